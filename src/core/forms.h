@@ -1,0 +1,64 @@
+#pragma once
+// The set of result-window procedures and the window registry. The toolbar and the reply
+// dispatcher call windows only through these; a procedure a window lacks does nothing.
+
+#include <cstdint>
+
+class QWidget;
+
+namespace taviro {
+
+class ResultWindow {
+public:
+    virtual ~ResultWindow() = default;
+
+    // Toolbar and File menu.
+    virtual void zero() {}
+    virtual void read() {}
+    virtual void read_base_line() {}
+    virtual void read_standard() {}
+    virtual void read_sample() {}
+    virtual void stop_now() {}
+    virtual void zoom_auto() {}
+    virtual void zoom_data() {}
+    virtual void search_peak() {}
+    virtual void search_valley() {}
+    virtual void smooth_data() {}
+    virtual void clear_form() {}
+    virtual void print_report() {}
+    virtual void report_make(double zoom_factor) {}
+    virtual void ExportExcel() {}
+    virtual void QuickPrintGraph() {}
+    virtual void QuickPrintData() {}
+
+    // Reply dispatcher.
+    virtual void show_zero() {}
+    virtual void show_data(double value) {}
+    virtual void show_base_line(double value) {}
+
+    virtual QWidget* widget() = 0;
+};
+
+// System setup's procedures that the reply dispatcher calls.
+class SystemSetupProcs {
+public:
+    virtual ~SystemSetupProcs() = default;
+    virtual void enable_function(bool enabled) = 0;
+    virtual void enable_ZeroSearch() = 0;
+    virtual void check_light_level(double mean) = 0;
+};
+
+// Window registry: windows other code touches before they are shown live here.
+class Forms {
+public:
+    virtual ~Forms() = default;
+    // The result window of a function code (FUNC_PHOTOMETRY, FUNC_SPECTRUM, FUNC_VERIFY, ...):
+    // `load` creates it hidden when it is not loaded; without it a window that is gone gives nullptr.
+    virtual ResultWindow* result_window(int16_t function_code, bool load) = 0;
+    // System setup when it is loaded, else nullptr.
+    virtual SystemSetupProcs* system_setup() = 0;
+    // Hides the blocking wait window (scan end, last bandwidth point).
+    virtual void hide_wait_window() = 0;
+};
+
+}  // namespace taviro

@@ -1,0 +1,43 @@
+#pragma once
+// What every window may ask of the main window: the link, the toolbar states, menus, status bar.
+// Declared here so lower folders can call upward; the main window implements it.
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+namespace taviro {
+
+class MainForm {
+public:
+    virtual ~MainForm() = default;
+
+    // Builds the command and queues it (or writes it at once for connect and the ready query).
+    virtual void send_message(int16_t command) = 0;
+
+    // The toolbar states: each sets all sixteen buttons, the status bar, the menus and `measuring`.
+    virtual void toolbar_disable_function() = 0;
+    virtual void toolbar_enable_stop() = 0;
+    virtual void toolbar_enable_function() = 0;
+    virtual void toolbar_enable_photometry() = 0;
+    virtual void toolbar_enable_quant() = 0;
+    virtual void toolbar_enable_spectrum() = 0;
+    virtual void toolbar_enable_timescan() = 0;
+    virtual void toolbar_enable_timescan2() = 0;
+    virtual void toolbar_enable_kinetic() = 0;
+    virtual void toolbar_enable_656() = 0;
+
+    virtual void enable_menus() = 0;
+    virtual void disable_menus() = 0;
+    virtual void set_status_bar_enabled(bool enabled) = 0;
+
+    // Status bar panels 1..6.
+    virtual void set_panel_text(int panel, const QString& text) = 0;
+    virtual QString panel_text(int panel) const = 0;
+
+    // The window that owns modal windows and is input-blocked while a scan waits.
+    virtual QWidget* widget() = 0;
+};
+
+}  // namespace taviro

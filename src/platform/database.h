@@ -1,0 +1,22 @@
+#pragma once
+// The SQLite database "Taviro_Dorvik.db": one connection for the program's life.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace taviro {
+
+class Database {
+public:
+    // Opens (creating when missing, with tables, index and default settings rows) the file.
+    // Returns false and fills error() when it cannot be opened.
+    static bool open(const QString& path);
+    static bool open_default();  // data_path("Taviro_Dorvik.db")
+    static void close();
+    static bool is_open();
+    static QSqlDatabase connection();
+    static QString path();
+    static QString error();
+};
+
+}  // namespace taviro

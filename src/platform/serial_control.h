@@ -1,0 +1,94 @@
+#pragma once
+// The serial line stand-in: port number, settings string, receive threshold, byte input and
+// output, receive and overflow events. One receive event hands over one message.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace taviro {
+
+// Where the bytes go: a real device, or one end of an in-memory pair.
+class SerialBackend : public QObject {
+    Q_OBJECT
+public:
+    // Returns false with error_text filled when the device cannot be opened.
+    virtual bool open(const QString& device, int baud, QString* error_text) = 0;
+    virtual void close() = 0;
+    virtual bool is_open() const = 0;
+    virtual void write(const QByteArray& bytes) = 0;
+signals:
+    void bytes_arrived(const QByteArray& bytes);
+};
+
+// Backend over QSerialPort; request-to-send raised where the device allows.
+std::unique_ptr<SerialBackend> make_device_backend();
+
+// In-memory line: the program's end is a SerialBackend; the far end (the simulator) writes
+// with `to_program` and hears what the program wrote through `on_from_program`.
+class MemoryLine {
+public:
+    MemoryLine();
+    ~MemoryLine();
+    std::unique_ptr<SerialBackend> make_program_end();  // once per line
+    void to_program(const QByteArray& bytes);           // delivered at once, synchronously
+    std::function<void(const QByteArray&)> on_from_program;
+    bool program_end_open() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> d;
+};
+
+// COM1..COM4 -> /dev/ttyS0..3, unless TAVIRO_COM<n> names another device.
+QString device_for_com_port(int port);
+
+class SerialControl : public QObject {
+    Q_OBJECT
+public:
+    // Length of the message that starts with `code`; 0 for an unknown code.
+    using FrameLength = std::function<int(unsigned char code)>;
+
+    explicit SerialControl(std::unique_ptr<SerialBackend> backend = nullptr, QObject* parent = nullptr);
+    ~SerialControl() override;
+
+    void set_backend(std::unique_ptr<SerialBackend> backend);
+    void set_frame_length(FrameLength f);
+
+    int comm_port() const;
+    void set_comm_port(int port);
+    QString settings() const;  // "57600,N,8,1"
+    void set_settings(const QString& s);
+
+    // Opening closes nothing by itself; returns false with error_text filled on failure.
+    bool open(QString* error_text = nullptr);
+    void close();
+    bool port_open() const;
+
+    int rthreshold() const;
+    void set_rthreshold(int n);
+
+    void output(const QByteArray& bytes);  // ignored while closed
+    QByteArray input();                    // every waiting byte, removes them
+    int in_buffer_count() const;
+    void discard_input();                  // clears the buffer and any pending receive event
+
+    // Bytes handed to the backend and received from it since construction.
+    long long bytes_received() const;
+
+    // Runs any receive event already posted (tests step the line with this).
+    void deliver_pending();
+
+signals:
+    // One message: a known code cut at its length, an unknown code at the threshold.
+    void message_received(const QByteArray& message);
+    void overflow();  // more than 64 KiB waiting
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace taviro

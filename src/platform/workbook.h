@@ -1,0 +1,34 @@
+#pragma once
+// A spreadsheet file written through libxlsxwriter: sheets in order, font size, cell texts.
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace taviro {
+
+class Workbook {
+public:
+    Workbook();
+    ~Workbook();
+
+    // Adds a sheet at the end; returns its index. A new workbook has no sheets.
+    int add_sheet(const QString& name);
+    void set_font_size(int sheet, double points);
+    // Row and column from 1. A text that reads whole as a number is written as a number.
+    void set_cell(int sheet, int row, int column, const QString& text);
+
+    // Writes the whole file to `path` (through a temporary file renamed at the end, so it is
+    // complete or not there). Returns false with error() filled on failure.
+    bool save(const QString& path);
+    QString error() const;
+
+    // True when `text` reads whole as a number (".5000", "-0.0123", "100.00").
+    static bool reads_as_number(const QString& text, double* value = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace taviro
