@@ -15,6 +15,7 @@ fi
 demo_home="$PWD/.demo"
 mkdir -p "$demo_home"
 link="$demo_home/ttySIM"
+rm -f "$link"  # a link left by an earlier run must not be taken for the new one
 build/bin/taviro-sim --link "$link" --sample bands --log "$demo_home/sim.log" &
 sim_pid=$!
 trap 'kill "$sim_pid" 2>/dev/null || true' EXIT

@@ -31,6 +31,17 @@ public:
     virtual void QuickPrintGraph() {}
     virtual void QuickPrintData() {}
 
+    // Chart and curve store of the spectrum and time-scan windows (toolbar "Original", batch
+    // load, curve visibility window).
+    virtual void init() {}
+    virtual void zoom_cursor() {}
+    virtual void set_track(bool flag_visible) {}
+    virtual void copy_org_data() {}
+    virtual void clear_array() {}
+    virtual void clear_tscan_array() {}
+    virtual void save_org_data(int16_t datacount) {}
+    virtual void load_org_data(int16_t intDataset, int16_t intNum, double dblData) {}
+
     // Reply dispatcher.
     virtual void show_zero() {}
     virtual void show_data(double value) {}

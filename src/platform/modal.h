@@ -25,6 +25,6 @@ struct WaitSpec {
     std::function<long long()> activity;  // e.g. a received-byte counter; null: no time-out
     int idle_timeout_ms = 10000;
 };
-bool wait_until(const WaitSpec& spec);
+bool wait_until(const WaitSpec& wait);
 
 }  // namespace taviro

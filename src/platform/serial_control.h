@@ -19,6 +19,9 @@ public:
     virtual void close() = 0;
     virtual bool is_open() const = 0;
     virtual void write(const QByteArray& bytes) = 0;
+    // Parity ('N', 'E', 'O', 'M', 'S'), data bits and stop bits for the next open;
+    // the in-memory line ignores them.
+    virtual void set_format(char parity, int data_bits, int stop_bits) {}
 signals:
     void bytes_arrived(const QByteArray& bytes);
 };
@@ -87,6 +90,9 @@ signals:
     void overflow();  // more than 64 KiB waiting
 
 private:
+    void post_receive();
+    void receive_event(unsigned long long id);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -22,6 +22,8 @@ public:
     // complete or not there). Returns false with error() filled on failure.
     bool save(const QString& path);
     QString error() const;
+    // The library's or the system's error number of the last failure (0: none).
+    int error_number() const;
 
     // True when `text` reads whole as a number (".5000", "-0.0123", "100.00").
     static bool reads_as_number(const QString& text, double* value = nullptr);

@@ -1,0 +1,202 @@
+// open_recordset, exec_sql and transactions on the one connection of Database.
+
+#include "database_access.h"
+
+#include "platform/database.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace taviro {
+
+namespace {
+
+SqlResult failure(const QSqlError& e)
+{
+    SqlResult r;
+    r.ok = false;
+    r.error_number = e.nativeErrorCode();
+    if (r.error_number.isEmpty())
+        r.error_number = QString::number(int(e.type()));
+    r.error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (r.error.isEmpty())
+        r.error = e.driverText();
+    return r;
+}
+
+SqlResult failure(const QString& text)
+{
+    SqlResult r;
+    r.error_number = QStringLiteral("-1");
+    r.error = text;
+    return r;
+}
+
+SqlResult success()
+{
+    SqlResult r;
+    r.ok = true;
+    return r;
+}
+
+// Write-ahead logging: a commit costs one sync of the log instead of journal and file
+// syncs, which keeps a full baseline save well under the time of a screen refresh. The mode is
+// stored in the file, so this runs once per file.
+void use_write_ahead_log()
+{
+    static QString configured;
+    if (configured == Database::path())
+        return;
+    configured = Database::path();
+    QSqlQuery(Database::connection()).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+// The connection, opened on first use when the start routine has not opened it yet.
+bool connection_ready(SqlResult* result)
+{
+    if (Database::is_open() || Database::open_default()) {
+        use_write_ahead_log();
+        return true;
+    }
+    *result = failure(Database::error().isEmpty() ? QStringLiteral("The database cannot be opened.")
+                                                  : Database::error());
+    return false;
+}
+
+bool prepare_and_bind(QSqlQuery& q, const QString& sql, const QVariantList& params, SqlResult* result)
+{
+    if (!q.prepare(sql)) {
+        *result = failure(q.lastError());
+        return false;
+    }
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    return true;
+}
+
+}  // namespace
+
+QString SqlResult::message() const
+{
+    return error_number + QStringLiteral(" : ") + error;
+}
+
+QString Recordset::field_name(int index) const
+{
+    return index >= 0 && index < names_.size() ? names_[index] : QString();
+}
+
+int Recordset::field_index(const QString& name) const
+{
+    int i = names_.indexOf(name);
+    if (i >= 0)
+        return i;
+    for (int k = 0; k < names_.size(); ++k)
+        if (names_[k].compare(name, Qt::CaseInsensitive) == 0)
+            return k;
+    return -1;
+}
+
+QVariant Recordset::value(int row, int index) const
+{
+    if (row < 0 || row >= record_count() || index < 0 || index >= field_count())
+        return {};
+    return rows_[row][index];
+}
+
+Recordset open_recordset(const QString& sql, const QVariantList& params)
+{
+    Recordset rs;
+    if (!connection_ready(&rs.result_))
+        return rs;
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    if (!prepare_and_bind(q, sql, params, &rs.result_))
+        return rs;
+    if (!q.exec()) {
+        rs.result_ = failure(q.lastError());
+        return rs;
+    }
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        rs.names_ << record.fieldName(i);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row << q.value(i);
+        rs.rows_.push_back(std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        rs.rows_.clear();
+        rs.result_ = failure(q.lastError());
+        return rs;
+    }
+    rs.result_ = success();
+    return rs;
+}
+
+SqlResult exec_sql(const QString& sql, const QVariantList& params)
+{
+    return exec_sql_rows(sql, {params});
+}
+
+SqlResult exec_sql_rows(const QString& sql, const std::vector<QVariantList>& rows)
+{
+    SqlResult result;
+    if (!connection_ready(&result))
+        return result;
+    QSqlQuery q(Database::connection());
+    if (!q.prepare(sql))
+        return failure(q.lastError());
+    for (const QVariantList& params : rows) {
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        if (!q.exec())
+            return failure(q.lastError());
+    }
+    return success();
+}
+
+SqlTransaction::SqlTransaction()
+{
+    if (!connection_ready(&begin_))
+        return;
+    QSqlDatabase db = Database::connection();
+    if (!db.transaction()) {
+        begin_ = failure(db.lastError());
+        return;
+    }
+    begin_ = success();
+    active_ = true;
+}
+
+SqlTransaction::~SqlTransaction()
+{
+    rollback();
+}
+
+SqlResult SqlTransaction::commit()
+{
+    if (!active_)
+        return begin_.ok ? failure(QStringLiteral("The transaction has ended.")) : begin_;
+    QSqlDatabase db = Database::connection();
+    if (!db.commit()) {
+        SqlResult r = failure(db.lastError());
+        rollback();
+        return r;
+    }
+    active_ = false;
+    return success();
+}
+
+void SqlTransaction::rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    Database::connection().rollback();
+}
+
+}  // namespace taviro

@@ -1,0 +1,85 @@
+#pragma once
+// Queries and statements on the program's one database connection; values are always bound.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <vector>
+
+namespace taviro {
+
+// The outcome of a statement: the database's error number and description on failure.
+struct SqlResult {
+    bool ok = false;
+    QString error_number;  // the engine's own error code, as text
+    QString error;         // description
+    // "number : description", as the error boxes show it.
+    QString message() const;
+    explicit operator bool() const { return ok; }
+};
+
+// The rows of one query, all read at once: the row count is known before the first row, and
+// row sets never share a cursor. Walk with eof()/move_next() or index rows directly.
+class Recordset {
+public:
+    bool ok() const { return result_.ok; }
+    const SqlResult& result() const { return result_; }
+
+    int record_count() const { return int(rows_.size()); }
+    int field_count() const { return int(names_.size()); }
+    QString field_name(int index) const;
+    int field_index(const QString& name) const;  // exact name first, then ignoring case; -1 none
+
+    // Cursor.
+    bool eof() const { return position_ >= record_count(); }
+    void move_next() { ++position_; }
+    void move_first() { position_ = 0; }
+    int position() const { return position_; }
+
+    // Fields of the current row (null when past the end or no such field).
+    QVariant field(int index) const { return value(position_, index); }
+    QVariant field(const QString& name) const { return value(position_, field_index(name)); }
+    QString text(int index) const { return field(index).toString(); }
+    QString text(const QString& name) const { return field(name).toString(); }
+
+    // Any row.
+    QVariant value(int row, int index) const;
+    QVariant value(int row, const QString& name) const { return value(row, field_index(name)); }
+
+private:
+    friend Recordset open_recordset(const QString& sql, const QVariantList& params);
+    SqlResult result_;
+    QStringList names_;
+    std::vector<QVariantList> rows_;
+    int position_ = 0;
+};
+
+// Runs a SELECT with its `?` values bound in order.
+Recordset open_recordset(const QString& sql, const QVariantList& params = {});
+
+// Runs one INSERT, UPDATE or DELETE with its `?` values bound in order.
+SqlResult exec_sql(const QString& sql, const QVariantList& params = {});
+
+// Runs one statement once for every list of values (one prepared statement); stops at the
+// first failure.
+SqlResult exec_sql_rows(const QString& sql, const std::vector<QVariantList>& rows);
+
+// One transaction on the connection; rolled back on destruction unless committed.
+class SqlTransaction {
+public:
+    SqlTransaction();
+    ~SqlTransaction();
+    SqlTransaction(const SqlTransaction&) = delete;
+    SqlTransaction& operator=(const SqlTransaction&) = delete;
+
+    const SqlResult& begin_result() const { return begin_; }
+    SqlResult commit();
+    void rollback();
+
+private:
+    SqlResult begin_;
+    bool active_ = false;
+};
+
+}  // namespace taviro

@@ -1,0 +1,303 @@
+// Pattern formatting, general and sign-place number text, leading-number parsing, rounding.
+
+#include "format.h"
+
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace taviro {
+
+namespace {
+
+struct Pattern {
+    bool found = false;  // the pattern has a number section
+    QString prefix;
+    QString suffix;
+    int int_required = 0;  // "0" before the point
+    bool grouping = false;
+    bool has_point = false;
+    int dec_required = 0;  // "0" after the point
+    int dec_total = 0;     // "0" and "#" after the point
+};
+
+bool is_number_char(QChar c)
+{
+    return c == u'#' || c == u'0' || c == u'.' || c == u',';
+}
+
+Pattern parse_pattern(const QString& pattern)
+{
+    Pattern p;
+    // The number section starts at the first placeholder (or a point followed by one).
+    int start = -1;
+    for (int i = 0; i < pattern.size(); ++i) {
+        QChar c = pattern[i];
+        if (c == u'#' || c == u'0') {
+            start = i;
+            break;
+        }
+        if (c == u'.' && i + 1 < pattern.size() && (pattern[i + 1] == u'#' || pattern[i + 1] == u'0')) {
+            start = i;
+            break;
+        }
+    }
+    if (start < 0) {
+        p.prefix = pattern;
+        return p;
+    }
+    p.found = true;
+    int end = start;
+    while (end < pattern.size() && is_number_char(pattern[end]))
+        ++end;
+    p.prefix = pattern.left(start);
+    p.suffix = pattern.mid(end);
+    bool after_point = false;
+    for (int i = start; i < end; ++i) {
+        QChar c = pattern[i];
+        if (c == u'.') {
+            if (after_point) {
+                p.suffix = pattern.mid(i);
+                break;
+            }
+            after_point = true;
+            p.has_point = true;
+        } else if (c == u',') {
+            if (!after_point)
+                p.grouping = true;
+        } else if (after_point) {
+            ++p.dec_total;
+            if (c == u'0')
+                p.dec_required = p.dec_total;
+        } else if (c == u'0') {
+            ++p.int_required;
+        }
+    }
+    return p;
+}
+
+// Decimal digits of |value| rounded half away from zero at `decimals` places, from its
+// 15-significant-digit text (so 2.675 rounds as the 2.675 the operator sees).
+void round_digits(double magnitude, int decimals, QString* int_digits, QString* frac_digits)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", magnitude);
+    // buf: d.dddddddddddddde[+-]xx
+    QString digits;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits.append(QChar(*p));
+    int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    // value = 0.digits * 10^(exponent + 1); the integer part has exponent + 1 digits.
+    int int_len = exponent + 1;
+    if (magnitude == 0) {
+        digits = QStringLiteral("0");
+        int_len = 1;
+    }
+    // Put the digits on a fixed grid: integer digits, then `decimals` fraction digits.
+    QString all;
+    if (int_len <= 0) {
+        all = QString(1 - int_len, u'0') + digits;  // leading "0" of the integer part
+        int_len = 1;
+    } else {
+        all = digits;
+    }
+    int keep = int_len + decimals;
+    if (all.size() < keep)
+        all += QString(keep - all.size(), u'0');
+    bool round_up = all.size() > keep && all[keep] >= u'5';
+    all.truncate(keep);
+    if (round_up) {
+        int i = keep - 1;
+        for (; i >= 0; --i) {
+            if (all[i] == u'9') {
+                all[i] = u'0';
+            } else {
+                all[i] = QChar(all[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0) {
+            all.prepend(u'1');
+            ++int_len;
+        }
+    }
+    *int_digits = all.left(int_len);
+    *frac_digits = all.mid(int_len);
+}
+
+}  // namespace
+
+QString format_number(double value, const QString& pattern)
+{
+    if (pattern.isEmpty())
+        return number_text(value);
+    if (!std::isfinite(value))
+        return number_text(value);
+    const Pattern p = parse_pattern(pattern);
+    if (!p.found)
+        return pattern;  // no placeholder at all: the pattern is literal text
+
+    QString int_digits;
+    QString frac_digits;
+    round_digits(std::fabs(value), p.dec_total, &int_digits, &frac_digits);
+
+    // Optional decimals: drop trailing zeros down to the required ones.
+    while (frac_digits.size() > p.dec_required && frac_digits.endsWith(u'0'))
+        frac_digits.chop(1);
+
+    int first = 0;
+    while (first < int_digits.size() && int_digits[first] == u'0')
+        ++first;
+    int_digits = int_digits.mid(first);
+    if (int_digits.size() < p.int_required)
+        int_digits = QString(p.int_required - int_digits.size(), u'0') + int_digits;
+    if (p.grouping) {
+        for (int i = int_digits.size() - 3; i > 0; i -= 3)
+            int_digits.insert(i, u',');
+    }
+
+    bool nonzero = false;
+    for (QChar c : int_digits + frac_digits)
+        if (c >= u'1' && c <= u'9')
+            nonzero = true;
+
+    QString out;
+    if (value < 0 && nonzero)
+        out += u'-';
+    out += p.prefix;
+    out += int_digits;
+    if (p.has_point)
+        out += u'.' + frac_digits;
+    out += p.suffix;
+    return out;
+}
+
+QString number_text(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+    if (value == 0)
+        return QStringLiteral("0");
+    const double a = std::fabs(value);
+    char buf[64];
+    if (a >= 1e15 || a < 1e-4) {
+        std::snprintf(buf, sizeof buf, "%.14E", value);
+        QString s = QString::fromLatin1(buf);
+        int e = s.indexOf(u'E');
+        QString mant = s.left(e);
+        QString exp = s.mid(e + 1);
+        if (mant.contains(u'.')) {
+            while (mant.endsWith(u'0'))
+                mant.chop(1);
+            if (mant.endsWith(u'.'))
+                mant.chop(1);
+        }
+        int ev = exp.toInt();
+        QString es = QString::number(std::abs(ev)).rightJustified(2, u'0');
+        return mant + u'E' + (ev < 0 ? u'-' : u'+') + es;
+    }
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    QString s = QString::fromLatin1(buf);
+    if (s.contains(u'e'))  // %g chose an exponent for a value we print plainly
+        s = QString::number(value, 'f', 15);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    return s;
+}
+
+QString str_number(double value)
+{
+    const QString s = number_text(value);
+    return (value < 0 || s.startsWith(u'-')) ? s : u' ' + s;
+}
+
+QString exact_number_text(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+double val(const QString& text)
+{
+    QString num;
+    int i = 0;
+    const int n = text.size();
+    auto skip_blanks = [&] {
+        while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'))
+            ++i;
+    };
+    skip_blanks();
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        num += text[i];
+        ++i;
+    }
+    bool any_digit = false;
+    bool point = false;
+    for (;;) {
+        skip_blanks();
+        if (i >= n)
+            break;
+        QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            num += c;
+            any_digit = true;
+        } else if (c == u'.' && !point) {
+            num += c;
+            point = true;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    if (!any_digit)
+        return 0;
+    // Exponent: E or D, optional sign, digits.
+    if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+        int j = i + 1;
+        QString exp = QStringLiteral("e");
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            exp += text[j++];
+        bool exp_digit = false;
+        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
+            exp += text[j++];
+            exp_digit = true;
+        }
+        if (exp_digit)
+            num += exp;
+    }
+    bool ok = false;
+    double v = num.toDouble(&ok);  // QString::toDouble always reads "." as the point
+    return ok ? v : 0;
+}
+
+bool parse_number(const QString& text, double* value)
+{
+    bool ok = false;
+    double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+int32_t round_to_long(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    double r = std::nearbyint(value);  // default rounding mode: ties to even
+    if (r >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (r <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(r);
+}
+
+}  // namespace taviro

@@ -1,0 +1,47 @@
+#pragma once
+// ProteinState: protein assay parameters, standards, curve fit and run counters.
+
+#include "report_texts.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace taviro {
+
+struct ProteinState {
+    int16_t assay_type = 0;  // 0..6
+    int16_t standard_replicates = 0;
+    int16_t sample_replicates = 0;
+    int16_t delay_time = 0;  // s
+    bool parameter_changed = false;
+    QString wavelength_text;
+    int16_t standard_count = 0;
+    std::array<double, 21> standard_conc{};
+    std::array<double, 21> standard_abs{};
+    double diff_axis_max = 0;
+    double diff_axis_min = 0;
+    double conc_axis_max = 0;
+    double conc_axis_min = 0;
+    double ka = 0;
+    double kb = 0;
+    double kc = 0;
+    double r_squared = 0;
+    QString unit;
+    double low_value = 0;
+    double high_value = 0;
+    bool reading_standards = false;
+    int16_t fit_type = 0;
+    int16_t sample_row_count = 0;
+    int16_t standard_row_count = 0;
+    int16_t standards_read = 0;
+    bool zero_done = false;
+    ReportTexts report_text;
+    int16_t print_date = 0;
+    int16_t print_page_number = 0;
+    int16_t print_parameter = 0;
+    int16_t print_standard_data = 0;
+    bool skip_dialog_once = false;
+};
+
+}  // namespace taviro

@@ -1,0 +1,45 @@
+#pragma once
+// QuantState: quantitation parameters, standards, calibration curve and samples.
+
+#include "report_texts.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace taviro {
+
+struct QuantState {
+    bool parameter_changed = false;
+    QString wavelength_text;
+    int16_t standard_count = 0;
+    std::array<double, 21> standard_conc{};  // one entry more for the through-zero origin
+    std::array<double, 21> standard_abs{};
+    std::array<double, 101> sample_abs{};
+    std::array<double, 101> sample_conc{};
+    double conc_axis_max = 0;
+    double conc_axis_min = 0;
+    double ka = 0;
+    double kb = 0;
+    double kc = 0;
+    double r_squared = 0;
+    QString unit;
+    double low_value = 0;
+    double high_value = 0;
+    bool reading_standards = false;
+    int16_t fit_type = 0;       // 1..4
+    int16_t standard_type = 0;  // 0..2
+    int16_t sample_count = 0;
+    int16_t standards_read = 0;
+    bool zero_done = false;
+    int16_t standard_row_count = 0;
+    int16_t sample_row_count = 0;
+    ReportTexts report_text;
+    int16_t print_date = 0;
+    int16_t print_page_number = 0;
+    int16_t print_parameter = 0;
+    int16_t print_standard_data = 0;
+    bool skip_dialog_once = false;
+};
+
+}  // namespace taviro

@@ -1,0 +1,67 @@
+#pragma once
+// SpectrumState: scan parameters, display range, the screen curve and curve states.
+
+#include "report_texts.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace taviro {
+
+struct SpectrumState {
+    int16_t derivative_order = 0;  // 0 none, 1..4
+    bool parameter_changed = false;
+    bool sample_scan = false;
+    int16_t measure_mode = 0;  // 0 ABS, 1 %T
+    double start_wavelength = 0;  // nm
+    double stop_wavelength = 0;   // nm
+    double low_value = 0;
+    double high_value = 0;
+    int16_t scan_speed = 0;  // 0 High, 1 Normal, 2 Low
+    double point_signal = 0;
+    double point_abs = 0;
+    double point_trans = 0;
+    double axis_label_value = 0;   // scratch
+    double axis_label_offset = 0;  // scratch
+    int16_t display_start = 0;  // nm
+    int16_t display_stop = 0;   // nm
+    double plot_offset = 0;
+    double display_high = 0;
+    double display_low = 0;
+    double derivative_max = 0;
+    double derivative_min = 0;
+    int16_t display_span = 0;
+    int16_t scan_start = 0;  // nm, start_wavelength - 10
+    int16_t scan_stop = 0;   // nm, stop_wavelength + 10
+    int16_t scan_points = 0;
+    int16_t received_points = 0;
+    int16_t plot_column = 0;
+    double column_step = 0;  // nm per chart column
+    std::array<double, 281> plot_curve{};  // one value per chart column
+    int16_t overlay_screen = 0;
+    int16_t auto_zoom = 0;
+    int16_t auto_peak = 0;
+    int16_t auto_valley = 0;
+    int16_t curve_count = 0;
+    int16_t track_row_count = 0;
+    int16_t peak_row_count = 0;
+    int16_t valley_row_count = 0;
+    ReportTexts report_text;
+    int16_t print_date = 0;
+    int16_t print_page_number = 0;
+    int16_t print_parameter = 0;
+    int16_t print_track_data = 0;
+    int16_t print_peak_data = 0;
+    int16_t print_valley_data = 0;
+    int16_t print_read_data = 0;
+    std::array<int16_t, 21> curve_state{};  // by curve number 1..20: 0 hidden, 1 visible, 2 active
+    int16_t active_curve = 0;               // curve number - 1; -1 none
+    int16_t zoom_x1 = 0;
+    int16_t zoom_y1 = 0;
+    int16_t zoom_x2 = 0;
+    int16_t zoom_y2 = 0;
+    bool skip_dialog_once = false;
+};
+
+}  // namespace taviro

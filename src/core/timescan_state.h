@@ -1,0 +1,103 @@
+#pragma once
+// TimescanState (fixed span, with its stored curves) and Timescan2State (fixed interval).
+
+#include "report_texts.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace taviro {
+
+struct TimescanState {
+    bool parameter_changed = false;
+    int16_t measure_mode = 0;  // 0 ABS, 1 %T
+    QString wavelength_text;
+    double low_value = 0;
+    double high_value = 0;
+    double time_start = 0;  // s, always 0
+    double span_time = 0;   // s
+    double delay_time = 0;  // s
+    double signal = 0;
+    double absorbance = 0;
+    double transmittance = 0;
+    double percent_t = 0;
+    double point_time = 0;
+    double display_start = 0;  // s
+    double display_stop = 0;   // s
+    double display_span = 0;   // s
+    double display_high = 0;
+    double display_low = 0;
+    int16_t point_index = 0;
+    int32_t tick_count = 0;  // readings of 0.05053 s each
+    std::array<std::array<double, 281>, 21> curve_data{};  // [curve 1..20][point 0..280]
+    std::array<double, 282> work_curve{};                  // by chart column
+    bool zero_done = false;
+    int16_t curve_count = 0;
+    int16_t track_row_count = 0;
+    int16_t peak_row_count = 0;
+    int16_t valley_row_count = 0;
+    ReportTexts report_text;
+    int16_t print_date = 0;
+    int16_t print_page_number = 0;
+    int16_t print_parameter = 0;
+    int16_t print_track_data = 0;
+    int16_t print_peak_data = 0;
+    int16_t print_valley_data = 0;
+    std::array<int16_t, 21> curve_state{};
+    int16_t active_curve = 0;
+    int16_t auto_zoom = 0;
+    int16_t overlay_screen = 0;
+    bool zoomed = false;
+    int16_t zoom_x1 = 0;
+    int16_t zoom_y1 = 0;
+    int16_t zoom_x2 = 0;
+    int16_t zoom_y2 = 0;
+    bool skip_dialog_once = false;
+};
+
+struct Timescan2State {
+    bool parameter_changed = false;
+    int16_t measure_mode = 0;
+    QString wavelength_text;
+    double low_value = 0;
+    double high_value = 0;
+    double time_start = 0;
+    double stop_time = 0;          // s after the delay
+    double sampling_interval = 0;  // s
+    double delay_time = 0;         // s
+    double signal = 0;
+    double absorbance = 0;
+    double transmittance = 0;
+    double percent_t = 0;
+    double point_time = 0;
+    double page_start = 0;      // s
+    double chart_interval = 0;  // s
+    double display_high = 0;
+    double display_low = 0;
+    int16_t point_index = 0;
+    int32_t tick_count = 0;
+    bool zero_done = false;
+    int16_t curve_count = 0;
+    int16_t track_row_count = 0;
+    int16_t peak_row_count = 0;
+    int16_t valley_row_count = 0;
+    ReportTexts report_text;
+    int16_t print_date = 0;
+    int16_t print_page_number = 0;
+    int16_t print_parameter = 0;
+    int16_t print_track_data = 0;
+    std::array<int16_t, 21> curve_state{};
+    int16_t active_curve = 0;
+    int16_t page_number = 0;
+    int16_t auto_zoom = 0;
+    int16_t overlay_screen = 0;
+    bool zoomed = false;
+    int16_t zoom_x1 = 0;
+    int16_t zoom_y1 = 0;
+    int16_t zoom_x2 = 0;
+    int16_t zoom_y2 = 0;
+    bool skip_dialog_once = false;
+};
+
+}  // namespace taviro

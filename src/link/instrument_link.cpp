@@ -1,0 +1,188 @@
+// The instrument link: serial control, command ring, timer, dispatcher, wait window, watchdog.
+#include "link/instrument_link.h"
+
+#include "core/codes.h"
+#include "core/main_form.h"
+#include "core/shared_state.h"
+#include "link/message_queue.h"
+#include "link/protocol.h"
+#include "platform/modal.h"
+#include "platform/prompts.h"
+#include "platform/serial_control.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace taviro {
+
+InstrumentLink::InstrumentLink(SharedState& state, std::unique_ptr<SerialBackend> backend, QObject* parent)
+    : QObject(parent),
+      state_(state),
+      serial_(std::make_unique<SerialControl>(std::move(backend))),
+      dispatcher_(state, *this),
+      wait_runner_(&wait_until),
+      event_pump_([] { QCoreApplication::processEvents(); })
+{
+    state_.comm = serial_.get();
+    serial_->set_settings(QString::fromLatin1(LINE_SETTINGS));
+    serial_->set_frame_length(&reply_length);
+    connect(serial_.get(), &SerialControl::message_received, this, &InstrumentLink::recv_message);
+    connect(serial_.get(), &SerialControl::overflow, this, [this] { serial_->input(); });
+    timer_ = new QTimer(this);
+    timer_->setInterval(LINK_TICK_MS);
+    connect(timer_, &QTimer::timeout, this, &InstrumentLink::tick);
+}
+
+InstrumentLink::~InstrumentLink()
+{
+    if (state_.comm == serial_.get())
+        state_.comm = nullptr;
+}
+
+SerialControl& InstrumentLink::serial() { return *serial_; }
+
+bool InstrumentLink::open_port(int com_port, QString* error)
+{
+    serial_->set_settings(QString::fromLatin1(LINE_SETTINGS));
+    if (serial_->port_open())
+        serial_->close();
+    serial_->set_comm_port(com_port);
+    last_received_ = serial_->bytes_received();
+    silent_ticks_ = 0;
+    return serial_->open(error);
+}
+
+void InstrumentLink::close_port()
+{
+    serial_->close();
+    watch_armed_ = false;
+    startup_watch_ = false;
+}
+
+bool InstrumentLink::port_open() const { return serial_->port_open(); }
+
+void InstrumentLink::send_message(int16_t id_message)
+{
+    if (!serial_->port_open())
+        return;
+    if (id_message == CMD_CONNECT && state_.current_function == FUNC_STARTUP)
+        startup_watch_ = true;
+    queue_message(state_, *serial_, id_message);
+    watch_armed_ = true;
+    silent_ticks_ = 0;
+}
+
+void InstrumentLink::recv_message(const QByteArray& byte_data) { dispatcher_.recv_message(byte_data); }
+
+void InstrumentLink::tick()
+{
+    const TickResult result = link_timer_tick(state_, *serial_);
+    if (result == TickResult::Wrote)
+        dispatcher_.reading_index = 0;
+    if (result != TickResult::Nothing) {
+        watch_armed_ = true;
+        silent_ticks_ = 0;
+    }
+    watch_silence();
+}
+
+void InstrumentLink::start_timer() { timer_->start(); }
+void InstrumentLink::stop_timer() { timer_->stop(); }
+bool InstrumentLink::timer_running() const { return timer_->isActive(); }
+
+void InstrumentLink::reset_reading_index() { dispatcher_.reading_index = 0; }
+
+void InstrumentLink::set_wait_runner(WaitRunner runner)
+{
+    wait_runner_ = runner ? std::move(runner) : WaitRunner(&wait_until);
+}
+
+void InstrumentLink::set_event_pump(std::function<void()> pump)
+{
+    event_pump_ = pump ? std::move(pump) : [] { QCoreApplication::processEvents(); };
+}
+
+void InstrumentLink::set_threshold(int bytes) { serial_->set_rthreshold(bytes); }
+
+void InstrumentLink::pump_events() { event_pump_(); }
+
+void InstrumentLink::arm_wait_window() { wait_hidden_ = false; }
+
+void InstrumentLink::show_wait_window()
+{
+    watch_armed_ = true;
+    if (wait_hidden_)
+        return;  // the scan ended already, while the row pumped events
+    ++wait_depth_;
+    WaitSpec wait;
+    wait.blocked = state_.main_form ? state_.main_form->widget() : nullptr;
+    wait.done = [this] { return wait_hidden_; };
+    wait.activity = [this] { return serial_->bytes_received(); };
+    wait.idle_timeout_ms = NO_ANSWER_MS;
+    const bool ended = wait_runner_(wait);
+    --wait_depth_;
+    if (!ended && !wait_hidden_)
+        no_answer();
+}
+
+void InstrumentLink::hide_wait_window() { wait_hidden_ = true; }
+
+void InstrumentLink::startup_stopped()
+{
+    startup_watch_ = false;
+    watch_armed_ = false;
+    silent_ticks_ = 0;
+}
+
+bool InstrumentLink::awaiting_instrument() const
+{
+    if (!watch_armed_ || !serial_->port_open())
+        return false;
+    return wait_window_shown() || state_.measuring
+           || (startup_watch_ && state_.current_function == FUNC_STARTUP);
+}
+
+void InstrumentLink::watch_silence()
+{
+    const long long received = serial_->bytes_received();
+    if (received != last_received_ || !awaiting_instrument()) {
+        last_received_ = received;
+        silent_ticks_ = 0;
+        return;
+    }
+    ++silent_ticks_;
+    if (silent_ticks_ * LINK_TICK_MS >= NO_ANSWER_MS)
+        no_answer();
+}
+
+// The instrument stayed silent while awaited: give the operator the program back.
+void InstrumentLink::no_answer()
+{
+    watch_armed_ = false;
+    startup_watch_ = false;
+    silent_ticks_ = 0;
+    if (wait_depth_ > 0)
+        wait_hidden_ = true;
+    if (MainForm* form = state_.main_form) {
+        switch (state_.current_function) {
+        case FUNC_PHOTOMETRY: form->toolbar_enable_photometry(); break;
+        case FUNC_SPECTRUM: form->toolbar_enable_spectrum(); break;
+        case FUNC_TIMESCAN: form->toolbar_enable_timescan(); break;
+        case FUNC_TIMESCAN2: form->toolbar_enable_timescan2(); break;
+        case FUNC_KINETIC: form->toolbar_enable_kinetic(); break;
+        case FUNC_QUANTITATIVE:
+        case FUNC_PROTEIN: form->toolbar_enable_quant(); break;
+        case FUNC_VERIFY: form->toolbar_enable_656(); break;
+        default:
+            form->enable_menus();
+            form->set_status_bar_enabled(true);
+            state_.measuring = false;
+            break;
+        }
+        form->set_panel_text(4, QStringLiteral("Off-line"));
+    }
+    prompts().message(QStringLiteral("The instrument does not answer. Please check the connection."),
+                      QStringLiteral("System Message"), PromptIcon::Critical);
+}
+
+}  // namespace taviro

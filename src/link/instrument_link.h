@@ -1,0 +1,100 @@
+#pragma once
+// The instrument link as the main window uses it: the serial control, the command ring and its
+// 50 ms timer, the reply dispatcher, the blocking wait window and the silence watchdog.
+// It talks upward only through state.main_form and state.forms.
+
+#include "link/reply_dispatcher.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace taviro {
+
+class SerialBackend;
+class SerialControl;
+struct SharedState;
+struct WaitSpec;
+
+// No byte from the instrument for this long while it is awaited: the wait ends, off-line.
+inline constexpr int NO_ANSWER_MS = 10000;
+
+class InstrumentLink : public QObject, private LinkHost {
+    Q_OBJECT
+public:
+    // Sets state.comm to this link's serial control. `backend` null: a QSerialPort device.
+    explicit InstrumentLink(SharedState& state, std::unique_ptr<SerialBackend> backend = nullptr,
+                            QObject* parent = nullptr);
+    ~InstrumentLink() override;
+
+    SerialControl& serial();
+
+    // Closes the port when open, sets "57600,N,8,1" on COM `com_port` and opens it. False with
+    // the system's error text in `error` when the device cannot be opened.
+    bool open_port(int com_port, QString* error);
+    void close_port();
+    bool port_open() const;
+
+    // The main window's send_message: builds the command and stores it, or writes it at once.
+    void send_message(int16_t id_message) override;
+    // Handles one received message (the serial control's receive event calls it).
+    void recv_message(const QByteArray& byte_data);
+    // One link-timer tick; the 50 ms timer calls it, tests call it directly.
+    void tick();
+    void start_timer();
+    void stop_timer();
+    bool timer_running() const;
+
+    // The port dialog's "Scan baseline at the start", read when the gain table arrives.
+    void set_scan_baseline_at_start(bool on) { scan_baseline_at_start_ = on; }
+    bool scan_baseline_at_start() const override { return scan_baseline_at_start_; }
+
+    // The blocking wait window: hidden by the scan's end or the last bandwidth point.
+    void hide_wait_window() override;
+    bool wait_window_shown() const { return wait_depth_ > 0 && !wait_hidden_; }
+
+    // The main window's reading count goes back to 0 (port menu item, status panel 5).
+    void reset_reading_index();
+
+    ReplyDispatcher& dispatcher() { return dispatcher_; }
+    int32_t unexpected_reply_count() const { return dispatcher_.unexpected_reply_count; }
+
+    // Test seams: how the wait window waits (default wait_until) and how events are pumped.
+    using WaitRunner = std::function<bool(const WaitSpec&)>;
+    void set_wait_runner(WaitRunner runner);
+    void set_event_pump(std::function<void()> pump);
+
+    // Ticks in a row without a byte while the instrument is awaited.
+    int silent_ticks() const { return silent_ticks_; }
+
+private:
+    void set_threshold(int bytes) override;
+    void pump_events() override;
+    void arm_wait_window() override;
+    void show_wait_window() override;
+    void startup_stopped() override;
+
+    bool awaiting_instrument() const;
+    void watch_silence();
+    void no_answer();
+
+    SharedState& state_;
+    std::unique_ptr<SerialControl> serial_;
+    ReplyDispatcher dispatcher_;
+    QTimer* timer_ = nullptr;
+    WaitRunner wait_runner_;
+    std::function<void()> event_pump_;
+    bool scan_baseline_at_start_ = false;
+    int wait_depth_ = 0;
+    bool wait_hidden_ = false;
+    bool startup_watch_ = false;  // start-up sequence under way
+    bool watch_armed_ = false;    // something was sent and an answer is awaited
+    long long last_received_ = 0;
+    int silent_ticks_ = 0;
+};
+
+}  // namespace taviro

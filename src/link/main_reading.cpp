@@ -1,0 +1,90 @@
+// The main window's live reading: mean of ten, conversion to T and A, panel 2 text.
+#include "link/main_reading.h"
+
+#include "core/format.h"
+#include "core/link_helpers.h"
+#include "core/main_form.h"
+#include "core/shared_state.h"
+
+#include <cmath>
+
+namespace taviro {
+
+int32_t get_now_data(const NowReadings& now_readings)
+{
+    int64_t sum = 0;
+    for (int i = 0; i <= 9; ++i)
+        sum = static_cast<int64_t>(std::nearbyint(static_cast<double>(sum) + now_readings[i]));
+    return static_cast<int32_t>(sum / 10);  // integer division cuts toward zero
+}
+
+bool show_now_abs(SharedState& state, int32_t SampleData)
+{
+    const int32_t dark = get_band_dark(state);
+    state.last_signal = SampleData - dark;
+    if (state.target_wavelength >= 320) {
+        const double index = std::nearbyint(state.target_wavelength - 320);
+        if (!(index >= 0 && index <= 790))
+            return false;
+        const double span = state.reference_signal[static_cast<int>(index)] - dark;
+        if (span == 0)
+            return false;
+        state.last_transmittance = state.last_signal / span;
+    }
+    if (state.last_transmittance > 0) {
+        double a = std::log10(1.0 / state.last_transmittance);
+        if (a <= -0.3)
+            a = -0.3;
+        if (a >= 4.5)
+            a = 4.5;
+        state.last_absorbance = a;
+    } else {
+        state.last_absorbance = 4.5;
+    }
+    double percent = 100.0 * state.last_transmittance;
+    if (percent <= 0)
+        percent = 0;
+    if (percent >= 120)
+        percent = 120;
+    state.last_percent_t = percent;
+    return true;
+}
+
+QString now_reading_text(const SharedState& state)
+{
+    const bool four = state.lambda_window_digits;
+    switch (state.lambda_window_measure_mode) {
+    case 0:
+        return format_number(state.last_absorbance, four ? "#0.0000" : "#0.000") + "A";
+    case 1: {
+        const double t = state.last_percent_t;
+        const char* pattern;
+        if (t < 1)
+            pattern = four ? "#0.0000" : "#0.000";
+        else if (t < 10)
+            pattern = four ? "#0.000" : "#0.00";
+        else
+            pattern = four ? "#0.00" : "#0.0";
+        return format_number(t, pattern) + "%T";
+    }
+    case 2: {
+        // The absorbance is cut to the shown decimals before the factor multiplies it.
+        const double shown = val(format_number(state.last_absorbance, four ? "0.0000" : "0.000"));
+        return format_number(state.lambda_window_factor * shown, four ? "#0.0000" : "#0.000") + "C";
+    }
+    default:
+        return {};
+    }
+}
+
+bool lambda_show_data(SharedState& state, int32_t SampleData)
+{
+    if (!show_now_abs(state, SampleData))
+        return false;
+    const QString text = now_reading_text(state);
+    if (!text.isEmpty() && state.main_form)
+        state.main_form->set_panel_text(2, text);
+    return true;
+}
+
+}  // namespace taviro

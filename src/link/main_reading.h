@@ -1,0 +1,32 @@
+#pragma once
+// The main window's live reading: the mean of ten readings, its transmittance and absorbance,
+// and the text of status panel 2.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace taviro {
+
+struct SharedState;
+
+// Entries 0..9 are used; entry 10 is never written.
+using NowReadings = std::array<double, 11>;
+
+// Mean of entries 0..9, each rounded to a whole number (halves to even), fraction cut off.
+int32_t get_now_data(const NowReadings& now_readings);
+
+// Converts a raw reading at target_wavelength into last_signal, last_transmittance,
+// last_absorbance and last_percent_t. Returns false, leaving transmittance and what follows
+// unchanged, when the reference index falls outside 0..790 or the reference equals the dark
+// signal (no light when the reference was taken): the reading's handling ends there.
+bool show_now_abs(SharedState& state, int32_t SampleData);
+
+// The panel 2 text for the last reading in the go-to-wavelength window's mode; empty for an
+// unknown mode (the panel is then left as it is).
+QString now_reading_text(const SharedState& state);
+
+// show_now_abs, then the text into panel 2. Returns show_now_abs's result.
+bool lambda_show_data(SharedState& state, int32_t SampleData);
+
+}  // namespace taviro

@@ -1,0 +1,113 @@
+// The instrument's serial protocol: reply lengths and command encoding.
+#include "link/protocol.h"
+
+#include "core/shared_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace taviro {
+
+int reply_length(unsigned char code)
+{
+    switch (code) {
+    case REPLY_CONNECTED:
+    case REPLY_ZERO_POSITION_SEARCH:
+    case REPLY_ZERO_POSITION_FOUND:
+    case REPLY_ZERO_POSITION_FAILED:
+    case REPLY_DARK_START:
+    case REPLY_BASELINE_START:
+    case REPLY_GOTO_READ:
+    case REPLY_GOTO_ZERO:
+    case REPLY_ZERO_START:
+    case REPLY_SPARE_9:
+    case REPLY_RANGE_BASELINE_START:
+    case REPLY_RANGE_SAMPLE_START:
+    case REPLY_BANDWIDTH_START:
+        return 1;
+    case REPLY_ERROR_DATA:
+        return 7;
+    case REPLY_READY:
+    case REPLY_DARK_VALUE:
+    case REPLY_GAIN_TABLE:
+    case REPLY_BASELINE_POINT:
+    case REPLY_SCAN_COMPLETE:
+    case REPLY_SAMPLE_POINT:
+    case REPLY_BANDWIDTH_POINT:
+    case REPLY_WAVELENGTH:
+    case REPLY_MEASURE_START:
+    case REPLY_ZERO_DARK:
+    case REPLY_READING:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+int command_reply_length(int16_t command)
+{
+    switch (command) {
+    case CMD_READ_ERROR_DATA:
+        return 7;
+    case CMD_READ_GAIN:
+    case CMD_READY_QUERY:
+        return 6;
+    case CMD_CONNECT:
+    case CMD_SEARCH_ZERO_POSITION:
+    case CMD_READ_DARK:
+    case CMD_SCAN_BASELINE:
+    case CMD_GOTO_READ:
+    case CMD_GOTO_ZERO:
+    case CMD_ZERO:
+    case CMD_SPARE_9:
+    case CMD_SCAN_RANGE_BASELINE:
+    case CMD_SCAN_RANGE_SAMPLE:
+    case CMD_MEASURE_BANDWIDTH:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+QByteArray wavelength_bytes(double nm)
+{
+    double whole = std::nearbyint(nm);  // default rounding mode: halves to even
+    if (!(whole >= 0))
+        whole = 0;
+    const int value = static_cast<int>(std::min(whole, 65535.0));
+    QByteArray bytes;
+    bytes.append(static_cast<char>(value >> 8));
+    bytes.append(static_cast<char>(value & 0xFF));
+    return bytes;
+}
+
+uint8_t speed_bits(int scan_speed)
+{
+    switch (scan_speed) {
+    case 1:
+        return 0x10;
+    case 2:
+        return 0x20;
+    default:
+        return 0;
+    }
+}
+
+QByteArray encode_message(const SharedState& state, int16_t command)
+{
+    QByteArray bytes;
+    if (command_reply_length(command) == 0)
+        return bytes;
+    bytes.append(static_cast<char>(command));
+    if (command == CMD_GOTO_READ || command == CMD_GOTO_ZERO) {
+        bytes.append(wavelength_bytes(state.target_wavelength));
+    } else if (command == CMD_SCAN_RANGE_BASELINE || command == CMD_SCAN_RANGE_SAMPLE) {
+        bytes.append(wavelength_bytes(state.scan_start_wavelength));
+        QByteArray stop = wavelength_bytes(state.scan_stop_wavelength);
+        stop[0] = static_cast<char>(static_cast<uint8_t>(stop[0]) | speed_bits(state.spectrum_state.scan_speed));
+        bytes.append(stop);
+    }
+    return bytes;
+}
+
+}  // namespace taviro

@@ -1,0 +1,301 @@
+// dlgSystem, "Property Setup": default wavelength, zero-position search, baseline, light check.
+#include "dlgSystem.h"
+
+#include "core/codes.h"
+#include "core/database_access.h"
+#include "core/format.h"
+#include "core/link_helpers.h"
+#include "core/shared_state.h"
+#include "link/protocol.h"
+#include "platform/prompts.h"
+#include "platform/serial_control.h"
+#include "system_calc.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <cmath>
+
+namespace taviro {
+
+namespace {
+
+int px(const QWidget* w, double twips)
+{
+    return int(std::lround(twips * w->logicalDpiX() / 1440.0));
+}
+
+}  // namespace
+
+dlgSystem::dlgSystem(SharedState& state, QWidget* parent) : QDialog(parent), state_(state)
+{
+    setObjectName(QStringLiteral("dlgSystem"));
+    setWindowTitle(QStringLiteral("Property Setup"));
+
+    tsp1 = new QTabWidget(this);
+    tsp1->setObjectName(QStringLiteral("tsp1"));
+    Frame1[0] = new QWidget;
+    tsp1->addTab(Frame1[0], QStringLiteral("Option"));
+    connect(tsp1, &QTabWidget::currentChanged, this, [this] { tsp1_Click(); });
+
+    auto* hardware = new QGroupBox(QStringLiteral("Hardware"), Frame1[0]);
+    Frame1[2] = hardware;
+    hardware->setGeometry(px(this, 120), px(this, 240), px(this, 4092), px(this, 1092));
+    lblOption[0] = new QLabel(QStringLiteral("Initial wavelength(nm)="), hardware);
+    lblOption[0]->setGeometry(px(this, 120), px(this, 300), px(this, 1900), px(this, 300));
+    txtOption[0] = new QLineEdit(QStringLiteral("500"), hardware);
+    txtOption[0]->setToolTip(QStringLiteral("Number from 330 to 1100"));
+    txtOption[0]->setGeometry(px(this, 2080), px(this, 260), px(this, 1800), px(this, 330));
+    txtOption[0]->installEventFilter(this);
+
+    static const char* const captions[4] = {"Send request", "Search zero position", "Scan baseline",
+                                            "Check light intensity "};
+    for (int i = 0; i < 4; ++i) {
+        cmdOption[i] = new QPushButton(QString::fromLatin1(captions[i]), i == 0 ? hardware : Frame1[0]);
+        cmdOption[i]->setToolTip(QStringLiteral("Send request command"));
+        connect(cmdOption[i], &QPushButton::clicked, this, [this, i] { cmdOption_Click(i); });
+    }
+    cmdOption[0]->setGeometry(px(this, 2080), px(this, 660), px(this, 1920), px(this, 375));
+    for (int i = 1; i < 4; ++i)
+        cmdOption[i]->setGeometry(px(this, 120), px(this, 1440 + (i - 1) * 480), px(this, 1920), px(this, 375));
+
+    cmdOk = new QPushButton(QStringLiteral("Exit"), this);
+    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+
+    silence_timer_ = new QTimer(this);
+    silence_timer_->setInterval(1000);
+    connect(silence_timer_, &QTimer::timeout, this, [this] { silence_tick(); });
+
+    Form_Load();
+}
+
+dlgSystem::~dlgSystem()
+{
+    // Once the main window is gone there is no link left to send anything on.
+    if (!unloaded_ && state_.main_form)
+        Form_Unload();
+}
+
+void dlgSystem::Form_Load()
+{
+    saved_wavelength_ = state_.target_wavelength;
+    const Recordset rs = open_recordset(QStringLiteral("SELECT ParaValue FROM system WHERE ParaName = ? COLLATE NOCASE"),
+                                       {QStringLiteral("Default WL")});
+    if (rs.ok() && !rs.eof()) {
+        const double v = limit_default_wavelength(val(rs.text(0)));
+        state_.default_wavelength = v;
+        txtOption[0]->setText(number_text(v));
+    }
+    resize(px(this, 5112), px(this, 4644));
+    state_.zero_search_failed = false;
+    current_tab_ = 0;
+    Frame1[0]->setVisible(true);
+}
+
+void dlgSystem::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const QSize hint = cmdOk->sizeHint();
+    const int bw = std::max(hint.width(), px(this, 1200));
+    cmdOk->setGeometry(width() - bw - px(this, 200), height() - px(this, 900), bw, hint.height());
+    tsp1->setGeometry(px(this, 100), px(this, 100), std::max(0, width() - px(this, 300)),
+                      std::max(0, height() - px(this, 1200)));
+}
+
+bool dlgSystem::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtOption[0]) {
+        if (event->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, txtOption[0], &QLineEdit::selectAll);
+        else if (event->type() == QEvent::FocusOut)
+            txtOption_LostFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void dlgSystem::txtOption_LostFocus()
+{
+    txtOption[0]->setText(normalised_wavelength_text(txtOption[0]->text()));
+}
+
+void dlgSystem::tsp1_Click()
+{
+    const int16_t t = static_cast<int16_t>(tsp1->currentIndex());
+    if (t == current_tab_ || t < 0 || t >= int(Frame1.size()) || !Frame1[t])
+        return;
+    Frame1[t]->setVisible(true);
+    if (Frame1[current_tab_])
+        Frame1[current_tab_]->setVisible(false);
+    current_tab_ = t;
+}
+
+void dlgSystem::enable_function(bool flag_enable)
+{
+    if (flag_enable) {
+        silence_timer_->stop();
+    } else {
+        last_received_ = state_.comm ? state_.comm->bytes_received() : 0;
+        silent_seconds_ = 0;
+        silence_timer_->start();
+    }
+    setEnabled(flag_enable);
+    tsp1->setEnabled(flag_enable);
+    cmdOk->setEnabled(flag_enable);
+    for (QPushButton* b : cmdOption)
+        b->setEnabled(flag_enable);
+    txtOption[0]->setEnabled(flag_enable);
+}
+
+void dlgSystem::enable_ZeroSearch()
+{
+    silence_timer_->stop();
+    setEnabled(true);
+    tsp1->setEnabled(true);
+    cmdOption[1]->setEnabled(true);
+    cmdOk->setEnabled(false);
+    cmdOption[0]->setEnabled(false);
+    cmdOption[2]->setEnabled(false);
+    cmdOption[3]->setEnabled(false);
+    txtOption[0]->setEnabled(false);
+}
+
+void dlgSystem::silence_tick()
+{
+    if (cmdOk->isEnabled() || !state_.comm)
+        return;
+    const long long received = state_.comm->bytes_received();
+    if (received != last_received_) {
+        last_received_ = received;
+        silent_seconds_ = 0;
+        return;
+    }
+    if (++silent_seconds_ < 10)
+        return;
+    enable_function(true);
+    // The baseline scan waits in the link's wait window, whose own watch reports the silence.
+    if (pending_request_ == 2)
+        return;
+    if (MainForm* form = state_.main_form)
+        form->set_panel_text(4, QStringLiteral("Off-line"));
+    prompts().message(QStringLiteral("The instrument does not answer. Please check the connection."),
+                      QStringLiteral("System Message"), PromptIcon::Critical);
+}
+
+void dlgSystem::cmdOption_Click(int index)
+{
+    MainForm* form = state_.main_form;
+    pending_request_ = index;
+    switch (index) {
+    case 0: {
+        // Clicking the button takes the focus from the box, which normalises the text first.
+        txtOption_LostFocus();
+        const SqlResult saved = exec_sql(QStringLiteral("UPDATE system SET ParaValue = ? WHERE ParaName = ?"),
+                                         {txtOption[0]->text(), QStringLiteral("Default WL")});
+        if (!saved) {
+            prompts().message(saved.message(), QStringLiteral("System Message"), PromptIcon::Critical);
+            return;
+        }
+        restart_link(state_);
+        prompts().message(QStringLiteral("Wavelength saved!"), QStringLiteral("Information"), PromptIcon::Information);
+        break;
+    }
+    case 1:
+        enable_function(false);
+        restart_link(state_);
+        if (form) {
+            form->send_message(CMD_SEARCH_ZERO_POSITION);
+            form->set_panel_text(1, QStringLiteral("0nm"));
+            form->set_panel_text(2, QStringLiteral("0.000A"));
+        }
+        break;
+    case 2:
+        enable_function(false);
+        restart_link(state_);
+        if (form)
+            form->send_message(CMD_READ_DARK);
+        break;
+    case 3:
+        enable_function(false);
+        if (form)
+            form->set_panel_text(6, QStringLiteral("Check light intensity..."));
+        state_.target_wavelength = 500;
+        state_.target_wavelength_nm = 500;
+        restart_link(state_);
+        if (form)
+            form->send_message(CMD_GOTO_READ);
+        state_.reply_route = ROUTE_SYSTEM;
+        break;
+    default:
+        break;
+    }
+}
+
+void dlgSystem::check_light_level(double SampleData)
+{
+    enable_function(true);
+    prompts().message(light_level_message(round_to_long(SampleData), get_band_dark(state_)),
+                      QStringLiteral("Information"), PromptIcon::Information);
+}
+
+bool dlgSystem::Form_QueryUnload() const
+{
+    return !state_.zero_search_failed && cmdOk->isEnabled();
+}
+
+void dlgSystem::Form_Unload()
+{
+    unloaded_ = true;
+    if (!cmdOk->isEnabled())
+        return;
+    state_.current_function = FUNC_IDLE;
+    MainForm* form = state_.main_form;
+    if (form)
+        form->set_panel_text(6, QStringLiteral("Running to previous position..."));
+    state_.target_wavelength = saved_wavelength_;
+    state_.target_wavelength_nm = static_cast<int16_t>(round_to_long(saved_wavelength_));
+    restart_link(state_);
+    state_.reply_route = ROUTE_MAIN;
+    if (form) {
+        form->send_message(CMD_GOTO_READ);
+        form->set_status_bar_enabled(true);
+        form->enable_menus();
+    }
+}
+
+bool dlgSystem::try_close()
+{
+    if (unloaded_)
+        return true;
+    if (!Form_QueryUnload())
+        return false;
+    Form_Unload();
+    QDialog::done(QDialog::Accepted);
+    // Unloaded: the next opening loads the dialog afresh.
+    deleteLater();
+    return true;
+}
+
+void dlgSystem::cmdOk_Click()
+{
+    try_close();
+}
+
+void dlgSystem::reject()
+{
+    try_close();
+}
+
+void dlgSystem::closeEvent(QCloseEvent* event)
+{
+    if (try_close())
+        event->accept();
+    else
+        event->ignore();
+}
+
+}  // namespace taviro

@@ -1,0 +1,130 @@
+// The window registry.
+#include "form_registry.h"
+
+#include <QMdiSubWindow>
+
+namespace taviro {
+
+FormRegistry::FormRegistry() = default;
+
+FormRegistry::~FormRegistry()
+{
+    unload_all();
+}
+
+const std::vector<QString>& FormRegistry::unload_order()
+{
+    static const std::vector<QString> order = {
+        "frmLambda", "frmPhotometry", "frmSpectrum", "frmTimescan", "frmTimescan2", "frmKinetic",
+        "frmQuant",  "frmProtein",    "frmVerify",   "frmReport",   "dlgZoom",      "dlgPhotometry",
+        "dlgSpectrum", "dlgTimescan", "dlgKinetic",  "dlgProtein",  "dlgQuant",     "dlgSystem",
+    };
+    return order;
+}
+
+void FormRegistry::register_window(const QString& name, Factory make, int16_t function_code)
+{
+    Entry& entry = entries_[name];
+    entry.make = std::move(make);
+    entry.function_code = function_code;
+}
+
+bool FormRegistry::is_registered(const QString& name) const
+{
+    return find(name) != nullptr;
+}
+
+FormRegistry::Entry* FormRegistry::find(const QString& name)
+{
+    auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+const FormRegistry::Entry* FormRegistry::find(const QString& name) const
+{
+    auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+QWidget* FormRegistry::ensure_loaded(const QString& name)
+{
+    Entry* entry = find(name);
+    if (!entry)
+        return nullptr;
+    if (!entry->widget) {
+        entry->result = nullptr;
+        const Created created = entry->make();
+        entry->widget = created.widget;
+        entry->result = created.result;
+        if (created.widget && created.widget->objectName().isEmpty())
+            created.widget->setObjectName(name);
+    }
+    return entry->widget;
+}
+
+QWidget* FormRegistry::loaded(const QString& name) const
+{
+    const Entry* entry = find(name);
+    return entry ? entry->widget.data() : nullptr;
+}
+
+void FormRegistry::unload(const QString& name)
+{
+    Entry* entry = find(name);
+    if (!entry || !entry->widget)
+        return;
+    QWidget* widget = entry->widget;
+    entry->widget = nullptr;
+    entry->result = nullptr;
+    // A window shown in the MDI area lives in a sub-window frame; destroying that takes both.
+    QWidget* outer = widget;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
+        outer = frame;
+    outer->hide();
+    delete outer;
+}
+
+void FormRegistry::unload_all()
+{
+    for (const QString& name : unload_order())
+        unload(name);
+    for (auto& [name, entry] : entries_)
+        unload(name);
+}
+
+ResultWindow* FormRegistry::result_window(int16_t function_code, bool load)
+{
+    if (function_code == 0)
+        return nullptr;
+    for (auto& [name, entry] : entries_) {
+        if (entry.function_code != function_code)
+            continue;
+        if (!entry.widget && load)
+            ensure_loaded(name);
+        return entry.widget ? entry.result : nullptr;
+    }
+    return nullptr;
+}
+
+SystemSetupProcs* FormRegistry::system_setup()
+{
+    return system_setup_lookup_ ? system_setup_lookup_() : nullptr;
+}
+
+void FormRegistry::hide_wait_window()
+{
+    if (hide_wait_window_)
+        hide_wait_window_();
+}
+
+void FormRegistry::set_system_setup_lookup(std::function<SystemSetupProcs*()> lookup)
+{
+    system_setup_lookup_ = std::move(lookup);
+}
+
+void FormRegistry::set_hide_wait_window(std::function<void()> hide)
+{
+    hide_wait_window_ = std::move(hide);
+}
+
+}  // namespace taviro

@@ -1,0 +1,65 @@
+#pragma once
+// The window registry: windows other code touches before they are shown are created hidden on
+// first use (ensure_loaded) and destroyed by unload. A window that is gone answers nullptr.
+
+#include "core/forms.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace taviro {
+
+class FormRegistry : public Forms {
+public:
+    // What a factory hands over: the new hidden window and, for a result window, its procedures.
+    struct Created {
+        QWidget* widget = nullptr;
+        ResultWindow* result = nullptr;
+    };
+    using Factory = std::function<Created()>;
+
+    FormRegistry();
+    ~FormRegistry() override;
+
+    // Registers the window `name` ("frmPhotometry", "dlgPhotometry", "frmLambda", ...); a result
+    // window also gives its function code. Registering a name again replaces its factory.
+    void register_window(const QString& name, Factory make, int16_t function_code = 0);
+    bool is_registered(const QString& name) const;
+
+    QWidget* ensure_loaded(const QString& name);  // nullptr when the name is not registered
+    QWidget* loaded(const QString& name) const;   // nullptr when not loaded
+    void unload(const QString& name);
+    // Unloads every loaded window in the order the main window closes them.
+    void unload_all();
+
+    // Forms
+    ResultWindow* result_window(int16_t function_code, bool load) override;
+    SystemSetupProcs* system_setup() override;
+    void hide_wait_window() override;
+
+    void set_system_setup_lookup(std::function<SystemSetupProcs*()> lookup);
+    void set_hide_wait_window(std::function<void()> hide);
+
+    // The close order: these first, in this order, then any other registered window.
+    static const std::vector<QString>& unload_order();
+
+private:
+    struct Entry {
+        Factory make;
+        int16_t function_code = 0;
+        QPointer<QWidget> widget;
+        ResultWindow* result = nullptr;
+    };
+    Entry* find(const QString& name);
+    const Entry* find(const QString& name) const;
+
+    std::map<QString, Entry> entries_;
+    std::function<SystemSetupProcs*()> system_setup_lookup_;
+    std::function<void()> hide_wait_window_;
+};
+
+}  // namespace taviro

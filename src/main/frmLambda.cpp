@@ -1,0 +1,167 @@
+// The go-to-wavelength window.
+#include "frmLambda.h"
+
+#include "core/codes.h"
+#include "core/format.h"
+#include "core/link_helpers.h"
+#include "core/main_form.h"
+#include "core/shared_state.h"
+#include "lambda_calc.h"
+#include "link/protocol.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+
+namespace taviro {
+
+namespace {
+
+void set_factor_box(QLineEdit* box, bool editable)
+{
+    box->setEnabled(editable);
+    box->setStyleSheet(editable ? QStringLiteral("background-color: #FFFFFF;")
+                                : QStringLiteral("background-color: #C0C0C0;"));
+}
+
+}  // namespace
+
+frmLambda::frmLambda(SharedState& state, MainForm& main, QWidget* parent)
+    : QDialog(parent),
+      cmbInst(new QComboBox(this)),
+      cmbMeasure(new QComboBox(this)),
+      txtInst(new QLineEdit(this)),
+      state_(state),
+      main_(main)
+{
+    setObjectName(QStringLiteral("frmLambda"));
+    setWindowTitle(QStringLiteral("Lambda"));
+    lblInst[0] = new QLabel(QStringLiteral("Wavelength(nm)="), this);
+    lblInst[2] = new QLabel(QStringLiteral("Measure mode="), this);
+    lblInst[7] = new QLabel(QStringLiteral("Factor="), this);
+    cmbInst->setEditable(true);
+    cmbInst->setInsertPolicy(QComboBox::NoInsert);
+    cmbInst->addItem(QStringLiteral("400"));
+    cmbInst->setToolTip(QStringLiteral("Number from 330 to 1100"));
+    cmbMeasure->addItems({QStringLiteral("ABS"), QStringLiteral("%T"), QStringLiteral("Factor*ABS")});
+    txtInst->setText(QStringLiteral("1.000"));
+    txtInst->setToolTip(QStringLiteral("Number from 0 to 10000"));
+
+    const char* captions[] = {"Goto lambda", "Zero", "Toggle digits", "Exit"};
+    for (int i = 0; i < 4; ++i) {
+        cmdLambda[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        cmdLambda[i]->setAutoDefault(false);
+        connect(cmdLambda[i], &QPushButton::clicked, this, [this, i] { cmdLambda_Click(i); });
+    }
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(lblInst[0], 0, 0);
+    layout->addWidget(cmbInst, 0, 1);
+    layout->addWidget(lblInst[2], 1, 0);
+    layout->addWidget(cmbMeasure, 1, 1);
+    layout->addWidget(lblInst[7], 2, 0);
+    layout->addWidget(txtInst, 2, 1);
+    for (int i = 0; i < 4; ++i)
+        layout->addWidget(cmdLambda[i], 3 + i / 2, i % 2);
+
+    cmbInst->lineEdit()->installEventFilter(this);
+    txtInst->installEventFilter(this);
+    connect(cmbMeasure, &QComboBox::activated, this, [this](int) { cmbMeasure_Click(); });
+    connect(txtInst, &QLineEdit::textEdited, this, [this](const QString&) { txtInst_Change(); });
+    Form_Load();
+}
+
+void frmLambda::Form_Load()
+{
+    set_factor_box(txtInst, false);
+    cmbInst->setEditText(format_number(state_.target_wavelength, "0"));
+    const int mode = state_.lambda_window_measure_mode;
+    cmbMeasure->setCurrentIndex(mode >= 0 && mode <= 2 ? mode : 0);
+    cmbMeasure_Click();
+}
+
+bool frmLambda::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == cmbInst->lineEdit())
+            cmbInst_LostFocus();
+        else if (watched == txtInst)
+            txtInst_LostFocus();
+    } else if (event->type() == QEvent::FocusIn && watched == txtInst) {
+        // Select the whole text once the focus change has settled.
+        QTimer::singleShot(0, txtInst, &QLineEdit::selectAll);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmLambda::cmbInst_LostFocus()
+{
+    QStringList list;
+    for (int i = 0; i < cmbInst->count(); ++i)
+        list << cmbInst->itemText(i);
+    const LambdaWavelengthInput input = lambda_wavelength_left(cmbInst->currentText(), list);
+    cmbInst->setEditText(input.text);
+    if (input.add_to_list) {
+        cmbInst->addItem(input.text);
+        cmbInst->setEditText(input.text);
+    }
+}
+
+void frmLambda::cmbMeasure_Click()
+{
+    state_.lambda_window_measure_mode = static_cast<int16_t>(cmbMeasure->currentIndex());
+    set_factor_box(txtInst, cmbMeasure->currentIndex() == 2);
+}
+
+void frmLambda::txtInst_Change()
+{
+    state_.lambda_window_factor = static_cast<float>(lambda_factor_value(txtInst->text()));
+}
+
+void frmLambda::txtInst_LostFocus()
+{
+    txtInst->setText(lambda_factor_left(txtInst->text()));
+}
+
+void frmLambda::cmdLambda_Click(int index)
+{
+    switch (index) {
+    case 0:
+        // The box is limited when it loses the focus; a click that took no focus still gets it.
+        if (cmbInst->lineEdit()->hasFocus())
+            cmbInst_LostFocus();
+        state_.lambda_window_factor = static_cast<float>(val(txtInst->text()));
+        state_.target_wavelength = val(cmbInst->currentText());
+        state_.target_wavelength_nm = static_cast<int16_t>(round_to_long(state_.target_wavelength));
+        restart_link(state_);
+        state_.reply_route = ROUTE_MAIN;
+        main_.send_message(CMD_GOTO_READ);
+        main_.set_panel_text(6, QStringLiteral("Preparing..."));
+        QCoreApplication::processEvents();
+        break;
+    case 1:
+        state_.lambda_window_zeroing = true;
+        restart_link(state_);
+        state_.reply_route = ROUTE_MAIN;
+        main_.send_message(CMD_ZERO);
+        main_.set_panel_text(6, QStringLiteral("Preparing..."));
+        QCoreApplication::processEvents();
+        break;
+    case 2:
+        state_.lambda_window_digits = !state_.lambda_window_digits;
+        break;
+    case 3:
+        done(QDialog::Accepted);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace taviro

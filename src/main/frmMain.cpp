@@ -1,0 +1,808 @@
+// The main window.
+#include "frmMain.h"
+
+#include "core/codes.h"
+#include "core/format.h"
+#include "core/link_helpers.h"
+#include "core/shared_state.h"
+#include "frmAbout.h"
+#include "frmLambda.h"
+#include "link/instrument_link.h"
+#include "link/protocol.h"
+#include "main_geometry.h"
+#include "platform/drawing_surface.h"
+#include "platform/modal.h"
+#include "platform/prompts.h"
+#include "platform/serial_control.h"
+#include "report/frmReport.h"
+#include "storage/batch_storage.h"
+#include "toolbar_icons.h"
+
+#include <QCheckBox>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QToolBar>
+#include <unistd.h>
+
+namespace taviro {
+
+namespace {
+
+const QString kNotAvailable = QStringLiteral("The function is not available!");
+const QString kSystemMessage = QStringLiteral("System Message");
+
+// Runs one step of a toolbar action; a failing step leaves the following steps to run.
+template <typename F>
+void pass_over(F&& step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+int twips_to_px(int twips, double dpi)
+{
+    return static_cast<int>(twips * dpi / 1440.0 + 0.5);
+}
+
+// A status panel that reports clicks to the main window.
+class StatusPanel : public QLabel {
+public:
+    StatusPanel(int index, frmMain* owner) : QLabel(owner), index_(index), owner_(owner) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QLabel::mousePressEvent(event);
+        if (event->button() == Qt::LeftButton)
+            owner_->sbStatusBar_PanelClick(index_);
+    }
+
+private:
+    int index_;
+    frmMain* owner_;
+};
+
+bool is_measurement_function(int16_t code)
+{
+    switch (code) {
+    case FUNC_PHOTOMETRY:
+    case FUNC_SPECTRUM:
+    case FUNC_TIMESCAN:
+    case FUNC_KINETIC:
+    case FUNC_QUANTITATIVE:
+    case FUNC_PROTEIN:
+    case FUNC_TIMESCAN2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+frmMain::frmMain(SharedState& state, std::unique_ptr<SerialBackend> backend, QWidget* parent)
+    : QMainWindow(parent), state_(state)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    state_.main_form = this;
+    state_.forms = &forms_;
+    link_ = std::make_unique<InstrumentLink>(state_, std::move(backend));
+    storage_ = std::make_unique<BatchStorage>(state_, *this);
+    forms_.set_hide_wait_window([this] { link_->hide_wait_window(); });
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setBackground(QColor(128, 128, 128));
+    setCentralWidget(mdi_);
+    build_menus();
+    build_toolbar();
+    build_status_bar();
+
+    port_dialog_ = new frmPortSet(state_, *this, *this, this);
+    connect(port_dialog_->Check1, &QAbstractButton::toggled, this,
+            [this](bool on) { link_->set_scan_baseline_at_start(on); });
+
+    resize(1000, 720);
+    MDIForm_Load();
+}
+
+frmMain::~frmMain()
+{
+    // Destroyed without being closed (tests, a failed start): unload, but store no geometry.
+    if (!unloaded_)
+        MDIForm_Unload(false);
+    if (state_.main_form == this)
+        state_.main_form = nullptr;
+    if (state_.forms == &forms_)
+        state_.forms = nullptr;
+}
+
+void frmMain::build_menus()
+{
+    auto add = [this](QMenu* menu, const QString& name, const QString& caption, void (frmMain::*slot)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(name);
+        menu_actions_[name] = action;
+        if (slot)
+            connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    auto add_menu = [this](QMenu* parent_menu, const QString& name, const QString& caption) {
+        QMenu* menu = parent_menu ? parent_menu->addMenu(caption) : menuBar()->addMenu(caption);
+        menu->menuAction()->setObjectName(name);
+        menu_actions_[name] = menu->menuAction();
+        return menu;
+    };
+
+    QMenu* mnuFile = add_menu(nullptr, "mnuFile", "File");
+    add(mnuFile, "mnuFileOpenP", "Load parameter", &frmMain::mnuFileOpenP_Click);
+    add(mnuFile, "mnuFileOpenD", "Load data", &frmMain::mnuFileOpenD_Click);
+    add(mnuFile, "mnuFileSaveP", "Save parameter", &frmMain::mnuFileSaveP_Click);
+    add(mnuFile, "mnuFileSaveD", "Save data", &frmMain::mnuFileSaveD_Click);
+    mnuFile->addSeparator();
+    add(mnuFile, "mnuFileExport", "Data export to Excel", &frmMain::mnuFileExport_Click);
+    mnuFile->addSeparator();
+    add(mnuFile, "mnuFilePrintPreview", "Report preview", &frmMain::mnuFilePrintPreview_Click);
+    add(mnuFile, "mnuFilePrint", "Print", &frmMain::mnuFilePrint_Click);
+    mnuFile->addSeparator();
+    add(mnuFile, "mnuFileExit", "Exit", &frmMain::mnuFileExit_Click);
+
+    QMenu* mnuSet = add_menu(nullptr, "mnuSet", "Setting");
+    add(mnuSet, "mnuSetComPort", "Set com port", &frmMain::mnuSetComPort_Click);
+
+    QMenu* mnuFnuc = add_menu(nullptr, "mnuFnuc", "Function");
+    add(mnuFnuc, "mnuFuncPhotometry", "Photometry", &frmMain::mnuFuncPhotometry_Click);
+    add(mnuFnuc, "mnuFuncSpectrum", "Spectrum", &frmMain::mnuFuncSpectrum_Click);
+    add(mnuFnuc, "mnuFuncTimescan", "Time scan", &frmMain::mnuFuncTimescan_Click);
+    add(mnuFnuc, "mnuFuncKinetic", "Kinetic", &frmMain::mnuFuncKinetic_Click);
+    add(mnuFnuc, "mnuFuncQuant", "Quantitative", &frmMain::mnuFuncQuant_Click);
+    add(mnuFnuc, "mnuFuncProtein", "Protein analysis", &frmMain::mnuFuncProtein_Click);
+    QMenu* mnuFuncSys = add_menu(mnuFnuc, "mnuFuncSys", "System");
+    add(mnuFuncSys, "mnuFuncSysSetup", "Property setup", &frmMain::mnuFuncSysSetup_Click);
+    add(mnuFuncSys, "mnuFuncSysVerify", "Verify bandwidth", &frmMain::mnuFuncSysVerify_Click);
+
+    QMenu* mnuHelp = add_menu(nullptr, "mnuHelp", "Help");
+    add(mnuHelp, "mnuHelpAbout", "About", &frmMain::mnuHelpAbout_Click);
+}
+
+void frmMain::build_toolbar()
+{
+    struct Button {
+        const char* key;
+        const char* tip;
+    };
+    static const Button table[16] = {
+        {"Setup", "Parameter setup"},    {"Zero", "Zero/Baseline"},  {"Read", "Data reading"},
+        {"Stop", "Stop data reading"},   {nullptr, nullptr},         {"Auto", "Auto zoom data"},
+        {"Zoom", "Zoom in/out data"},    {"Original", "Original data"}, {"Peak", "Peak/valley search"},
+        {"Smooth", "Data smoothing"},    {"Derivative", "Data derivative"}, {"Scan add", "+-* Scan"},
+        {"Color", "Color setup"},        {nullptr, nullptr},         {"Report", "Report preview"},
+        {"Print", "Report print"},
+    };
+    auto* tbToolBar = addToolBar(QStringLiteral("tbToolBar"));
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setMovable(false);
+    tbToolBar->setIconSize(QSize(24, 24));
+    for (int i = 0; i < 16; ++i) {
+        if (!table[i].key) {
+            buttons_[i] = tbToolBar->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromLatin1(table[i].key);
+        QAction* action = tbToolBar->addAction(toolbar_icon(key), key);
+        action->setData(key);
+        action->setToolTip(QString::fromLatin1(table[i].tip));
+        connect(action, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
+        buttons_[i] = action;
+    }
+}
+
+void frmMain::build_status_bar()
+{
+    QStatusBar* sbStatusBar = statusBar();
+    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    sbStatusBar->setSizeGripEnabled(false);
+    QFont font = sbStatusBar->font();
+    font.setPointSize(12);
+    sbStatusBar->setFont(font);
+    const double dpi = logicalDpiX();
+    static const int widths[6] = {1440, 1440, 450, 1200, 450, 6265};  // twips
+    for (int i = 0; i < 6; ++i) {
+        auto* panel = new StatusPanel(i + 1, this);
+        panel->setFont(font);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        if (i == 5)
+            panel->setMinimumWidth(twips_to_px(400, dpi));
+        else
+            panel->setFixedWidth(twips_to_px(widths[i], dpi));
+        panels_[i] = panel;
+        sbStatusBar->addWidget(panel, i == 5 ? 1 : 0);
+    }
+    panels_[0]->setText(QStringLiteral("0nm"));
+    panels_[1]->setText(QStringLiteral("0.000A"));
+    panels_[2]->setPixmap(wavelength_panel_icon());
+    panels_[2]->setAlignment(Qt::AlignCenter);
+    panels_[2]->setToolTip(QStringLiteral("Lambda"));
+    panels_[3]->setText(QStringLiteral("Off-line"));
+    panels_[4]->setPixmap(port_panel_icon());
+    panels_[4]->setAlignment(Qt::AlignCenter);
+    panels_[4]->setToolTip(QStringLiteral("COM Port Setting"));
+}
+
+void frmMain::MDIForm_Load()
+{
+    toolbar_disable_function();
+    state_.queue_write_index = 0;
+    state_.queue_send_index = 0;
+    link_->stop_timer();
+    setWindowTitle(state_.software_name);
+    link_->reset_reading_index();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    MDIForm_Unload();
+    event->accept();
+}
+
+void frmMain::MDIForm_Unload(bool save_geometry)
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    if (save_geometry)
+        save_main_geometry(*this);
+    unload_form();
+    link_->stop_timer();
+    delete port_dialog_;
+    port_dialog_ = nullptr;
+}
+
+// ---- MainForm ----
+
+void frmMain::send_message(int16_t command)
+{
+    link_->send_message(command);
+}
+
+void frmMain::apply_toolbar_state(ToolbarState which)
+{
+    const ToolbarStateRow row = toolbar_state_row(which);
+    for (int i = 0; i < toolbar_button_count; ++i)
+        buttons_[i]->setEnabled(row.enabled[i]);
+    if (row.status_bar)
+        set_status_bar_enabled(*row.status_bar);
+    if (row.menus)
+        enable_menus();
+    else
+        disable_menus();
+    state_.measuring = row.measuring;
+}
+
+void frmMain::toolbar_disable_function() { apply_toolbar_state(ToolbarState::DisableFunction); }
+void frmMain::toolbar_enable_stop() { apply_toolbar_state(ToolbarState::EnableStop); }
+void frmMain::toolbar_enable_function() { apply_toolbar_state(ToolbarState::EnableFunction); }
+void frmMain::toolbar_enable_photometry() { apply_toolbar_state(ToolbarState::EnablePhotometry); }
+void frmMain::toolbar_enable_quant() { apply_toolbar_state(ToolbarState::EnableQuant); }
+void frmMain::toolbar_enable_spectrum() { apply_toolbar_state(ToolbarState::EnableSpectrum); }
+void frmMain::toolbar_enable_timescan() { apply_toolbar_state(ToolbarState::EnableTimescan); }
+void frmMain::toolbar_enable_timescan2() { apply_toolbar_state(ToolbarState::EnableTimescan2); }
+void frmMain::toolbar_enable_kinetic() { apply_toolbar_state(ToolbarState::EnableKinetic); }
+void frmMain::toolbar_enable_656() { apply_toolbar_state(ToolbarState::Enable656); }
+
+QList<QAction*> frmMain::menu_items() const
+{
+    QList<QAction*> items;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* action : actions) {
+            if (action->isSeparator())
+                continue;
+            items << action;
+            if (action->menu())
+                walk(action->menu()->actions());
+        }
+    };
+    walk(menuBar()->actions());
+    return items;
+}
+
+QAction* frmMain::menu_action(const QString& name) const
+{
+    auto it = menu_actions_.find(name);
+    return it == menu_actions_.end() ? nullptr : it->second;
+}
+
+void frmMain::enable_menus()
+{
+    for (QAction* item : menu_items())
+        if (item->isVisible())
+            item->setEnabled(true);
+}
+
+void frmMain::disable_menus()
+{
+    for (QAction* item : menu_items())
+        if (item->isVisible())
+            item->setEnabled(false);
+}
+
+void frmMain::set_status_bar_enabled(bool enabled)
+{
+    statusBar()->setEnabled(enabled);
+}
+
+bool frmMain::status_bar_enabled() const
+{
+    return statusBar()->isEnabled();
+}
+
+bool frmMain::toolbar_button_enabled(int position) const
+{
+    return buttons_[position - 1]->isEnabled();
+}
+
+void frmMain::set_panel_text(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 6)
+        panels_[panel - 1]->setText(text);
+}
+
+QString frmMain::panel_text(int panel) const
+{
+    return (panel >= 1 && panel <= 6) ? panels_[panel - 1]->text() : QString();
+}
+
+// ---- PortControl ----
+
+bool frmMain::port_open() const
+{
+    return link_->port_open();
+}
+
+void frmMain::close_port()
+{
+    link_->close_port();
+}
+
+bool frmMain::open_port(int port, QString* error_text)
+{
+    link_->set_scan_baseline_at_start(port_dialog_ && port_dialog_->scan_baseline_at_start());
+    QString error;
+    if (link_->open_port(port, &error))
+        return true;
+    // Say plainly when the device is there but this user may not open it.
+    const QString device = device_for_com_port(port);
+    const QByteArray path = device.toLocal8Bit();
+    if (QFileInfo::exists(device) && ::access(path.constData(), R_OK | W_OK) != 0 &&
+        !error.contains(QStringLiteral("ermission"))) {
+        error += QStringLiteral(" Permission denied: this user may not open %1 (membership of the group "
+                                "dialout is needed).")
+                     .arg(device);
+    }
+    if (error.isEmpty())
+        error = QStringLiteral("The port %1 cannot be opened.").arg(device);
+    if (error_text)
+        *error_text = error.trimmed();
+    return false;
+}
+
+void frmMain::start_link_timer()
+{
+    link_->start_timer();
+}
+
+void frmMain::show_port_dialog()
+{
+    if (!port_dialog_)
+        return;
+    run_modal(port_dialog_);
+}
+
+// ---- Function selection ----
+
+void frmMain::set_function_wiring(int16_t function_code, FunctionWiring wiring)
+{
+    functions_[function_code] = std::move(wiring);
+}
+
+bool frmMain::function_available(int16_t function_code) const
+{
+    auto it = functions_.find(function_code);
+    return it != functions_.end() && forms_.is_registered(it->second.window);
+}
+
+void frmMain::not_available()
+{
+    prompts().message(kNotAvailable, kSystemMessage, PromptIcon::Information);
+}
+
+void frmMain::unload_form()
+{
+    for (const QString& name : FormRegistry::unload_order()) {
+        if (name == QLatin1String("frmReport"))
+            close_report_preview();
+        else
+            forms_.unload(name);
+    }
+    toolbar_enable_function();
+    set_panel_text(1, format_number(state_.target_wavelength, "###0nm"));
+}
+
+void frmMain::show_result_window(int16_t function_code)
+{
+    const FunctionWiring& wiring = functions_.at(function_code);
+    QWidget* window = forms_.ensure_loaded(wiring.window);
+    if (!window)
+        return;
+    if (!qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        mdi_->addSubWindow(window);
+    window->show();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->show();
+    if (wiring.after_show)
+        wiring.after_show(window);
+}
+
+void frmMain::run_dialog(const QString& name)
+{
+    auto* dialog = qobject_cast<QDialog*>(forms_.ensure_loaded(name));
+    if (dialog)
+        run_modal(dialog);
+}
+
+void frmMain::select_function(int16_t function_code)
+{
+    if (!function_available(function_code)) {
+        not_available();
+        return;
+    }
+    unload_form();
+    state_.current_function = function_code;
+    show_result_window(function_code);
+    const FunctionWiring& wiring = functions_.at(function_code);
+    if (wiring.skip_flag && *wiring.skip_flag) {
+        *wiring.skip_flag = false;
+        return;
+    }
+    if (!wiring.dialog.isEmpty())
+        run_dialog(wiring.dialog);
+}
+
+void frmMain::mnuFuncPhotometry_Click() { select_function(FUNC_PHOTOMETRY); }
+void frmMain::mnuFuncSpectrum_Click() { select_function(FUNC_SPECTRUM); }
+void frmMain::mnuFuncTimescan_Click() { select_function(FUNC_TIMESCAN); }
+void frmMain::mnuFuncKinetic_Click() { select_function(FUNC_KINETIC); }
+void frmMain::mnuFuncQuant_Click() { select_function(FUNC_QUANTITATIVE); }
+void frmMain::mnuFuncProtein_Click() { select_function(FUNC_PROTEIN); }
+void frmMain::select_timescan2() { select_function(FUNC_TIMESCAN2); }
+
+void frmMain::mnuFuncSysSetup_Click()
+{
+    if (!port_open() || !forms_.is_registered(QStringLiteral("dlgSystem"))) {
+        not_available();
+        return;
+    }
+    unload_form();
+    state_.current_function = FUNC_SYSTEM_SETUP;
+    run_dialog(QStringLiteral("dlgSystem"));
+}
+
+void frmMain::mnuFuncSysVerify_Click()
+{
+    if (!port_open() || !function_available(FUNC_VERIFY)) {
+        not_available();
+        return;
+    }
+    unload_form();
+    state_.current_function = FUNC_VERIFY;
+    show_result_window(FUNC_VERIFY);
+}
+
+void frmMain::mnuSetComPort_Click()
+{
+    link_->reset_reading_index();
+    show_port_dialog();
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    frmAbout about(state_.software_name, state_.product_name, state_.corporation_name, this);
+    run_modal(&about);
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    close();
+}
+
+void frmMain::sbStatusBar_PanelClick(int panel)
+{
+    if (!status_bar_enabled())
+        return;
+    if (panel == 3) {
+        if (forms_.is_registered(QStringLiteral("frmLambda"))) {
+            run_dialog(QStringLiteral("frmLambda"));
+            forms_.unload(QStringLiteral("frmLambda"));
+        } else {
+            frmLambda lambda(state_, *this, this);
+            run_modal(&lambda);
+        }
+    } else if (panel == 5) {
+        link_->reset_reading_index();
+        show_port_dialog();
+    }
+}
+
+// ---- File menu ----
+
+void frmMain::read_again_for_status_bar()
+{
+    if (port_open()) {
+        state_.reply_route = ROUTE_MAIN;
+        send_message(CMD_GOTO_READ);
+    }
+}
+
+void frmMain::mnuFileOpenP_Click() { storage_->load_parameter_command(); }
+void frmMain::mnuFileOpenD_Click() { storage_->load_data_command(); }
+void frmMain::mnuFileSaveP_Click() { storage_->save_parameter_command(); }
+void frmMain::mnuFileSaveD_Click() { storage_->save_data_command(); }
+
+void frmMain::reload_parameter(int16_t function_code)
+{
+    auto it = functions_.find(function_code);
+    if (it != functions_.end() && it->second.reload_parameter)
+        it->second.reload_parameter();
+}
+
+ReportTexts frmMain::report_texts(int16_t function_code)
+{
+    auto it = functions_.find(function_code);
+    return it != functions_.end() && it->second.report_texts ? it->second.report_texts() : ReportTexts{};
+}
+
+Grid* frmMain::result_grid(int16_t function_code)
+{
+    auto it = functions_.find(function_code);
+    return it != functions_.end() && it->second.result_grid ? it->second.result_grid() : nullptr;
+}
+
+void frmMain::mnuFileExport_Click()
+{
+    const int16_t code = state_.current_function;
+    ResultWindow* window = is_measurement_function(code) && function_available(code)
+                               ? forms_.result_window(code, true)
+                               : nullptr;
+    if (!window) {
+        restart_link(state_);
+        not_available();
+        return;
+    }
+    bool empty = false;
+    const FunctionWiring& wiring = functions_.at(code);
+    switch (code) {
+    case FUNC_SPECTRUM: empty = state_.spectrum_state.curve_count == 0; break;
+    case FUNC_TIMESCAN: empty = state_.timescan_state.curve_count == 0; break;
+    case FUNC_KINETIC: empty = state_.kinetic_state.run_count == 0; break;
+    case FUNC_TIMESCAN2: empty = state_.timescan2_state.curve_count == 0; break;
+    default: empty = wiring.data_empty ? wiring.data_empty() : false; break;
+    }
+    if (empty) {
+        prompts().message(QStringLiteral("The data is empty!"), kSystemMessage, PromptIcon::Information);
+        return;
+    }
+    restart_link(state_);
+    window->ExportExcel();
+    read_again_for_status_bar();
+}
+
+void frmMain::mnuFilePrint_Click()
+{
+    const int16_t code = state_.current_function;
+    ResultWindow* window = is_measurement_function(code) && function_available(code)
+                               ? forms_.result_window(code, true)
+                               : nullptr;
+    if (!window) {
+        not_available();
+        return;
+    }
+    try {
+        window->print_report();
+    } catch (const SurfaceError&) {
+        prompts().message(QStringLiteral("Printer failed, please check the printer!"), QStringLiteral("Warning"),
+                          PromptIcon::Critical);
+    } catch (...) {
+    }
+}
+
+void frmMain::mnuFilePrintPreview_Click()
+{
+    state_.preview_zoom = 0.5f;
+    const int16_t code = state_.current_function;
+    ResultWindow* window = is_measurement_function(code) && function_available(code)
+                               ? forms_.result_window(code, true)
+                               : nullptr;
+    if (!window) {
+        not_available();
+        return;
+    }
+    window->report_make(state_.preview_zoom);
+    if (frmReport* preview = report_preview_window())
+        preview->Form_Resize();
+}
+
+// ---- Toolbar ----
+
+void frmMain::tbToolBar_ButtonClick(const QString& key)
+{
+    const int16_t code = state_.current_function;
+    auto wiring_it = functions_.find(code);
+    FunctionWiring* wiring = wiring_it == functions_.end() ? nullptr : &wiring_it->second;
+    auto action = [&](const QString& name) -> std::function<void()> {
+        if (!wiring)
+            return {};
+        auto it = wiring->actions.find(name);
+        return it == wiring->actions.end() ? std::function<void()>() : it->second;
+    };
+    auto run_action = [&](const QString& name) {
+        if (auto f = action(name))
+            pass_over(f);
+    };
+    // The result window of the active function, loaded when needed; nullptr without one.
+    auto window = [&]() -> ResultWindow* {
+        return function_available(code) ? forms_.result_window(code, true) : nullptr;
+    };
+    auto call = [&](void (ResultWindow::*procedure)()) {
+        if (ResultWindow* w = window())
+            pass_over([&] { (w->*procedure)(); });
+    };
+    // Quantitation's question before a zero or a reading; false: the command ends here.
+    auto sample_limit_ok = [&]() {
+        if (state_.quant_state.sample_count < 100)
+            return true;
+        const PromptAnswer answer = prompts().message(QStringLiteral("Data number >100, restart from 1 ?"),
+                                                      QStringLiteral("Warning"), PromptIcon::None,
+                                                      PromptButtons::OkCancel);
+        if (answer != PromptAnswer::Ok) {
+            state_.quant_state.sample_count = 100;
+            toolbar_enable_quant();
+            state_.link_ready = true;
+            return false;
+        }
+        state_.quant_state.sample_count = 0;
+        run_action(QStringLiteral("ClearSamples"));
+        return true;
+    };
+
+    if (key == "Setup") {
+        if (!wiring || !function_available(code))
+            return;
+        if (auto f = action(QStringLiteral("Setup")))
+            pass_over(f);
+        else if (!wiring->dialog.isEmpty())
+            pass_over([&] { run_dialog(wiring->dialog); });
+    } else if (key == "Zero") {
+        static const std::map<int16_t, int16_t> routes = {
+            {FUNC_PHOTOMETRY, ROUTE_PHOTOMETRY}, {FUNC_SPECTRUM, ROUTE_SPECTRUM},
+            {FUNC_TIMESCAN, ROUTE_TIMESCAN},     {FUNC_KINETIC, ROUTE_KINETIC},
+            {FUNC_QUANTITATIVE, ROUTE_QUANT},    {FUNC_PROTEIN, ROUTE_PROTEIN},
+            {FUNC_TIMESCAN2, ROUTE_TIMESCAN2},
+        };
+        auto route = routes.find(code);
+        if (route == routes.end())
+            return;
+        set_panel_text(6, QStringLiteral("Preparing..."));
+        toolbar_disable_function();
+        if (code == FUNC_PHOTOMETRY)
+            state_.photometry_state.zeroing = true;
+        if (code == FUNC_QUANTITATIVE && !sample_limit_ok())
+            return;
+        state_.reply_route = route->second;
+        call(code == FUNC_SPECTRUM ? &ResultWindow::read_base_line : &ResultWindow::zero);
+    } else if (key == "Read") {
+        switch (code) {
+        case FUNC_PHOTOMETRY:
+            set_panel_text(6, QStringLiteral("Preparing..."));
+            state_.photometry_state.zeroing = false;
+            state_.reply_route = ROUTE_PHOTOMETRY;
+            call(&ResultWindow::read);
+            break;
+        case FUNC_SPECTRUM:
+            set_panel_text(6, QStringLiteral("Preparing..."));
+            if (state_.spectrum_state.overlay_screen == 0) {
+                state_.spectrum_state.curve_count = 0;
+                state_.spectra[1].fill(0.0);
+                run_action(QStringLiteral("ReadReset"));
+            }
+            state_.reply_route = ROUTE_SPECTRUM;
+            call(&ResultWindow::read);
+            break;
+        case FUNC_TIMESCAN:
+            set_panel_text(6, QStringLiteral("Preparing..."));
+            if (state_.timescan_state.overlay_screen == 0) {
+                state_.timescan_state.curve_count = 0;
+                run_action(QStringLiteral("ReadReset"));
+            }
+            state_.reply_route = ROUTE_TIMESCAN;
+            call(&ResultWindow::read);
+            break;
+        case FUNC_KINETIC:
+            set_panel_text(6, QStringLiteral("Preparing..."));
+            state_.reply_route = ROUTE_KINETIC;
+            call(&ResultWindow::read);
+            break;
+        case FUNC_QUANTITATIVE:
+            set_panel_text(6, QStringLiteral("Preparing..."));
+            state_.reply_route = ROUTE_QUANT;
+            if (!sample_limit_ok())
+                return;
+            call(state_.quant_state.reading_standards ? &ResultWindow::read_standard : &ResultWindow::read_sample);
+            break;
+        case FUNC_VERIFY:
+            set_panel_text(6, QStringLiteral("Preparing..."));
+            call(&ResultWindow::read);
+            break;
+        case FUNC_PROTEIN:
+            set_panel_text(6, QStringLiteral("Preparing..."));
+            state_.reply_route = ROUTE_PROTEIN;
+            call(state_.protein_state.reading_standards ? &ResultWindow::read_standard
+                                                        : &ResultWindow::read_sample);
+            break;
+        case FUNC_TIMESCAN2:
+            set_panel_text(6, QStringLiteral("Preparing..."));
+            if (state_.timescan2_state.overlay_screen == 0) {
+                state_.timescan2_state.curve_count = 0;
+                run_action(QStringLiteral("ReadReset"));
+            }
+            state_.reply_route = ROUTE_TIMESCAN2;
+            call(&ResultWindow::read);
+            break;
+        default:
+            break;
+        }
+    } else if (key == "Stop") {
+        switch (code) {
+        case FUNC_PHOTOMETRY: toolbar_enable_photometry(); break;
+        case FUNC_SPECTRUM: toolbar_enable_spectrum(); break;
+        case FUNC_TIMESCAN:
+        case FUNC_TIMESCAN2: call(&ResultWindow::stop_now); break;
+        case FUNC_KINETIC:
+            state_.reply_route = ROUTE_MAIN;
+            toolbar_enable_kinetic();
+            break;
+        default: break;
+        }
+    } else if (key == "Auto") {
+        if (code == FUNC_SPECTRUM || code == FUNC_TIMESCAN || code == FUNC_KINETIC || code == FUNC_TIMESCAN2) {
+            call(&ResultWindow::zoom_auto);
+            call(&ResultWindow::zoom_data);
+        }
+    } else if (key == "Peak") {
+        if (code == FUNC_SPECTRUM || code == FUNC_TIMESCAN) {
+            call(&ResultWindow::search_peak);
+            call(&ResultWindow::search_valley);
+        }
+    } else if (key == "Smooth" && code == FUNC_TIMESCAN) {
+        call(&ResultWindow::smooth_data);
+    } else if (key == "Zoom" || key == "Original" || key == "Smooth" || key == "Derivative" ||
+               key == "Scan add" || key == "Color") {
+        run_action(key);
+    } else if (key == "Report") {
+        mnuFilePrintPreview_Click();
+    } else if (key == "Print") {
+        mnuFilePrint_Click();
+    }
+}
+
+}  // namespace taviro

@@ -1,0 +1,167 @@
+#pragma once
+// The main window frmMain: MDI area, menus, the 16-button toolbar, six status panels, the link
+// to the instrument, function selection and the toolbar and File-menu dispatch.
+
+#include "core/main_form.h"
+#include "core/report_texts.h"
+#include "form_registry.h"
+#include "frmPortSet.h"
+#include "storage/storage_host.h"
+#include "toolbar_states.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+
+namespace taviro {
+
+class BatchStorage;
+class Grid;
+class InstrumentLink;
+class SerialBackend;
+struct SharedState;
+
+// How a measurement function is wired into the main window. Registered by the code that knows
+// the function's windows (see register_function_windows); a function without one is "not available".
+struct FunctionWiring {
+    QString window;  // registry name of the result window, e.g. "frmPhotometry"
+    QString dialog;  // registry name of the parameter dialog, e.g. "dlgPhotometry"; may be empty
+    bool* skip_flag = nullptr;  // the function's skip_dialog_once
+    // Runs once the result window is shown (e.g. its set_form_visible(true)).
+    std::function<void(QWidget* window)> after_show;
+    // Toolbar keys and steps the result-window interface does not carry ("Original", "Zoom",
+    // "Smooth", "Derivative", "Scan add", "Color", "Setup"; "ReadReset" redraws the chart
+    // frame after the overlay reset of "Read"; "ClearSamples" clears the quantitation samples).
+    std::map<QString, std::function<void()>> actions;
+    // For the export: whether the data count as empty (functions whose test is a grid cell).
+    std::function<bool()> data_empty;
+    // For the batch storage: the dialog's reload_parameter and report texts, the result table.
+    std::function<void()> reload_parameter;
+    std::function<ReportTexts()> report_texts;
+    std::function<Grid*()> result_grid;
+};
+
+class frmMain : public QMainWindow, public MainForm, public PortControl, public StorageHost {
+    Q_OBJECT
+public:
+    // `backend` null: the serial control opens real devices.
+    explicit frmMain(SharedState& state, std::unique_ptr<SerialBackend> backend = nullptr,
+                     QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    FormRegistry& forms() { return forms_; }
+    InstrumentLink& link() { return *link_; }
+    frmPortSet& port_dialog() { return *port_dialog_; }
+    QMdiArea* mdi_area() const { return mdi_; }
+
+    void set_function_wiring(int16_t function_code, FunctionWiring wiring);
+    bool function_available(int16_t function_code) const;
+
+    // MainForm
+    void send_message(int16_t command) override;
+    void toolbar_disable_function() override;
+    void toolbar_enable_stop() override;
+    void toolbar_enable_function() override;
+    void toolbar_enable_photometry() override;
+    void toolbar_enable_quant() override;
+    void toolbar_enable_spectrum() override;
+    void toolbar_enable_timescan() override;
+    void toolbar_enable_timescan2() override;
+    void toolbar_enable_kinetic() override;
+    void toolbar_enable_656() override;
+    void enable_menus() override;
+    void disable_menus() override;
+    void set_status_bar_enabled(bool enabled) override;
+    void set_panel_text(int panel, const QString& text) override;
+    QString panel_text(int panel) const override;
+    QWidget* widget() override { return this; }
+
+    // PortControl
+    bool port_open() const override;
+    void close_port() override;
+    bool open_port(int port, QString* error_text) override;
+    void start_link_timer() override;
+
+    // Shows the port dialog modally (start routine, port menu, panel 5).
+    void show_port_dialog();
+
+    // Closes every function window and dialog, then offers Setup, Zero and Read.
+    void unload_form();
+
+    // Function menu.
+    void mnuFuncPhotometry_Click();
+    void mnuFuncSpectrum_Click();
+    void mnuFuncTimescan_Click();
+    void mnuFuncKinetic_Click();
+    void mnuFuncQuant_Click();
+    void mnuFuncProtein_Click();
+    void select_timescan2();
+    void mnuFuncSysSetup_Click();
+    void mnuFuncSysVerify_Click();
+    void mnuSetComPort_Click();
+    void mnuHelpAbout_Click();
+    void mnuFileExit_Click();
+
+    // File menu: the batch storage's four commands, and the dispatch of export, print, preview.
+    void mnuFileOpenP_Click();
+    void mnuFileOpenD_Click();
+    void mnuFileSaveP_Click();
+    void mnuFileSaveD_Click();
+    void mnuFileExport_Click();
+    void mnuFilePrint_Click();
+    void mnuFilePrintPreview_Click();
+    BatchStorage& storage() { return *storage_; }
+
+    // StorageHost: the function menu's procedure of a code, and the controls the batches use.
+    void select_function(int16_t function_code) override;
+    void reload_parameter(int16_t function_code) override;
+    ReportTexts report_texts(int16_t function_code) override;
+    Grid* result_grid(int16_t function_code) override;
+
+    void tbToolBar_ButtonClick(const QString& key);
+    void sbStatusBar_PanelClick(int panel);
+
+    // Test access to the widgets.
+    QAction* toolbar_button(int position) const { return buttons_[position - 1]; }
+    bool toolbar_button_enabled(int position) const;
+    bool status_bar_enabled() const;
+    QList<QAction*> menu_items() const;
+    QAction* menu_action(const QString& name) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void MDIForm_Load();
+    void MDIForm_Unload(bool save_geometry = true);
+    void apply_toolbar_state(ToolbarState state);
+    void show_result_window(int16_t function_code);
+    void run_dialog(const QString& name);
+    void not_available();
+    void read_again_for_status_bar();
+    void build_menus();
+    void build_toolbar();
+    void build_status_bar();
+
+    SharedState& state_;
+    FormRegistry forms_;
+    std::unique_ptr<InstrumentLink> link_;
+    frmPortSet* port_dialog_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    std::array<QAction*, 16> buttons_{};
+    std::array<QLabel*, 6> panels_{};
+    std::map<QString, QAction*> menu_actions_;
+    std::map<int16_t, FunctionWiring> functions_;
+    std::unique_ptr<BatchStorage> storage_;
+    bool unloaded_ = false;
+};
+
+}  // namespace taviro

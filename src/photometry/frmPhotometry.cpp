@@ -1,0 +1,310 @@
+// The photometry result window and its run.
+#include "photometry/frmPhotometry.h"
+
+#include "core/codes.h"
+#include "core/format.h"
+#include "core/link_helpers.h"
+#include "core/shared_state.h"
+#include "link/protocol.h"
+#include "photometry/dlgPhotometry.h"
+#include "photometry/photometry_calc.h"
+#include "photometry/photometry_export.h"
+#include "photometry/photometry_report.h"
+#include "platform/grid.h"
+#include "platform/prompts.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QPushButton>
+#include <QTimer>
+
+namespace taviro {
+
+namespace {
+
+int twips_to_pixels(const QWidget* w, int twips)
+{
+    return qRound(twips * w->logicalDpiX() / 1440.0);
+}
+
+}  // namespace
+
+frmPhotometry::frmPhotometry(SharedState& state, QWidget* parent)
+    : QWidget(parent), state_(state)
+{
+    setObjectName("frmPhotometry");
+    setWindowTitle("Photometry");
+    fgdData = new Grid(this);
+    fgdData->setObjectName("fgdData");
+    fgdData->set_fixed_rows(1);
+    fgdData->set_fixed_cols(1);
+    cmdQuickPrint = new QPushButton("Quick print", this);
+    cmdQuickPrint->setAutoDefault(false);
+    interval_timer_ = new QTimer(this);
+    interval_timer_->setSingleShot(true);
+    connect(interval_timer_, &QTimer::timeout, this, [this] { resume_after_interval(); });
+    connect(fgdData, &Grid::cell_clicked, this, [this](int row, int) { row_clicked(row); });
+    connect(cmdQuickPrint, &QPushButton::clicked, this, [this] { QuickPrintData(); });
+
+    set_form_visible(false);
+    clear_form();
+}
+
+frmPhotometry::~frmPhotometry()
+{
+    // A window that goes mid-run leaves no route pointing at it.
+    if (run_active_) {
+        state_.reply_route = ROUTE_MAIN;
+        state_.photometry_state.zeroing = false;
+    }
+}
+
+void frmPhotometry::set_form_visible(bool flag_visible)
+{
+    fgdData->setVisible(flag_visible);
+}
+
+void frmPhotometry::clear_form()
+{
+    if (state_.main_form)
+        state_.main_form->toolbar_enable_function();
+    PhotometryState& p = state_.photometry_state;
+    fgdData->clear_texts();
+    fgdData->set_rows(kPhotometryGridStartRows);
+    fgdData->set_col_width(0, 1500);
+    fgdData->set_format_string(photometry_format_string(p));
+    fgdData->set_cols(photometry_col_count(p));
+    p.reading_count = 0;
+    p.run_reading_count = 0;
+}
+
+void frmPhotometry::zero()
+{
+    cancel_interval();
+    run_active_ = true;
+    if (table_full())
+        return;
+    restart_link(state_);
+    if (state_.main_form) {
+        state_.main_form->send_message(CMD_READ_DARK);
+        state_.main_form->set_panel_text(2, "0.000A");
+    }
+}
+
+void frmPhotometry::read()
+{
+    cancel_interval();
+    run_active_ = true;
+    if (state_.main_form)
+        state_.main_form->toolbar_disable_function();
+    if (table_full())
+        return;
+    PhotometryState& p = state_.photometry_state;
+    p.run_reading_count = 0;
+    send_next_reading();
+}
+
+bool frmPhotometry::table_full()
+{
+    if (state_.photometry_state.reading_count < kMaxPhotometryReadings)
+        return false;
+    end_run();
+    prompts().message("The number of readings has reached 1000, the run is stopped.", "Warning",
+                      PromptIcon::Exclamation);
+    return true;
+}
+
+void frmPhotometry::set_row_label(int row)
+{
+    fgdData->set_text(row, 0, row_label(row, true, state_.photometry_state.zeroing));
+}
+
+// Goes to the wavelength of the next reading and asks for it.
+void frmPhotometry::send_next_reading()
+{
+    PhotometryState& p = state_.photometry_state;
+    const int n = p.wavelength_count;
+    const int k = p.reading_count;
+    state_.target_wavelength = p.wavelength[k % n];
+    set_row_label(reading_row(k, n));
+    state_.target_wavelength_nm = static_cast<int16_t>(round_to_long(state_.target_wavelength));
+    restart_link(state_);
+    state_.reply_route = ROUTE_PHOTOMETRY;
+    if (state_.main_form)
+        state_.main_form->send_message(CMD_GOTO_READ);
+}
+
+bool frmPhotometry::show_now_abs(int32_t SampleData)
+{
+    PhotometryState& p = state_.photometry_state;
+    state_.last_signal = SampleData - get_band_dark(state_);
+    const int index = state_.target_wavelength_nm - kGridFirstNm;
+    if (state_.target_wavelength_nm >= kGridFirstNm && index < kGridPoints) {
+        if (p.zeroing)
+            state_.reference_signal[index] = SampleData;
+        const PhotometryConversion c =
+            convert_photometry(SampleData, get_band_dark(state_), state_.reference_signal[index]);
+        state_.last_transmittance = c.transmittance;
+    }
+    if (p.zeroing && state_.main_form)
+        state_.main_form->set_panel_text(2, "0.000A");
+    p.absorbance = photometry_absorbance(state_.last_transmittance);
+    p.percent_t = photometry_percent_t(state_.last_transmittance);
+    return true;
+}
+
+void frmPhotometry::show_data(double value)
+{
+    PhotometryState& p = state_.photometry_state;
+    // Readings that stream in while the cycle pause runs, or after the table is full, are not stored.
+    if (waiting_ || p.reading_count >= kMaxPhotometryReadings || p.wavelength_count < 1)
+        return;
+    const int n = p.wavelength_count;
+    const int k = p.reading_count;
+    const int r = reading_row(k, n);
+    const int c = reading_col(k, n);
+    if (!show_now_abs(round_to_long(value)))
+        return;
+
+    const ReadingText t = reading_text(p.measure_mode, p.absorbance, p.percent_t, p.factor);
+    if (t.shown) {
+        fgdData->set_text(r, c, t.cell);
+        if (state_.main_form)
+            state_.main_form->set_panel_text(2, t.panel);
+    }
+    if (p.advanced_equation == 1 && (k + 1) % n == 0) {
+        QStringList row;
+        for (int col = 0; col < fgdData->cols(); ++col)
+            row << fgdData->text(r, col);
+        const QString r_text = equation_text(p.measure_mode, equation_r(p, row), t.value);
+        if (!r_text.isEmpty())
+            fgdData->set_text(r, n + 1, r_text);
+    }
+    state_.reading_flags[k] = ReadingFlag{true, p.zeroing};
+    p.reading_count = static_cast<int16_t>(std::min(k + 1, kMaxPhotometryReadings));
+    p.run_reading_count = static_cast<int16_t>(p.run_reading_count + 1);
+    if (table_needs_growth(p.reading_count, fgdData->rows(), n))
+        fgdData->set_rows(fgdData->rows() + kPhotometryGridRowStep);
+    check_complete();
+}
+
+void frmPhotometry::check_complete()
+{
+    PhotometryState& p = state_.photometry_state;
+    const int n = p.wavelength_count;
+    if (p.run_reading_count >= run_length(p)) {
+        if (state_.main_form)
+            state_.main_form->set_panel_text(6, "OK");
+        end_run();
+        return;
+    }
+    if (table_full())
+        return;
+    if (p.reading_count % n == 0 && p.cycle_interval != 0) {
+        // The pause lets the program run: replies go to the main window meanwhile, and only
+        // Stop is offered.
+        fgdData->viewport()->update();
+        state_.reply_route = ROUTE_MAIN;
+        if (state_.main_form)
+            state_.main_form->toolbar_enable_stop();
+        waiting_ = true;
+        interval_timer_->start(p.cycle_interval * interval_unit_ms_);
+        return;
+    }
+    send_next_reading();
+}
+
+void frmPhotometry::cancel_interval()
+{
+    interval_timer_->stop();
+    waiting_ = false;
+}
+
+void frmPhotometry::resume_after_interval()
+{
+    if (!waiting_)
+        return;
+    waiting_ = false;
+    // The toolbar left its Stop-only state meanwhile (Stop, or the instrument fell silent).
+    if (!state_.measuring) {
+        end_run();
+        return;
+    }
+    if (state_.main_form)
+        state_.main_form->toolbar_disable_function();
+    send_next_reading();
+}
+
+void frmPhotometry::end_run()
+{
+    cancel_interval();
+    run_active_ = false;
+    state_.photometry_state.zeroing = false;
+    state_.reply_route = ROUTE_MAIN;
+    if (state_.main_form)
+        state_.main_form->toolbar_enable_photometry();
+}
+
+void frmPhotometry::stop_now()
+{
+    end_run();
+}
+
+void frmPhotometry::row_clicked(int row)
+{
+    PhotometryState& p = state_.photometry_state;
+    const int n = p.wavelength_count;
+    if (row < 1 || n < 1 || row * n > p.reading_count)
+        return;
+    const int k0 = (row - 1) * n;
+    const bool select = !state_.reading_flags[k0].selected;
+    for (int k = k0; k < k0 + n && k < static_cast<int>(state_.reading_flags.size()); ++k)
+        state_.reading_flags[k].selected = select;
+    fgdData->set_text(row, 0, row_label(row, select, state_.reading_flags[k0].zero_reading));
+}
+
+void frmPhotometry::closeEvent(QCloseEvent* event)
+{
+    if (run_active_)
+        end_run();
+    state_.current_function = FUNC_IDLE;
+    event->accept();
+}
+
+void frmPhotometry::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isMinimized() || (window() && window()->isMinimized()))
+        return;
+    const int sw = width();
+    const int sh = height();
+    const int h = cmdQuickPrint->sizeHint().height();
+    const int w = cmdQuickPrint->sizeHint().width();
+    const int left = twips_to_pixels(this, 75);
+    const int top = twips_to_pixels(this, 300);
+    cmdQuickPrint->setGeometry(sw - w - twips_to_pixels(this, 40), std::max(0, top - h), w, h);
+    fgdData->setGeometry(left, top, std::max(0, sw - left), std::max(0, sh - h - left));
+}
+
+dlgPhotometry& frmPhotometry::report_dialog()
+{
+    if (parameter_dialog)
+        if (dlgPhotometry* dialog = parameter_dialog())
+            return *dialog;
+    if (!own_dialog_)
+        own_dialog_ = std::make_unique<dlgPhotometry>(state_, nullptr);
+    return *own_dialog_;
+}
+
+void frmPhotometry::print_report() { photometry_print_report(state_, report_dialog(), *fgdData); }
+
+void frmPhotometry::report_make(double zoom_factor)
+{
+    photometry_report_make(state_, float(zoom_factor), report_dialog(), *fgdData);
+}
+
+void frmPhotometry::ExportExcel() { photometry_export_excel(state_, *fgdData); }
+void frmPhotometry::QuickPrintData() { photometry_quick_print_data(state_, *fgdData); }
+void frmPhotometry::QuickPrintGraph() {}
+
+}  // namespace taviro

@@ -1,0 +1,88 @@
+#pragma once
+// frmPhotometry, "Photometry": the result window with the table of readings fgdData, and the
+// procedures that drive a photometry run (zero, read, show_data, check_complete, stop_now).
+
+#include "core/forms.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class QTimer;
+
+namespace taviro {
+
+class Grid;
+class dlgPhotometry;
+struct SharedState;
+
+class frmPhotometry : public QWidget, public ResultWindow {
+    Q_OBJECT
+public:
+    // Loads the window: the table hidden (set_form_visible(true) shows it) and laid out by
+    // clear_form for the current parameters.
+    explicit frmPhotometry(SharedState& state, QWidget* parent = nullptr);
+    ~frmPhotometry() override;
+
+    // Toolbar and reply dispatcher.
+    void zero() override;
+    void read() override;
+    void show_data(double value) override;
+    // Ends the run at once: the cycle pause is cancelled, replies go back to the main window.
+    void stop_now() override;
+    void clear_form() override;
+
+    // Reports and export; their bodies are provided by the report code.
+    void print_report() override;
+    void report_make(double zoom_factor) override;
+    void ExportExcel() override;
+    void QuickPrintData() override;
+    void QuickPrintGraph() override;
+
+    QWidget* widget() override { return this; }
+
+    // Converts a raw mean into last_transmittance, absorbance and percent_t. Always true.
+    bool show_now_abs(int32_t SampleData);
+    void check_complete();
+    void set_form_visible(bool flag_visible);
+
+    // True while the pause between two cycles runs.
+    bool waiting_interval() const { return waiting_; }
+    // True from zero or read until the run ends or is stopped.
+    bool run_active() const { return run_active_; }
+    // Length of one second of the cycle interval, in ms (tests shorten it).
+    void set_interval_unit_ms(int ms) { interval_unit_ms_ = ms; }
+
+    Grid* fgdData = nullptr;
+    QPushButton* cmdQuickPrint = nullptr;
+
+    // The parameter dialog whose report boxes head the report; the main window hands out its
+    // registered one. Without it the window loads a hidden dialog of its own.
+    std::function<dlgPhotometry*()> parameter_dialog;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void row_clicked(int row);
+    void send_next_reading();
+    void resume_after_interval();
+    void cancel_interval();
+    void end_run();
+    bool table_full();
+    void set_row_label(int row);
+
+    dlgPhotometry& report_dialog();
+
+    SharedState& state_;
+    std::unique_ptr<dlgPhotometry> own_dialog_;
+    QTimer* interval_timer_ = nullptr;
+    bool waiting_ = false;
+    bool run_active_ = false;
+    int interval_unit_ms_ = 1000;
+};
+
+}  // namespace taviro

@@ -1,0 +1,37 @@
+// The print line shared by every drawing surface: items, ";" and "," zones, end of line.
+#include "drawing_surface.h"
+
+#include <cmath>
+
+namespace taviro {
+
+void DrawingSurface::print_line(const std::vector<PrintItem>& items)
+{
+    if (items.empty()) {
+        cur_x_ = 0;
+        cur_y_ += line_height();
+        return;
+    }
+    for (const PrintItem& item : items) {
+        if (!item.text.isEmpty()) {
+            draw_text(cur_x_, cur_y_, item.text);
+            cur_x_ += text_width(item.text);
+        }
+        switch (item.sep) {
+        case PrintSep::Adjacent:
+            break;
+        case PrintSep::NextZone: {
+            const double zone = 14 * average_char_width();
+            if (zone > 0)
+                cur_x_ = (std::floor(cur_x_ / zone + 1e-9) + 1) * zone;
+            break;
+        }
+        case PrintSep::EndLine:
+            cur_x_ = 0;
+            cur_y_ += line_height();
+            break;
+        }
+    }
+}
+
+}  // namespace taviro

@@ -1,0 +1,146 @@
+// The modal seam: dialogs shown through run_modal, blocking waits through wait_until.
+#include "modal.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace taviro {
+
+namespace {
+
+ModalHandler& handler()
+{
+    static ModalHandler h;
+    return h;
+}
+
+bool is_input_event(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Swallows input meant for one window (its widgets and its actions); its dialogs stay usable.
+class InputBlocker : public QObject {
+public:
+    explicit InputBlocker(QWidget* blocked) : blocked_(blocked) { qApp->installEventFilter(this); }
+    ~InputBlocker() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!blocked_)
+            return false;
+        const bool close = event->type() == QEvent::Close && watched == blocked_.data();
+        if (!close && !is_input_event(event->type()))
+            return false;
+        return belongs_to_blocked(watched);
+    }
+
+private:
+    bool belongs_to_blocked(QObject* o) const
+    {
+        // An action (menu or toolbar shortcut) counts as the widget it hangs under.
+        while (o && !o->isWidgetType())
+            o = o->parent();
+        if (!o)
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        return w == blocked_.data() || blocked_->isAncestorOf(w);
+    }
+
+    QPointer<QWidget> blocked_;
+};
+
+}  // namespace
+
+int run_modal(QDialog* dialog)
+{
+    if (handler())
+        return handler()(dialog);
+    return dialog->exec();
+}
+
+ModalHandler set_modal_handler(ModalHandler h)
+{
+    ModalHandler previous = std::move(handler());
+    handler() = std::move(h);
+    return previous;
+}
+
+bool wait_until(const WaitSpec& wait)
+{
+    if (!wait.done || wait.done())
+        return true;
+
+    std::unique_ptr<InputBlocker> blocker;
+    if (wait.blocked)
+        blocker = std::make_unique<InputBlocker>(wait.blocked);
+
+    QEventLoop loop;
+    bool finished = false;
+    long long last_activity = wait.activity ? wait.activity() : 0;
+    QElapsedTimer idle;
+    idle.start();
+
+    auto check = [&] {
+        if (!loop.isRunning())
+            return;
+        if (wait.done()) {
+            finished = true;
+            loop.quit();
+            return;
+        }
+        if (!wait.activity)
+            return;
+        const long long now = wait.activity();
+        if (now != last_activity) {
+            last_activity = now;
+            idle.restart();
+        } else if (idle.elapsed() >= wait.idle_timeout_ms) {
+            loop.quit();
+        }
+    };
+
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, &loop, check);
+    timer.start();
+    QMetaObject::Connection after_events;
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        after_events = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, check);
+    QTimer::singleShot(0, &loop, check);
+
+    loop.exec();
+    QObject::disconnect(after_events);
+    return finished;
+}
+
+}  // namespace taviro

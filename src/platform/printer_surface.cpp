@@ -1,0 +1,235 @@
+// The printer backend of the drawing surface and its print targets.
+#include "printer_surface.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace taviro {
+
+namespace {
+
+PrintTarget* g_target = nullptr;
+
+QRectF corners(double x1, double y1, double x2, double y2)
+{
+    return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+}
+
+}  // namespace
+
+PrintTarget* set_print_target(PrintTarget* target)
+{
+    PrintTarget* previous = g_target;
+    g_target = target;
+    return previous;
+}
+
+PrintTarget* installed_print_target()
+{
+    return g_target;
+}
+
+SystemPrintTarget::SystemPrintTarget() = default;
+SystemPrintTarget::~SystemPrintTarget() = default;
+
+QPrinter& SystemPrintTarget::open()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull() || info.printerName().isEmpty())
+        throw NoPrinterError{{QStringLiteral("No printer is available.")}};
+    printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (!printer_->isValid())
+        throw NoPrinterError{{QStringLiteral("The printer %1 cannot be used.").arg(info.printerName())}};
+    return *printer_;
+}
+
+PdfPrintTarget::PdfPrintTarget(const QString& path) : path_(path) {}
+PdfPrintTarget::~PdfPrintTarget() = default;
+
+QPrinter& PdfPrintTarget::open()
+{
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(path_);
+    printer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                        QMarginsF(0.1, 0.1, 0.1, 0.1), QPageLayout::Inch));
+    return *printer_;
+}
+
+void PdfPrintTarget::before_page(int page)
+{
+    if (fail_page_ > 0 && page >= fail_page_)
+        throw SurfaceError{QStringLiteral("The printer stopped at page %1.").arg(page)};
+}
+
+void PdfPrintTarget::closed(bool complete)
+{
+    if (!complete)
+        QFile::remove(path_);
+}
+
+PrinterSurface::PrinterSurface(PrintTarget& target) : target_(target)
+{
+    printer_ = &target_.open();
+    target_.before_page(1);
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_)) {
+        target_.closed(false);
+        throw SurfaceError{QStringLiteral("The printer could not start the document.")};
+    }
+    open_ = true;
+    // Twips to device pixels.
+    painter_->scale(printer_->logicalDpiX() / 1440.0, printer_->logicalDpiY() / 1440.0);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    font_ = twips_font(QStringLiteral("Times New Roman"), points_);
+    apply_font();
+}
+
+PrinterSurface::~PrinterSurface()
+{
+    abort();
+}
+
+void PrinterSurface::abort()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    printer_->abort();
+    painter_->end();
+    target_.closed(false);
+}
+
+void PrinterSurface::apply_font()
+{
+    metrics_ = twips_metrics(font_);
+    font_metrics_ = QFontMetricsF(font_);
+    if (painter_ && painter_->isActive())
+        painter_->setFont(font_);
+}
+
+void PrinterSurface::set_font_name(const QString& name)
+{
+    font_ = twips_font(name, points_);
+    apply_font();
+}
+
+QString PrinterSurface::font_name() const
+{
+    return font_.family();
+}
+
+void PrinterSurface::set_font_size(double points)
+{
+    points_ = points;
+    font_ = twips_font(font_.family(), points_);
+    apply_font();
+}
+
+double PrinterSurface::font_size() const
+{
+    return points_;
+}
+
+void PrinterSurface::set_fore_color(QColor c)
+{
+    color_ = c;
+}
+
+QColor PrinterSurface::fore_color() const
+{
+    return color_;
+}
+
+double PrinterSurface::text_width(const QString& s) const
+{
+    return font_metrics_.horizontalAdvance(s);
+}
+
+double PrinterSurface::text_height(const QString& s) const
+{
+    return metrics_.height;
+}
+
+double PrinterSurface::average_char_width() const
+{
+    return metrics_.average_char_width;
+}
+
+double PrinterSurface::line_height() const
+{
+    return metrics_.height;
+}
+
+void PrinterSurface::draw_text(double x, double y, const QString& text)
+{
+    if (!open_)
+        return;
+    painter_->setPen(color_);
+    painter_->drawText(QPointF(x, y + metrics_.ascent), text);
+}
+
+void PrinterSurface::line(double x1, double y1, double x2, double y2, QColor c)
+{
+    if (!open_)
+        return;
+    painter_->setPen(QPen(c, 0));
+    painter_->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void PrinterSurface::box(double x1, double y1, double x2, double y2, QColor c)
+{
+    if (!open_)
+        return;
+    painter_->setPen(QPen(c, 0));
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawRect(corners(x1, y1, x2, y2));
+}
+
+void PrinterSurface::filled_box(double x1, double y1, double x2, double y2, QColor c)
+{
+    if (!open_)
+        return;
+    painter_->setPen(QPen(c, 0));
+    painter_->setBrush(c);
+    painter_->drawRect(corners(x1, y1, x2, y2));
+    painter_->setBrush(Qt::NoBrush);
+}
+
+void PrinterSurface::clear(QColor)
+{
+    // Paper cannot be cleared.
+}
+
+void PrinterSurface::new_page()
+{
+    if (!open_)
+        throw SurfaceError{QStringLiteral("The print job is closed.")};
+    target_.before_page(page_ + 1);
+    if (!printer_->newPage())
+        throw SurfaceError{QStringLiteral("The printer could not start page %1.").arg(page_ + 1)};
+    ++page_;
+    move_to(0, 0);
+}
+
+void PrinterSurface::end_document()
+{
+    if (!open_)
+        throw SurfaceError{QStringLiteral("The print job is closed.")};
+    open_ = false;
+    if (!painter_->end()) {
+        target_.closed(false);
+        throw SurfaceError{QStringLiteral("The printer could not finish the document.")};
+    }
+    if (printer_->printerState() == QPrinter::Error) {
+        target_.closed(false);
+        throw SurfaceError{QStringLiteral("The printer reported an error.")};
+    }
+    target_.closed(true);
+}
+
+}  // namespace taviro

@@ -1,0 +1,118 @@
+#pragma once
+// The printer backend of the drawing surface: QPrinter pages in twips, through an injectable target.
+
+#include "drawing_surface.h"
+#include "twips_font.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+namespace taviro {
+
+// Thrown when no usable printer exists; the caller says "Printer failed, please check the printer!".
+struct NoPrinterError : SurfaceError {};
+
+// Where a print job goes: the system's default printer, or a PDF file for tests.
+class PrintTarget {
+public:
+    virtual ~PrintTarget() = default;
+    // A printer set up for one job; throws NoPrinterError or SurfaceError.
+    virtual QPrinter& open() = 0;
+    // Called before page `page` (from 1) is started; throws SurfaceError to fail the job there.
+    virtual void before_page(int page) {}
+    // The job ended complete (true) or was aborted (false): a target may clean up after it.
+    virtual void closed(bool complete) {}
+};
+
+// The system's default printer with its current setup.
+class SystemPrintTarget : public PrintTarget {
+public:
+    SystemPrintTarget();
+    ~SystemPrintTarget() override;
+    QPrinter& open() override;
+
+private:
+    std::unique_ptr<QPrinter> printer_;
+};
+
+// A PDF file (A4, 0.1 inch margins). `fail_at_page(n)` makes the job fail when page n would start;
+// an aborted job leaves no file.
+class PdfPrintTarget : public PrintTarget {
+public:
+    explicit PdfPrintTarget(const QString& path);
+    ~PdfPrintTarget() override;
+    QPrinter& open() override;
+    void before_page(int page) override;
+    void closed(bool complete) override;
+
+    void fail_at_page(int page) { fail_page_ = page; }
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+    int fail_page_ = 0;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+// The process-wide print target; the system default printer until a test installs its own.
+// Returns the previous override (nullptr: the default printer).
+PrintTarget* set_print_target(PrintTarget* target);
+// The installed override, or nullptr.
+PrintTarget* installed_print_target();
+
+class PrinterSurface : public DrawingSurface {
+public:
+    // Opens the job on `target` (not owned); throws NoPrinterError or SurfaceError.
+    explicit PrinterSurface(PrintTarget& target);
+    // Aborts the job when end_document was not reached: no half-sent document.
+    ~PrinterSurface() override;
+
+    void set_font_name(const QString& name) override;
+    QString font_name() const override;
+    void set_font_size(double points) override;
+    double font_size() const override;
+    void set_fore_color(QColor c) override;
+    QColor fore_color() const override;
+
+    double text_width(const QString& s) const override;
+    double text_height(const QString& s) const override;
+
+    void line(double x1, double y1, double x2, double y2, QColor c) override;
+    void box(double x1, double y1, double x2, double y2, QColor c) override;
+    void filled_box(double x1, double y1, double x2, double y2, QColor c) override;
+    void clear(QColor background = Qt::white) override;
+
+    void new_page() override;
+    void end_document() override;
+
+    int page() const { return page_; }
+    bool is_open() const { return open_; }
+    // Drops the job (the document is not sent).
+    void abort();
+
+protected:
+    void draw_text(double x, double y, const QString& text) override;
+    double average_char_width() const override;
+    double line_height() const override;
+
+private:
+    void apply_font();
+
+    PrintTarget& target_;
+    QPrinter* printer_ = nullptr;
+    std::unique_ptr<QPainter> painter_;
+    QFont font_;
+    TwipsMetrics metrics_;
+    QFontMetricsF font_metrics_{QFont()};
+    double points_ = 12;
+    QColor color_ = Qt::black;
+    int page_ = 1;
+    bool open_ = false;
+};
+
+}  // namespace taviro

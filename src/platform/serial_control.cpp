@@ -1,0 +1,236 @@
+// SerialControl: buffering, the receive threshold and one-message-per-event framing.
+#include "serial_control.h"
+
+#include <QCoreApplication>
+
+namespace taviro {
+
+namespace {
+
+constexpr int overflow_limit = 64 * 1024;
+
+struct LineSettings {
+    int baud = 57600;
+    char parity = 'N';
+    int data_bits = 8;
+    int stop_bits = 1;
+};
+
+// "57600,N,8,1"; missing or unreadable parts keep their defaults.
+LineSettings parse_settings(const QString& s)
+{
+    LineSettings out;
+    const QStringList parts = s.split(',');
+    bool ok = false;
+    if (parts.size() > 0) {
+        const int baud = parts[0].trimmed().toInt(&ok);
+        if (ok && baud > 0)
+            out.baud = baud;
+    }
+    if (parts.size() > 1 && !parts[1].trimmed().isEmpty())
+        out.parity = parts[1].trimmed().toUpper().at(0).toLatin1();
+    if (parts.size() > 2) {
+        const int bits = parts[2].trimmed().toInt(&ok);
+        if (ok && bits >= 5 && bits <= 8)
+            out.data_bits = bits;
+    }
+    if (parts.size() > 3) {
+        const int stop = parts[3].trimmed().toInt(&ok);
+        if (ok && (stop == 1 || stop == 2))
+            out.stop_bits = stop;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString device_for_com_port(int port)
+{
+    const QString over = qEnvironmentVariable(qPrintable(QStringLiteral("TAVIRO_COM%1").arg(port)));
+    if (!over.isEmpty())
+        return over;
+    return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+}
+
+struct SerialControl::Impl {
+    std::unique_ptr<SerialBackend> backend;
+    FrameLength frame_length;
+    int port = 1;
+    QString settings = QStringLiteral("57600,N,8,1");
+    int rthreshold = 0;  // 0: no receive events, as the original control
+    QByteArray buffer;
+    long long received = 0;
+    // The one receive event that counts; a posted event with another id is stale.
+    unsigned long long pending = 0;
+    unsigned long long next_id = 0;
+};
+
+SerialControl::SerialControl(std::unique_ptr<SerialBackend> backend, QObject* parent)
+    : QObject(parent), d(std::make_unique<Impl>())
+{
+    set_backend(std::move(backend));
+}
+
+SerialControl::~SerialControl()
+{
+    if (d->backend) {
+        d->backend->disconnect(this);
+        d->backend->close();
+    }
+}
+
+void SerialControl::set_backend(std::unique_ptr<SerialBackend> backend)
+{
+    if (d->backend) {
+        d->backend->disconnect(this);
+        d->backend->close();
+    }
+    d->backend = std::move(backend);
+    d->buffer.clear();
+    d->pending = 0;
+    if (!d->backend)
+        return;
+    // Only buffer and post here: the dispatcher may open nested loops that must keep receiving.
+    connect(d->backend.get(), &SerialBackend::bytes_arrived, this, [this](const QByteArray& bytes) {
+        d->buffer.append(bytes);
+        d->received += bytes.size();
+        if (d->buffer.size() > overflow_limit)
+            emit overflow();
+        post_receive();
+    });
+}
+
+void SerialControl::set_frame_length(FrameLength f)
+{
+    d->frame_length = std::move(f);
+}
+
+int SerialControl::comm_port() const
+{
+    return d->port;
+}
+
+void SerialControl::set_comm_port(int port)
+{
+    d->port = port;
+}
+
+QString SerialControl::settings() const
+{
+    return d->settings;
+}
+
+void SerialControl::set_settings(const QString& s)
+{
+    d->settings = s;
+}
+
+bool SerialControl::open(QString* error_text)
+{
+    if (!d->backend)
+        set_backend(make_device_backend());
+    if (d->backend->is_open())
+        return true;
+    const LineSettings line = parse_settings(d->settings);
+    d->backend->set_format(line.parity, line.data_bits, line.stop_bits);
+    QString error;
+    d->buffer.clear();
+    d->pending = 0;
+    if (!d->backend->open(device_for_com_port(d->port), line.baud, &error)) {
+        if (error_text)
+            *error_text = error;
+        return false;
+    }
+    return true;
+}
+
+void SerialControl::close()
+{
+    if (d->backend)
+        d->backend->close();
+    d->buffer.clear();
+    d->pending = 0;
+}
+
+bool SerialControl::port_open() const
+{
+    return d->backend && d->backend->is_open();
+}
+
+int SerialControl::rthreshold() const
+{
+    return d->rthreshold;
+}
+
+void SerialControl::set_rthreshold(int n)
+{
+    d->rthreshold = n < 0 ? 0 : n;
+    // Bytes already waiting may now be enough.
+    post_receive();
+}
+
+void SerialControl::output(const QByteArray& bytes)
+{
+    if (port_open())
+        d->backend->write(bytes);
+}
+
+QByteArray SerialControl::input()
+{
+    QByteArray out;
+    out.swap(d->buffer);
+    return out;
+}
+
+int SerialControl::in_buffer_count() const
+{
+    return int(d->buffer.size());
+}
+
+void SerialControl::discard_input()
+{
+    d->buffer.clear();
+    d->pending = 0;
+}
+
+long long SerialControl::bytes_received() const
+{
+    return d->received;
+}
+
+void SerialControl::deliver_pending()
+{
+    while (d->pending != 0)
+        receive_event(d->pending);
+}
+
+void SerialControl::post_receive()
+{
+    if (d->pending != 0 || d->rthreshold <= 0 || d->buffer.size() < d->rthreshold)
+        return;
+    const unsigned long long id = ++d->next_id;
+    d->pending = id;
+    QMetaObject::invokeMethod(this, [this, id] { receive_event(id); }, Qt::QueuedConnection);
+}
+
+void SerialControl::receive_event(unsigned long long id)
+{
+    if (id != d->pending)
+        return;
+    d->pending = 0;
+    const int threshold = d->rthreshold;
+    if (threshold <= 0 || d->buffer.size() < threshold)
+        return;
+    int length = d->frame_length ? d->frame_length(static_cast<unsigned char>(d->buffer.at(0))) : 0;
+    if (length <= 0)
+        length = threshold;
+    if (d->buffer.size() < length)
+        return;  // the rest of this reply is still on its way
+    const QByteArray message = d->buffer.left(length);
+    d->buffer.remove(0, length);
+    // Post the next event before handing over, so a nested loop in the handler keeps receiving.
+    post_receive();
+    emit message_received(message);
+}
+
+}  // namespace taviro

@@ -1,0 +1,96 @@
+// The spreadsheet export every result window shares.
+#include "spreadsheet_export.h"
+
+#include "core/main_form.h"
+#include "platform/data_folder.h"
+#include "platform/prompts.h"
+#include "platform/workbook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+namespace taviro {
+
+namespace {
+
+const QString kTitle = QStringLiteral("System Message");
+
+void set_status(const ExportOptions& options, const QString& text)
+{
+    if (options.main_form)
+        options.main_form->set_panel_text(6, text);
+}
+
+// The hourglass while the workbook is written.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+std::optional<QString> export_name_from_answer(const std::optional<QString>& answer)
+{
+    if (!answer)
+        return std::nullopt;
+    QString name = *answer;
+    const int cut = name.toLower().indexOf(QStringLiteral(".xls"));
+    if (cut >= 0)
+        name.truncate(cut);
+    if (name.trimmed().isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+QString export_sheets(const std::vector<ExportSheet>& sheets, const ExportOptions& options)
+{
+    const std::optional<QString> answer = prompts().input_box(
+        QStringLiteral("Key in a file name to export.\r\n(Ex., myscan20030902)"),
+        QStringLiteral("Export data"));
+    const std::optional<QString> name = export_name_from_answer(answer);
+    if (!name) {
+        if (!options.blank_name_message.isEmpty())
+            prompts().message(options.blank_name_message, kTitle, PromptIcon::Information);
+        return {};
+    }
+    // The file never lands outside the data folder.
+    if (name->contains(u'/')) {
+        prompts().message(QStringLiteral("The file name must not contain '/'."), kTitle,
+                          PromptIcon::Exclamation);
+        return {};
+    }
+    const QString path = data_path(*name + QStringLiteral(".xlsx"));
+    if (QFile::exists(path) &&
+        prompts().message(QStringLiteral("The file already exists. Replace it?"), kTitle,
+                          PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
+        return {};
+
+    set_status(options, QStringLiteral("Exporting data, please wait..."));
+    bool saved = false;
+    Workbook book;
+    {
+        BusyCursor busy;
+        for (const ExportSheet& sheet : sheets) {
+            const int index = book.add_sheet(sheet.name);
+            book.set_font_size(index, sheet.font_size);
+            for (size_t r = 0; r < sheet.rows.size(); ++r)
+                for (int c = 0; c < sheet.rows[r].size(); ++c)
+                    book.set_cell(index, int(r) + 1, c + 1, sheet.rows[r][c]);
+        }
+        saved = book.save(path);
+    }
+    if (!saved) {
+        prompts().message(QStringLiteral("%1 : %2").arg(book.error_number()).arg(book.error()),
+                          kTitle, PromptIcon::Critical);
+        set_status(options, QStringLiteral("Export failed"));
+        return {};
+    }
+    prompts().message(QStringLiteral("File export to Excel completed.\nFile path ") +
+                          QDir::toNativeSeparators(path),
+                      kTitle, PromptIcon::Information);
+    set_status(options, QStringLiteral("OK"));
+    return path;
+}
+
+}  // namespace taviro

@@ -1,0 +1,637 @@
+// The spectrum result window: the scrollable chart with cross-hairs and rubber band, the two
+// read-outs, and the track, peak and valley lists under a tab strip.
+
+#include "frmSpectrum.h"
+
+#include "chart_picture.h"
+#include "spectrum_display_calc.h"
+#include "spectrum_filters.h"
+#include "spectrum_scan.h"
+#include "window_units.h"
+
+#include "core/codes.h"
+#include "core/format.h"
+#include "core/main_form.h"
+#include "core/shared_state.h"
+#include "platform/canvas_surface.h"
+#include "platform/grid.h"
+#include "platform/prompts.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <algorithm>
+
+namespace taviro {
+namespace {
+
+// Chart picture sizes in twips: the plain chart, and the square the loading starts with.
+constexpr int kPictureWidth = 5600;
+constexpr int kPictureHeight = 5700;
+constexpr int kTrackRowsMax = 100;
+// The chart grown downwards to hold the derivative pane, twips.
+constexpr int kDerivativePictureHeight = 8480;
+
+}  // namespace
+
+frmSpectrum::frmSpectrum(SharedState& state, QWidget* parent)
+    : QWidget(parent), state_(state), org_data_(std::make_unique<OrgData>()),
+      scan_(std::make_unique<SpectrumScan>(state, *this))
+{
+    setWindowTitle("Spectrum");
+    build_controls();
+    resize(780, 440);
+
+    set_form_visible(false);
+    clear_form();
+    init();
+    current_tab = 0;
+    init_data_area();
+    set_track(false);
+    picScroll->setGeometry(twips_to_px(this, 75), twips_to_px(this, 300), twips_to_px(this, 5700),
+                           twips_to_px(this, 5700));
+    picSpectrum->move(0, 0);
+    picSpectrum->set_picture_size(twips_to_px(this, 5700), twips_to_px(this, 5700));
+    draw_chart_frame(state_, picSpectrum->canvas(), this);
+    picSpectrum->refresh();
+}
+
+frmSpectrum::~frmSpectrum() = default;
+
+void frmSpectrum::build_controls()
+{
+    for (int i = 0; i < 2; ++i) {
+        cmdQuickPrint[i] = new QPushButton("Quick print", this);
+        cmdQuickPrint[i]->resize(twips_to_px(this, 1200), twips_to_px(this, 300));
+    }
+    connect(cmdQuickPrint[0], &QPushButton::clicked, this, [this] { QuickPrintGraph(); });
+    connect(cmdQuickPrint[1], &QPushButton::clicked, this, [this] { QuickPrintData(); });
+
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { scrolled(); });
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { scrolled(); });
+
+    picScroll = new QWidget(this);
+    picSpectrum = new ChartPicture(picScroll);
+    connect(picSpectrum, &ChartPicture::mouse_down, this, &frmSpectrum::picSpectrum_MouseDown);
+    connect(picSpectrum, &ChartPicture::mouse_move, this,
+            [this](Qt::MouseButtons, QPointF pos) { picSpectrum_MouseMove(pos); });
+    connect(picSpectrum, &ChartPicture::mouse_up, this, &frmSpectrum::picSpectrum_MouseUp);
+
+    tspData = new QTabBar(this);
+    tspData->addTab("Track data");
+    tspData->addTab("Peak data");
+    tspData->addTab("Valley data");
+    connect(tspData, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0)
+            tspData_Click(index + 1);
+    });
+
+    Grid** grids[3] = {&fgdTrack, &fgdPeak, &fgdValley};
+    const int rows[3] = {101, 282, 282};
+    for (int i = 0; i < 3; ++i) {
+        Frame1[i] = new QFrame(this);
+        Frame1[i]->setFrameShape(QFrame::NoFrame);
+        Grid* g = new Grid(Frame1[i]);
+        g->set_rows(rows[i]);
+        g->set_cols(3);
+        g->set_fixed_rows(1);
+        g->set_fixed_cols(1);
+        connect(g, &Grid::cell_clicked, this, [this, i](int row, int) { list_row_click(i, row); });
+        *grids[i] = g;
+    }
+
+    for (int i = 0; i < 2; ++i) {
+        lblValue[i] = new QLabel(this);
+        lblValue[i]->resize(twips_to_px(this, 2900), twips_to_px(this, 220));
+        lblValue[i]->installEventFilter(this);
+    }
+}
+
+// ---- the store -----------------------------------------------------------------------------
+
+void frmSpectrum::clear_array()
+{
+    taviro::clear_array(state_, *org_data_);
+}
+
+void frmSpectrum::copy_org_data()
+{
+    taviro::copy_org_data(state_, *org_data_);
+}
+
+void frmSpectrum::save_org_data(int16_t datacount)
+{
+    taviro::save_org_data(state_, *org_data_, datacount);
+}
+
+void frmSpectrum::load_org_data(int16_t intDataset, int16_t intNum, double dblData)
+{
+    taviro::load_org_data(*org_data_, intDataset, intNum, dblData);
+}
+
+// ---- the display ---------------------------------------------------------------------------
+
+void frmSpectrum::init()
+{
+    init_spectrum(state_.spectrum_state);
+    fgdTrack->set_cols(3);
+}
+
+void frmSpectrum::zoom_cursor()
+{
+    taviro::zoom_cursor(state_.spectrum_state);
+}
+
+void frmSpectrum::zoom_auto()
+{
+    taviro::zoom_auto(state_.spectrum_state);
+}
+
+void frmSpectrum::zoom_data()
+{
+    SpectrumState& s = state_.spectrum_state;
+    s.display_span = static_cast<int16_t>(s.display_stop - s.display_start);
+    s.column_step = s.display_span / 280.0;
+    draw_chart_frame(state_, picSpectrum->canvas(), this);
+    draw_curves(state_, picSpectrum->canvas());
+    init_data_area();
+    picSpectrum->refresh();
+}
+
+void frmSpectrum::draw_data()
+{
+    draw_live(state_, picSpectrum->canvas());
+    picSpectrum->refresh();
+}
+
+void frmSpectrum::set_track(bool flag_visible)
+{
+    const bool derivative = state_.spectrum_state.derivative_order >= 1;
+    auto& t = picSpectrum->linTrack;
+    t[0] = {flag_visible, QLine(200, 20, 200, 301), Qt::white};
+    t[1] = {flag_visible, QLine(60, 160, 341, 160), Qt::white};
+    t[2] = {derivative && flag_visible, QLine(200, 350, 200, 491), Qt::white};
+    picSpectrum->refresh();
+}
+
+void frmSpectrum::size_chart_picture()
+{
+    picSpectrum->move(0, 0);
+    picSpectrum->set_picture_size(twips_to_px(this, kPictureWidth), twips_to_px(this, kPictureHeight));
+}
+
+void frmSpectrum::layout_scroll_bars()
+{
+    place_scroll_bars();
+}
+
+void frmSpectrum::reset_value_labels()
+{
+    lblValue[0]->move(twips_to_px(this, 75), twips_to_px(this, 75));
+    lblValue[1]->move(twips_to_px(this, 3000), twips_to_px(this, 75));
+    lblValue[1]->clear();
+}
+
+void frmSpectrum::set_value_caption(const QString& caption)
+{
+    lblValue[0]->setText(caption);
+}
+
+// ---- the window ----------------------------------------------------------------------------
+
+void frmSpectrum::set_form_visible(bool flag_visible)
+{
+    picSpectrum->setVisible(flag_visible);
+    tspData->setVisible(flag_visible);
+    lblValue[0]->setVisible(flag_visible);
+    lblValue[1]->setVisible(flag_visible);
+    Frame1[0]->setVisible(flag_visible);
+    Frame1[1]->hide();
+    Frame1[2]->hide();
+}
+
+void frmSpectrum::clear_form()
+{
+    if (state_.main_form)
+        state_.main_form->toolbar_enable_function();
+    state_.spectrum_state.curve_count = 0;
+    clear_array();
+    init_data_area();
+    init();
+    draw_chart_frame(state_, picSpectrum->canvas(), this);
+    picSpectrum->refresh();
+}
+
+void frmSpectrum::write_list_headers(Grid* grid)
+{
+    grid->set_text(0, 0, "No.");
+    grid->set_text(0, 1, "Lambda");
+    grid->set_text(0, 2, "Value");
+}
+
+void frmSpectrum::init_data_area()
+{
+    SpectrumState& s = state_.spectrum_state;
+    s.track_row_count = 0;
+    s.peak_row_count = 0;
+    s.valley_row_count = 0;
+    for (Grid* g : {fgdTrack, fgdPeak, fgdValley}) {
+        for (int c = 0; c <= 2; ++c)
+            g->set_col_width(c, 1500);
+        g->clear_texts();
+        write_list_headers(g);
+    }
+}
+
+Grid* frmSpectrum::list(int index) const
+{
+    return index == 0 ? fgdTrack : index == 1 ? fgdPeak : fgdValley;
+}
+
+void frmSpectrum::list_row_click(int index, int row)
+{
+    SpectrumState& s = state_.spectrum_state;
+    const int count = index == 0 ? s.track_row_count : index == 1 ? s.peak_row_count : s.valley_row_count;
+    MarkRow* table = index == 0 ? state_.track_rows.data()
+                     : index == 1 ? state_.peak_rows.data()
+                                  : state_.valley_rows.data();
+    if (row < 1 || row > count)
+        return;
+    MarkRow& r = table[row - 1];
+    r.selected = !r.selected;
+    list(index)->set_text(row, 0, row_number_text(row, r.selected));
+}
+
+void frmSpectrum::tspData_Click(int tab)
+{
+    if (tab < 1 || tab > 3 || tab == current_tab + 1)
+        return;
+    Frame1[tab - 1]->show();
+    Frame1[current_tab]->hide();
+    current_tab = static_cast<int16_t>(tab - 1);
+}
+
+void frmSpectrum::scrolled()
+{
+    picSpectrum->move(-HScroll1->value(), -VScroll1->value());
+}
+
+void frmSpectrum::place_scroll_bars()
+{
+    const QRect v = picScroll->geometry();
+    HScroll1->setGeometry(v.left(), v.top() + v.height(), v.width(), HScroll1->sizeHint().height());
+    VScroll1->setGeometry(v.left() + v.width(), v.top(), VScroll1->sizeHint().width(), v.height());
+    const int hmax = picSpectrum->width() - v.width();
+    const int vmax = picSpectrum->height() - v.height();
+    HScroll1->setMaximum(std::max(hmax, 0));
+    VScroll1->setMaximum(std::max(vmax, 0));
+    HScroll1->setVisible(hmax > 0);
+    VScroll1->setVisible(vmax > 0);
+    scrolled();
+}
+
+void frmSpectrum::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isMinimized())
+        return;
+    const double W = px_to_twips(this, width());
+    const double H = px_to_twips(this, height());
+    auto px = [this](double twips) { return twips_to_px(this, twips); };
+    picScroll->setGeometry(px(75), px(300), std::max(px(W / 2 - 150), 1), std::max(px(H - 600), 1));
+    place_scroll_bars();
+    const QRect tab(px(W / 2 + 250), px(300), std::max(px(W / 2 - 300), 1), std::max(px(H - 300), 1));
+    tspData->setGeometry(tab.left(), tab.top(), tab.width(), tspData->sizeHint().height());
+    for (QFrame* f : Frame1) {
+        f->setGeometry(tab.left() + px(100), tab.top() + px(400), std::max(tab.width() - px(200), 1),
+                       std::max(tab.height() - px(500), 1));
+    }
+    for (Grid* g : {fgdTrack, fgdPeak, fgdValley})
+        g->setGeometry(0, 0, g->parentWidget()->width(), g->parentWidget()->height());
+    cmdQuickPrint[0]->move(px(W / 2 - 75) - cmdQuickPrint[0]->width(), px(300) - cmdQuickPrint[0]->height());
+    cmdQuickPrint[1]->move(px(W - 40) - cmdQuickPrint[1]->width(), px(300));
+}
+
+void frmSpectrum::closeEvent(QCloseEvent* event)
+{
+    state_.current_function = FUNC_IDLE;
+    event->accept();
+}
+
+bool frmSpectrum::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 2; ++i) {
+            if (watched == lblValue[i]) {
+                lblValue_Click(i);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the scan run --------------------------------------------------------------------------
+
+void frmSpectrum::read()
+{
+    scan_->read();
+}
+
+void frmSpectrum::read_base_line()
+{
+    scan_->read_base_line();
+}
+
+void frmSpectrum::show_data(double value)
+{
+    scan_->show_data(value);
+}
+
+void frmSpectrum::show_base_line(double value)
+{
+    scan_->show_base_line(value);
+}
+
+void frmSpectrum::draw_empty_chart()
+{
+    draw_chart_frame(state_, picSpectrum->canvas(), this);
+    picSpectrum->refresh();
+}
+
+void frmSpectrum::hide_track()
+{
+    picSpectrum->linTrack[0].visible = false;
+    picSpectrum->linTrack[1].visible = false;
+    picSpectrum->refresh();
+}
+
+// ---- peaks, filters and the derivative pane ------------------------------------------------
+
+void frmSpectrum::list_marks(Grid* grid, const std::vector<MarkRowTexts>& rows)
+{
+    grid->clear_texts();
+    write_list_headers(grid);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < 3; ++c)
+            grid->set_text(int(r) + 1, c, rows[r][c]);
+    }
+    picSpectrum->refresh();
+}
+
+void frmSpectrum::search_peak()
+{
+    list_marks(fgdPeak, search_marks(state_, picSpectrum->canvas(), MarkKind::Peak));
+}
+
+void frmSpectrum::search_valley()
+{
+    list_marks(fgdValley, search_marks(state_, picSpectrum->canvas(), MarkKind::Valley));
+}
+
+void frmSpectrum::Smooth9Point()
+{
+    if (taviro::Smooth9Point(state_))
+        zoom_data();
+}
+
+void frmSpectrum::Smooth17Point()
+{
+    if (taviro::Smooth17Point(state_))
+        zoom_data();
+}
+
+void frmSpectrum::derivate(bool computed)
+{
+    if (computed)
+        DerivateDrawData();
+}
+
+void frmSpectrum::Derivate17Point1st()
+{
+    derivate(taviro::Derivate17Point1st(state_, derivative_.derivative_data));
+}
+
+void frmSpectrum::Derivate17Point2nd()
+{
+    derivate(taviro::Derivate17Point2nd(state_, derivative_.derivative_data));
+}
+
+void frmSpectrum::Derivate17Point3rd()
+{
+    derivate(taviro::Derivate17Point3rd(state_, derivative_.derivative_data));
+}
+
+void frmSpectrum::Derivate17Point4th()
+{
+    derivate(taviro::Derivate17Point4th(state_, derivative_.derivative_data));
+}
+
+void frmSpectrum::DerivateDrawData()
+{
+    SpectrumState& s = state_.spectrum_state;
+    s.display_span = static_cast<int16_t>(s.display_stop - s.display_start);
+    s.column_step = s.display_span / 280.0;
+    fgdTrack->set_cols(4);
+    fgdTrack->set_col_width(3, 1500);
+    fgdTrack->set_text(0, 3, "D-Value");
+    derivative_range(s, derivative_.derivative_data);
+    DerivateDrawWindow();
+    draw_derivative_curve(state_, picSpectrum->canvas(), derivative_);
+    picSpectrum->refresh();
+}
+
+void frmSpectrum::DerivateDrawWindow()
+{
+    // The chart grows downwards to hold the pane; what is drawn on it stays.
+    picSpectrum->refresh();
+    const QImage drawn = picSpectrum->canvas().image().copy();
+    picSpectrum->move(0, 0);
+    picSpectrum->set_picture_size(picSpectrum->width(), twips_to_px(this, kDerivativePictureHeight));
+    {
+        QPainter p(&picSpectrum->canvas().image());
+        p.drawImage(0, 0, drawn);
+    }
+    place_scroll_bars();
+    reset_value_labels();
+    const QString caption = draw_derivative_labels(state_, picSpectrum->canvas());
+    if (!caption.isEmpty())
+        lblValue[0]->setText(caption);
+    picSpectrum->refresh();
+}
+
+// ---- mouse and tracked points --------------------------------------------------------------
+
+void frmSpectrum::draw_mark(double x, double y)
+{
+    CanvasSurface& pic = picSpectrum->canvas();
+    const QColor grey(128, 128, 128);
+    pic.line(x, y, x + 3, y - 7, grey);
+    pic.line(x + 3, y - 7, x - 3, y - 7, grey);
+    pic.line(x - 3, y - 7, x, y, grey);
+}
+
+bool frmSpectrum::add_track_point(double x, int column, double wavelength)
+{
+    SpectrumState& s = state_.spectrum_state;
+    if (s.track_row_count >= kTrackRowsMax)
+        return false;
+    const int r = s.track_row_count + 1;
+    const double value = s.plot_curve[column];
+    fgdTrack->set_text(r, 0, row_number_text(r, true));
+    fgdTrack->set_text(r, 1, list_wavelength_text(wavelength));
+    fgdTrack->set_text(r, 2, list_value_text(s, value));
+    const int y = value_row(state_, value);
+    draw_mark(x, y);
+    state_.track_rows[s.track_row_count] = {true, static_cast<int16_t>(column), static_cast<int16_t>(y)};
+    if (s.derivative_order > 0) {
+        const double d = derivative_.derivative_plot[column];
+        fgdTrack->set_text(r, 3, list_value_text(s, d));
+        const int yd = DerivateGetPixelY(derivative_.pixel_y_warned, d, s.derivative_max, s.derivative_min);
+        draw_mark(x, yd);
+        state_.derivative_track_rows[s.track_row_count] = {true, static_cast<int16_t>(column),
+                                                           static_cast<int16_t>(yd)};
+    }
+    s.track_row_count = static_cast<int16_t>(std::min(r, kTrackRowsMax));
+    picSpectrum->refresh();
+    return true;
+}
+
+void frmSpectrum::move_crosshair(double x, int column)
+{
+    SpectrumState& s = state_.spectrum_state;
+    auto& t = picSpectrum->linTrack;
+    const int xi = round_to_long(x);
+    t[0].line = QLine(xi, t[0].line.y1(), xi, t[0].line.y2());
+    t[2].line = QLine(xi, t[2].line.y1(), xi, t[2].line.y2());
+    t[2].visible = s.derivative_order >= 1;
+    const int y = value_row(state_, s.plot_curve[column]);
+    t[1].line = QLine(t[1].line.x1(), y, t[1].line.x2(), y);
+    picSpectrum->refresh();
+}
+
+void frmSpectrum::picSpectrum_MouseDown(Qt::MouseButton button, QPointF pos)
+{
+    if (state_.measuring)
+        return;
+    SpectrumState& s = state_.spectrum_state;
+    const double x = std::clamp(pos.x(), 60.0, 335.0);
+    const double y = std::clamp(pos.y(), 20.0, 295.0);
+    if (button == Qt::LeftButton) {
+        picSpectrum->shpZoom = QRect(round_to_long(x), round_to_long(y), 5, 5);
+        picSpectrum->shpZoom_visible = true;
+        picSpectrum->linTrack[0].visible = false;
+        picSpectrum->linTrack[1].visible = false;
+        s.zoom_x1 = static_cast<int16_t>(round_to_long(x));
+        s.zoom_y1 = static_cast<int16_t>(round_to_long(y));
+        const QString text = band_start_text(s, wavelength_at_x(s, x), value_at_y(s, y));
+        if (!text.isEmpty())
+            lblValue[0]->setText(text);
+        picSpectrum->refresh();
+        return;
+    }
+    if (button != Qt::RightButton)
+        return;
+    if (s.track_row_count >= kTrackRowsMax) {
+        const PromptAnswer a = prompts().message("Data number >100, restart from 1 ?", "Warning",
+                                                 PromptIcon::None, PromptButtons::OkCancel);
+        if (a != PromptAnswer::Ok) {
+            s.track_row_count = kTrackRowsMax;
+            return;
+        }
+        s.track_row_count = 0;
+        fgdTrack->clear_texts();
+        write_list_headers(fgdTrack);
+        zoom_cursor();
+        zoom_data();
+    }
+    const int c = column_at_x(x);
+    add_track_point(x, c, wavelength_at_x(s, x));
+}
+
+void frmSpectrum::picSpectrum_MouseMove(QPointF pos)
+{
+    if (state_.measuring)
+        return;
+    const double x = pos.x();
+    const double y = pos.y();
+    if (x < 60 || x > 340 || y < 20 || y > 300)
+        return;
+    SpectrumState& s = state_.spectrum_state;
+    if (picSpectrum->shpZoom_visible) {
+        const QString text = band_drag_text(s, wavelength_at_x(s, x), value_at_y(s, y));
+        if (!text.isEmpty())
+            lblValue[1]->setText(text);
+        // The band follows only to the right and downwards.
+        if (x >= s.zoom_x1 + 5 && y >= s.zoom_y1 + 5) {
+            picSpectrum->shpZoom = QRect(s.zoom_x1, s.zoom_y1, round_to_long(x - s.zoom_x1 + 1),
+                                         round_to_long(y - s.zoom_y1 + 1));
+            picSpectrum->refresh();
+        }
+        return;
+    }
+    const int c = column_at_x(x);
+    move_crosshair(x, c);
+    const QString text = crosshair_text(s, wavelength_at_x(s, x), s.plot_curve[c]);
+    if (!text.isEmpty())
+        lblValue[0]->setText(text);
+    if (s.derivative_order >= 1 && (s.measure_mode == 0 || s.measure_mode == 1)) {
+        lblValue[1]->setText("Derivative Data= "
+                             + format_number(derivative_.derivative_plot[c], s.measure_mode == 0 ? "#0.0000" : "##0.000"));
+    }
+}
+
+void frmSpectrum::picSpectrum_MouseUp(Qt::MouseButton button, QPointF pos)
+{
+    if (state_.measuring || button != Qt::LeftButton)
+        return;
+    SpectrumState& s = state_.spectrum_state;
+    const double x = std::clamp(pos.x(), 60.0, 340.0);
+    const double y = std::clamp(pos.y(), 20.0, 300.0);
+    lblValue[1]->clear();
+    picSpectrum->shpZoom_visible = false;
+    s.zoom_x2 = static_cast<int16_t>(round_to_long(x));
+    s.zoom_y2 = static_cast<int16_t>(round_to_long(y));
+    // A drag to the left or upwards becomes a band 5 units wide or high.
+    if (s.zoom_x2 - s.zoom_x1 < 5)
+        s.zoom_x2 = static_cast<int16_t>(s.zoom_x1 + 5);
+    if (s.zoom_y2 - s.zoom_y1 < 5)
+        s.zoom_y2 = static_cast<int16_t>(s.zoom_y1 + 5);
+    zoom_cursor();
+    zoom_data();
+    picSpectrum->linTrack[0].visible = true;
+    picSpectrum->linTrack[1].visible = true;
+    picSpectrum->refresh();
+}
+
+void frmSpectrum::lblValue_Click(int index)
+{
+    SpectrumState& s = state_.spectrum_state;
+    const std::optional<QString> answer =
+        prompts().input_box("Input the wavelength(nm):\nExample:450.0", QString());
+    double w = 0;
+    const bool number = answer && parse_number(*answer, &w);
+    const std::optional<int> column = number ? typed_column(s, w) : std::nullopt;
+    if (!column) {
+        prompts().message("Invalid input!", "Warning", PromptIcon::Critical);
+        return;
+    }
+    const int c = *column;
+    const double x = kPlotLeft + c;
+    move_crosshair(x, c);
+    const QString text = crosshair_text(s, w, s.plot_curve[c]);
+    if (!text.isEmpty())
+        lblValue[0]->setText(text);
+    // With 100 points listed the new row has no place.
+    if (!add_track_point(x, c, w))
+        prompts().message("Invalid input!", "Warning", PromptIcon::Critical);
+}
+
+}  // namespace taviro

@@ -1,0 +1,65 @@
+// Scan points: conversion, storage column, status texts.
+
+#include "scan_calc.h"
+
+#include "core/format.h"
+#include "core/shared_state.h"
+
+#include <cmath>
+
+namespace taviro {
+
+PointValues convert_sample_point(double sample, double dark, double baseline)
+{
+    PointValues p;
+    p.signal = sample - dark;
+    const double reference = baseline - dark;
+    // No light in the reference: the point reads as blocked light instead of dividing by zero.
+    const double t = reference == 0 ? 0.0 : p.signal / reference;
+    if (t <= 0) {
+        p.absorbance = 4.5;
+    } else {
+        p.absorbance = std::log10(1 / t);
+        if (p.absorbance <= -0.3)
+            p.absorbance = -0.3;
+        else if (p.absorbance >= 4.5)
+            p.absorbance = 4.5;
+    }
+    p.percent_t = 100 * t;
+    if (p.percent_t <= 0)
+        p.percent_t = 0;
+    else if (p.percent_t >= 120)
+        p.percent_t = 120;
+    return p;
+}
+
+int next_point_column(const SpectrumState& s)
+{
+    const int col = s.scan_start + s.received_points - kGridFirstNm;
+    return col >= 0 && col < kGridPoints ? col : -1;
+}
+
+QString baseline_point_panel(const SpectrumState& s, int w)
+{
+    double shown = w;
+    if (w < s.display_start)
+        shown = s.start_wavelength;
+    else if (w > s.display_stop)
+        shown = s.stop_wavelength;
+    return format_number(shown, "###0nm");
+}
+
+PointPanels sample_point_panels(const SpectrumState& s)
+{
+    const double x = s.plot_column * double(s.display_stop - s.display_start) / 280 + s.display_start;
+    if (x <= s.display_start)
+        return {format_number(s.start_wavelength, "###0nm"), {}};
+    if (x < s.display_stop) {
+        const QString value = s.measure_mode == 1 ? format_number(s.point_trans, "##0.000") + "%T"
+                                                  : format_number(s.point_abs, "#0.0000") + "A";
+        return {format_number(round_to_long(x), "###0nm"), value};
+    }
+    return {format_number(s.stop_wavelength, "###0nm"), {}};
+}
+
+}  // namespace taviro

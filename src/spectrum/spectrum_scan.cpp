@@ -1,0 +1,174 @@
+// The spectrum scan run.
+
+#include "spectrum_scan.h"
+
+#include "scan_calc.h"
+#include "spectrum_procs.h"
+
+#include "core/codes.h"
+#include "core/format.h"
+#include "core/link_helpers.h"
+#include "core/shared_state.h"
+#include "link/protocol.h"
+#include "platform/prompts.h"
+#include "platform/serial_control.h"
+
+#include <QString>
+
+namespace taviro {
+namespace {
+
+constexpr int kMaxCurves = 20;
+
+}  // namespace
+
+SpectrumScan::SpectrumScan(SharedState& state, SpectrumProcs& window) : state_(state), window_(window) {}
+
+void SpectrumScan::panel(int index, const QString& text)
+{
+    if (state_.main_form)
+        state_.main_form->set_panel_text(index, text);
+}
+
+// With the port closed the command would be dropped and no point would ever end the scan:
+// the start is given up at once, as a scan on a silent line ends.
+bool SpectrumScan::port_closed()
+{
+    if (state_.comm && state_.comm->port_open())
+        return false;
+    state_.reply_route = ROUTE_MAIN;
+    if (state_.main_form) {
+        state_.main_form->toolbar_enable_spectrum();
+        state_.main_form->set_panel_text(4, "Off-line");
+    }
+    prompts().message("The instrument does not answer. Please check the connection.", "System Message",
+                      PromptIcon::Critical);
+    return true;
+}
+
+void SpectrumScan::read_base_line()
+{
+    SpectrumState& s = state_.spectrum_state;
+    if (port_closed())
+        return;
+    window_.init();
+    s.sample_scan = false;
+    window_.draw_empty_chart();
+    state_.target_wavelength = s.start_wavelength;
+    state_.scan_start_wavelength = s.scan_start;
+    state_.scan_stop_wavelength = s.scan_stop;
+    restart_link(state_);
+    if (state_.main_form)
+        state_.main_form->send_message(CMD_SCAN_RANGE_BASELINE);
+    panel(2, "0.000A");
+    window_.hide_track();
+}
+
+void SpectrumScan::read()
+{
+    SpectrumState& s = state_.spectrum_state;
+    if (port_closed())
+        return;
+    if (state_.main_form)
+        state_.main_form->toolbar_disable_function();
+    window_.init_data_area();
+    window_.init();
+    window_.zoom_cursor();
+    window_.zoom_data();
+    window_.init();
+    s.sample_scan = true;
+    if (s.curve_count >= kMaxCurves) {
+        // Emptied as clear_form does, but the toolbar stays off for the scan.
+        s.curve_count = 0;
+        window_.clear_array();
+        window_.init_data_area();
+        window_.init();
+        window_.draw_empty_chart();
+    }
+    for (int k = 1; k <= s.curve_count && k <= kMaxCurves; ++k) {
+        if (s.curve_state[k] == 2)
+            s.curve_state[k] = 1;
+    }
+    s.curve_count = static_cast<int16_t>(s.curve_count + 1);
+    s.curve_state[s.curve_count] = 2;
+    state_.target_wavelength = s.start_wavelength;
+    state_.scan_start_wavelength = s.scan_start;
+    state_.scan_stop_wavelength = s.scan_stop;
+    restart_link(state_);
+    if (state_.main_form)
+        state_.main_form->send_message(CMD_SCAN_RANGE_SAMPLE);
+    window_.hide_track();
+}
+
+void SpectrumScan::show_base_line(double SampleData)
+{
+    SpectrumState& s = state_.spectrum_state;
+    const int w = s.scan_start + s.received_points;
+    const int col = next_point_column(s);
+    s.point_signal = SampleData;
+    if (col >= 0)
+        state_.spectra[0][col] = SampleData;
+    s.received_points = static_cast<int16_t>(s.received_points + 1);
+    panel(1, baseline_point_panel(s, w));
+    if (s.received_points > s.scan_points) {
+        state_.target_wavelength = s.display_stop;
+        panel(1, format_number(state_.target_wavelength, "###0nm"));
+        panel(6, "OK");
+        scan_complete();
+    }
+}
+
+void SpectrumScan::show_data(double SampleData)
+{
+    SpectrumState& s = state_.spectrum_state;
+    // A point with no curve to take it (no sample scan started) must not land in the baseline row.
+    if (s.curve_count < 1 || s.curve_count > kMaxCurves)
+        return;
+    const int w = s.scan_start + s.received_points;
+    const int col = next_point_column(s);
+    const double dark = get_band_dark_at(state_, w);
+    const PointValues p = convert_sample_point(SampleData, dark, col >= 0 ? state_.spectra[0][col] : dark);
+    s.point_signal = p.signal;
+    s.point_abs = p.absorbance;
+    s.point_trans = p.percent_t;
+    if (col >= 0 && (s.measure_mode == 0 || s.measure_mode == 1)) {
+        const double value = s.measure_mode == 0 ? p.absorbance : p.percent_t;
+        state_.spectra[s.curve_count][col] = value;
+        window_.load_org_data(s.curve_count, static_cast<int16_t>(col), value);
+    }
+    s.received_points = static_cast<int16_t>(s.received_points + 1);
+    window_.draw_data();
+    const PointPanels text = sample_point_panels(s);
+    panel(1, text.panel1);
+    if (!text.panel2.isEmpty())
+        panel(2, text.panel2);
+    if (s.received_points >= s.scan_points) {
+        state_.target_wavelength = s.stop_wavelength;
+        panel(1, format_number(state_.target_wavelength, "###0nm"));
+        panel(6, "OK");
+        scan_complete();
+    }
+}
+
+void SpectrumScan::scan_complete()
+{
+    SpectrumState& s = state_.spectrum_state;
+    s.active_curve = static_cast<int16_t>(s.curve_count - 1);
+    if (state_.main_form)
+        state_.main_form->toolbar_enable_spectrum();
+    if (s.auto_zoom == 1) {
+        window_.zoom_auto();
+        window_.zoom_data();
+    }
+    if (s.auto_peak == 1)
+        window_.search_peak();
+    if (s.auto_valley == 1)
+        window_.search_valley();
+    state_.target_wavelength = s.stop_wavelength;
+    state_.reply_route = ROUTE_MAIN;
+    window_.set_track(true);
+    if (state_.forms)
+        state_.forms->hide_wait_window();
+}
+
+}  // namespace taviro

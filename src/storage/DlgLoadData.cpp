@@ -1,0 +1,158 @@
+// The batch chooser: list, Delete, Delete all, OK and Cancel.
+#include "DlgLoadData.h"
+
+#include "batch_catalog.h"
+#include "batch_values.h"
+
+#include "core/shared_state.h"
+#include "platform/grid.h"
+#include "platform/prompts.h"
+
+#include <QPushButton>
+#include <cmath>
+
+namespace taviro {
+
+namespace {
+
+const QString kSystemMessage = QStringLiteral("System Message");
+
+}  // namespace
+
+DlgLoadData::DlgLoadData(SharedState& state, QWidget* parent)
+    : QDialog(parent), state_(state)
+{
+    setWindowTitle(QStringLiteral("Select a batch name"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Layout in twips (1440 per inch).
+    auto px = [this](int twips) { return int(std::lround(twips * logicalDpiX() / 1440.0)); };
+    setFixedSize(px(6030), px(4890));
+
+    msgData = new Grid(this);
+    msgData->setGeometry(px(120), px(120), px(4332), px(4632));
+    msgData->set_fixed_cols(0);
+    msgData->set_fixed_rows(1);
+    msgData->set_cols(1);
+    msgData->set_rows(1);
+    msgData->setFont(QFont(QStringLiteral("MingLiU"), 12));
+    QPalette pal = msgData->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
+    msgData->setPalette(pal);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setGeometry(px(4680), px(120), px(1215), px(375));
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setGeometry(px(4680), px(600), px(1215), px(375));
+    Command1[0] = new QPushButton(QStringLiteral("Delete"), this);
+    Command1[0]->setGeometry(px(4680), px(1620), px(1215), px(375));
+    Command1[1] = new QPushButton(QStringLiteral("Delete all"), this);
+    Command1[1]->setGeometry(px(4680), px(2100), px(1215), px(375));
+    for (QPushButton* b : {OKButton, CancelButton, Command1[0], Command1[1]})
+        b->setAutoDefault(false);
+    OKButton->setDefault(true);
+    setTabOrder(OKButton, CancelButton);
+    setTabOrder(CancelButton, msgData);
+    setTabOrder(msgData, Command1[0]);
+    setTabOrder(Command1[0], Command1[1]);
+
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+    connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
+    connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
+    connect(msgData, &Grid::cell_clicked, this, [this](int row, int) { msgData_Click(row); });
+    // Moving the highlight with the keys chooses too, so OK and Delete act on the row shown.
+    connect(msgData, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { msgData_Click(row); });
+
+    // Form_Load
+    ok_pressed = false;
+    msgData->set_format_string(QStringLiteral("<    Batch Name                    "));
+    if (QTableWidgetItem* header = msgData->item(0, 0))
+        header->setForeground(QColor(0, 0, 255));
+    load_batch_list();
+}
+
+void DlgLoadData::choose(const QString& name)
+{
+    chosen_name = name;
+    state_.batch_name = name;
+}
+
+void DlgLoadData::show_failure(const QString& number, const QString& description)
+{
+    prompts().message(number + QStringLiteral("\n") + description, kSystemMessage, PromptIcon::Information);
+}
+
+void DlgLoadData::load_batch_list()
+{
+    const BatchList list = list_batches(state_.batch_kind, batch_function_name(state_.current_function));
+    if (!list.result.ok)
+        show_failure(list.result.error_number, list.result.error);
+    const QSignalBlocker block(msgData);
+    msgData->set_rows(1);
+    msgData->set_rows(1 + int(list.names.size()));
+    for (int i = 0; i < list.names.size(); ++i)
+        msgData->set_text(i + 1, 0, list.names[i]);
+    // An empty list chooses nothing, so a name just deleted is never handed back.
+    choose(list.names.isEmpty() ? QString() : list.names.first());
+    if (!list.names.isEmpty())
+        msgData->setCurrentCell(1, 0);
+}
+
+void DlgLoadData::msgData_Click(int row)
+{
+    if (row < 1 || row >= msgData->rows()) {
+        // The header chooses nothing; the highlight stays on the chosen name.
+        const QSignalBlocker block(msgData);
+        for (int r = 1; r < msgData->rows(); ++r)
+            if (msgData->text(r, 0) == chosen_name && !chosen_name.isEmpty())
+                msgData->setCurrentCell(r, 0);
+        return;
+    }
+    choose(msgData->text(row, 0));
+}
+
+void DlgLoadData::OKButton_Click()
+{
+    ok_pressed = true;
+    accept();
+}
+
+void DlgLoadData::CancelButton_Click()
+{
+    choose(QString());
+    reject();
+}
+
+void DlgLoadData::Command1_Click(int16_t Index)
+{
+    const QString fn = batch_function_name(state_.current_function);
+    SqlResult result;
+    if (Index == 0) {
+        if (msgData->rows() <= 1)
+            return;
+        if (prompts().message(QStringLiteral("Are you sure to delete this batch name ?"), kSystemMessage,
+                              PromptIcon::Information, PromptButtons::OkCancel) != PromptAnswer::Ok)
+            return;
+        result = delete_batch(state_.batch_kind, fn, chosen_name);
+    } else if (Index == 1) {
+        if (prompts().message(QStringLiteral("Are you sure to delete entire batch ?"), kSystemMessage,
+                              PromptIcon::Information, PromptButtons::OkCancel) != PromptAnswer::Ok)
+            return;
+        result = delete_all_batches(state_.batch_kind, fn);
+    } else {
+        return;
+    }
+    if (!result.ok)
+        show_failure(result.error_number, result.error);
+    load_batch_list();
+}
+
+void DlgLoadData::done(int result)
+{
+    // Every way out but OK (Cancel, Escape, the close box) returns no name.
+    if (!ok_pressed)
+        choose(QString());
+    QDialog::done(result);
+}
+
+}  // namespace taviro

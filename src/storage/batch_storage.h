@@ -1,0 +1,51 @@
+#pragma once
+// The File menu's batch commands and the four storage procedures (data_save, parameter_save,
+// data_load, parameter_load) of the active function.
+
+#include <QString>
+#include <QStringList>
+
+namespace taviro {
+
+class StorageHost;
+struct SharedState;
+
+class BatchStorage {
+public:
+    BatchStorage(SharedState& state, StorageHost& host);
+
+    // The whole of the File menu's "Load parameter", "Load data", "Save parameter" and
+    // "Save data": function test, link restart, name prompt or chooser, the procedure, and the
+    // closing reading at the target wavelength (queued only where the command gets that far).
+    void load_parameter_command();
+    void load_data_command();
+    void save_parameter_command();
+    void save_data_command();
+
+    // The storage procedures; the name has passed the File menu's test. A save lands whole or
+    // not at all; a load of a damaged batch changes nothing.
+    void data_save(const QString& strBatchName);
+    void parameter_save(const QString& strBatchName);
+    void data_load(const QString& strBatchName);
+    void parameter_load(const QString& strBatchName);
+
+    void GetBatchName(const QString& strBatchName);
+
+    // "Save data"'s test: the active function has no result to store.
+    bool data_empty() const;
+
+private:
+    void closing_reading();
+    void not_available();
+    // Shows the chooser for `kind` ("D" or "P") and returns the name it left in batch_name.
+    QString choose_batch(const QString& kind);
+    void photometry_save(const QString& name, bool with_data);
+    void spectrum_save(const QString& name, bool with_data);
+    void photometry_load(const QString& name, bool with_data);
+    void spectrum_load(const QString& name, bool with_data);
+
+    SharedState& state_;
+    StorageHost& host_;
+};
+
+}  // namespace taviro

@@ -1,0 +1,89 @@
+// The formatting helper: patterns, halves, negative zero, Val and Str, banker's rounding.
+
+#include "core/format.h"
+
+#include <gtest/gtest.h>
+
+namespace taviro {
+namespace {
+
+struct FormatCase {
+    double value;
+    const char* pattern;
+    const char* expected;
+};
+
+TEST(Format, PatternsRoundHalvesAwayFromZeroWithoutNegativeZero)
+{
+    const FormatCase cases[] = {
+        {0.1234, "#0.000", "0.123"},
+        {0.0005, "#0.000", "0.001"},     // half away from zero
+        {-0.0005, "#0.000", "-0.001"},
+        {2.675, "0.00", "2.68"},         // the decimal the operator sees, not the binary one
+        {1.0005, "0.000", "1.001"},
+        {-0.0004, "#0.000", "0.000"},    // rounds to zero: no minus sign
+        {-0.00001, "0.0000", "0.0000"},
+        {0.0, "#0.0000", "0.0000"},
+        {500, "###0nm", "500nm"},
+        {499.5, "###0nm", "500nm"},
+        {12.25, "###0.0sec", "12.3sec"},
+        {0.5, "###.0000", ".5000"},      // no leading zero with "#" only
+        {-0.5, "###.0000", "-.5000"},
+        {100, "##0.00", "100.00"},
+        {1234.5678, "##0.00", "1234.57"},  // more digits than placeholders are all shown
+        {0, "#", ""},
+        {7, "000", "007"},
+        {400, "###0.00nm  ", "400.00nm  "},
+        {0.1234, "0.000A", "0.123A"},
+        {9.9996, "#0.000", "10.000"},    // carry into a new digit
+        {12, "      ###0", "      12"},
+        {3.14159, "0", "3"},
+        {2.5, "0", "3"},
+        {-2.5, "0", "-3"},
+    };
+    for (const FormatCase& c : cases)
+        EXPECT_EQ(format_number(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.expected))
+            << c.value << " with " << c.pattern;
+}
+
+TEST(Format, ValReadsTheLeadingNumber)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"500nm", 500},  {"  330", 330},    {"-0.25x", -0.25}, {"abc", 0},   {"", 0},
+        {".5", 0.5},     {"1 2 3", 123},    {"1e3", 1000},     {"2.5.1", 2.5}, {"+7", 7},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_DOUBLE_EQ(val(QString::fromLatin1(text)), expected) << text;
+}
+
+TEST(Format, StrAndGeneralNumberText)
+{
+    EXPECT_EQ(str_number(1), " 1");
+    EXPECT_EQ(str_number(0), " 0");
+    EXPECT_EQ(str_number(-3), "-3");
+    EXPECT_EQ(number_text(0.5), "0.5");
+    EXPECT_EQ(number_text(1.0 / 3.0), "0.333333333333333");
+    EXPECT_EQ(number_text(123456789), "123456789");
+    EXPECT_EQ(number_text(0.00001), "1E-05");
+}
+
+TEST(Format, RoundToLongTiesToEven)
+{
+    const std::pair<double, int32_t> cases[] = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {2.4999, 2}, {-0.6, -1}, {1e12, INT32_MAX},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(round_to_long(value), expected) << value;
+}
+
+TEST(Format, ExactTextReadsBackToTheSameDouble)
+{
+    for (double v : {0.1, 1.0 / 3.0, 1234567.891011, -2.5e-7, 8388607.0}) {
+        double back = 0;
+        ASSERT_TRUE(parse_number(exact_number_text(v), &back));
+        EXPECT_EQ(back, v);
+    }
+}
+
+}  // namespace
+}  // namespace taviro

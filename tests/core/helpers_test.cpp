@@ -1,0 +1,114 @@
+// pad_text, bytes_to_long, gain bands, restart_link and the small conversions.
+
+#include "core/helpers.h"
+#include "core/link_helpers.h"
+#include "core/shared_state.h"
+#include "platform/serial_control.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace taviro {
+namespace {
+
+struct PadCase {
+    QString text;
+    int16_t width, align, kind;
+    QString expected;
+    QString text_after;
+};
+
+TEST(Helpers, PadText)
+{
+    const QChar so(14), si(15), wide(0x3000);
+    const PadCase cases[] = {
+        {"ab", 5, 0, 0, "ab   ", "ab"},
+        {"ab", 5, 1, 1, "000ab", "ab"},
+        {" ab ", 5, 0, 0, "ab   ", " ab "},       // trimmed before filling
+        {"abcdefg", 5, 0, 0, "abcdefg", "abcdefg"},  // never cut
+        {"abcdefg", 5, 1, 1, "abcdefg", "abcdefg"},
+        {"ab", 5, 0, 7, "ab", "ab"},              // unknown kind: no fill
+        {"abcde", 10, 0, 2, so + QString("abcd") + si, "abcd"},   // exact half: last char dropped
+        {"ab", 21, 1, 2, so + QString("ab") + QString(8, wide) + si, "ab"},  // width 9.5 -> 10
+    };
+    for (const PadCase& c : cases) {
+        QString text = c.text;
+        EXPECT_EQ(pad_text(text, c.width, c.align, c.kind), c.expected) << c.text.toStdString();
+        EXPECT_EQ(text, c.text_after);
+    }
+}
+
+TEST(Helpers, BytesToLong)
+{
+    const QByteArray three("\x44\x00\x01", 3);
+    const QByteArray four("\x44\x00\x01\x00", 4);
+    EXPECT_EQ(bytes_to_long(1, 3, three), 0);  // runs past the end
+    EXPECT_EQ(bytes_to_long(1, 3, four), 256);
+    EXPECT_EQ(bytes_to_long(1, 3, QByteArray("\x44\xff\xff\xff", 4)), 0xffffff);
+    EXPECT_EQ(bytes_to_long(1, 2, QByteArray("\x32\x01\xf4", 3)), 500);
+    EXPECT_EQ(bytes_to_long(2, 1, QByteArray("\x00\x01\x02", 3)), 2);
+    EXPECT_EQ(bytes_to_long(0, 1, QByteArray()), 0);
+    EXPECT_EQ(bytes_to_long(0, 4, QByteArray("\x80\x00\x00\x00", 4)), INT32_MIN);  // wraps
+}
+
+TEST(Helpers, GainBandsPickTheDarkOfTheWavelength)
+{
+    auto state = std::make_unique<SharedState>();
+    state->band_dark = {100, 101, 102, 103, 104};
+    const std::pair<double, int32_t> cases[] = {
+        {319, 0}, {320, 100}, {379, 100}, {379.5, 0}, {380, 101}, {459, 101}, {460, 102},
+        {559, 102}, {560, 103}, {759, 103}, {760, 104}, {1100, 104}, {1101, 0},
+    };
+    for (const auto& [wl, dark] : cases) {
+        EXPECT_EQ(get_band_dark_at(*state, wl), dark) << wl;
+        state->target_wavelength = wl;
+        EXPECT_EQ(get_band_dark(*state), dark) << wl;
+    }
+}
+
+TEST(Helpers, StoreBandDarkChangesOnlyTheTargetBand)
+{
+    auto state = std::make_unique<SharedState>();
+    const QByteArray reply("\x33\x01\x02\x03", 4);
+    state->target_wavelength = 300;
+    store_band_dark(*state, reply);
+    EXPECT_EQ(state->band_dark, (std::array<int32_t, 5>{0, 0, 0, 0, 0}));
+    state->target_wavelength = 656;
+    store_band_dark(*state, reply);
+    EXPECT_EQ(state->band_dark, (std::array<int32_t, 5>{0, 0, 0, 0x010203, 0}));
+}
+
+TEST(Helpers, RestartLinkClearsTheHandshakeOnlyWithThePortOpen)
+{
+    auto state = std::make_unique<SharedState>();
+    MemoryLine line;
+    SerialControl comm(line.make_program_end());
+    state->comm = &comm;
+    state->link_ready = true;
+    state->ready_query_count = 5;
+    EXPECT_TRUE(restart_link(*state));  // closed: nothing changes
+    EXPECT_TRUE(state->link_ready);
+    EXPECT_EQ(state->ready_query_count, 5);
+
+    ASSERT_TRUE(comm.open());
+    EXPECT_TRUE(restart_link(*state));
+    EXPECT_FALSE(state->link_ready);
+    EXPECT_EQ(state->ready_query_count, 0);
+}
+
+TEST(Helpers, SpeedNamesAndKineticClear)
+{
+    EXPECT_EQ(speed_name(0), "High");
+    EXPECT_EQ(speed_name(1), "Normal");
+    EXPECT_EQ(speed_name(2), "Low");
+    EXPECT_EQ(speed_name(3), "");
+    auto state = std::make_unique<SharedState>();
+    state->kinetic_state.org_data[280] = 1;
+    state->kinetic_state.fit_data[0] = 2;
+    clear_kinetic_data(*state);
+    EXPECT_EQ(state->kinetic_state.org_data[280], 0);
+    EXPECT_EQ(state->kinetic_state.fit_data[0], 0);
+}
+
+}  // namespace
+}  // namespace taviro

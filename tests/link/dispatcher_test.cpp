@@ -1,0 +1,539 @@
+// The reply dispatcher's rows, the reading step per route and the main window's conversion.
+#include "link_fixture.h"
+
+#include "link/main_reading.h"
+#include "link/message_queue.h"
+#include "platform/modal.h"
+#include "link/protocol.h"
+
+#include <QSqlQuery>
+
+using namespace taviro;
+using namespace taviro::test;
+
+namespace {
+
+class Dispatcher : public LinkFixture {
+protected:
+    void SetUp() override
+    {
+        open();
+        state.current_function = FUNC_IDLE;
+        state.reply_route = ROUTE_MAIN;
+    }
+    void recv(const QByteArray& m) { link->recv_message(m); }
+    void readings(int n, int32_t value)
+    {
+        for (int i = 0; i < n; ++i)
+            recv(reply24(REPLY_READING, value));
+    }
+    // Commands stored and not yet written, oldest first, as log lines.
+    QStringList queued() const
+    {
+        QStringList out;
+        for (int i = 0; i < 1000; ++i)
+            if (!state.message_queue[i].payload.isEmpty())
+                out << hex_line(state.message_queue[i].payload);
+        return out;
+    }
+    // Reference 1,000,000 everywhere, dark 10,000 in every band.
+    void light()
+    {
+        state.reference_signal.fill(1000000);
+        state.band_dark.fill(10000);
+    }
+};
+
+TEST_F(Dispatcher, ReadingsOnMainRouteAreMeanedInTens)
+{
+    light();
+    main_form.panels[6] = "OK";
+    recv(reply24(REPLY_MEASURE_START, 0));
+    readings(9, 505000);
+    EXPECT_EQ(main_form.panel_history(2).size(), 0);
+    EXPECT_EQ(link->dispatcher().reading_index, 9);
+    readings(1, 505000);
+    EXPECT_EQ(main_form.panels[2], "0.301A");
+    EXPECT_EQ(main_form.panels[6], "OK.");
+    EXPECT_EQ(link->dispatcher().reading_index, 0);
+    // The eleventh starts a new group at index 0.
+    readings(1, 1000000);
+    EXPECT_EQ(link->dispatcher().reading_index, 1);
+    EXPECT_EQ(link->dispatcher().now_readings[0], 1000000);
+    EXPECT_EQ(main_form.panel_history(2).size(), 1);
+    // One full stop per ten readings until six characters, then "OK" again.
+    for (const char* expected : {"OK..", "OK...", "OK....", "OK", "OK."}) {
+        readings(10, 505000);
+        EXPECT_EQ(main_form.panels[6], expected);
+    }
+}
+
+TEST_F(Dispatcher, MainZeroTakesReferenceAndEndsOnBlockedLight)
+{
+    light();
+    state.target_wavelength = 500;
+    recv(reply24(REPLY_ZERO_DARK, 20000));
+    EXPECT_EQ(state.band_dark[2], 20000);
+    EXPECT_TRUE(state.lambda_window_zeroing);
+    EXPECT_EQ(main_form.panels[6], "OK");
+    readings(10, 820000);
+    EXPECT_EQ(state.reference_signal[180], 820000);
+    EXPECT_FALSE(state.lambda_window_zeroing);
+    EXPECT_EQ(main_form.panels[2], "0.000A");
+
+    // No light when the zero was taken: reference equals dark; the panel keeps its text.
+    recv(reply24(REPLY_ZERO_DARK, 20000));
+    readings(10, 20000);
+    EXPECT_EQ(state.reference_signal[180], 20000);
+    EXPECT_TRUE(state.lambda_window_zeroing);
+    EXPECT_EQ(main_form.panels[2], "0.000A");
+    EXPECT_EQ(main_form.panels[6], "OK");
+
+    // A target outside the table keeps the zero pending and touches nothing.
+    const auto before = state.reference_signal;
+    state.target_wavelength = 1200;
+    recv(reply24(REPLY_ZERO_DARK, 5));
+    readings(10, 700000);
+    EXPECT_EQ(state.reference_signal, before);
+    EXPECT_TRUE(state.lambda_window_zeroing);
+}
+
+TEST_F(Dispatcher, GainTableSetsBandsAndStopsOnBadIndex)
+{
+    state.dark_by_gain = {100, 200, 300, 400};
+    recv(msg({REPLY_GAIN_TABLE, 0, 1, 2, 3, 3}));
+    EXPECT_EQ(state.band_dark, (std::array<int32_t, 5>{100, 200, 300, 400, 400}));
+    EXPECT_EQ(main_form.panels[6], "Read gain OK");
+
+    state.current_function = FUNC_STARTUP;
+    state.band_dark.fill(0);
+    main_form.panels[6] = "";
+    recv(msg({REPLY_GAIN_TABLE, 3, 2, 4, 0, 0}));
+    EXPECT_EQ(state.band_dark, (std::array<int32_t, 5>{400, 300, 0, 0, 0}));
+    EXPECT_EQ(main_form.panels[6], "");
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_FALSE(main_form.menus_enabled);
+}
+
+TEST_F(Dispatcher, DarkValuesStopAtFour)
+{
+    state.current_function = FUNC_STARTUP;
+    recv(msg({REPLY_DARK_START}));
+    EXPECT_EQ(link->serial().rthreshold(), 6);
+    for (int32_t v : {11, 22, 33, 44, 55})
+        recv(reply24(REPLY_DARK_VALUE, v));
+    EXPECT_EQ(state.dark_by_gain, (std::array<int32_t, 4>{11, 22, 33, 44}));
+    EXPECT_EQ(queued(), QStringList{"0d"});
+}
+
+TEST_F(Dispatcher, PhotometryZeroReadsAfterFourthDark)
+{
+    FakeWindow& photometry = forms.load(FUNC_PHOTOMETRY);
+    state.reply_route = ROUTE_PHOTOMETRY;
+    state.photometry_state.zeroing = true;
+    recv(msg({REPLY_DARK_START}));
+    for (int32_t v : {1, 2, 3})
+        recv(reply24(REPLY_DARK_VALUE, v));
+    EXPECT_TRUE(photometry.calls.isEmpty());
+    recv(reply24(REPLY_DARK_VALUE, 4));
+    EXPECT_EQ(photometry.calls, QStringList{"read"});
+    EXPECT_TRUE(queued().isEmpty());
+}
+
+TEST_F(Dispatcher, BaselinePointsStopAt790)
+{
+    recv(msg({REPLY_BASELINE_START}));
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(main_form.panels[2], "0.000A");
+    EXPECT_EQ(main_form.panels[6], "Baseline scanning...");
+    for (int i = 0; i < 800; ++i)
+        recv(reply24(REPLY_BASELINE_POINT, 1000 + i));
+    EXPECT_EQ(state.spectra[0][0], 1000);
+    EXPECT_EQ(state.spectra[0][790], 1790);
+    EXPECT_EQ(state.reference_signal[790], 1790);
+    EXPECT_EQ(link->dispatcher().baseline_index, 791);
+    // Panel 1 follows 330..1100 nm only.
+    const QStringList nm = main_form.panel_history(1);
+    EXPECT_EQ(nm.first(), "330nm");
+    EXPECT_EQ(nm.last(), "1100nm");
+    EXPECT_EQ(nm.size(), 771);
+}
+
+TEST_F(Dispatcher, ScanThatEndsDuringThePumpShowsNoWaitWindow)
+{
+    link->set_event_pump([this] { link->serial().deliver_pending(); });
+    link->serial().set_rthreshold(1);
+    QByteArray scan = msg({REPLY_BASELINE_START});
+    for (int i = 0; i < 791; ++i)
+        scan += reply24(REPLY_BASELINE_POINT, 5000 + i);
+    scan += reply24(REPLY_SCAN_COMPLETE, 0);
+    deliver(scan);
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(link->dispatcher().baseline_index, 791);
+    EXPECT_EQ(state.spectra[0][790], 5790);
+    EXPECT_FALSE(link->wait_window_shown());
+}
+
+TEST_F(Dispatcher, BandwidthPointsArriveInsideTheWaitWindow)
+{
+    FakeWindow& verify = forms.load(FUNC_VERIFY);
+    state.current_function = FUNC_VERIFY;
+    // The window hides the wait after its 79th point, as bandwidth verification does.
+    verify.on_show_data = [this, &verify](double) {
+        if (verify.data.size() == 79)
+            forms.hide_wait_window();
+    };
+    bool shown_while_waiting = false;
+    link->set_wait_runner([this, &shown_while_waiting](const WaitSpec& wait) {
+        ++waits;
+        shown_while_waiting = link->wait_window_shown();
+        EXPECT_EQ(wait.blocked, main_form.widget());
+        EXPECT_EQ(wait.idle_timeout_ms, NO_ANSWER_MS);
+        for (int p = 0; p < 79 && !wait.done(); ++p)
+            deliver(reply24(REPLY_BANDWIDTH_POINT, 100 + p));
+        return wait.done();
+    });
+    link->serial().set_rthreshold(1);
+    deliver(msg({REPLY_BANDWIDTH_START}));
+    EXPECT_TRUE(shown_while_waiting);
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(verify.data.size(), 79u);
+    EXPECT_EQ(verify.data.back(), 178);
+    EXPECT_EQ(link->dispatcher().bandwidth_index, 79);
+    EXPECT_FALSE(link->wait_window_shown());
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_F(Dispatcher, SpectrumRouteGetsRangeScanPoints)
+{
+    FakeWindow& spectrum = forms.load(FUNC_SPECTRUM);
+    state.reply_route = ROUTE_SPECTRUM;
+    state.current_function = FUNC_SPECTRUM;
+    state.scan_start_wavelength = 390;
+    state.spectrum_state.scan_start = 390;
+    recv(msg({REPLY_RANGE_BASELINE_START}));
+    EXPECT_EQ(link->dispatcher().baseline_index, 70);
+    recv(reply24(REPLY_MEASURE_START, 0));
+    EXPECT_EQ(main_form.panels[6], "Baseline scanning...");
+    recv(reply24(REPLY_BASELINE_POINT, 77));
+    recv(msg({REPLY_RANGE_SAMPLE_START}));
+    state.spectrum_state.sample_scan = true;
+    recv(reply24(REPLY_MEASURE_START, 0));
+    EXPECT_EQ(main_form.panels[6], "Sample scanning...");
+    recv(reply24(REPLY_SAMPLE_POINT, 88));
+    EXPECT_EQ(spectrum.base, std::vector<double>{77});
+    EXPECT_EQ(spectrum.data, std::vector<double>{88});
+    EXPECT_EQ(link->dispatcher().scan_index, 71);
+    EXPECT_EQ(waits, 2);
+    // Readings only count on this route.
+    readings(3, 5);
+    EXPECT_EQ(link->dispatcher().reading_index, 3);
+    EXPECT_EQ(spectrum.calls.count("show_data"), 1);
+}
+
+TEST_F(Dispatcher, WavelengthAbove1100ShowsOnlyForSpectrum)
+{
+    main_form.panels[1] = "500nm";
+    recv(msg({REPLY_WAVELENGTH, 0x04, 0x4D, 0, 0, 0}));  // 1101
+    EXPECT_EQ(main_form.panels[1], "500nm");
+    recv(msg({REPLY_WAVELENGTH, 0x04, 0x4C, 0, 0, 0}));
+    EXPECT_EQ(main_form.panels[1], "1100nm");
+    state.reply_route = ROUTE_SPECTRUM;
+    recv(msg({REPLY_WAVELENGTH, 0x04, 0x4D, 0, 0, 0}));
+    EXPECT_EQ(main_form.panels[1], "1101nm");
+}
+
+TEST_F(Dispatcher, UnknownCodesAreCountedOnly)
+{
+    const SharedState before = state;
+    for (int code : {0, 0xEE, 0x99, 255, 14})
+        recv(msg({code, 1, 2, 3, 4, 5}));
+    recv(QByteArray());
+    EXPECT_EQ(link->unexpected_reply_count(), 5);
+    EXPECT_EQ(state.band_dark, before.band_dark);
+    EXPECT_TRUE(main_form.panel_log.empty());
+}
+
+TEST_F(Dispatcher, ConnectedOutsideStartUpStoresPortOnly)
+{
+    state.com_port = 3;
+    recv(msg({REPLY_CONNECTED}));
+    EXPECT_EQ(main_form.panels[4], "On-line");
+    EXPECT_EQ(main_form.panels[6], "OK");
+    EXPECT_TRUE(queued().isEmpty());
+    QSqlQuery q(Database::connection());
+    ASSERT_TRUE(q.exec("SELECT ParaValue FROM system WHERE ParaName='ComPort'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "3");
+}
+
+TEST_F(Dispatcher, ZeroSearchOutcomes)
+{
+    forms.setup_loaded = true;
+    state.current_function = FUNC_SYSTEM_SETUP;
+    recv(msg({REPLY_ZERO_POSITION_FOUND}));
+    EXPECT_EQ(forms.setup.calls, QStringList{"enable_function true"});
+    prompts.expect("then repeat this procedure again.");
+    recv(msg({REPLY_ZERO_POSITION_FAILED}));
+    EXPECT_TRUE(state.zero_search_failed);
+    EXPECT_EQ(forms.setup.calls.last(), "enable_ZeroSearch");
+    EXPECT_EQ(prompts.shown().back().title, "Warning");
+    EXPECT_EQ(prompts.shown().back().icon, PromptIcon::Critical);
+
+    state.current_function = FUNC_STARTUP;
+    prompts.expect("then execute Taviro UV-Vis again.");
+    recv(msg({REPLY_ZERO_POSITION_FAILED}));
+    EXPECT_EQ(main_form.panels[6], "Zero searching failed!");
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_FALSE(main_form.menus_enabled);
+    EXPECT_EQ(state.current_function, FUNC_STARTUP);
+}
+
+TEST_F(Dispatcher, SystemRouteChecksLightAndGoesHome)
+{
+    forms.setup_loaded = true;
+    state.reply_route = ROUTE_SYSTEM;
+    readings(10, 1234);
+    EXPECT_EQ(forms.setup.light_levels, std::vector<double>{1234});
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+}
+
+TEST_F(Dispatcher, QuantAndProteinZeroThenMeans)
+{
+    for (auto [route, function] : {std::pair{ROUTE_QUANT, FUNC_QUANTITATIVE}, std::pair{ROUTE_PROTEIN, FUNC_PROTEIN}}) {
+        FakeWindow& w = forms.load(function);
+        state.reply_route = route;
+        readings(3, 10);
+        EXPECT_EQ(w.calls.count("show_zero"), 3);
+        EXPECT_EQ(link->dispatcher().reading_index, 0);
+        state.quant_state.zero_done = true;
+        state.protein_state.zero_done = true;
+        readings(10, 10);
+        readings(10, 30);
+        EXPECT_EQ(w.data, (std::vector<double>{10, 30}));
+        // Not ready: the readings only count.
+        state.link_ready = false;
+        readings(10, 50);
+        EXPECT_EQ(w.data.size(), 2u);
+        state.link_ready = true;
+        state.quant_state.zero_done = false;
+        state.protein_state.zero_done = false;
+    }
+}
+
+TEST_F(Dispatcher, PhotometryGetsMeanWhenReady)
+{
+    FakeWindow& w = forms.load(FUNC_PHOTOMETRY);
+    state.current_function = FUNC_PHOTOMETRY;
+    state.reply_route = ROUTE_PHOTOMETRY;
+    recv(reply24(REPLY_MEASURE_START, 0));
+    EXPECT_EQ(main_form.panels[6], "Reading...");
+    for (int i = 1; i <= 10; ++i)
+        recv(reply24(REPLY_READING, i));
+    EXPECT_EQ(w.data, std::vector<double>{5});  // 55 / 10, fraction cut off
+}
+
+TEST_F(Dispatcher, FixedSpanTimeScanCountsDelayDown)
+{
+    FakeWindow& w = forms.load(FUNC_TIMESCAN);
+    state.reply_route = ROUTE_TIMESCAN;
+    auto& run = state.timescan_state;
+    run.zero_done = true;
+    run.delay_time = 1.0;
+    run.span_time = 280;
+    readings(19, 4242);
+    EXPECT_EQ(main_form.panels[1], "- 0.0sec");  // 1.0 - 0.960
+    EXPECT_EQ(main_form.panel_history(1).first(), "- 0.9sec");
+    EXPECT_TRUE(w.calls.isEmpty());
+    EXPECT_NE(main_form.panels[6], "Reading...");
+    readings(1, 4343);
+    EXPECT_EQ(main_form.panels[6], "Reading...");
+    EXPECT_EQ(w.data, std::vector<double>{4343});
+    // The next point is due one second later: 20 readings on.
+    run.point_index = 1;
+    readings(19, 1);
+    EXPECT_EQ(w.data.size(), 1u);
+    readings(1, 4444);
+    EXPECT_EQ(w.data.back(), 4444);
+    EXPECT_EQ(run.tick_count, 40);
+}
+
+TEST_F(Dispatcher, FixedIntervalTimeScanStopsAtStopTime)
+{
+    FakeWindow& w = forms.load(FUNC_TIMESCAN2);
+    state.reply_route = ROUTE_TIMESCAN2;
+    auto& run = state.timescan2_state;
+    readings(1, 1);
+    EXPECT_EQ(w.calls, QStringList{"show_zero"});
+    run.zero_done = true;
+    run.tick_count = 0;
+    run.delay_time = 0;
+    run.sampling_interval = 0.5;
+    run.stop_time = 1.0;
+    w.on_show_data = [&run](double) { ++run.point_index; };
+    readings(19, 7);
+    EXPECT_EQ(w.calls.count("stop_now"), 0);
+    readings(1, 7);  // 20 readings = 1.0106 s
+    EXPECT_EQ(w.calls.count("stop_now"), 1);
+    EXPECT_EQ(w.calls.count("show_data"), 3);  // due at 0, 0.5 and 1.0 s
+}
+
+TEST_F(Dispatcher, KineticsShowsDelayThenLag)
+{
+    FakeWindow& w = forms.load(FUNC_KINETIC);
+    state.reply_route = ROUTE_KINETIC;
+    auto& run = state.kinetic_state;
+    run.zero_done = true;
+    run.delay_time = 1;
+    run.sampling_start = 2.0;
+    run.rate_time = 21;
+    readings(1, 1);
+    EXPECT_EQ(main_form.panels[6], "delay...");
+    EXPECT_EQ(main_form.panels[1], "-0.9sec");
+    readings(20, 1);
+    EXPECT_EQ(main_form.panels[6], "lag time...");
+    readings(19, 1);  // t = 40 x 0.05053 = 2.021
+    EXPECT_EQ(main_form.panels[6], "reading...");
+    EXPECT_EQ(w.data.size(), 1u);
+}
+
+TEST_F(Dispatcher, ReadingForAGoneWindowSendsRouteHome)
+{
+    state.reply_route = ROUTE_TIMESCAN;
+    state.timescan_state.zero_done = true;
+    readings(25, 1);
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+}
+
+TEST_F(Dispatcher, ScanCompleteHidesWaitAndEndsStartUp)
+{
+    state.current_function = FUNC_STARTUP;
+    state.default_wavelength = 656;
+    recv(reply24(REPLY_SCAN_COMPLETE, 0));
+    EXPECT_EQ(state.current_function, FUNC_IDLE);
+    EXPECT_EQ(state.target_wavelength, 656);
+    EXPECT_EQ(state.target_wavelength_nm, 656);
+    EXPECT_TRUE(main_form.menus_enabled);
+    EXPECT_TRUE(main_form.status_bar_enabled);
+    EXPECT_EQ(main_form.panels[6], "Running to preset position...");
+    EXPECT_EQ(queued(), QStringList{"06 02 90"});
+}
+
+struct Conversion {
+    double reference, dark, reading;
+    int16_t mode;
+    bool four;
+    const char* panel;
+    double absorbance, percent;
+};
+
+TEST(MainReading, ConvertsAndFormats)
+{
+    const Conversion cases[] = {
+        {1000000, 10000, 505000, 0, false, "0.301A", 0.30103, 50},
+        {1000000, 10000, 10000, 0, false, "4.500A", 4.5, 0},
+        {1000000, 0, 1300000, 0, true, "-0.1139A", -0.11394, 120},
+        {1000000, 0, 10, 0, false, "4.500A", 4.5, 0.001},
+        {1000000, 0, 99960, 1, false, "10.00%T", 1.00017, 9.996},
+        {1000000, 0, 5000, 1, false, "0.500%T", 2.30103, 0.5},
+        {1000000, 0, 505000, 1, true, "50.50%T", 0.29671, 50.5},
+        {1000000, 0, 505000, 2, false, "0.891C", 0.29671, 50.5},  // 3 x 0.297
+    };
+    for (const auto& c : cases) {
+        SharedState state;
+        state.target_wavelength = 500;
+        state.reference_signal.fill(c.reference);
+        state.band_dark.fill(static_cast<int32_t>(c.dark));
+        state.lambda_window_measure_mode = c.mode;
+        state.lambda_window_digits = c.four;
+        state.lambda_window_factor = 3.0f;
+        ASSERT_TRUE(show_now_abs(state, static_cast<int32_t>(c.reading))) << c.panel;
+        EXPECT_NEAR(state.last_absorbance, c.absorbance, 1e-4) << c.panel;
+        EXPECT_NEAR(state.last_percent_t, c.percent, 1e-6) << c.panel;
+        EXPECT_EQ(now_reading_text(state), QString::fromLatin1(c.panel));
+    }
+}
+
+TEST(MainReading, MeanAndRefusals)
+{
+    NowReadings r{};
+    for (int i = 0; i < 10; ++i)
+        r[i] = i + 1;
+    r[10] = 1e9;  // never part of the mean
+    EXPECT_EQ(get_now_data(r), 5);
+
+    SharedState state;
+    state.target_wavelength = 500;
+    state.reference_signal.fill(700);
+    state.band_dark.fill(700);
+    state.last_transmittance = 0.25;
+    EXPECT_FALSE(show_now_abs(state, 900));
+    EXPECT_EQ(state.last_transmittance, 0.25);
+    state.target_wavelength = 1111;  // index 791
+    EXPECT_FALSE(show_now_abs(state, 900));
+    // Below 320 the transmittance keeps its value.
+    state.target_wavelength = 300;
+    EXPECT_TRUE(show_now_abs(state, 900));
+    EXPECT_NEAR(state.last_absorbance, 0.60206, 1e-5);
+    state.lambda_window_measure_mode = 7;
+    EXPECT_TRUE(now_reading_text(state).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+class Watchdog : public LinkFixture {};
+
+TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
+{
+    const std::pair<int16_t, const char*> cases[] = {
+        {FUNC_PHOTOMETRY, "toolbar_enable_photometry"}, {FUNC_SPECTRUM, "toolbar_enable_spectrum"},
+        {FUNC_TIMESCAN, "toolbar_enable_timescan"},     {FUNC_TIMESCAN2, "toolbar_enable_timescan2"},
+        {FUNC_KINETIC, "toolbar_enable_kinetic"},       {FUNC_QUANTITATIVE, "toolbar_enable_quant"},
+        {FUNC_PROTEIN, "toolbar_enable_quant"},         {FUNC_VERIFY, "toolbar_enable_656"},
+        {FUNC_SYSTEM_SETUP, "enable_menus"},
+    };
+    open();
+    for (auto [function, end_state] : cases) {
+        SCOPED_TRACE(function);
+        state.current_function = function;
+        main_form.toolbar_disable_function();
+        main_form.calls.clear();
+        main_form.panels[4] = "On-line";
+        state.link_ready = false;  // restart_link before the command
+        state.ready_query_count = 0;
+        link->send_message(CMD_GOTO_READ);
+        for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS - 1; ++i)
+            link->tick();
+        EXPECT_TRUE(prompts.shown().empty());
+        // A byte resets the count (at the tick that sees it); then ten more seconds are needed.
+        deliver(msg({0x00}));
+        for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS; ++i)
+            link->tick();
+        EXPECT_TRUE(prompts.shown().empty());
+        prompts.expect("The instrument does not answer. Please check the connection.");
+        link->tick();
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_EQ(prompts.shown()[0].title, "System Message");
+        EXPECT_EQ(main_form.calls.first(), end_state);
+        EXPECT_EQ(main_form.panels[4], "Off-line");
+        EXPECT_FALSE(state.measuring);
+        EXPECT_TRUE(main_form.menus_enabled);
+        prompts.clear();
+    }
+}
+
+TEST_F(Watchdog, IdleSilenceIsNotReported)
+{
+    open();
+    state.current_function = FUNC_IDLE;
+    state.measuring = false;
+    link->send_message(CMD_GOTO_READ);
+    for (int i = 0; i < 3 * NO_ANSWER_MS / LINK_TICK_MS; ++i)
+        link->tick();
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(link->silent_ticks(), 0);
+}
+
+}  // namespace

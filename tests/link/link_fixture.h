@@ -1,0 +1,99 @@
+#pragma once
+// A link on the in-memory line with a fresh shared state and recording fakes; what the program
+// writes is kept as log lines ("06 01 f4").
+
+#include "link_fakes.h"
+
+#include "core/codes.h"
+#include "core/shared_state.h"
+#include "link/instrument_link.h"
+#include "platform/database.h"
+#include "platform/scripted_prompts.h"
+#include "platform/serial_control.h"
+#include "test_env.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace taviro::test {
+
+inline QString hex_line(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
+
+inline QByteArray msg(std::initializer_list<int> bytes)
+{
+    QByteArray out;
+    for (int b : bytes)
+        out.append(static_cast<char>(b));
+    return out;
+}
+
+// A six-byte reply carrying a 24-bit value.
+inline QByteArray reply24(int code, int32_t value)
+{
+    return msg({code, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF, 0, 0});
+}
+
+class LinkFixture : public ::testing::Test {
+protected:
+    LinkFixture() : main_form(&state)
+    {
+        db_path = fresh_folder("link") + "/Taviro_Dorvik.db";
+        EXPECT_TRUE(Database::open(db_path)) << qPrintable(Database::error());
+        state.com_port = 1;
+        state.main_form = &main_form;
+        state.forms = &forms;
+        state.link_ready = true;
+        state.default_wavelength = 500;
+        state.target_wavelength = 500;
+        state.target_wavelength_nm = 500;
+        state.software_name = "Taviro UV-Vis";
+        state.lambda_window_factor = 1.0f;
+        line = std::make_unique<MemoryLine>();
+        line->on_from_program = [this](const QByteArray& b) { written << hex_line(b); };
+        link = std::make_unique<InstrumentLink>(state, line->make_program_end());
+        main_form.on_send_message = [this](int16_t c) { link->send_message(c); };
+        forms.on_hide_wait_window = [this] { link->hide_wait_window(); };
+        // Waits end at once unless a test drives them.
+        link->set_wait_runner([this](const WaitSpec&) {
+            ++waits;
+            return true;
+        });
+        link->set_event_pump([] {});
+    }
+
+    ~LinkFixture() override
+    {
+        link.reset();
+        Database::close();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
+        EXPECT_TRUE(prompts.unmet().isEmpty()) << qPrintable(prompts.unmet().join(" | "));
+    }
+
+    void open() { ASSERT_TRUE(link->open_port(1, nullptr)); }
+    // The instrument sends bytes; the receive events run at once.
+    void deliver(const QByteArray& bytes)
+    {
+        line->to_program(bytes);
+        link->serial().deliver_pending();
+    }
+
+    ScriptedPrompts prompts;
+    QString db_path;
+    SharedState state;
+    FakeMainForm main_form;
+    FakeForms forms;
+    std::unique_ptr<MemoryLine> line;
+    std::unique_ptr<InstrumentLink> link;
+    QStringList written;
+    int waits = 0;
+};
+
+}  // namespace taviro::test

@@ -1,0 +1,248 @@
+// The start-up sequence end to end against the simulated instrument on the in-memory line,
+// with the real database file; the link timer and the simulator are stepped by the test.
+#include "link_fixture.h"
+
+#include "core/settings_store.h"
+#include "instrument-sim/memory_sim.h"
+#include "link/message_queue.h"
+#include "link/protocol.h"
+#include "platform/modal.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <cmath>
+
+using namespace taviro;
+using namespace taviro::test;
+
+namespace {
+
+const char* const no_answer_text = "The instrument does not answer. Please check the connection.";
+
+class StartUp : public LinkFixture {
+protected:
+    StartUp()
+    {
+        sim = std::make_unique<sim::MemorySim>(*line, 7);
+        sim->instrument().set_sample(sim::SampleKind::bands);
+        load_settings(state);
+        state.main_form = &main_form;
+        state.forms = &forms;
+        state.comm = &link->serial();
+        // The wait window's nested loop: the instrument and the timer go on until it is hidden.
+        link->set_wait_runner([this](const WaitSpec& wait) {
+            ++waits;
+            return run(wait.done, 60000);
+        });
+    }
+    ~StartUp() override { sim.reset(); }
+
+    // Simulated time in 1 ms steps, a link tick every 50 ms.
+    bool run(const std::function<bool()>& done, double max_ms)
+    {
+        return sim->run_until(done, max_ms, 1.0, [this](double now) {
+            if (hook)
+                hook();
+            while (now >= next_tick_ms) {
+                next_tick_ms += LINK_TICK_MS;
+                link->tick();
+            }
+        });
+    }
+
+    // What the port dialog's "Port open" does.
+    void port_open(bool scan_baseline)
+    {
+        state.current_function = FUNC_STARTUP;
+        ASSERT_TRUE(link->open_port(state.com_port, nullptr));
+        main_form.toolbar_disable_function();
+        link->set_scan_baseline_at_start(scan_baseline);
+        main_form.send_message(CMD_CONNECT);
+        state.reply_route = ROUTE_MAIN;
+    }
+
+    QStringList commands() const
+    {
+        QStringList out;
+        for (const QByteArray& c : sim->instrument().commands())
+            out << sim::command_log_line(c);
+        return out;
+    }
+
+    // Readings have reached panel 2 after the instrument was sent to the preset position.
+    bool reading_shown() const
+    {
+        bool after_end = false;
+        for (const auto& [panel, text] : main_form.panel_log) {
+            if (panel == 6 && text == "Running to preset position...")
+                after_end = true;
+            else if (after_end && panel == 2)
+                return true;
+        }
+        return false;
+    }
+
+    std::map<QString, QString> system_rows(const QString& like)
+    {
+        std::map<QString, QString> rows;
+        QSqlQuery q(Database::connection());
+        q.prepare("SELECT ParaName, ParaValue FROM system WHERE ParaName LIKE ?");
+        q.addBindValue(like);
+        EXPECT_TRUE(q.exec());
+        while (q.next())
+            rows[q.value(0).toString()] = q.value(1).toString();
+        return rows;
+    }
+
+    // Panel 2 as a number, checked against the sample's true absorbance at 500 nm.
+    void expect_true_absorbance()
+    {
+        static const QRegularExpression form("^-?\\d+\\.\\d{3}A$");
+        const QString shown = main_form.panels[2];
+        ASSERT_TRUE(form.match(shown).hasMatch()) << qPrintable(shown);
+        const double truth = sim->instrument().true_absorbance(500);
+        EXPECT_GT(truth, 0.05);
+        EXPECT_NEAR(shown.chopped(1).toDouble(), truth, 0.003) << qPrintable(shown);
+    }
+
+    // A baseline in the database as if scanned before.
+    void store_baseline()
+    {
+        for (int i = 0; i < 791; ++i)
+            state.spectra[0][i] = sim->instrument().optics().blank_signal(320 + i);
+        ASSERT_TRUE(save_baseline(state));
+        load_settings(state);
+        state.main_form = &main_form;
+        state.forms = &forms;
+        state.comm = &link->serial();
+    }
+
+    std::unique_ptr<sim::MemorySim> sim;
+    std::function<void()> hook;
+    double next_tick_ms = LINK_TICK_MS;
+};
+
+TEST_F(StartUp, WithBaselineScanStoresItAndShowsReadings)
+{
+    ASSERT_TRUE(state.baseline_missing);
+    ASSERT_TRUE(state.link_ready);
+    port_open(true);
+    ASSERT_TRUE(run([this] { return reading_shown(); }, 20000));
+
+    EXPECT_EQ(commands(), (QStringList{"01", "03", "02", "04", "0d", "05", "06 01 f4"}));
+    EXPECT_EQ(waits, 1);
+    EXPECT_FALSE(link->wait_window_shown());
+    // Every point of the randomly split full-range scan arrived.
+    for (int i = 0; i < 791; ++i)
+        ASSERT_EQ(state.spectra[0][i], sim->instrument().optics().blank_signal(320 + i)) << i;
+    const auto rows = system_rows("BL%");
+    ASSERT_EQ(rows.size(), 791u);
+    EXPECT_EQ(rows.begin()->first, "BL000");
+    EXPECT_EQ(rows.rbegin()->first, "BL790");
+    EXPECT_EQ(rows.at("BL180").toDouble(), sim->instrument().optics().blank_signal(500));
+    EXPECT_EQ(system_rows("ComPort").at("ComPort"), "1");
+    EXPECT_FALSE(state.baseline_missing);
+
+    EXPECT_EQ(state.band_dark, (std::array<int32_t, 5>{8000, 4000, 2000, 1000, 4000}));
+    EXPECT_EQ(state.current_function, FUNC_IDLE);
+    EXPECT_TRUE(main_form.menus_enabled);
+    EXPECT_TRUE(main_form.status_bar_enabled);
+    EXPECT_EQ(main_form.panels[4], "On-line");
+    EXPECT_EQ(main_form.panels[6], "OK");
+    expect_true_absorbance();
+    EXPECT_EQ(link->unexpected_reply_count(), 0);
+}
+
+TEST_F(StartUp, WithoutBaselineBoxGoesStraightToPreset)
+{
+    store_baseline();
+    ASSERT_FALSE(state.baseline_missing);
+    port_open(false);
+    ASSERT_TRUE(run([this] { return reading_shown(); }, 20000));
+    EXPECT_EQ(commands(), (QStringList{"01", "03", "02", "04", "0d", "06 01 f4"}));
+    EXPECT_EQ(waits, 0);
+    EXPECT_TRUE(main_form.menus_enabled);
+    expect_true_absorbance();
+}
+
+TEST_F(StartUp, FailedZeroSearchWarnsAndKeepsMenusDisabled)
+{
+    sim->instrument().set_zero_search_ok(false);
+    prompts.expect("then execute Taviro UV-Vis again.");
+    port_open(true);
+    run([] { return false; }, 15000);  // well past the silence limit
+    EXPECT_EQ(commands(), (QStringList{"01", "03"}));
+    EXPECT_FALSE(main_form.menus_enabled);
+    EXPECT_EQ(state.current_function, FUNC_STARTUP);
+    EXPECT_EQ(main_form.panels[6], "Zero searching failed!");
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].title, "Warning");
+}
+
+TEST_F(StartUp, SilentInstrumentEndsStartUpAfterTenSeconds)
+{
+    sim->instrument().set_silent_after(1);  // the connect is answered, nothing after it
+    prompts.expect(no_answer_text);
+    port_open(true);
+    run([this] { return !prompts.shown().empty(); }, 9900);
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_FALSE(main_form.menus_enabled);
+    ASSERT_TRUE(run([this] { return !prompts.shown().empty(); }, 1000));
+    EXPECT_EQ(prompts.shown()[0].title, "System Message");
+    EXPECT_EQ(main_form.panels[4], "Off-line");
+    EXPECT_TRUE(main_form.menus_enabled);
+    EXPECT_FALSE(state.measuring);
+    EXPECT_EQ(system_rows("ComPort").at("ComPort"), "1");
+    // Once reported, the silence is not reported again.
+    run([] { return false; }, 15000);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+TEST_F(StartUp, SilenceDuringScanEndsTheWaitAndKeepsStoredBaseline)
+{
+    store_baseline();
+    const auto before = system_rows("BL%");
+    hook = [this] {
+        if (link->dispatcher().baseline_index > 300)
+            sim->instrument().set_silent(true);
+    };
+    prompts.expect(no_answer_text);
+    port_open(true);
+    ASSERT_TRUE(run([this] { return !prompts.shown().empty(); }, 20000));
+    EXPECT_EQ(waits, 1);
+    EXPECT_FALSE(link->wait_window_shown());
+    EXPECT_EQ(main_form.panels[4], "Off-line");
+    EXPECT_TRUE(main_form.menus_enabled);
+    EXPECT_EQ(system_rows("BL%"), before);
+}
+
+TEST_F(StartUp, GarbledAndDroppedRepliesLeaveTheProgramResponsive)
+{
+    const std::pair<int, int> faults[] = {{0, 97}, {113, 0}};  // garble every n, drop every n
+    for (auto [garble, drop] : faults) {
+        SCOPED_TRACE(garble ? "garbled" : "dropped");
+        store_baseline();
+        const auto before = system_rows("BL%");
+        sim->instrument().set_garble_every(garble);
+        sim->instrument().set_drop_every(drop);
+        prompts.allow(no_answer_text);
+        port_open(true);
+        run([this] { return reading_shown() || !prompts.shown().empty(); }, 30000);
+        // Either the sequence got through or the operator got the program back.
+        EXPECT_TRUE(main_form.menus_enabled);
+        EXPECT_FALSE(link->wait_window_shown());
+        if (garble) {
+            EXPECT_GT(link->unexpected_reply_count(), 0);
+        }
+        const auto after = system_rows("BL%");
+        EXPECT_EQ(after.size(), 791u);
+        if (!reading_shown()) {
+            EXPECT_EQ(after, before);
+        }
+        prompts.clear();
+        main_form.panel_log.clear();
+        sim->instrument().set_silent(false);
+    }
+}
+
+}  // namespace

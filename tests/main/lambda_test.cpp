@@ -1,0 +1,134 @@
+// The go-to-wavelength window: input limits, measure mode, and the commands it gives.
+#include "main_fixture.h"
+
+#include "core/codes.h"
+#include "main/frmLambda.h"
+#include "main/lambda_calc.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace taviro::test {
+namespace {
+
+struct WavelengthCase {
+    const char* typed;
+    const char* shown;
+    bool added;
+};
+
+TEST(LambdaCalc, WavelengthIsCutThenLimitedAndAddedUnlessTypedValueListed)
+{
+    const QStringList list = {"400", "1100"};
+    const WavelengthCase cases[] = {
+        {"1200", "1100", true},   // limited value already listed: added again
+        {"250.7", "330", true},   // cut before the limit
+        {"500.9", "500", true},   // cut towards zero
+        {"400", "400", false},    // typed value listed
+        {"400.0", "400", false},  // same value, other text
+        {"abc", "330", true},     // no number counts as 0
+        {"-20", "330", true},
+        {"1100", "1100", false},
+        {"656nm", "656", true},   // leading number
+    };
+    for (const WavelengthCase& c : cases) {
+        const LambdaWavelengthInput input = lambda_wavelength_left(c.typed, list);
+        EXPECT_EQ(input.text, QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(input.wavelength, QString::fromLatin1(c.shown).toInt()) << c.typed;
+        EXPECT_EQ(input.add_to_list, c.added) << c.typed;
+    }
+}
+
+TEST(LambdaCalc, FactorIsLimitedToZeroAndTenThousand)
+{
+    EXPECT_EQ(lambda_factor_left("-3"), "0.000");
+    EXPECT_EQ(lambda_factor_left("12000"), "10000.000");
+    EXPECT_EQ(lambda_factor_left("2.5"), "2.500");
+    EXPECT_EQ(lambda_factor_left("x"), "0.000");
+    EXPECT_DOUBLE_EQ(lambda_factor_value("1.23456"), 1.235);
+}
+
+class LambdaWindowTest : public MainFixture {
+protected:
+    void SetUp() override
+    {
+        MainFixture::SetUp();
+        window = std::make_unique<frmLambda>(state, *main, main.get());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        MainFixture::TearDown();
+    }
+    std::unique_ptr<frmLambda> window;
+};
+
+TEST_F(LambdaWindowTest, OpensOnTargetWithGreyFactorUnlessFactorMode)
+{
+    EXPECT_EQ(window->cmbInst->currentText(), "500");
+    EXPECT_EQ(window->txtInst->text(), "1.000");
+    EXPECT_FALSE(window->txtInst->isEnabled());
+    window->cmbMeasure->setCurrentIndex(2);
+    window->cmbMeasure_Click();
+    EXPECT_TRUE(window->txtInst->isEnabled());
+    EXPECT_EQ(state.lambda_window_measure_mode, 2);
+
+    window->txtInst->setText("2.5");
+    window->txtInst_Change();
+    EXPECT_FLOAT_EQ(state.lambda_window_factor, 2.5f);
+    window->cmbMeasure->setCurrentIndex(1);
+    window->cmbMeasure_Click();
+    EXPECT_FALSE(window->txtInst->isEnabled());
+
+    // Reopened: the factor box shows 1.000 again and the mode is the one chosen last.
+    frmLambda again(state, *main, main.get());
+    EXPECT_EQ(again.txtInst->text(), "1.000");
+    EXPECT_EQ(again.cmbMeasure->currentIndex(), 1);
+    again.cmdLambda_Click(0);
+    EXPECT_FLOAT_EQ(state.lambda_window_factor, 1.0f);
+}
+
+TEST_F(LambdaWindowTest, WavelengthBoxLimitsAndGrowsItsList)
+{
+    window->cmbInst->setEditText("1200");
+    window->cmbInst_LostFocus();
+    EXPECT_EQ(window->cmbInst->currentText(), "1100");
+    EXPECT_EQ(window->cmbInst->count(), 2);
+    window->cmbInst->setEditText("1100");
+    window->cmbInst_LostFocus();
+    EXPECT_EQ(window->cmbInst->count(), 2);
+}
+
+TEST_F(LambdaWindowTest, GotoZeroAndDigitsWriteTheSharedStateAndQueueCommands)
+{
+    QByteArray written;
+    line.on_from_program = [&](const QByteArray& bytes) { written += bytes; };
+    QString error;
+    ASSERT_TRUE(main->open_port(1, &error)) << error.toStdString();
+    state.link_ready = true;
+
+    window->cmbInst->setEditText("656");
+    window->cmbInst_LostFocus();
+    window->cmdLambda_Click(0);
+    EXPECT_DOUBLE_EQ(state.target_wavelength, 656.0);
+    EXPECT_EQ(state.target_wavelength_nm, 656);
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_FALSE(state.link_ready);  // the command waits for the readiness answer
+    EXPECT_EQ(main->panel_text(6), "Preparing...");
+    const int slot = (state.queue_write_index + 999) % 1000;
+    EXPECT_EQ(state.message_queue[slot].payload, QByteArray::fromHex("060290"));
+
+    window->cmdLambda_Click(1);
+    EXPECT_TRUE(state.lambda_window_zeroing);
+    EXPECT_EQ(state.message_queue[(state.queue_write_index + 999) % 1000].payload, QByteArray::fromHex("08"));
+
+    const bool digits = state.lambda_window_digits;
+    window->cmdLambda_Click(2);
+    EXPECT_NE(state.lambda_window_digits, digits);
+    window->cmdLambda_Click(2);
+    EXPECT_EQ(state.lambda_window_digits, digits);
+}
+
+}  // namespace
+}  // namespace taviro::test

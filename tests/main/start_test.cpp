@@ -1,0 +1,122 @@
+// The start routine and the real function windows in the main window.
+#include "main_fixture.h"
+
+#include "core/codes.h"
+#include "main/function_windows.h"
+#include "main/start_program.h"
+#include "platform/data_folder.h"
+#include "platform/database.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSplashScreen>
+#include <QSqlQuery>
+
+namespace taviro::test {
+namespace {
+
+class StartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int n = 0;
+        const QString folder = data_folder() + QStringLiteral("/start-%1").arg(++n);
+        QDir().mkpath(folder);
+        ASSERT_TRUE(Database::open(folder + "/Taviro_Dorvik.db"));
+        previous_ = set_modal_handler([this](QDialog* d) {
+            shown << d->objectName();
+            d->reject();  // Escape: the dialog's Cancel
+            return int(QDialog::Rejected);
+        });
+    }
+    void TearDown() override
+    {
+        set_modal_handler(previous_);
+        Database::close();
+        EXPECT_TRUE(prompts.unexpected().isEmpty()) << prompts.unexpected().join(" | ").toStdString();
+    }
+    SharedState state;
+    ScriptedPrompts prompts;
+    QStringList shown;
+    ModalHandler previous_;
+};
+
+TEST_F(StartTest, StartRoutineLoadsSettingsShowsMainWindowThenThePortDialog)
+{
+    StartOptions options;
+    options.splash_pause_ms = 0;
+    MemoryLine line;
+    options.backend = line.make_program_end();
+    std::unique_ptr<frmMain> main = start_program(state, std::move(options));
+
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(state.main_form, main.get());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->windowTitle(), "Taviro UV-Vis");  // the default settings row
+    EXPECT_DOUBLE_EQ(state.target_wavelength, 500.0);
+    EXPECT_TRUE(state.baseline_missing);
+    EXPECT_EQ(state.curve_colors[0], 0x0000FF);  // red, stored as 0x00BBGGRR
+    EXPECT_EQ(shown, QStringList{"frmPortSet"});
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QSplashScreen*>(w), nullptr) << "the splash is unloaded";
+    // Cancelled: the menus are on, so the port dialog can be reached again.
+    EXPECT_TRUE(main->menu_action("mnuSetComPort")->isEnabled());
+}
+
+TEST_F(StartTest, PhotometryAndSpectrumOpenInTheMdiAreaWithTheirDialogs)
+{
+    set_default_parameters(state);
+    state.target_wavelength = 500;
+    MemoryLine line;
+    frmMain main(state, line.make_program_end());
+    register_function_windows(main, state);
+    main.show();
+    main.toolbar_enable_function();
+
+    main.mnuFuncPhotometry_Click();
+    EXPECT_EQ(state.current_function, FUNC_PHOTOMETRY);
+    ASSERT_EQ(main.mdi_area()->subWindowList().size(), 1);
+    EXPECT_EQ(main.mdi_area()->subWindowList()[0]->widget()->objectName().isEmpty(), false);
+    EXPECT_NE(state.forms->result_window(FUNC_PHOTOMETRY, false), nullptr);
+    main.tbToolBar_ButtonClick("Setup");
+    EXPECT_EQ(shown, (QStringList{"dlgPhotometry", "dlgPhotometry"}));
+
+    main.mnuFuncSpectrum_Click();
+    EXPECT_EQ(state.current_function, FUNC_SPECTRUM);
+    EXPECT_EQ(state.forms->result_window(FUNC_PHOTOMETRY, false), nullptr);
+    ASSERT_EQ(main.mdi_area()->subWindowList().size(), 1);
+    EXPECT_EQ(shown.last(), "dlgSpectrum");
+
+    // The photometry export with an empty table is refused before anything is written.
+    main.mnuFuncPhotometry_Click();
+    prompts.expect("The data is empty!");
+    main.mnuFileExport_Click();
+    EXPECT_TRUE(prompts.unmet().isEmpty());
+}
+
+TEST_F(StartTest, SaveParameterStoresTheActiveFunctionsBatchWithTheDialogsReportTexts)
+{
+    set_default_parameters(state);
+    MemoryLine line;
+    frmMain main(state, line.make_program_end());
+    register_function_windows(main, state);
+    main.toolbar_enable_function();
+    main.mnuFuncPhotometry_Click();
+
+    prompts.expect_input("Key in a batch name", QStringLiteral("Lab1"));
+    main.mnuFileSaveP_Click();
+    EXPECT_TRUE(prompts.unmet().isEmpty());
+
+    QSqlQuery q(Database::connection());
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM parameter WHERE BatchName='Lab1' AND FunctionName='PHOTOMETRY'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_GT(q.value(0).toInt(), 0);
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM parameter WHERE BatchName='Lab1' AND ParaValue='My laboratory'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+}  // namespace
+}  // namespace taviro::test

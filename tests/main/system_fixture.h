@@ -1,0 +1,70 @@
+#pragma once
+// The system menu's windows on the real main window, its link on the in-memory line and the
+// simulated instrument, with a fresh database file; simulated time is stepped by the test.
+
+#include "main_fixture.h"
+
+#include "instrument-sim/memory_sim.h"
+#include "instrument-sim/sim_control.h"
+#include "link/instrument_link.h"
+#include "link/message_queue.h"
+#include "main/system_windows.h"
+#include "platform/database.h"
+#include "test_env.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace taviro::test {
+
+class SystemFixture : public MainFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Database::open(fresh_folder("system") + "/Taviro_Dorvik.db")) << qPrintable(Database::error());
+        MainFixture::SetUp();
+        register_system_windows(*main, state);
+        sim = std::make_unique<sim::MemorySim>(line, 11);
+        main->link().set_event_pump([] {});
+        // The wait window's nested loop: the instrument and the link go on until it is hidden.
+        main->link().set_wait_runner([this](const WaitSpec& wait) { return run(wait.done, 60000); });
+        QString error;
+        ASSERT_TRUE(main->open_port(1, &error)) << qPrintable(error);
+        state.link_ready = true;
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(prompts.unmet().isEmpty()) << qPrintable(prompts.unmet().join(" | "));
+        MainFixture::TearDown();
+        sim.reset();
+        Database::close();
+    }
+
+    // Simulated time in 1 ms steps with a link tick every 50 ms.
+    bool run(const std::function<bool()>& done, double max_ms)
+    {
+        return sim->run_until(done, max_ms, 1.0, [this](double now) {
+            while (now >= next_tick_ms) {
+                next_tick_ms += LINK_TICK_MS;
+                main->link().tick();
+            }
+        });
+    }
+
+    void control(const QString& line_text) { ASSERT_TRUE(sim::apply_control(sim->instrument(), line_text)); }
+
+    // The commands the instrument received, as log lines ("06 01 f4").
+    QStringList commands() const
+    {
+        QStringList out;
+        for (const QByteArray& c : sim->instrument().commands())
+            out << sim::command_log_line(c);
+        return out;
+    }
+
+    std::unique_ptr<sim::MemorySim> sim;
+    double next_tick_ms = LINK_TICK_MS;
+};
+
+}  // namespace taviro::test

@@ -1,0 +1,221 @@
+// System setup: the default wavelength row, zero-position search, baseline scan and light check,
+// against the simulated instrument through the real main window and database file.
+#include "system_fixture.h"
+
+#include "core/database_access.h"
+#include "core/codes.h"
+#include "main/dlgSystem.h"
+#include "main/system_calc.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace taviro::test {
+namespace {
+
+TEST(SystemCalc, LightLevelThresholdLiesBetweenTheTwoCounts)
+{
+    struct Case {
+        int32_t sample;
+        int32_t dark;
+        bool ok;
+    };
+    const Case cases[] = {
+        {349525, 0, false},            // 0.0999999 V
+        {349526, 0, true},             // 0.1000002 V
+        {120000 + 349525, 120000, false},
+        {120000 + 349526, 120000, true},
+        {0, 120000, false},            // less light than dark
+        {16777215, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sample << " over " << c.dark);
+        EXPECT_EQ(light_level_ok(light_level_volts(c.sample, c.dark)), c.ok);
+        EXPECT_EQ(light_level_message(c.sample, c.dark),
+                  c.ok ? "Light intensity level OK." : "Light intensity level too low.");
+    }
+}
+
+TEST(SystemCalc, DefaultWavelengthTextIsLimitedAndWhole)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"250", "330"}, {"1200", "1100"}, {"500.6", "501"}, {"500.5", "501"},
+        {"656nm", "656"}, {"abc", "330"}, {"", "330"}, {"1100", "1100"},
+    };
+    for (const auto& [typed, shown] : cases)
+        EXPECT_EQ(normalised_wavelength_text(typed), shown) << typed;
+}
+
+class SystemSetup : public SystemFixture {
+protected:
+    QString stored_default() const
+    {
+        const Recordset rs = open_recordset("SELECT ParaValue FROM system WHERE ParaName = ?", {"Default WL"});
+        return rs.ok() && !rs.eof() ? rs.text(0) : QString();
+    }
+    // Runs the instrument until the dialog is enabled again (the dispatcher's answer).
+    bool answered(dlgSystem* dlg) { return run([dlg] { return dlg->cmdOk->isEnabled(); }, 30000); }
+    bool prompt_shown(const QString& part)
+    {
+        return run([this, part] { return prompts.texts().join("\n").contains(part); }, 5000);
+    }
+    void delete_later_now() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(SystemSetup, MenuOffersItOnlyWhileThePortIsOpen)
+{
+    main->close_port();
+    prompts.expect("The function is not available!");
+    main->mnuFuncSysSetup_Click();
+    prompts.expect("The function is not available!");
+    main->mnuFuncSysVerify_Click();
+    EXPECT_TRUE(modal_shown.isEmpty());
+    EXPECT_EQ(main->forms().loaded("frmVerify"), nullptr);
+}
+
+TEST_F(SystemSetup, EveryRequestRunsAgainstTheInstrumentAndExitGoesBack)
+{
+    state.target_wavelength = 612;
+    state.target_wavelength_nm = 612;
+    ASSERT_TRUE(exec_sql("UPDATE system SET ParaValue = ? WHERE ParaName = ?", {"1500", "Default WL"}));
+    bool ran = false;
+    modal_answer = [&](QDialog* d) {
+        auto* dlg = qobject_cast<dlgSystem*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return 0;
+        ran = true;
+        EXPECT_EQ(state.current_function, FUNC_SYSTEM_SETUP);
+        EXPECT_EQ(main->forms().system_setup(), dlg);
+        // A stored value out of range is limited at load.
+        EXPECT_EQ(dlg->txtOption[0]->text(), "1100");
+        EXPECT_DOUBLE_EQ(state.default_wavelength, 1100);
+        EXPECT_DOUBLE_EQ(dlg->saved_wavelength(), 612);
+
+        // Default wavelength: limited, whole, bound into the row; the variable stays.
+        for (const auto& [typed, stored] : {std::pair{"250", "330"}, {"500.6", "501"}, {"1200", "1100"}}) {
+            prompts.expect("Wavelength saved!");
+            dlg->txtOption[0]->setText(typed);
+            dlg->cmdOption_Click(0);
+            EXPECT_EQ(stored_default(), stored) << typed;
+        }
+        EXPECT_EQ(prompts.shown().back().title, "Information");
+        EXPECT_EQ(prompts.shown().back().icon, PromptIcon::Information);
+        EXPECT_DOUBLE_EQ(state.default_wavelength, 1100);
+
+        // Zero-position search.
+        dlg->cmdOption_Click(1);
+        EXPECT_FALSE(dlg->cmdOk->isEnabled());
+        EXPECT_FALSE(dlg->close());  // waiting for the instrument
+        EXPECT_EQ(main->panel_text(1), "0nm");
+        EXPECT_TRUE(answered(dlg));
+        EXPECT_FALSE(state.zero_search_failed);
+        EXPECT_TRUE(commands().contains("03"));
+
+        // Dark, gain and the full baseline scan.
+        state.spectra[0].fill(0.0);
+        dlg->cmdOption_Click(2);
+        EXPECT_TRUE(answered(dlg));
+        const Recordset bl = open_recordset("SELECT ParaName, ParaValue FROM system WHERE ParaName LIKE 'BL%' "
+                                            "ORDER BY ParaName");
+        EXPECT_EQ(bl.record_count(), 791);
+        for (int k : {0, 180, 336, 790}) {
+            const double expected = sim->instrument().optics().blank_signal(320 + k);
+            EXPECT_DOUBLE_EQ(state.spectra[0][k], expected) << k;
+            EXPECT_EQ(bl.value(k, 0).toString(), QString("BL%1").arg(k, 3, 10, QChar('0')));
+            EXPECT_DOUBLE_EQ(bl.value(k, 1).toDouble(), expected) << k;
+        }
+
+        // Light check at 500 nm, then with the lamp nearly out.
+        prompts.expect("Light intensity level OK.");
+        dlg->cmdOption_Click(3);
+        EXPECT_EQ(state.reply_route, ROUTE_SYSTEM);
+        EXPECT_DOUBLE_EQ(state.target_wavelength, 500);
+        EXPECT_TRUE(prompt_shown("Light intensity level OK."));
+        EXPECT_TRUE(dlg->cmdOk->isEnabled());
+        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+        control("lamp 0.05");
+        prompts.expect("Light intensity level too low.");
+        dlg->cmdOption_Click(3);
+        EXPECT_TRUE(prompt_shown("Light intensity level too low."));
+
+        dlg->cmdOk_Click();
+        EXPECT_EQ(state.current_function, FUNC_IDLE);
+        EXPECT_DOUBLE_EQ(state.target_wavelength, 612);
+        EXPECT_EQ(state.target_wavelength_nm, 612);
+        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+        EXPECT_EQ(main->panel_text(6), "Running to previous position...");
+        return 1;
+    };
+    main->mnuFuncSysSetup_Click();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(modal_shown, QStringList{"dlgSystem"});
+    // The instrument is sent back to 612 nm (0x264), and the dialog is gone.
+    EXPECT_TRUE(run([this] { return commands().contains("06 02 64"); }, 5000));
+    delete_later_now();
+    EXPECT_EQ(main->forms().loaded("dlgSystem"), nullptr);
+    EXPECT_EQ(main->forms().system_setup(), nullptr);
+}
+
+TEST_F(SystemSetup, FailedZeroSearchKeepsOnlyTheSearchUntilItSucceeds)
+{
+    control("zero-search fail");
+    modal_answer = [&](QDialog* d) {
+        auto* dlg = qobject_cast<dlgSystem*>(d);
+        prompts.expect("Zero searching failed, please check light source or sample compartment, then repeat");
+        dlg->cmdOption_Click(1);
+        EXPECT_TRUE(prompt_shown("Zero searching failed"));
+        EXPECT_TRUE(state.zero_search_failed);
+        EXPECT_TRUE(dlg->isEnabled());
+        EXPECT_TRUE(dlg->tsp1->isEnabled());
+        EXPECT_TRUE(dlg->cmdOption[1]->isEnabled());
+        for (QWidget* w : {static_cast<QWidget*>(dlg->cmdOk), static_cast<QWidget*>(dlg->cmdOption[0]),
+                           static_cast<QWidget*>(dlg->cmdOption[2]), static_cast<QWidget*>(dlg->cmdOption[3]),
+                           static_cast<QWidget*>(dlg->txtOption[0])})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        // Neither the close box nor Escape closes it.
+        EXPECT_FALSE(dlg->close());
+        dlg->reject();
+        dlg->cmdOk_Click();
+        EXPECT_EQ(state.current_function, FUNC_SYSTEM_SETUP);
+
+        control("zero-search ok");
+        dlg->cmdOption_Click(1);
+        EXPECT_TRUE(answered(dlg));
+        EXPECT_FALSE(state.zero_search_failed);
+        EXPECT_TRUE(dlg->close());
+        EXPECT_EQ(state.current_function, FUNC_IDLE);
+        return 1;
+    };
+    main->mnuFuncSysSetup_Click();
+    EXPECT_TRUE(run([this] { return commands().contains("06 01 f4"); }, 5000));
+}
+
+TEST_F(SystemSetup, SilentInstrumentGivesTheDialogBackAfterTenSeconds)
+{
+    control("silent");
+    modal_answer = [&](QDialog* d) {
+        auto* dlg = qobject_cast<dlgSystem*>(d);
+        dlg->cmdOption_Click(3);
+        EXPECT_FALSE(run([dlg] { return dlg->cmdOk->isEnabled(); }, 2000));
+        for (int second = 1; second <= 9; ++second)
+            dlg->silence_tick();
+        EXPECT_FALSE(dlg->cmdOk->isEnabled());
+        main->set_panel_text(4, "On-line");
+        prompts.expect("The instrument does not answer. Please check the connection.");
+        dlg->silence_tick();
+        EXPECT_TRUE(dlg->cmdOk->isEnabled());
+        EXPECT_EQ(main->panel_text(4), "Off-line");
+        if (!prompts.shown().empty()) {
+            EXPECT_EQ(prompts.shown().back().title, "System Message");
+        }
+        EXPECT_TRUE(dlg->close());
+        return 1;
+    };
+    main->mnuFuncSysSetup_Click();
+    EXPECT_EQ(state.current_function, FUNC_IDLE);
+}
+
+}  // namespace
+}  // namespace taviro::test

@@ -1,0 +1,84 @@
+#pragma once
+// Fresh shared state with the photometry defaults, a recording main window, a registry that
+// loads the real result window, and scripted prompts that fail the test on a surprise box.
+
+#include "link/link_fakes.h"
+
+#include "core/codes.h"
+#include "core/defaults.h"
+#include "core/shared_state.h"
+#include "photometry/frmPhotometry.h"
+#include "platform/scripted_prompts.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace taviro::test {
+
+class PhotometryForms : public Forms {
+public:
+    explicit PhotometryForms(SharedState& state) : state_(state) {}
+    ResultWindow* result_window(int16_t function_code, bool load) override
+    {
+        if (function_code != FUNC_PHOTOMETRY)
+            return nullptr;
+        if (!window && load)
+            window = std::make_unique<frmPhotometry>(state_);
+        return window.get();
+    }
+    SystemSetupProcs* system_setup() override { return nullptr; }
+    void hide_wait_window() override {}
+
+    std::unique_ptr<frmPhotometry> window;
+
+private:
+    SharedState& state_;
+};
+
+class PhotometryFixture : public ::testing::Test {
+protected:
+    PhotometryFixture() : main_form(&state), forms(state)
+    {
+        set_photometry_defaults(state.photometry_state);
+        state.main_form = &main_form;
+        state.forms = &forms;
+        state.current_function = FUNC_PHOTOMETRY;
+        state.reply_route = ROUTE_MAIN;
+        state.link_ready = true;
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
+        EXPECT_TRUE(prompts.unmet().isEmpty()) << qPrintable(prompts.unmet().join(" | "));
+    }
+
+    frmPhotometry& win()
+    {
+        return *static_cast<frmPhotometry*>(forms.result_window(FUNC_PHOTOMETRY, true));
+    }
+
+    // What the toolbar's Zero and Read do for photometry before they call the window.
+    void toolbar_zero()
+    {
+        main_form.set_panel_text(6, "Preparing...");
+        main_form.toolbar_disable_function();
+        state.photometry_state.zeroing = true;
+        state.reply_route = ROUTE_PHOTOMETRY;
+        win().zero();
+    }
+    void toolbar_read()
+    {
+        main_form.set_panel_text(6, "Preparing...");
+        state.photometry_state.zeroing = false;
+        state.reply_route = ROUTE_PHOTOMETRY;
+        win().read();
+    }
+
+    ScriptedPrompts prompts;
+    SharedState state;
+    FakeMainForm main_form;
+    PhotometryForms forms;
+};
+
+}  // namespace taviro::test

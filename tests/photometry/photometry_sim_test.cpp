@@ -1,0 +1,103 @@
+// Zero and Read against the simulated instrument on the in-memory line, through the real link
+// and reply dispatcher: the table must agree with the sample's true absorbance.
+#include "photometry_fixture.h"
+
+#include "instrument-sim/memory_sim.h"
+#include "link/instrument_link.h"
+#include "link/protocol.h"
+#include "platform/grid.h"
+#include "platform/serial_control.h"
+#include "core/format.h"
+
+#include <cmath>
+
+namespace taviro::test {
+namespace {
+
+class PhotometrySim : public PhotometryFixture {
+protected:
+    PhotometrySim()
+    {
+        link = std::make_unique<InstrumentLink>(state, line.make_program_end());
+        sim = std::make_unique<sim::MemorySim>(line, 7);
+        main_form.on_send_message = [this](int16_t c) { link->send_message(c); };
+        EXPECT_TRUE(link->open_port(1, nullptr));
+        // The darks per band as the start-up's gain table leaves them.
+        for (int b = 0; b < 5; ++b)
+            state.band_dark[b] = static_cast<int32_t>(
+                sim::Optics::dark_by_gain[sim::Optics::gain_of_band[b]]);
+    }
+    ~PhotometrySim() override
+    {
+        forms.window.reset();
+        sim.reset();
+        link.reset();
+    }
+
+    // Runs the instrument with the 50 ms link timer until the run ends.
+    bool run_to_end(double max_ms)
+    {
+        int ticks = 0;
+        return sim->run_until([this] { return !win().run_active(); }, max_ms, 1.0,
+                              [this, &ticks](double now_ms) {
+                                  if (static_cast<int>(now_ms / 50) > ticks) {
+                                      ticks = static_cast<int>(now_ms / 50);
+                                      link->tick();
+                                  }
+                              });
+    }
+
+    MemoryLine line;
+    std::unique_ptr<InstrumentLink> link;
+    std::unique_ptr<sim::MemorySim> sim;
+};
+
+TEST_F(PhotometrySim, ZeroThenReadAgreesWithTheSample)
+{
+    PhotometryState& p = state.photometry_state;
+    p.cycle_number = 2;
+    p.cycle_interval = 1;  // readings keep streaming through the pause
+    p.advanced_equation = 1;
+    p.equation_wl1 = 1;
+    p.equation_op1 = 1;
+    p.equation_wl2 = 3;
+    p.equation_wl3 = 0;
+    p.equation_wl4 = 0;
+    const std::array<double, 3> nm{420, 550, 700};
+    p.wavelength_count = 3;
+    for (int i = 0; i < 3; ++i)
+        p.wavelength[i] = nm[i];
+    win().clear_form();
+    win().set_interval_unit_ms(5);
+
+    ASSERT_TRUE(sim->instrument().set_sample("blank"));
+    toolbar_zero();
+    ASSERT_TRUE(run_to_end(20000));
+    EXPECT_EQ(win().fgdData->text(1, 0), " 1  V Zero");
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(win().fgdData->text(1, c), "0.000") << c;
+    EXPECT_EQ(main_form.panels[6], "OK");
+
+    ASSERT_TRUE(sim->instrument().set_sample("bands"));
+    toolbar_read();
+    ASSERT_TRUE(run_to_end(40000));
+    for (int row = 2; row <= 3; ++row) {
+        EXPECT_EQ(win().fgdData->text(row, 0), QString(" %1  V").arg(row));
+        for (int c = 1; c <= 3; ++c) {
+            const double truth = sim->instrument().true_absorbance(nm[c - 1]);
+            EXPECT_NEAR(val(win().fgdData->text(row, c)), truth, 0.002) << row << " " << nm[c - 1];
+        }
+        const double r = val(win().fgdData->text(row, 1)) - val(win().fgdData->text(row, 3));
+        EXPECT_NEAR(val(win().fgdData->text(row, 4)), r, 1e-9);
+    }
+    EXPECT_EQ(p.reading_count, 9);
+    EXPECT_TRUE(main_form.calls.contains("toolbar_enable_stop"));  // the pause ran
+    EXPECT_EQ(main_form.panels[6], "OK");
+    EXPECT_EQ(main_form.calls.last(), "toolbar_enable_photometry");
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_FALSE(state.reading_flags[3].zero_reading);
+    EXPECT_TRUE(state.reading_flags[2].zero_reading);
+}
+
+}  // namespace
+}  // namespace taviro::test

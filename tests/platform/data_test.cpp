@@ -1,0 +1,130 @@
+// Data folder rules and the database file.
+#include "platform/data_folder.h"
+#include "platform/database.h"
+#include "test_env.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+using namespace taviro;
+
+TEST(DataFolder, PlainFileNames)
+{
+    const struct {
+        const char* name;
+        bool plain;
+    } cases[] = {
+        {"results", true}, {"a b.xls", true}, {"..x", true},  {"", false},
+        {".", false},      {"..", false},     {"a/b", false}, {"..\\up", false},
+        {"/etc/passwd", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_plain_file_name(c.name), c.plain) << c.name;
+}
+
+TEST(DataFolder, HomeVariableIsCreatedWhenMissing)
+{
+    const QString home = test::fresh_folder("home") + "/deeper/still";
+    const QByteArray previous = qgetenv("TAVIRO_HOME");
+    qputenv("TAVIRO_HOME", home.toUtf8());
+    EXPECT_EQ(data_folder(), home);
+    EXPECT_TRUE(QFileInfo(home).isDir());
+    EXPECT_EQ(data_path("Taviro_Dorvik.db"), home + "/Taviro_Dorvik.db");
+    qputenv("TAVIRO_HOME", previous);
+}
+
+namespace {
+
+QStringList column_list(const QString& table)
+{
+    QStringList out;
+    QSqlQuery q(Database::connection());
+    q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (q.next())
+        out.append(q.value(1).toString() + " " + q.value(2).toString());
+    return out;
+}
+
+QString setting(const QString& name)
+{
+    QSqlQuery q(Database::connection());
+    q.prepare("SELECT ParaValue FROM system WHERE ParaName = ?");
+    q.addBindValue(name);
+    q.exec();
+    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+}
+
+}  // namespace
+
+TEST(Database, NewFileHasTablesIndexAndDefaults)
+{
+    const QString path = test::fresh_folder("db") + "/Taviro_Dorvik.db";
+    ASSERT_TRUE(Database::open(path)) << Database::error().toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(column_list("system"), QStringList({"ParaName TEXT", "ParaValue TEXT"}));
+    EXPECT_EQ(column_list("parameter"),
+              QStringList({"BatchName TEXT", "FunctionName TEXT", "ParaSeqNo INTEGER", "ParaValue TEXT"}));
+    EXPECT_EQ(column_list("data"), QStringList({"BatchName TEXT", "FunctionName TEXT", "ParaSeqNo INTEGER",
+                                                "ParaValue TEXT", "ParaType TEXT", "DataSet INTEGER"}));
+
+    QSqlQuery q(Database::connection());
+    ASSERT_TRUE(q.exec("PRAGMA index_list(data)"));
+    ASSERT_TRUE(q.next());
+    QSqlQuery cols(Database::connection());
+    cols.exec(QStringLiteral("PRAGMA index_info(%1)").arg(q.value(1).toString()));
+    QStringList indexed;
+    while (cols.next())
+        indexed.append(cols.value(2).toString());
+    EXPECT_EQ(indexed, QStringList({"FunctionName", "BatchName", "ParaType"}));
+
+    // Names compare without regard to case, as the original database did.
+    EXPECT_EQ(setting("default wl"), "500");
+    EXPECT_EQ(setting("Corporation Name"), "Taviro");
+    EXPECT_EQ(setting("PRODUCT NAME"), "UV-Vis Spectrophotometer");
+    EXPECT_EQ(setting("Software Name"), "Taviro UV-Vis");
+    q.exec("SELECT COUNT(*) FROM system");
+    q.next();
+    EXPECT_EQ(q.value(0).toInt(), 4);
+}
+
+TEST(Database, ReopenKeepsRowsAndAddsNoDefaults)
+{
+    const QString first = test::fresh_folder("db") + "/Taviro_Dorvik.db";
+    const QString second = test::fresh_folder("db") + "/Taviro_Dorvik.db";
+    ASSERT_TRUE(Database::open(first));
+    {
+        QSqlQuery q(Database::connection());
+        q.prepare("INSERT INTO data (BatchName, FunctionName, ParaSeqNo, ParaValue, ParaType) VALUES (?, ?, ?, ?, ?)");
+        for (const QVariant& v : {QVariant("Batch'1"), QVariant(1), QVariant(3), QVariant("0.123"), QVariant("C")})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec());
+    }
+    ASSERT_TRUE(Database::open(second));
+    EXPECT_EQ(Database::path(), second);
+    ASSERT_TRUE(Database::open(first));
+    QSqlQuery q(Database::connection());
+    q.exec("SELECT ParaValue, DataSet FROM data WHERE BatchName = 'BATCH''1'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "0.123");
+    EXPECT_TRUE(q.value(1).isNull());
+    q.exec("SELECT COUNT(*) FROM system");
+    q.next();
+    EXPECT_EQ(q.value(0).toInt(), 4);
+}
+
+TEST(Database, UnusableFileGivesTheDriversError)
+{
+    const QString folder = test::fresh_folder("db");
+    QFile junk(folder + "/junk.db");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_FALSE(Database::open(folder + "/junk.db"));
+    EXPECT_FALSE(Database::is_open());
+    EXPECT_FALSE(Database::error().isEmpty());
+    EXPECT_FALSE(Database::open(folder + "/no/such/folder/x.db"));
+    EXPECT_FALSE(Database::error().isEmpty());
+}

@@ -1,0 +1,185 @@
+// The shared spreadsheet export: name rules, replace question, errors, a workbook read back.
+#include "core/main_form.h"
+#include "platform/data_folder.h"
+#include "platform/scripted_prompts.h"
+#include "report/spreadsheet_export.h"
+#include "test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace taviro {
+namespace {
+
+class PanelMainForm : public MainForm {
+public:
+    void send_message(int16_t) override {}
+    void toolbar_disable_function() override {}
+    void toolbar_enable_stop() override {}
+    void toolbar_enable_function() override {}
+    void toolbar_enable_photometry() override {}
+    void toolbar_enable_quant() override {}
+    void toolbar_enable_spectrum() override {}
+    void toolbar_enable_timescan() override {}
+    void toolbar_enable_timescan2() override {}
+    void toolbar_enable_kinetic() override {}
+    void toolbar_enable_656() override {}
+    void enable_menus() override {}
+    void disable_menus() override {}
+    void set_status_bar_enabled(bool) override {}
+    void set_panel_text(int panel, const QString& text) override
+    {
+        if (panel == 6)
+            history << text;
+    }
+    QString panel_text(int) const override { return history.isEmpty() ? QString() : history.back(); }
+    QWidget* widget() override { return nullptr; }
+    QStringList history;
+};
+
+struct NameCase {
+    std::optional<QString> answer;
+    std::optional<QString> name;
+};
+
+class ExportName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ExportName, CutAtXlsKeepBlanks)
+{
+    EXPECT_EQ(export_name_from_answer(GetParam().answer), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExportName,
+    ::testing::Values(NameCase{"Run1.xls", "Run1"}, NameCase{"Run1.XLS", "Run1"},
+                      NameCase{"run.xlsx", "run"}, NameCase{"a.xls.b", "a"},
+                      NameCase{"My.Data", "My.Data"}, NameCase{" lead ", " lead "},
+                      NameCase{"Mixed.xLs", "Mixed"}, NameCase{".xls", std::nullopt},
+                      NameCase{"", std::nullopt}, NameCase{"   ", std::nullopt},
+                      NameCase{"  .XLS", std::nullopt}, NameCase{std::nullopt, std::nullopt}));
+
+class Export : public ::testing::Test {
+protected:
+    Export() { options_.main_form = &main_; }
+    std::vector<ExportSheet> sheets() const
+    {
+        ExportSheet sheet{"Read data", {}, 9};
+        sheet.rows = {{"No. (Unit=ABS)", "      500nm", "      600nm"},
+                      {" 1  V", ".5000", "-0.0123"},
+                      {" 2  X Zero", "100.00", "1.2E-3"},
+                      {"", "", ""}};
+        return {sheet, ExportSheet{"Notes", {{"text", " 12 "}}, 11}};
+    }
+    QString run(const QString& answer)
+    {
+        prompts_.expect_input("Key in a file name", answer);
+        return export_sheets(sheets(), options_);
+    }
+
+    ScriptedPrompts prompts_;
+    PanelMainForm main_;
+    ExportOptions options_;
+};
+
+TEST_F(Export, WorkbookReadsBackWithNumbersAndFontSize)
+{
+    prompts_.expect("File export to Excel completed.");
+    const QString path = run(" Run 1 .XLS");
+    ASSERT_EQ(path, data_path(" Run 1 .xlsx"));
+    EXPECT_TRUE(prompts_.shown().back().text.endsWith("File path " + path));
+    EXPECT_EQ(main_.history, (QStringList{"Exporting data, please wait...", "OK"}));
+    EXPECT_TRUE(prompts_.unexpected().isEmpty());
+    // No temporary file is left beside it.
+    EXPECT_TRUE(QDir(data_folder()).entryList({".*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    const char* script = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print(wb.sheetnames)
+ws = wb["Read data"]
+print(ws.max_row, ws.max_column)
+for row in ws.iter_rows(min_row=1, max_row=3):
+    print([(type(c.value).__name__, c.value) for c in row])
+print(ws["B2"].font.sz, ws["A1"].font.sz, wb["Notes"]["A1"].font.sz)
+print(repr(wb["Notes"]["B1"].value))
+)";
+    QProcess py;
+    py.start(test::system_python(), {"-c", script, path});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    const QStringList lines =
+        QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << py.readAllStandardError().toStdString();
+    EXPECT_EQ(lines[0], "['Read data', 'Notes']");
+    EXPECT_EQ(lines[1], "4 3");
+    EXPECT_EQ(lines[2], "[('str', 'No. (Unit=ABS)'), ('str', '      500nm'), ('str', '      600nm')]");
+    EXPECT_EQ(lines[3], "[('str', ' 1  V'), ('float', 0.5), ('float', -0.0123)]");
+    EXPECT_EQ(lines[4], "[('str', ' 2  X Zero'), ('int', 100), ('float', 0.0012)]");
+    EXPECT_EQ(lines[5], "9.0 9.0 11.0");
+    EXPECT_EQ(lines[6], "12");
+}
+
+TEST_F(Export, RefusalsWriteNothing)
+{
+    // Blank answer: the window's own box, no file, status untouched.
+    options_.blank_name_message = "The batch name is blank or operation canceled!";
+    prompts_.expect("The batch name is blank");
+    EXPECT_TRUE(run("  .xls").isEmpty());
+    EXPECT_EQ(prompts_.shown().back().title, "System Message");
+    EXPECT_EQ(prompts_.shown().back().icon, PromptIcon::Information);
+
+    // A path separator never leaves the data folder.
+    prompts_.expect("The file name must not contain '/'.");
+    EXPECT_TRUE(run("../escape").isEmpty());
+    EXPECT_EQ(prompts_.shown().back().title, "System Message");
+    EXPECT_FALSE(QFile::exists(data_folder() + "/../escape.xlsx"));
+
+    // Cancelled box without a window message: nothing at all.
+    options_.blank_name_message.clear();
+    prompts_.expect_input("Key in a file name", std::nullopt);
+    EXPECT_TRUE(export_sheets(sheets(), options_).isEmpty());
+
+    EXPECT_TRUE(main_.history.isEmpty());
+    EXPECT_TRUE(prompts_.unexpected().isEmpty());
+    EXPECT_TRUE(prompts_.unmet().isEmpty());
+}
+
+TEST_F(Export, ExistingFileReplacedOnlyAfterYes)
+{
+    const QString path = data_path("Twice.xlsx");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+    f.close();
+
+    prompts_.expect("The file already exists. Replace it?", PromptAnswer::No);
+    EXPECT_TRUE(run("Twice").isEmpty());
+    EXPECT_EQ(QFileInfo(path).size(), 3);
+    EXPECT_TRUE(main_.history.isEmpty());
+    EXPECT_EQ(prompts_.shown().back().buttons, PromptButtons::YesNo);
+
+    prompts_.expect("The file already exists. Replace it?", PromptAnswer::Yes);
+    prompts_.expect("File export to Excel completed.");
+    EXPECT_EQ(run("Twice.xls"), path);
+    EXPECT_GT(QFileInfo(path).size(), 1000);
+    EXPECT_TRUE(prompts_.unexpected().isEmpty());
+}
+
+TEST_F(Export, SaveErrorShowsNumberAndTextAndStatusSaysFailed)
+{
+    // A folder in the file's place: the workbook cannot take its name.
+    ASSERT_TRUE(QDir().mkpath(data_path("Blocked.xlsx")));
+    prompts_.expect("The file already exists. Replace it?", PromptAnswer::Yes);
+    prompts_.expect(" : ");
+    EXPECT_TRUE(run("Blocked").isEmpty());
+    EXPECT_EQ(prompts_.shown().back().icon, PromptIcon::Critical);
+    EXPECT_EQ(prompts_.shown().back().title, "System Message");
+    EXPECT_EQ(main_.history, (QStringList{"Exporting data, please wait...", "Export failed"}));
+    EXPECT_TRUE(QFileInfo(data_path("Blocked.xlsx")).isDir());
+    EXPECT_TRUE(QDir(data_folder()).entryList({".*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+}  // namespace
+}  // namespace taviro

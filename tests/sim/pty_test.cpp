@@ -1,0 +1,131 @@
+// The taviro-sim program on a pseudo-terminal, talked to through its link with plain POSIX I/O.
+#include "reply_stream.h"
+#include "test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace taviro::sim {
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+int open_link(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        termios t{};
+        tcgetattr(fd, &t);
+        cfmakeraw(&t);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+    return fd;
+}
+
+void send(int fd, std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(static_cast<char>(v));
+    ASSERT_EQ(::write(fd, b.constData(), b.size()), b.size());
+}
+
+// Reads messages until `enough` says so or two seconds pass.
+std::vector<test::Message> read_until(int fd, const std::function<bool(const std::vector<test::Message>&)>& enough)
+{
+    std::vector<test::Message> got;
+    QByteArray rest;
+    const auto deadline = clock_type::now() + std::chrono::seconds(2);
+    while (!enough(got) && clock_type::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0)
+            continue;
+        char buffer[512];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            rest.append(buffer, static_cast<int>(n));
+        for (test::Message& m : test::split_messages(rest))
+            got.push_back(std::move(m));
+    }
+    return got;
+}
+
+std::vector<int> codes_without_readings(const std::vector<test::Message>& messages)
+{
+    std::vector<int> out;
+    for (const test::Message& m : messages)
+        if (m.code != 68)
+            out.push_back(m.code);
+    return out;
+}
+
+bool has(const std::vector<test::Message>& got, int code, std::size_t count = 1)
+{
+    return std::size_t(std::count_if(got.begin(), got.end(), [&](const test::Message& m) { return m.code == code; }))
+           >= count;
+}
+
+TEST(SimProgram, AnswersOnItsPseudoTerminalLogsAndTakesControlLines)
+{
+    const QDir dir(taviro::test::fresh_folder("sim-pty"));
+    const QString link = dir.filePath("link");
+    const QString log = dir.filePath("commands.log");
+    const QString fifo = dir.filePath("control");
+    QProcess sim;
+    sim.start(TAVIRO_SIM_EXE, {"--link", link, "--log", log, "--control", fifo, "--pace", "10", "--seed", "7"});
+    ASSERT_TRUE(sim.waitForStarted(2000));
+    const auto deadline = clock_type::now() + std::chrono::seconds(3);
+    while (!QFileInfo::exists(link) && clock_type::now() < deadline)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFileInfo::exists(link));
+
+    int fd = open_link(link);
+    ASSERT_GE(fd, 0);
+    send(fd, {0x01});
+    auto got = read_until(fd, [](const auto& g) { return has(g, 1); });
+    EXPECT_EQ(codes_without_readings(got), std::vector<int>{1});
+
+    send(fd, {0x06, 0x01, 0xF4});
+    got = read_until(fd, [](const auto& g) { return has(g, 68, 3); });
+    ASSERT_GE(got.size(), 5u);
+    EXPECT_EQ(got[0].code, 6);
+    EXPECT_EQ(got[1].code, 187);
+    EXPECT_EQ(got[2].code, 68);
+
+    QFile control(fifo);
+    ASSERT_TRUE(control.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    control.write("zero-search fail\n");
+    send(fd, {0x03});
+    got = read_until(fd, [](const auto& g) { return has(g, 34) || has(g, 17); });
+    EXPECT_EQ(codes_without_readings(got), (std::vector<int>{3, 34}));
+
+    // The port may be closed and opened again.
+    ::close(fd);
+    fd = open_link(link);
+    ASSERT_GE(fd, 0);
+    send(fd, {0x78});
+    got = read_until(fd, [](const auto& g) { return has(g, 120); });
+    ASSERT_EQ(codes_without_readings(got), std::vector<int>{120});
+    EXPECT_EQ(got.back().bytes.size(), 6);
+    ::close(fd);
+
+    sim.terminate();
+    EXPECT_TRUE(sim.waitForFinished(2000));
+    EXPECT_FALSE(QFileInfo::exists(link));
+    QFile log_file(log);
+    ASSERT_TRUE(log_file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(log_file.readAll()), "01\n06 01 f4\n03\n78\n");
+}
+
+}  // namespace
+}  // namespace taviro::sim

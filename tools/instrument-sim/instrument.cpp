@@ -1,0 +1,303 @@
+// The simulated instrument: command parsing, the conversations and the timed reply line.
+#include "instrument.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace taviro::sim {
+
+namespace {
+
+// Length of a command starting with `code`; 0 for a byte that starts no command.
+int command_length(std::uint8_t code)
+{
+    switch (code) {
+    case 6:
+    case 7:
+        return 3;
+    case 10:
+    case 11:
+        return 5;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 8:
+    case 9:
+    case 12:
+    case 13:
+    case 120:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+QByteArray one(std::uint8_t code)
+{
+    return QByteArray(1, static_cast<char>(code));
+}
+
+// Six-byte reply: code, 24-bit big-endian value, two filler bytes.
+QByteArray six(std::uint8_t code, std::uint32_t value)
+{
+    QByteArray b(6, '\0');
+    b[0] = static_cast<char>(code);
+    b[1] = static_cast<char>((value >> 16) & 0xFF);
+    b[2] = static_cast<char>((value >> 8) & 0xFF);
+    b[3] = static_cast<char>(value & 0xFF);
+    return b;
+}
+
+// REPLY_WAVELENGTH carries a 16-bit wavelength in bytes 1 and 2.
+QByteArray wavelength_reply(int nm)
+{
+    QByteArray b(6, '\0');
+    b[0] = static_cast<char>(reply::wavelength);
+    b[1] = static_cast<char>((nm >> 8) & 0xFF);
+    b[2] = static_cast<char>(nm & 0xFF);
+    return b;
+}
+
+int byte_at(const QByteArray& b, int i)
+{
+    return static_cast<std::uint8_t>(b[i]);
+}
+
+}  // namespace
+
+QString command_log_line(const QByteArray& command)
+{
+    return QString::fromLatin1(command.toHex(' ')).toLower();
+}
+
+Instrument::Instrument() = default;
+
+bool Instrument::set_sample(const QString& name)
+{
+    SampleKind kind;
+    if (!Optics::sample_from_name(name, &kind))
+        return false;
+    set_sample(kind);
+    return true;
+}
+
+void Instrument::set_silent(bool silent)
+{
+    silent_ = silent;
+    if (silent) {
+        plan_.clear();
+        streaming_ = false;
+    }
+}
+
+bool Instrument::idle() const
+{
+    return plan_.empty() && !streaming_ && line_.empty();
+}
+
+void Instrument::feed(const QByteArray& from_program)
+{
+    partial_.append(from_program);
+    while (!partial_.isEmpty()) {
+        const int len = command_length(static_cast<std::uint8_t>(partial_[0]));
+        if (len == 0) {
+            // A stray byte: logged, otherwise ignored.
+            const QByteArray stray = partial_.left(1);
+            partial_.remove(0, 1);
+            commands_.append(stray);
+            if (on_command)
+                on_command(stray);
+            continue;
+        }
+        if (partial_.size() < len)
+            return;
+        const QByteArray cmd = partial_.left(len);
+        partial_.remove(0, len);
+        on_whole_command(cmd);
+    }
+}
+
+void Instrument::plan(double not_before_ms, std::function<QByteArray(double)> make, bool starts_readings)
+{
+    plan_.push_back(Planned{not_before_ms, std::move(make), starts_readings});
+}
+
+void Instrument::plan_fixed(double not_before_ms, const QByteArray& bytes, bool starts_readings)
+{
+    plan(not_before_ms, [bytes](double) { return bytes; }, starts_readings);
+}
+
+void Instrument::plan_move(double from_ms, int to_nm, double* arrive_ms)
+{
+    const int from_nm = position_nm_;
+    const double move_ms = std::abs(to_nm - from_nm) * move_ms_per_nm;
+    for (double t = wavelength_every_ms; t < move_ms; t += wavelength_every_ms) {
+        const int nm = static_cast<int>(std::lround(from_nm + (to_nm - from_nm) * t / move_ms));
+        plan_fixed(from_ms + t, wavelength_reply(nm));
+    }
+    position_nm_ = to_nm;
+    *arrive_ms = from_ms + move_ms;
+}
+
+QByteArray Instrument::reading_now(double t_ms) const
+{
+    return six(reply::reading, optics_.sample_signal(position_nm_, t_ms));
+}
+
+void Instrument::on_whole_command(const QByteArray& cmd)
+{
+    commands_.append(cmd);
+    if (on_command)
+        on_command(cmd);
+
+    // Whatever was going on stops; bytes already on the line still finish.
+    plan_.clear();
+    streaming_ = false;
+    if (silent_after_ >= 0 && commands_.size() > silent_after_)
+        silent_ = true;
+    if (silent_)
+        return;
+
+    const double t = now_ms_;
+    const std::uint8_t code = static_cast<std::uint8_t>(cmd[0]);
+    switch (code) {
+    case 1:
+        plan_fixed(t, one(reply::connected));
+        break;
+    case 2: {
+        QByteArray b(7, '\0');
+        b[0] = static_cast<char>(reply::error_data);
+        plan_fixed(t, b);
+        break;
+    }
+    case 3:
+        plan_fixed(t, one(reply::zero_search));
+        plan_fixed(t + zero_search_ms, one(zero_search_ok_ ? reply::zero_found : reply::zero_failed));
+        break;
+    case 4:
+        plan_fixed(t, one(reply::dark_start));
+        for (std::uint32_t d : Optics::dark_by_gain)
+            plan_fixed(t, six(reply::dark_value, d));
+        break;
+    case 5:
+        plan_fixed(t, one(reply::baseline_start));
+        for (int i = 0; i < baseline_points; ++i) {
+            const std::uint32_t v = optics_.blank_signal(first_baseline_nm + i);
+            plan_fixed(t, six(reply::baseline_point, v));
+        }
+        plan_fixed(t, six(reply::scan_complete, 0));
+        position_nm_ = first_baseline_nm + baseline_points - 1;
+        break;
+    case 6:
+    case 7: {
+        const int to_nm = byte_at(cmd, 1) * 256 + byte_at(cmd, 2);
+        plan_fixed(t, one(code));
+        double arrive = t;
+        plan_move(t, to_nm, &arrive);
+        if (code == 6)
+            plan_fixed(arrive, six(reply::measure_start, 0), true);
+        else
+            plan_fixed(arrive, six(reply::zero_dark, Optics::dark_at(to_nm)), true);
+        break;
+    }
+    case 8:
+        plan_fixed(t, one(reply::zero_start));
+        plan_fixed(t, six(reply::zero_dark, Optics::dark_at(position_nm_)), true);
+        break;
+    case 9:
+        plan_fixed(t, one(reply::spare_9));
+        break;
+    case 10:
+    case 11: {
+        const int from_nm = byte_at(cmd, 1) * 256 + byte_at(cmd, 2);
+        // The speed sits in bits 4 and 5 of the stop wavelength's high byte.
+        const int to_nm = (byte_at(cmd, 3) & 0x0F) * 256 + byte_at(cmd, 4);
+        plan_fixed(t, one(code));
+        double arrive = t;
+        plan_move(t, from_nm, &arrive);
+        plan_fixed(arrive, six(reply::measure_start, 0));
+        for (int nm = from_nm; nm <= to_nm; ++nm) {
+            if (code == 10) {
+                plan_fixed(arrive, six(reply::baseline_point, optics_.blank_signal(nm)));
+            } else {
+                plan(arrive, [this, nm](double at) {
+                    return six(reply::sample_point, optics_.sample_signal(nm, at));
+                });
+            }
+        }
+        position_nm_ = std::max(from_nm, to_nm);
+        break;
+    }
+    case 12:
+        plan_fixed(t, one(reply::bandwidth_start));
+        for (int p = 0; p < Optics::bandwidth_points; ++p)
+            plan_fixed(t, six(reply::bandwidth_point, optics_.bandwidth_signal(p)));
+        position_nm_ = static_cast<int>(std::lround(Optics::bandwidth_point_nm(Optics::bandwidth_points - 1)));
+        break;
+    case 13: {
+        QByteArray b(6, '\0');
+        b[0] = static_cast<char>(reply::gain_table);
+        for (int i = 0; i < 5; ++i)
+            b[i + 1] = static_cast<char>(Optics::gain_of_band[i]);
+        plan_fixed(t, b);
+        break;
+    }
+    case 120:
+        plan_fixed(t, six(reply::ready, 0));
+        break;
+    default:
+        break;
+    }
+}
+
+void Instrument::commit(double start_ms, QByteArray bytes)
+{
+    ++replies_;
+    if (drop_every_ > 0 && replies_ % drop_every_ == 0)
+        return;
+    if (garble_every_ > 0 && replies_ % garble_every_ == 0)
+        bytes[0] = static_cast<char>(reply::garbled);
+    for (int k = 0; k < bytes.size(); ++k)
+        line_.push_back(Due{start_ms + (k + 1) * byte_ms, bytes[k]});
+    line_free_ms_ = start_ms + bytes.size() * byte_ms;
+}
+
+QByteArray Instrument::advance(double ms)
+{
+    const double target = now_ms_ + std::max(0.0, ms);
+    for (;;) {
+        if (!plan_.empty()) {
+            const double start = std::max(line_free_ms_, plan_.front().not_before_ms);
+            if (start > target)
+                break;
+            Planned p = std::move(plan_.front());
+            plan_.pop_front();
+            commit(start, p.make(start));
+            if (p.starts_readings) {
+                streaming_ = true;
+                next_reading_ms_ = pace_ms_ > 0 ? start + pace_ms_ : line_free_ms_;
+            }
+        } else if (streaming_) {
+            const double start = std::max(line_free_ms_, next_reading_ms_);
+            if (start > target)
+                break;
+            commit(start, reading_now(start));
+            next_reading_ms_ = pace_ms_ > 0 ? next_reading_ms_ + pace_ms_
+                                            : std::max(line_free_ms_, start + 6 * byte_ms);
+        } else {
+            break;
+        }
+    }
+    now_ms_ = target;
+
+    QByteArray out;
+    while (!line_.empty() && line_.front().at_ms <= target) {
+        out.append(line_.front().byte);
+        line_.pop_front();
+    }
+    return out;
+}
+
+}  // namespace taviro::sim

@@ -1,0 +1,123 @@
+#pragma once
+// The simulated instrument as a pure model: commands in, timed reply bytes out, on a simulated
+// clock in milliseconds. No I/O; the pty program and the in-memory attachment drive it.
+
+#include "optics.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <deque>
+#include <functional>
+
+namespace taviro::sim {
+
+// Reply codes the instrument sends.
+namespace reply {
+constexpr std::uint8_t connected = 1, error_data = 2, zero_search = 3, dark_start = 4,
+                       baseline_start = 5, goto_read = 6, goto_zero = 7, zero_start = 8, spare_9 = 9,
+                       range_baseline_start = 10, range_sample_start = 11, bandwidth_start = 12,
+                       gain_table = 13, zero_found = 17, zero_failed = 34, zero_dark = 51,
+                       reading = 68, dark_value = 85, baseline_point = 102, wavelength = 119,
+                       ready = 120, scan_complete = 121, sample_point = 136, measure_start = 187,
+                       bandwidth_point = 204;
+// What a garbled reply starts with: no reply has this code.
+constexpr std::uint8_t garbled = 0xEE;
+}  // namespace reply
+
+// "06 01 f4": a command's bytes as one log line (lower-case hex, single spaces).
+QString command_log_line(const QByteArray& command);
+
+class Instrument {
+public:
+    // 57600 baud, 10 bits a byte.
+    static constexpr double byte_ms = 10.0 * 1000.0 / 57600.0;
+    static constexpr double default_pace_ms = 50.53;
+    static constexpr double move_ms_per_nm = 0.25;   // drive speed while going to a wavelength
+    static constexpr double wavelength_every_ms = 20.0;  // REPLY_WAVELENGTH interval while moving
+    static constexpr double zero_search_ms = 150.0;
+    static constexpr int first_baseline_nm = 320;
+    static constexpr int baseline_points = 791;  // 320..1110 nm
+
+    Instrument();
+    Instrument(const Instrument&) = delete;  // planned replies refer to this object
+    Instrument& operator=(const Instrument&) = delete;
+
+    // Bytes the program wrote, received at the current simulated time. Each whole command
+    // stops what the instrument was doing (readings included) and starts its conversation.
+    void feed(const QByteArray& from_program);
+    // Moves the clock on by `ms` and returns the reply bytes whose last bit has arrived by then.
+    QByteArray advance(double ms);
+    double now_ms() const { return now_ms_; }
+    // True when no reply is planned, streaming or on the line.
+    bool idle() const;
+
+    // Called for every whole command received, before it is acted on.
+    std::function<void(const QByteArray& command)> on_command;
+    const QList<QByteArray>& commands() const { return commands_; }
+
+    // Interval between readings after a go-to or zero command; 0 sends them back to back.
+    void set_pace_ms(double ms) { pace_ms_ = ms < 0 ? 0 : ms; }
+    double pace_ms() const { return pace_ms_; }
+
+    Optics& optics() { return optics_; }
+    const Optics& optics() const { return optics_; }
+    void set_sample(SampleKind kind) { optics_.set_sample(kind, now_ms_); }
+    bool set_sample(const QString& name);
+    void set_lamp(double level) { optics_.set_lamp(level); }
+    bool set_standard(int index) { return optics_.set_standard(index); }
+    void set_zero_search_ok(bool ok) { zero_search_ok_ = ok; }
+    bool zero_search_ok() const { return zero_search_ok_; }
+    // True absorbance of the sample now in the beam, at the current simulated time.
+    double true_absorbance(double nm) const { return optics_.true_absorbance(nm, now_ms_); }
+    int position_nm() const { return position_nm_; }
+
+    // Faults. 0 switches a fault off. Replies are counted from 1 across all conversations.
+    void set_drop_every(int n) { drop_every_ = n; }
+    void set_garble_every(int n) { garble_every_ = n; }
+    // Commands after the first n get no answer at all, and the line goes quiet (-1: never).
+    void set_silent_after(int n) { silent_after_ = n; }
+    // Stops all output now (planned replies and readings are abandoned); resume answers again.
+    void set_silent(bool silent);
+    bool silent() const { return silent_; }
+
+private:
+    struct Planned {
+        double not_before_ms;
+        std::function<QByteArray(double t_ms)> make;
+        bool starts_readings = false;
+    };
+    struct Due {
+        double at_ms;
+        char byte;
+    };
+
+    void on_whole_command(const QByteArray& cmd);
+    void plan(double not_before_ms, std::function<QByteArray(double)> make, bool starts_readings = false);
+    void plan_fixed(double not_before_ms, const QByteArray& bytes, bool starts_readings = false);
+    void plan_move(double from_ms, int to_nm, double* arrive_ms);
+    void commit(double start_ms, QByteArray bytes);
+    QByteArray reading_now(double t_ms) const;
+
+    Optics optics_;
+    double now_ms_ = 0.0;
+    double line_free_ms_ = 0.0;
+    double pace_ms_ = default_pace_ms;
+    int position_nm_ = 500;
+    bool zero_search_ok_ = true;
+
+    QByteArray partial_;
+    QList<QByteArray> commands_;
+    std::deque<Planned> plan_;
+    std::deque<Due> line_;
+    bool streaming_ = false;
+    double next_reading_ms_ = 0.0;
+
+    int drop_every_ = 0;
+    int garble_every_ = 0;
+    int silent_after_ = -1;
+    bool silent_ = false;
+    long long replies_ = 0;
+};
+
+}  // namespace taviro::sim

@@ -1,0 +1,202 @@
+// taviro-sim: the simulated instrument on a pseudo-terminal, in real time.
+#include "instrument.h"
+#include "sim_control.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <random>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void on_signal(int)
+{
+    stop_requested = 1;
+}
+
+// Nobody may be reading the line: beyond this much waiting output the oldest is lost.
+constexpr int max_pending = 64 * 1024;
+
+void set_nonblocking(int fd)
+{
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+bool set_raw(int fd)
+{
+    termios t{};
+    if (tcgetattr(fd, &t) != 0)
+        return false;
+    cfmakeraw(&t);
+    cfsetispeed(&t, B57600);
+    cfsetospeed(&t, B57600);
+    return tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "taviro-sim: %s\n", what);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Simulated instrument on a pseudo-terminal.");
+    parser.addHelpOption();
+    const QCommandLineOption link_opt("link", "Symlink to create to the pseudo-terminal.", "PATH");
+    const QCommandLineOption log_opt("log", "Log one line per command received.", "FILE");
+    const QCommandLineOption sample_opt("sample", "blank, bands, ramp or standards.", "NAME", "blank");
+    const QCommandLineOption pace_opt("pace", "Reading interval in ms (0: at the byte rate).", "MS",
+                                      QString::number(taviro::sim::Instrument::default_pace_ms));
+    const QCommandLineOption seed_opt("seed", "Seed of the write split points.", "N", "1");
+    const QCommandLineOption control_opt("control", "FIFO of control lines.", "FIFO");
+    const QCommandLineOption fail_zero_opt("fail-zero-search", "The zero-position search fails.");
+    const QCommandLineOption drop_opt("drop", "Drop every Nth reply.", "N", "0");
+    const QCommandLineOption garble_opt("garble", "Garble the code of every Nth reply.", "N", "0");
+    const QCommandLineOption silent_opt("silent-after", "Answer nothing after N commands.", "N", "-1");
+    parser.addOptions({link_opt, log_opt, sample_opt, pace_opt, seed_opt, control_opt, fail_zero_opt,
+                       drop_opt, garble_opt, silent_opt});
+    parser.process(app);
+
+    taviro::sim::Instrument instrument;
+    if (!instrument.set_sample(parser.value(sample_opt)))
+        return fail("unknown sample");
+    bool ok = false;
+    const double pace = parser.value(pace_opt).toDouble(&ok);
+    if (!ok || pace < 0)
+        return fail("bad --pace");
+    instrument.set_pace_ms(pace);
+    instrument.set_zero_search_ok(!parser.isSet(fail_zero_opt));
+    instrument.set_drop_every(parser.value(drop_opt).toInt());
+    instrument.set_garble_every(parser.value(garble_opt).toInt());
+    instrument.set_silent_after(parser.value(silent_opt).toInt());
+    std::mt19937 random(parser.value(seed_opt).toUInt());
+
+    std::FILE* log = nullptr;
+    if (parser.isSet(log_opt)) {
+        log = std::fopen(parser.value(log_opt).toLocal8Bit().constData(), "w");
+        if (!log)
+            return fail("cannot open the log file");
+    }
+    instrument.on_command = [log](const QByteArray& command) {
+        if (!log)
+            return;
+        std::fprintf(log, "%s\n", taviro::sim::command_log_line(command).toLatin1().constData());
+        std::fflush(log);
+    };
+
+    int master = -1;
+    int slave = -1;
+    char slave_name[256] = {};
+    if (openpty(&master, &slave, slave_name, nullptr, nullptr) != 0)
+        return fail("openpty failed");
+    // Our own slave descriptor stays open, so the program may close and reopen the port
+    // without the master end seeing a hang-up.
+    set_raw(slave);
+    set_nonblocking(master);
+
+    QByteArray link_path;
+    if (parser.isSet(link_opt)) {
+        link_path = parser.value(link_opt).toLocal8Bit();
+        struct stat st{};
+        if (lstat(link_path.constData(), &st) == 0)
+            unlink(link_path.constData());
+        if (symlink(slave_name, link_path.constData()) != 0)
+            return fail("cannot create the link");
+    }
+
+    int control_fd = -1;
+    int control_keep = -1;
+    if (parser.isSet(control_opt)) {
+        const QByteArray path = parser.value(control_opt).toLocal8Bit();
+        struct stat st{};
+        if (stat(path.constData(), &st) != 0 && mkfifo(path.constData(), 0600) != 0)
+            return fail("cannot create the control FIFO");
+        control_fd = open(path.constData(), O_RDONLY | O_NONBLOCK);
+        // A writer of our own keeps the FIFO from reporting end-of-file between clients.
+        control_keep = open(path.constData(), O_WRONLY | O_NONBLOCK);
+        if (control_fd < 0)
+            return fail("cannot open the control FIFO");
+    }
+
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::printf("%s\n", slave_name);
+    std::fflush(stdout);
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    QByteArray pending;
+    QByteArray control_text;
+    char buffer[4096];
+    while (!stop_requested) {
+        pollfd fds[2] = {{master, POLLIN, 0}, {control_fd, POLLIN, 0}};
+        poll(fds, control_fd >= 0 ? 2 : 1, 1);
+
+        const auto now = clock::now();
+        const double elapsed = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        pending.append(instrument.advance(elapsed));
+
+        // Control lines first: a line written before a command takes effect before it.
+        if (control_fd >= 0) {
+            for (;;) {
+                const ssize_t n = read(control_fd, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                control_text.append(buffer, static_cast<int>(n));
+            }
+            int eol;
+            while ((eol = control_text.indexOf('\n')) >= 0) {
+                const QString line = QString::fromUtf8(control_text.left(eol)).trimmed();
+                control_text.remove(0, eol + 1);
+                if (!line.isEmpty() && !taviro::sim::apply_control(instrument, line))
+                    std::fprintf(stderr, "taviro-sim: unknown control line: %s\n", line.toUtf8().constData());
+            }
+        }
+
+        for (;;) {
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            instrument.feed(QByteArray(buffer, static_cast<int>(n)));
+        }
+        if (pending.size() > max_pending)
+            pending.remove(0, pending.size() - max_pending);
+        if (!pending.isEmpty()) {
+            // A random part now, the rest on a later turn: reads see messages cut and joined.
+            const int len = std::uniform_int_distribution<int>(1, static_cast<int>(pending.size()))(random);
+            const ssize_t n = write(master, pending.constData(), len);
+            if (n > 0)
+                pending.remove(0, static_cast<int>(n));
+        }
+    }
+
+    if (!link_path.isEmpty())
+        unlink(link_path.constData());
+    if (control_keep >= 0)
+        close(control_keep);
+    if (control_fd >= 0)
+        close(control_fd);
+    close(slave);
+    close(master);
+    if (log)
+        std::fclose(log);
+    return 0;
+}

@@ -1,0 +1,52 @@
+// Control lines that change a running simulator.
+#include "sim_control.h"
+
+#include "instrument.h"
+
+#include <QStringList>
+
+namespace taviro::sim {
+
+bool apply_control(Instrument& instrument, const QString& line)
+{
+    const QStringList words = line.simplified().split(' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return false;
+    const QString word = words[0].toLower();
+    if (words.size() == 1) {
+        if (word == "silent") {
+            instrument.set_silent(true);
+            return true;
+        }
+        if (word == "resume") {
+            instrument.set_silent(false);
+            return true;
+        }
+        return false;
+    }
+    if (words.size() != 2)
+        return false;
+    const QString arg = words[1];
+    bool ok = false;
+    if (word == "sample")
+        return instrument.set_sample(arg);
+    if (word == "lamp") {
+        const double level = arg.toDouble(&ok);
+        if (ok && level >= 0)
+            instrument.set_lamp(level);
+        return ok && level >= 0;
+    }
+    if (word == "standard") {
+        const int index = arg.toInt(&ok);
+        return ok && instrument.set_standard(index);
+    }
+    if (word == "zero-search") {
+        if (arg == "fail" || arg == "ok") {
+            instrument.set_zero_search_ok(arg == "ok");
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace taviro::sim
