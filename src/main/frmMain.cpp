@@ -773,7 +773,11 @@ void frmMain::tbToolBar_ButtonClick(const QString& key)
         }
     } else if (key == "Stop") {
         switch (code) {
-        case FUNC_PHOTOMETRY: toolbar_enable_photometry(); break;
+        case FUNC_PHOTOMETRY:
+            // Ends a run that waits out its cycle interval; the window gives the toolbar back.
+            call(&ResultWindow::stop_now);
+            toolbar_enable_photometry();
+            break;
         case FUNC_SPECTRUM: toolbar_enable_spectrum(); break;
         case FUNC_TIMESCAN:
         case FUNC_TIMESCAN2: call(&ResultWindow::stop_now); break;

@@ -17,21 +17,15 @@
 #include "spectrum/dlgSpectrum.h"
 #include "spectrum/chart_picture.h"
 #include "spectrum/dlgZoom.h"
+#include "spectrum/frmAdvance.h"
+#include "spectrum/frmDerv.h"
+#include "spectrum/frmPopup.h"
 #include "spectrum/frmColor.h"
 #include "spectrum/frmSpectrum.h"
 
 namespace taviro {
 
 namespace {
-
-template <typename Window>
-FormRegistry::Factory result_factory(SharedState& state)
-{
-    return [&state]() {
-        auto* window = new Window(state);
-        return FormRegistry::Created{window, window};
-    };
-}
 
 // The dialog's four report boxes, the dialog loaded hidden when needed.
 template <typename Dialog>
@@ -92,7 +86,13 @@ void wire_photometry(frmMain& main, SharedState& state)
 void wire_spectrum(frmMain& main, SharedState& state)
 {
     FormRegistry& forms = main.forms();
-    forms.register_window(QStringLiteral("frmSpectrum"), result_factory<frmSpectrum>(state), FUNC_SPECTRUM);
+    forms.register_window(QStringLiteral("frmSpectrum"), [&state, &forms]() {
+        auto* window = new frmSpectrum(state);
+        window->report_texts = [&forms]() {
+            return dialog_report_texts<dlgSpectrum>(forms, QStringLiteral("dlgSpectrum"));
+        };
+        return FormRegistry::Created{window, window};
+    }, FUNC_SPECTRUM);
     forms.register_window(QStringLiteral("dlgSpectrum"), dialog_factory<dlgSpectrum>(state, main));
     forms.register_window(QStringLiteral("dlgZoom"), dialog_factory<dlgZoom>(state, main));
 
@@ -118,6 +118,18 @@ void wire_spectrum(frmMain& main, SharedState& state)
         window->zoom_cursor();
         window->copy_org_data();
         window->zoom_data();
+    };
+    wiring.actions[QStringLiteral("Smooth")] = [spectrum, &state, &main]() {
+        frmPopup tool(state, *spectrum(), &main);
+        run_modal(&tool);
+    };
+    wiring.actions[QStringLiteral("Derivative")] = [spectrum, &state, &main]() {
+        frmDerv tool(state, *spectrum(), &main);
+        run_modal(&tool);
+    };
+    wiring.actions[QStringLiteral("Scan add")] = [spectrum, &state, &main]() {
+        frmAdvance tool(state, *spectrum(), &main);
+        run_modal(&tool);
     };
     wiring.actions[QStringLiteral("Color")] = [&state, &main]() {
         frmColor color(state, &main);

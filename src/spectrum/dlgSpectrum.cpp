@@ -3,6 +3,7 @@
 
 #include "dlgSpectrum.h"
 
+#include "spectrum/spectrum_quick_print.h"
 #include "spectrum_dialog_calc.h"
 #include "window_units.h"
 
@@ -128,6 +129,7 @@ void dlgSpectrum::build_controls()
         b->setAutoDefault(false);
         b->resize(px(1300), px(375));
     }
+    connect(cmdQuickPrint, &QPushButton::clicked, this, [this] { QuickPrintParameter(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -159,6 +161,8 @@ void dlgSpectrum::reload_parameter()
     for (int i = 0; i < 7; ++i)
         Check1[i]->setChecked(prints[i] == 1);
 }
+
+void dlgSpectrum::QuickPrintParameter() { spectrum_quick_print_parameter(*this); }
 
 void dlgSpectrum::cmbMeasure_Click()
 {

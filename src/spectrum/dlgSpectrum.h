@@ -25,6 +25,7 @@ public:
 
     // Fills every control from the record (the load does this; batch loading calls it again).
     void reload_parameter();
+    void QuickPrintParameter();
 
     // Handlers, public so tests act as the operator does.
     void cmbInst_LostFocus(int index);   // 0 start, 1 stop

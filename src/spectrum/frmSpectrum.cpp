@@ -3,6 +3,9 @@
 
 #include "frmSpectrum.h"
 
+#include "spectrum/spectrum_export.h"
+#include "spectrum/spectrum_quick_print.h"
+#include "spectrum/spectrum_report.h"
 #include "chart_picture.h"
 #include "spectrum_display_calc.h"
 #include "spectrum_filters.h"
@@ -633,5 +636,20 @@ void frmSpectrum::lblValue_Click(int index)
     if (!add_track_point(x, c, w))
         prompts().message("Invalid input!", "Warning", PromptIcon::Critical);
 }
+
+void frmSpectrum::print_report()
+{
+    spectrum_print_report(state_, spectrum_report_input(*this, spectrum_report_texts(state_, report_texts)));
+}
+
+void frmSpectrum::report_make(double zoom_factor)
+{
+    spectrum_report_make(state_, float(zoom_factor),
+                         spectrum_report_input(*this, spectrum_report_texts(state_, report_texts)));
+}
+
+void frmSpectrum::ExportExcel() { spectrum_export_excel(state_, *this); }
+void frmSpectrum::QuickPrintGraph() { spectrum_quick_print_graph(state_, *this); }
+void frmSpectrum::QuickPrintData() { spectrum_quick_print_data(state_, *this); }
 
 }  // namespace taviro

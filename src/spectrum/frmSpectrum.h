@@ -10,7 +10,10 @@
 #include "core/chart_frame.h"
 #include "core/forms.h"
 
+#include "core/report_texts.h"
+
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +58,15 @@ public:
     // Nothing stops a running scan; both stay empty.
     void stop_now() override {}
     void stop_ok() {}
+
+    // Reports, quick prints and export.
+    void print_report() override;
+    void report_make(double zoom_factor) override;
+    void ExportExcel() override;
+    void QuickPrintGraph() override;
+    void QuickPrintData() override;
+    // The parameter dialog's report boxes; without it the stored report texts head the report.
+    std::function<ReportTexts()> report_texts;
 
     // Peaks and valleys of the screen curve, marked and listed.
     void search_peak() override;
