@@ -1,6 +1,7 @@
 // Baseline save and load through the real SQLite file, against saving it the old way:
 // a new connection and a commit for every row.
 
+#include "bench_main.h"
 #include "core/settings_store.h"
 #include "core/shared_state.h"
 #include "core/format.h"
@@ -99,11 +100,5 @@ BENCHMARK(BM_BaselineSaveLoad)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return taviro::run_benchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Dispatcher cost per message: readings in groups of ten to the status panels, and baseline
 // points, each alone and through the serial control's framing. Goal: well under 10 us a message.
+#include "bench_main.h"
 #include "../tests/link/link_fakes.h"
 
 #include "core/codes.h"
@@ -14,16 +15,6 @@
 using namespace taviro;
 
 namespace {
-
-QByteArray six(uint8_t code, int32_t value)
-{
-    QByteArray m(6, '\0');
-    m[0] = static_cast<char>(code);
-    m[1] = static_cast<char>((value >> 16) & 0xFF);
-    m[2] = static_cast<char>((value >> 8) & 0xFF);
-    m[3] = static_cast<char>(value & 0xFF);
-    return m;
-}
 
 struct Bench {
     Bench() : main_form(&state)
@@ -50,16 +41,50 @@ struct Bench {
     std::unique_ptr<InstrumentLink> link;
 };
 
-void BM_ReadingToStatusPanels(benchmark::State& s)
+// Baseline points wrap around before the index runs off the curve.
+void wrap_baseline_index(Bench& b)
 {
-    Bench b;
-    const QByteArray reading = six(REPLY_READING, 1000000);
+    if (b.link->dispatcher().baseline_index >= 791)
+        b.link->dispatcher().baseline_index = 0;
+}
+
+// One message per iteration straight into the link.
+void run_direct(benchmark::State& s, Bench& b, const QByteArray& message, bool baseline)
+{
     for (auto _ : s) {
-        b.link->recv_message(reading);
+        if (baseline)
+            wrap_baseline_index(b);
+        b.link->recv_message(message);
         if (b.main_form.panel_log.size() > 4096)
             b.main_form.panel_log.clear();
     }
     s.SetItemsProcessed(s.iterations());
+}
+
+// One message per iteration: bytes arrive from the line, are framed and dispatched.
+void run_through_framing(benchmark::State& s, Bench& b, const QByteArray& message, bool baseline)
+{
+    int pending_events = 0;
+    for (auto _ : s) {
+        if (baseline)
+            wrap_baseline_index(b);
+        b.line.to_program(message);
+        b.link->serial().deliver_pending();
+        if (++pending_events == 4096) {  // stale posted receive events pile up otherwise
+            s.PauseTiming();
+            QCoreApplication::processEvents();
+            b.main_form.panel_log.clear();
+            pending_events = 0;
+            s.ResumeTiming();
+        }
+    }
+    s.SetItemsProcessed(s.iterations());
+}
+
+void BM_ReadingToStatusPanels(benchmark::State& s)
+{
+    Bench b;
+    run_direct(s, b, test::reply24(REPLY_READING, 1000000), false);
 }
 BENCHMARK(BM_ReadingToStatusPanels);
 
@@ -67,36 +92,14 @@ void BM_BaselinePoint(benchmark::State& s)
 {
     Bench b;
     b.state.current_function = FUNC_STARTUP;
-    const QByteArray point = six(REPLY_BASELINE_POINT, 1500000);
-    for (auto _ : s) {
-        if (b.link->dispatcher().baseline_index >= 791)
-            b.link->dispatcher().baseline_index = 0;
-        b.link->recv_message(point);
-        if (b.main_form.panel_log.size() > 4096)
-            b.main_form.panel_log.clear();
-    }
-    s.SetItemsProcessed(s.iterations());
+    run_direct(s, b, test::reply24(REPLY_BASELINE_POINT, 1500000), true);
 }
 BENCHMARK(BM_BaselinePoint);
 
-// Bytes arrive from the line, are framed and dispatched.
 void BM_ReadingThroughFraming(benchmark::State& s)
 {
     Bench b;
-    const QByteArray reading = six(REPLY_READING, 1000000);
-    int pending_events = 0;
-    for (auto _ : s) {
-        b.line.to_program(reading);
-        b.link->serial().deliver_pending();
-        if (++pending_events == 4096) {  // stale posted receive events pile up otherwise
-            s.PauseTiming();
-            QCoreApplication::processEvents();
-            b.main_form.panel_log.clear();
-            pending_events = 0;
-            s.ResumeTiming();
-        }
-    }
-    s.SetItemsProcessed(s.iterations());
+    run_through_framing(s, b, test::reply24(REPLY_READING, 1000000), false);
 }
 BENCHMARK(BM_ReadingThroughFraming);
 
@@ -104,22 +107,7 @@ void BM_BaselinePointThroughFraming(benchmark::State& s)
 {
     Bench b;
     b.state.current_function = FUNC_STARTUP;
-    const QByteArray point = six(REPLY_BASELINE_POINT, 1500000);
-    int pending_events = 0;
-    for (auto _ : s) {
-        if (b.link->dispatcher().baseline_index >= 791)
-            b.link->dispatcher().baseline_index = 0;
-        b.line.to_program(point);
-        b.link->serial().deliver_pending();
-        if (++pending_events == 4096) {  // stale posted receive events pile up otherwise
-            s.PauseTiming();
-            QCoreApplication::processEvents();
-            b.main_form.panel_log.clear();
-            pending_events = 0;
-            s.ResumeTiming();
-        }
-    }
-    s.SetItemsProcessed(s.iterations());
+    run_through_framing(s, b, test::reply24(REPLY_BASELINE_POINT, 1500000), true);
 }
 BENCHMARK(BM_BaselinePointThroughFraming);
 
@@ -127,9 +115,5 @@ BENCHMARK(BM_BaselinePointThroughFraming);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return taviro::run_benchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The report preview of a photometry report of 1000 one-wavelength readings at each zoom step:
 // the drawing into the picture plus one paint of the visible page.
+#include "bench_main.h"
 #include "core/defaults.h"
 #include "core/shared_state.h"
 #include "photometry/photometry_report.h"
@@ -53,11 +54,5 @@ BENCHMARK(BM_PhotometryPreview)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return taviro::run_benchmarks<QApplication>(argc, argv);
 }

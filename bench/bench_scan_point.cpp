@@ -2,6 +2,7 @@
 // against the baseline, stored in the curve and its measured copy, status panels written and
 // the live plot extended on the chart canvas. One iteration is a full 400..800 nm scan
 // (421 points); the per-point counter is the figure to watch. Goal: under 50 us a point.
+#include "bench_main.h"
 #include "../tests/link/link_fakes.h"
 
 #include "spectrum/frmSpectrum.h"
@@ -22,16 +23,6 @@
 using namespace taviro;
 
 namespace {
-
-QByteArray six(uint8_t code, int32_t value)
-{
-    QByteArray m(6, '\0');
-    m[0] = static_cast<char>(code);
-    m[1] = static_cast<char>((value >> 16) & 0xFF);
-    m[2] = static_cast<char>((value >> 8) & 0xFF);
-    m[3] = static_cast<char>(value & 0xFF);
-    return m;
-}
 
 class Forms1 : public Forms {
 public:
@@ -72,7 +63,7 @@ void BM_SampleScanPoint(benchmark::State& st)
     std::vector<QByteArray> points;
     for (int nm = 390; nm <= 810; ++nm) {
         const double a = 0.8 * std::exp(-(nm - 550) * (nm - 550) / 800.0);
-        points.push_back(six(REPLY_SAMPLE_POINT, int32_t(2000 + 2998000 * std::pow(10, -a))));
+        points.push_back(test::reply24(REPLY_SAMPLE_POINT, int32_t(2000 + 2998000 * std::pow(10, -a))));
     }
     long long total_points = 0;
     double total_ns = 0;
@@ -103,10 +94,5 @@ BENCHMARK(BM_SampleScanPoint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return taviro::run_benchmarks<QApplication>(argc, argv);
 }

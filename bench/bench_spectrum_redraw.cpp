@@ -1,6 +1,7 @@
 // Redraw of the spectrum chart after a zoom with 20 full-range curves: zoom_data onto the chart
 // canvas plus one paint of the widget. Goal: under 10 ms.
 
+#include "bench_main.h"
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
 #include "spectrum/chart_picture.h"
@@ -47,11 +48,5 @@ BENCHMARK(BM_SpectrumRedrawAfterZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return taviro::run_benchmarks<QApplication>(argc, argv);
 }

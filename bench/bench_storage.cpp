@@ -1,6 +1,7 @@
 // Saving and loading the largest spectrum data batch (20 curves over 320..1110 nm) in a database
 // that already holds 50 other batches; the load includes rebuilding the result window.
 
+#include "bench_main.h"
 #include "core/codes.h"
 #include "core/database_access.h"
 #include "core/defaults.h"
@@ -152,12 +153,5 @@ BENCHMARK(BM_LoadLargestSpectrumBatch)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return taviro::run_benchmarks<QApplication>(argc, argv);
 }

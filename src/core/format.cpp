@@ -128,6 +128,17 @@ void round_digits(double magnitude, int decimals, QString* int_digits, QString* 
     *frac_digits = all.mid(int_len);
 }
 
+// "1.2500" -> "1.25", "3.000" -> "3"; text without a point stays.
+void drop_trailing_fraction_zeros(QString& s)
+{
+    if (!s.contains(u'.'))
+        return;
+    while (s.endsWith(u'0'))
+        s.chop(1);
+    if (s.endsWith(u'.'))
+        s.chop(1);
+}
+
 }  // namespace
 
 QString format_number(double value, const QString& pattern)
@@ -191,12 +202,7 @@ QString number_text(double value)
         int e = s.indexOf(u'E');
         QString mant = s.left(e);
         QString exp = s.mid(e + 1);
-        if (mant.contains(u'.')) {
-            while (mant.endsWith(u'0'))
-                mant.chop(1);
-            if (mant.endsWith(u'.'))
-                mant.chop(1);
-        }
+        drop_trailing_fraction_zeros(mant);
         int ev = exp.toInt();
         QString es = QString::number(std::abs(ev)).rightJustified(2, u'0');
         return mant + u'E' + (ev < 0 ? u'-' : u'+') + es;
@@ -205,12 +211,7 @@ QString number_text(double value)
     QString s = QString::fromLatin1(buf);
     if (s.contains(u'e'))  // %g chose an exponent for a value we print plainly
         s = QString::number(value, 'f', 15);
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0'))
-            s.chop(1);
-        if (s.endsWith(u'.'))
-            s.chop(1);
-    }
+    drop_trailing_fraction_zeros(s);
     return s;
 }
 

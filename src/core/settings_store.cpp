@@ -33,6 +33,20 @@ void report_error(const SqlResult& r)
     prompts().message(r.message(), QStringLiteral("System Message"), PromptIcon::Critical);
 }
 
+// Commits when every step so far went well; otherwise (or when the commit fails) rolls back and
+// shows the error.
+bool commit_or_report(SqlTransaction& transaction, SqlResult r)
+{
+    if (r)
+        r = transaction.commit();
+    if (!r) {
+        transaction.rollback();
+        report_error(r);
+        return false;
+    }
+    return true;
+}
+
 QString baseline_name(int k)
 {
     return QStringLiteral("BL") + QString::number(k).rightJustified(3, u'0');
@@ -193,13 +207,8 @@ bool save_baseline(SharedState& state)
         if (r && last - first == kBlock)
             show_panel6(state, QStringLiteral("Saving baseline %1% done...").arg(10 * (last / kBlock)));
     }
-    if (r)
-        r = transaction.commit();
-    if (!r) {
-        transaction.rollback();
-        report_error(r);
+    if (!commit_or_report(transaction, r))
         return false;
-    }
     state.baseline_missing = false;
     show_panel6(state, QStringLiteral("Baseline saved..."));
     return true;
@@ -214,14 +223,7 @@ bool save_comport(SharedState& state)
     if (r)
         r = exec_sql(QStringLiteral("Insert into system (ParaName,ParaValue) values (?,?)"),
                      {QStringLiteral("ComPort"), QString::number(state.com_port)});
-    if (r)
-        r = transaction.commit();
-    if (!r) {
-        transaction.rollback();
-        report_error(r);
-        return false;
-    }
-    return true;
+    return commit_or_report(transaction, r);
 }
 
 }  // namespace taviro

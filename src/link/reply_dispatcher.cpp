@@ -391,65 +391,61 @@ void ReplyDispatcher::reading_system()
         setup->check_light_level(get_now_data(now_readings));
 }
 
+bool ReplyDispatcher::timed_tick(int16_t function_code, int32_t& tick_count, bool zero_done, double& t)
+{
+    ++tick_count;
+    if (!zero_done) {
+        if (ResultWindow* w = window(function_code))
+            w->show_zero();
+        reading_index = 0;
+        return false;
+    }
+    t = tick_count * READING_PERIOD_S;
+    return true;
+}
+
+bool ReplyDispatcher::timed_point(int16_t function_code, double t, double delay, double spacing,
+                                  int16_t point_index, int32_t value)
+{
+    if (t >= delay) {
+        panel(6, "Reading...");
+        if (spacing * point_index + delay <= t) {
+            if (ResultWindow* w = window(function_code))
+                w->show_data(value);
+        }
+        return true;
+    }
+    panel(1, "- " + format_number(delay - t, "###0.0sec"));
+    return false;
+}
+
 void ReplyDispatcher::timed_timescan(int32_t value)
 {
     auto& run = state_.timescan_state;
-    ++run.tick_count;
-    if (!run.zero_done) {
-        if (ResultWindow* w = window(FUNC_TIMESCAN))
-            w->show_zero();
-        reading_index = 0;
-        return;
-    }
-    const double t = run.tick_count * READING_PERIOD_S;
-    if (t >= run.delay_time) {
-        panel(6, "Reading...");
-        if (run.span_time / 280 * run.point_index + run.delay_time <= t) {
-            if (ResultWindow* w = window(FUNC_TIMESCAN))
-                w->show_data(value);
-        }
-    } else {
-        panel(1, "- " + format_number(run.delay_time - t, "###0.0sec"));
-    }
+    double t = 0;
+    if (timed_tick(FUNC_TIMESCAN, run.tick_count, run.zero_done, t))
+        timed_point(FUNC_TIMESCAN, t, run.delay_time, run.span_time / 280, run.point_index, value);
 }
 
 void ReplyDispatcher::timed_timescan2(int32_t value)
 {
     auto& run = state_.timescan2_state;
-    ++run.tick_count;
-    if (!run.zero_done) {
-        if (ResultWindow* w = window(FUNC_TIMESCAN2))
-            w->show_zero();
-        reading_index = 0;
+    double t = 0;
+    if (!timed_tick(FUNC_TIMESCAN2, run.tick_count, run.zero_done, t))
         return;
-    }
-    const double t = run.tick_count * READING_PERIOD_S;
-    if (t >= run.delay_time) {
-        panel(6, "Reading...");
-        if (run.sampling_interval * run.point_index + run.delay_time <= t) {
-            if (ResultWindow* w = window(FUNC_TIMESCAN2))
-                w->show_data(value);
-        }
-        if (run.stop_time + run.delay_time <= t) {
-            if (ResultWindow* w = window(FUNC_TIMESCAN2))
-                w->stop_now();
-        }
-    } else {
-        panel(1, "- " + format_number(run.delay_time - t, "###0.0sec"));
+    if (timed_point(FUNC_TIMESCAN2, t, run.delay_time, run.sampling_interval, run.point_index, value)
+        && run.stop_time + run.delay_time <= t) {
+        if (ResultWindow* w = window(FUNC_TIMESCAN2))
+            w->stop_now();
     }
 }
 
 void ReplyDispatcher::timed_kinetic(int32_t value)
 {
     auto& run = state_.kinetic_state;
-    ++run.tick_count;
-    if (!run.zero_done) {
-        if (ResultWindow* w = window(FUNC_KINETIC))
-            w->show_zero();
-        reading_index = 0;
+    double t = 0;
+    if (!timed_tick(FUNC_KINETIC, run.tick_count, run.zero_done, t))
         return;
-    }
-    const double t = run.tick_count * READING_PERIOD_S;
     if (t >= run.sampling_start) {
         panel(6, "reading...");
         const double spacing = (run.rate_time / 3.0 + run.rate_time) / 280.0;

@@ -81,6 +81,13 @@ private:
     void timed_timescan(int32_t value);
     void timed_timescan2(int32_t value);
     void timed_kinetic(int32_t value);
+    // Counts one reading of a timed run. Until the run's zero is done its window is asked for the
+    // zero and false returned; otherwise `t` is the run's time in s.
+    bool timed_tick(int16_t function_code, int32_t& tick_count, bool zero_done, double& t);
+    // Past the delay: "Reading..." and the point whose time has come (one every `spacing` s),
+    // returns true; before it, panel 1 counts the delay down.
+    bool timed_point(int16_t function_code, double t, double delay, double spacing, int16_t point_index,
+                     int32_t value);
 
     // The result window of a function, or nullptr; a window that is gone sends the route home.
     ResultWindow* window(int16_t function_code, bool reset_route_when_gone = true);

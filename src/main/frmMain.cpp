@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -445,8 +446,19 @@ void frmMain::show_result_window(int16_t function_code)
     QWidget* window = forms_.ensure_loaded(wiring.window);
     if (!window)
         return;
-    if (!qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        mdi_->addSubWindow(window);
+    if (!qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        // A subwindow sizes itself from the window's size hint, which a window laid out by hand
+        // does not have: open it at the size the window gave itself, within the client area.
+        const QSize opening = window->size();
+        QMdiSubWindow* frame = mdi_->addSubWindow(window);
+        frame->resize(opening);
+        if (frame->layout())
+            frame->layout()->activate();
+        QSize wanted = opening + (frame->size() - window->size());
+        if (mdi_->isVisible())
+            wanted = wanted.boundedTo(mdi_->viewport()->size());
+        frame->resize(wanted.expandedTo(frame->minimumSizeHint()));
+    }
     window->show();
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
         frame->show();

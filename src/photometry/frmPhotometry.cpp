@@ -46,6 +46,8 @@ frmPhotometry::frmPhotometry(SharedState& state, QWidget* parent)
     connect(fgdData, &Grid::cell_clicked, this, [this](int row, int) { row_clicked(row); });
     connect(cmdQuickPrint, &QPushButton::clicked, this, [this] { QuickPrintData(); });
 
+    // Opened in the main window's client area at a size that shows a few cycles of readings.
+    resize(720, 420);
     set_form_visible(false);
     clear_form();
 }
@@ -281,7 +283,8 @@ void frmPhotometry::resizeEvent(QResizeEvent* event)
     const int h = cmdQuickPrint->sizeHint().height();
     const int w = cmdQuickPrint->sizeHint().width();
     const int left = twips_to_pixels(this, 75);
-    const int top = twips_to_pixels(this, 300);
+    // The table starts below the button even where the style makes buttons taller than 300 twips.
+    const int top = std::max(twips_to_pixels(this, 300), h + 2);
     cmdQuickPrint->setGeometry(sw - w - twips_to_pixels(this, 40), std::max(0, top - h), w, h);
     fgdData->setGeometry(left, top, std::max(0, sw - left), std::max(0, sh - h - left));
 }

@@ -19,11 +19,6 @@ QImage white_image(int width, int height)
     return image;
 }
 
-QRectF corners(double x1, double y1, double x2, double y2)
-{
-    return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-}
-
 }  // namespace
 
 void install_font_substitutes()
@@ -101,14 +96,14 @@ void CanvasSurface::box(double x1, double y1, double x2, double y2, QColor c)
     QPainter p(image_);
     p.setPen(QPen(c, 0));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(corners(x1, y1, x2, y2));
+    p.drawRect(corner_rect(x1, y1, x2, y2));
 }
 
 void CanvasSurface::filled_box(double x1, double y1, double x2, double y2, QColor c)
 {
     QPainter p(image_);
     // Both corners are inside the box, as with the original's filled line-box.
-    p.fillRect(corners(x1, y1, x2, y2).adjusted(0, 0, 1, 1), c);
+    p.fillRect(corner_rect(x1, y1, x2, y2).adjusted(0, 0, 1, 1), c);
 }
 
 void CanvasSurface::clear(QColor background)

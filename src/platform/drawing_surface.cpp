@@ -5,6 +5,11 @@
 
 namespace taviro {
 
+QRectF corner_rect(double x1, double y1, double x2, double y2)
+{
+    return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+}
+
 void DrawingSurface::print_line(const std::vector<PrintItem>& items)
 {
     if (items.empty()) {

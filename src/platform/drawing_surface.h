@@ -4,6 +4,7 @@
 // Coordinates are in the surface's own units (pixels on a chart canvas, twips on paper and preview).
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <vector>
 
@@ -64,6 +65,9 @@ protected:
     double cur_x_ = 0;
     double cur_y_ = 0;
 };
+
+// The rectangle between two opposite corners given in any order.
+QRectF corner_rect(double x1, double y1, double x2, double y2);
 
 struct SurfaceError {
     QString message;

@@ -13,80 +13,11 @@ struct PreviewSurface::Band {
     std::unique_ptr<QPainter> recorder;  // open on pictures.back() while recording
 };
 
-namespace {
-
-QRectF corners(double x1, double y1, double x2, double y2)
-{
-    return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-}
-
-}  // namespace
-
-PreviewSurface::PreviewSurface()
-{
-    font_ = twips_font(QStringLiteral("Times New Roman"), points_);
-    metrics_ = twips_metrics(font_);
-    font_metrics_ = QFontMetricsF(font_);
-}
+PreviewSurface::PreviewSurface() = default;
 
 PreviewSurface::~PreviewSurface()
 {
     close_recording();
-}
-
-void PreviewSurface::set_font_name(const QString& name)
-{
-    font_ = twips_font(name, points_);
-    metrics_ = twips_metrics(font_);
-    font_metrics_ = QFontMetricsF(font_);
-}
-
-QString PreviewSurface::font_name() const
-{
-    return font_.family();
-}
-
-void PreviewSurface::set_font_size(double points)
-{
-    points_ = points;
-    font_ = twips_font(font_.family(), points_);
-    metrics_ = twips_metrics(font_);
-    font_metrics_ = QFontMetricsF(font_);
-}
-
-double PreviewSurface::font_size() const
-{
-    return points_;
-}
-
-void PreviewSurface::set_fore_color(QColor c)
-{
-    color_ = c;
-}
-
-QColor PreviewSurface::fore_color() const
-{
-    return color_;
-}
-
-double PreviewSurface::text_width(const QString& s) const
-{
-    return font_metrics_.horizontalAdvance(s);
-}
-
-double PreviewSurface::text_height(const QString&) const
-{
-    return metrics_.height;
-}
-
-double PreviewSurface::average_char_width() const
-{
-    return metrics_.average_char_width;
-}
-
-double PreviewSurface::line_height() const
-{
-    return metrics_.height;
 }
 
 void PreviewSurface::set_band_height(double twips)
@@ -143,7 +74,7 @@ void PreviewSurface::box(double x1, double y1, double x2, double y2, QColor c)
     QPainter& p = band_painter(std::min(y1, y2));
     p.setPen(QPen(c, 0));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(corners(x1, y1, x2, y2));
+    p.drawRect(corner_rect(x1, y1, x2, y2));
 }
 
 void PreviewSurface::filled_box(double x1, double y1, double x2, double y2, QColor c)
@@ -151,7 +82,7 @@ void PreviewSurface::filled_box(double x1, double y1, double x2, double y2, QCol
     QPainter& p = band_painter(std::min(y1, y2));
     p.setPen(QPen(c, 0));
     p.setBrush(c);
-    p.drawRect(corners(x1, y1, x2, y2));
+    p.drawRect(corner_rect(x1, y1, x2, y2));
     p.setBrush(Qt::NoBrush);
 }
 

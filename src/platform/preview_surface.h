@@ -2,11 +2,8 @@
 // The report preview backend of the drawing surface: the drawing is recorded in twips into
 // pictures, one per band of page height, and replayed for the visible part only.
 
-#include "drawing_surface.h"
-#include "twips_font.h"
+#include "twips_surface.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QRectF>
 #include <memory>
 #include <vector>
@@ -16,20 +13,10 @@ class QPicture;
 
 namespace taviro {
 
-class PreviewSurface : public DrawingSurface {
+class PreviewSurface : public TwipsSurface {
 public:
     PreviewSurface();
     ~PreviewSurface() override;
-
-    void set_font_name(const QString& name) override;
-    QString font_name() const override;
-    void set_font_size(double points) override;
-    double font_size() const override;
-    void set_fore_color(QColor c) override;
-    QColor fore_color() const override;
-
-    double text_width(const QString& s) const override;
-    double text_height(const QString& s) const override;
 
     void line(double x1, double y1, double x2, double y2, QColor c) override;
     void box(double x1, double y1, double x2, double y2, QColor c) override;
@@ -53,8 +40,6 @@ public:
 
 protected:
     void draw_text(double x, double y, const QString& text) override;
-    double average_char_width() const override;
-    double line_height() const override;
 
 private:
     struct Band;
@@ -66,11 +51,6 @@ private:
     double width_ = 0;
     double height_ = 0;
     QColor background_ = Qt::white;
-    QFont font_;
-    TwipsMetrics metrics_;
-    QFontMetricsF font_metrics_{QFont()};
-    double points_ = 12;
-    QColor color_ = Qt::black;
     int operations_ = 0;
 };
 

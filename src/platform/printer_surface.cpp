@@ -14,11 +14,6 @@ namespace {
 
 PrintTarget* g_target = nullptr;
 
-QRectF corners(double x1, double y1, double x2, double y2)
-{
-    return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-}
-
 }  // namespace
 
 PrintTarget* set_print_target(PrintTarget* target)
@@ -85,8 +80,7 @@ PrinterSurface::PrinterSurface(PrintTarget& target) : target_(target)
     // Twips to device pixels.
     painter_->scale(printer_->logicalDpiX() / 1440.0, printer_->logicalDpiY() / 1440.0);
     painter_->setRenderHint(QPainter::Antialiasing, false);
-    font_ = twips_font(QStringLiteral("Times New Roman"), points_);
-    apply_font();
+    painter_->setFont(font_);
 }
 
 PrinterSurface::~PrinterSurface()
@@ -104,65 +98,10 @@ void PrinterSurface::abort()
     target_.closed(false);
 }
 
-void PrinterSurface::apply_font()
+void PrinterSurface::font_changed()
 {
-    metrics_ = twips_metrics(font_);
-    font_metrics_ = QFontMetricsF(font_);
     if (painter_ && painter_->isActive())
         painter_->setFont(font_);
-}
-
-void PrinterSurface::set_font_name(const QString& name)
-{
-    font_ = twips_font(name, points_);
-    apply_font();
-}
-
-QString PrinterSurface::font_name() const
-{
-    return font_.family();
-}
-
-void PrinterSurface::set_font_size(double points)
-{
-    points_ = points;
-    font_ = twips_font(font_.family(), points_);
-    apply_font();
-}
-
-double PrinterSurface::font_size() const
-{
-    return points_;
-}
-
-void PrinterSurface::set_fore_color(QColor c)
-{
-    color_ = c;
-}
-
-QColor PrinterSurface::fore_color() const
-{
-    return color_;
-}
-
-double PrinterSurface::text_width(const QString& s) const
-{
-    return font_metrics_.horizontalAdvance(s);
-}
-
-double PrinterSurface::text_height(const QString& s) const
-{
-    return metrics_.height;
-}
-
-double PrinterSurface::average_char_width() const
-{
-    return metrics_.average_char_width;
-}
-
-double PrinterSurface::line_height() const
-{
-    return metrics_.height;
 }
 
 void PrinterSurface::draw_text(double x, double y, const QString& text)
@@ -187,7 +126,7 @@ void PrinterSurface::box(double x1, double y1, double x2, double y2, QColor c)
         return;
     painter_->setPen(QPen(c, 0));
     painter_->setBrush(Qt::NoBrush);
-    painter_->drawRect(corners(x1, y1, x2, y2));
+    painter_->drawRect(corner_rect(x1, y1, x2, y2));
 }
 
 void PrinterSurface::filled_box(double x1, double y1, double x2, double y2, QColor c)
@@ -196,7 +135,7 @@ void PrinterSurface::filled_box(double x1, double y1, double x2, double y2, QCol
         return;
     painter_->setPen(QPen(c, 0));
     painter_->setBrush(c);
-    painter_->drawRect(corners(x1, y1, x2, y2));
+    painter_->drawRect(corner_rect(x1, y1, x2, y2));
     painter_->setBrush(Qt::NoBrush);
 }
 

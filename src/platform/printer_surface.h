@@ -1,11 +1,8 @@
 #pragma once
 // The printer backend of the drawing surface: QPrinter pages in twips, through an injectable target.
 
-#include "drawing_surface.h"
-#include "twips_font.h"
+#include "twips_surface.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QString>
 #include <memory>
 
@@ -65,22 +62,12 @@ PrintTarget* set_print_target(PrintTarget* target);
 // The installed override, or nullptr.
 PrintTarget* installed_print_target();
 
-class PrinterSurface : public DrawingSurface {
+class PrinterSurface : public TwipsSurface {
 public:
     // Opens the job on `target` (not owned); throws NoPrinterError or SurfaceError.
     explicit PrinterSurface(PrintTarget& target);
     // Aborts the job when end_document was not reached: no half-sent document.
     ~PrinterSurface() override;
-
-    void set_font_name(const QString& name) override;
-    QString font_name() const override;
-    void set_font_size(double points) override;
-    double font_size() const override;
-    void set_fore_color(QColor c) override;
-    QColor fore_color() const override;
-
-    double text_width(const QString& s) const override;
-    double text_height(const QString& s) const override;
 
     void line(double x1, double y1, double x2, double y2, QColor c) override;
     void box(double x1, double y1, double x2, double y2, QColor c) override;
@@ -97,20 +84,14 @@ public:
 
 protected:
     void draw_text(double x, double y, const QString& text) override;
-    double average_char_width() const override;
-    double line_height() const override;
+    // The painter draws in the current font.
+    void font_changed() override;
 
 private:
-    void apply_font();
 
     PrintTarget& target_;
     QPrinter* printer_ = nullptr;
     std::unique_ptr<QPainter> painter_;
-    QFont font_;
-    TwipsMetrics metrics_;
-    QFontMetricsF font_metrics_{QFont()};
-    double points_ = 12;
-    QColor color_ = Qt::black;
     int page_ = 1;
     bool open_ = false;
 };

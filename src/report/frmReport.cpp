@@ -191,6 +191,9 @@ frmReport& open_report_preview(SharedState& state)
             },
             owner);
         g_preview->setAttribute(Qt::WA_DeleteOnClose);
+        // Opens over the main window rather than wherever the desktop puts a new window.
+        if (owner)
+            g_preview->move(owner->frameGeometry().center() - g_preview->rect().center());
     }
     g_preview->begin_drawing();
     g_preview->show();

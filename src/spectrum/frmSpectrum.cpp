@@ -91,6 +91,8 @@ void frmSpectrum::build_controls()
     tspData->addTab("Track data");
     tspData->addTab("Peak data");
     tspData->addTab("Valley data");
+    // The tabs keep their own width: the right end of the tab row holds the list's Quick print.
+    tspData->setExpanding(false);
     connect(tspData, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0)
             tspData_Click(index + 1);
@@ -320,6 +322,7 @@ void frmSpectrum::resizeEvent(QResizeEvent* event)
         g->setGeometry(0, 0, g->parentWidget()->width(), g->parentWidget()->height());
     cmdQuickPrint[0]->move(px(W / 2 - 75) - cmdQuickPrint[0]->width(), px(300) - cmdQuickPrint[0]->height());
     cmdQuickPrint[1]->move(px(W - 40) - cmdQuickPrint[1]->width(), px(300));
+    cmdQuickPrint[1]->raise();
 }
 
 void frmSpectrum::closeEvent(QCloseEvent* event)

@@ -1,5 +1,7 @@
 // Settings store and database access on the real SQLite file.
 
+#include "link/link_fakes.h"
+
 #include "core/database_access.h"
 #include "core/settings_store.h"
 #include "core/shared_state.h"
@@ -14,32 +16,6 @@
 
 namespace taviro {
 namespace {
-
-class FakeMainForm : public MainForm {
-public:
-    void send_message(int16_t) override {}
-    void toolbar_disable_function() override {}
-    void toolbar_enable_stop() override {}
-    void toolbar_enable_function() override {}
-    void toolbar_enable_photometry() override {}
-    void toolbar_enable_quant() override {}
-    void toolbar_enable_spectrum() override {}
-    void toolbar_enable_timescan() override {}
-    void toolbar_enable_timescan2() override {}
-    void toolbar_enable_kinetic() override {}
-    void toolbar_enable_656() override {}
-    void enable_menus() override {}
-    void disable_menus() override {}
-    void set_status_bar_enabled(bool) override {}
-    void set_panel_text(int panel, const QString& text) override
-    {
-        if (panel == 6)
-            panel6 << text;
-    }
-    QString panel_text(int) const override { return {}; }
-    QWidget* widget() override { return nullptr; }
-    QStringList panel6;
-};
 
 class SettingsStore : public ::testing::Test {
 protected:
@@ -69,7 +45,7 @@ protected:
     }
 
     ScriptedPrompts prompts;
-    FakeMainForm main_form;
+    test::FakeMainForm main_form;
     std::unique_ptr<SharedState> state;
 };
 
@@ -153,7 +129,7 @@ TEST_F(SettingsStore, BaselineRoundTripThroughTheFile)
     QStringList progress;
     for (int i = 1; i <= 10; ++i)
         progress << QStringLiteral("Saving baseline %1% done...").arg(i * 10);
-    EXPECT_EQ(main_form.panel6, QStringList{"Saving baseline..."} + progress + QStringList{"Baseline saved..."});
+    EXPECT_EQ(main_form.panel_history(6), QStringList{"Saving baseline..."} + progress + QStringList{"Baseline saved..."});
 
     auto loaded = std::make_unique<SharedState>();
     loaded->baseline_missing = true;

@@ -1,22 +1,59 @@
 #pragma once
 // Recording stand-ins for the main window and the window registry, for tests of code that
-// talks upward through MainForm and Forms.
+// talks upward through MainForm and Forms; and instrument reply bytes.
 
 #include "core/forms.h"
 #include "core/main_form.h"
 #include "core/shared_state.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace taviro::test {
+
+// Runs the event loop until `done` holds or `ms` pass; returns whether it held.
+inline bool spin_until(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > ms)
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+
+inline QByteArray msg(std::initializer_list<int> bytes)
+{
+    QByteArray out;
+    for (int b : bytes)
+        out.append(static_cast<char>(b));
+    return out;
+}
+
+// A six-byte reply carrying a 24-bit value.
+inline QByteArray reply24(int code, int32_t value)
+{
+    return msg({code, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF, 0, 0});
+}
 
 class FakeMainForm : public MainForm {
 public:

@@ -23,20 +23,6 @@ inline QString hex_line(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex(' '));
 }
 
-inline QByteArray msg(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int b : bytes)
-        out.append(static_cast<char>(b));
-    return out;
-}
-
-// A six-byte reply carrying a 24-bit value.
-inline QByteArray reply24(int code, int32_t value)
-{
-    return msg({code, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF, 0, 0});
-}
-
 class LinkFixture : public ::testing::Test {
 protected:
     LinkFixture() : main_form(&state)
@@ -73,8 +59,7 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
-        EXPECT_TRUE(prompts.unmet().isEmpty()) << qPrintable(prompts.unmet().join(" | "));
+        expect_prompts_settled(prompts);
     }
 
     void open() { ASSERT_TRUE(link->open_port(1, nullptr)); }

@@ -20,23 +20,6 @@ using namespace taviro::test;
 
 namespace {
 
-// Runs the event loop until `done` holds or `ms` pass; returns whether it held.
-bool spin_until(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > ms)
-            loop.quit();
-    });
-    poll.start(10);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
 class PseudoTerminal : public ::testing::Test {
 protected:
     void TearDown() override

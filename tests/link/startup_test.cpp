@@ -1,10 +1,8 @@
 // The start-up sequence end to end against the simulated instrument on the in-memory line,
 // with the real database file; the link timer and the simulator are stepped by the test.
-#include "link_fixture.h"
+#include "sim_link_fixture.h"
 
 #include "core/settings_store.h"
-#include "instrument-sim/memory_sim.h"
-#include "link/message_queue.h"
 #include "link/protocol.h"
 #include "platform/modal.h"
 
@@ -19,35 +17,16 @@ namespace {
 
 const char* const no_answer_text = "The instrument does not answer. Please check the connection.";
 
-class StartUp : public LinkFixture {
+class StartUp : public SimLinkFixture {
 protected:
     StartUp()
     {
-        sim = std::make_unique<sim::MemorySim>(*line, 7);
+        start_sim(7);
         sim->instrument().set_sample(sim::SampleKind::bands);
         load_settings(state);
         state.main_form = &main_form;
         state.forms = &forms;
         state.comm = &link->serial();
-        // The wait window's nested loop: the instrument and the timer go on until it is hidden.
-        link->set_wait_runner([this](const WaitSpec& wait) {
-            ++waits;
-            return run(wait.done, 60000);
-        });
-    }
-    ~StartUp() override { sim.reset(); }
-
-    // Simulated time in 1 ms steps, a link tick every 50 ms.
-    bool run(const std::function<bool()>& done, double max_ms)
-    {
-        return sim->run_until(done, max_ms, 1.0, [this](double now) {
-            if (hook)
-                hook();
-            while (now >= next_tick_ms) {
-                next_tick_ms += LINK_TICK_MS;
-                link->tick();
-            }
-        });
     }
 
     // What the port dialog's "Port open" does.
@@ -117,9 +96,6 @@ protected:
         state.comm = &link->serial();
     }
 
-    std::unique_ptr<sim::MemorySim> sim;
-    std::function<void()> hook;
-    double next_tick_ms = LINK_TICK_MS;
 };
 
 TEST_F(StartUp, WithBaselineScanStoresItAndShowsReadings)

@@ -9,6 +9,7 @@
 #include "core/shared_state.h"
 #include "photometry/frmPhotometry.h"
 #include "platform/scripted_prompts.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -49,8 +50,7 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
-        EXPECT_TRUE(prompts.unmet().isEmpty()) << qPrintable(prompts.unmet().join(" | "));
+        expect_prompts_settled(prompts);
     }
 
     frmPhotometry& win()

@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 
 namespace taviro::test {
 namespace {
@@ -215,14 +214,6 @@ protected:
     QString pdf = fresh_folder("photometry") + "/report.pdf";
 };
 
-QString pdf_text(const QString& path)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST_F(PhotometryPrint, PrintReportReadsBackFromPdf)
 {
     fill(80);
@@ -314,11 +305,10 @@ ws = wb["Read data"]
 print(wb.sheetnames, ws.max_row, ws.max_column)
 print(repr(ws["A1"].value), repr(ws["A2"].value), repr(ws["B2"].value), ws["B2"].font.sz)
 )";
-    QProcess py;
-    py.start(system_python(), {"-c", script, path});
-    ASSERT_TRUE(py.waitForFinished(30000));
-    const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(out.size(), 2) << py.readAllStandardError().toStdString();
+    const PythonRun py = run_python(script, path);
+    ASSERT_TRUE(py.finished);
+    const QStringList& out = py.lines;
+    ASSERT_EQ(out.size(), 2) << py.errors;
     EXPECT_EQ(out[0], QString("['Read data'] 20 %1").arg(g.cols()));
     EXPECT_EQ(out[1], QString("'%1' ' 1  V' 0.5 9.0").arg(g.text(0, 0)));
 

@@ -1,5 +1,6 @@
 // The shared spreadsheet export: name rules, replace question, errors, a workbook read back.
-#include "core/main_form.h"
+#include "link/link_fakes.h"
+
 #include "platform/data_folder.h"
 #include "platform/scripted_prompts.h"
 #include "report/spreadsheet_export.h"
@@ -8,37 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace taviro {
 namespace {
-
-class PanelMainForm : public MainForm {
-public:
-    void send_message(int16_t) override {}
-    void toolbar_disable_function() override {}
-    void toolbar_enable_stop() override {}
-    void toolbar_enable_function() override {}
-    void toolbar_enable_photometry() override {}
-    void toolbar_enable_quant() override {}
-    void toolbar_enable_spectrum() override {}
-    void toolbar_enable_timescan() override {}
-    void toolbar_enable_timescan2() override {}
-    void toolbar_enable_kinetic() override {}
-    void toolbar_enable_656() override {}
-    void enable_menus() override {}
-    void disable_menus() override {}
-    void set_status_bar_enabled(bool) override {}
-    void set_panel_text(int panel, const QString& text) override
-    {
-        if (panel == 6)
-            history << text;
-    }
-    QString panel_text(int) const override { return history.isEmpty() ? QString() : history.back(); }
-    QWidget* widget() override { return nullptr; }
-    QStringList history;
-};
 
 struct NameCase {
     std::optional<QString> answer;
@@ -80,7 +54,7 @@ protected:
     }
 
     ScriptedPrompts prompts_;
-    PanelMainForm main_;
+    test::FakeMainForm main_;
     ExportOptions options_;
 };
 
@@ -90,7 +64,7 @@ TEST_F(Export, WorkbookReadsBackWithNumbersAndFontSize)
     const QString path = run(" Run 1 .XLS");
     ASSERT_EQ(path, data_path(" Run 1 .xlsx"));
     EXPECT_TRUE(prompts_.shown().back().text.endsWith("File path " + path));
-    EXPECT_EQ(main_.history, (QStringList{"Exporting data, please wait...", "OK"}));
+    EXPECT_EQ(main_.panel_history(6), (QStringList{"Exporting data, please wait...", "OK"}));
     EXPECT_TRUE(prompts_.unexpected().isEmpty());
     // No temporary file is left beside it.
     EXPECT_TRUE(QDir(data_folder()).entryList({".*"}, QDir::Files | QDir::Hidden).isEmpty());
@@ -106,12 +80,10 @@ for row in ws.iter_rows(min_row=1, max_row=3):
 print(ws["B2"].font.sz, ws["A1"].font.sz, wb["Notes"]["A1"].font.sz)
 print(repr(wb["Notes"]["B1"].value))
 )";
-    QProcess py;
-    py.start(test::system_python(), {"-c", script, path});
-    ASSERT_TRUE(py.waitForFinished(30000));
-    const QStringList lines =
-        QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 7) << py.readAllStandardError().toStdString();
+    const test::PythonRun py = test::run_python(script, path);
+    ASSERT_TRUE(py.finished);
+    const QStringList& lines = py.lines;
+    ASSERT_EQ(lines.size(), 7) << py.errors;
     EXPECT_EQ(lines[0], "['Read data', 'Notes']");
     EXPECT_EQ(lines[1], "4 3");
     EXPECT_EQ(lines[2], "[('str', 'No. (Unit=ABS)'), ('str', '      500nm'), ('str', '      600nm')]");
@@ -141,7 +113,7 @@ TEST_F(Export, RefusalsWriteNothing)
     prompts_.expect_input("Key in a file name", std::nullopt);
     EXPECT_TRUE(export_sheets(sheets(), options_).isEmpty());
 
-    EXPECT_TRUE(main_.history.isEmpty());
+    EXPECT_TRUE(main_.panel_history(6).isEmpty());
     EXPECT_TRUE(prompts_.unexpected().isEmpty());
     EXPECT_TRUE(prompts_.unmet().isEmpty());
 }
@@ -157,7 +129,7 @@ TEST_F(Export, ExistingFileReplacedOnlyAfterYes)
     prompts_.expect("The file already exists. Replace it?", PromptAnswer::No);
     EXPECT_TRUE(run("Twice").isEmpty());
     EXPECT_EQ(QFileInfo(path).size(), 3);
-    EXPECT_TRUE(main_.history.isEmpty());
+    EXPECT_TRUE(main_.panel_history(6).isEmpty());
     EXPECT_EQ(prompts_.shown().back().buttons, PromptButtons::YesNo);
 
     prompts_.expect("The file already exists. Replace it?", PromptAnswer::Yes);
@@ -176,7 +148,7 @@ TEST_F(Export, SaveErrorShowsNumberAndTextAndStatusSaysFailed)
     EXPECT_TRUE(run("Blocked").isEmpty());
     EXPECT_EQ(prompts_.shown().back().icon, PromptIcon::Critical);
     EXPECT_EQ(prompts_.shown().back().title, "System Message");
-    EXPECT_EQ(main_.history, (QStringList{"Exporting data, please wait...", "Export failed"}));
+    EXPECT_EQ(main_.panel_history(6), (QStringList{"Exporting data, please wait...", "Export failed"}));
     EXPECT_TRUE(QFileInfo(data_path("Blocked.xlsx")).isDir());
     EXPECT_TRUE(QDir(data_folder()).entryList({".*"}, QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -31,14 +30,6 @@ void draw_report(DrawingSurface& s)
     frame.end();
 }
 
-QString pdf_text(const QString& path)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class PrintJob : public ::testing::Test {
 protected:
     ~PrintJob() override { set_print_target(nullptr); }
@@ -53,7 +44,7 @@ TEST_F(PrintJob, ReportToPdfReadsBack)
     ASSERT_TRUE(run_print_job(draw_report));
     EXPECT_TRUE(prompts_.shown().empty());
 
-    const QString text = pdf_text(path_);
+    const QString text = test::pdf_text(path_);
     const QStringList pages = text.split('\f', Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 3);
     for (const char* part : {"Quality lab", "Subject:", "Buffer check", "Operator:", "Kim", "Date:",

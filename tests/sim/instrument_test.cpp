@@ -127,13 +127,14 @@ TEST(Instrument, GoToDecodesTheWavelengthAndReportsTheDriveWhileMoving)
     heard.listen(inst, 400);
     EXPECT_EQ(inst.position_nm(), 1100);
     const auto moving = only(heard.messages, reply::wavelength);
-    ASSERT_GE(moving.size(), 2u);
+    ASSERT_GE(moving.size(), 3u);
     int last = 500;
-    for (const Message& m : moving) {
-        EXPECT_GT(m.value16(), last);
-        EXPECT_LT(m.value16(), 1100);
-        last = m.value16();
+    for (size_t i = 0; i + 1 < moving.size(); ++i) {
+        EXPECT_GT(moving[i].value16(), last);
+        EXPECT_LT(moving[i].value16(), 1100);
+        last = moving[i].value16();
     }
+    EXPECT_EQ(moving.back().value16(), 1100) << "the drive reports where it stopped";
 
     Heard back;
     inst.feed(bytes({6, 0x01, 0xF4}));  // 500 nm

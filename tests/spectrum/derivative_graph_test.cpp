@@ -7,6 +7,7 @@
 #include "core/shared_state.h"
 #include "platform/recording_surface.h"
 #include "platform/scripted_prompts.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
-        EXPECT_TRUE(prompts.unmet().isEmpty()) << qPrintable(prompts.unmet().join(" | "));
+        test::expect_prompts_settled(prompts);
     }
 
     ScriptedPrompts prompts;

@@ -2,14 +2,12 @@
 // A spectrum scan against the simulated instrument on the in-memory line: the link with its
 // timer and wait window stepped by the test, the spectrum window registered for the dispatcher.
 
-#include "../link/link_fixture.h"
+#include "../link/sim_link_fixture.h"
 
 #include "spectrum/chart_picture.h"
 #include "spectrum/frmSpectrum.h"
 
 #include "core/palette_scaling.h"
-#include "instrument-sim/memory_sim.h"
-#include "link/message_queue.h"
 #include "link/protocol.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
@@ -32,12 +30,12 @@ public:
     }
 };
 
-class ScanFixture : public LinkFixture {
+class ScanFixture : public SimLinkFixture {
 protected:
     ScanFixture()
     {
         open();
-        sim = std::make_unique<sim::MemorySim>(*line, 11);
+        start_sim(11);
         init_colors(state);
         state.forms = &spectrum_forms;
         state.comm = &link->serial();
@@ -56,30 +54,12 @@ protected:
         state.reply_route = ROUTE_MAIN;
         window = std::make_unique<frmSpectrum>(state);
         spectrum_forms.window = window.get();
-        // The wait window's nested loop: the instrument and the timer go on until it is hidden.
-        link->set_wait_runner([this](const WaitSpec& wait) {
-            ++waits;
-            return run(wait.done, 60000);
-        });
     }
     ~ScanFixture() override
     {
         state.forms = nullptr;
         window.reset();
         sim.reset();
-    }
-
-    // Simulated time in 1 ms steps, a link tick every 50 ms.
-    bool run(const std::function<bool()>& done, double max_ms)
-    {
-        return sim->run_until(done, max_ms, 1.0, [this](double now) {
-            if (hook)
-                hook();
-            while (now >= next_tick_ms) {
-                next_tick_ms += LINK_TICK_MS;
-                link->tick();
-            }
-        });
     }
 
     // The toolbar's Zero and Read for the spectrum.
@@ -103,11 +83,8 @@ protected:
         return s.received_points > s.scan_points;
     }
 
-    std::unique_ptr<sim::MemorySim> sim;
     SpectrumForms spectrum_forms;
     std::unique_ptr<frmSpectrum> window;
-    double next_tick_ms = LINK_TICK_MS;
-    std::function<void()> hook;  // runs at every simulated step, also inside the wait window
 };
 
 }  // namespace taviro::test

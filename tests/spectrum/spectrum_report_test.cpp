@@ -20,7 +20,6 @@
 #include "test_env.h"
 
 #include <QComboBox>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -510,10 +509,8 @@ TEST_F(SpectrumReport, PrintedReportReadsBackFromPdf)
     spectrum_print_report(state, input);
     set_print_target(nullptr);
 
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = test::pdf_text(pdf);
+    ASSERT_FALSE(text.isEmpty());
     for (const char* part : {"Water lab", "Graph", "Parameter settings", "Function = SPECTRUM",
                              "Start wavelength = 400 nm", "Measure mode = ABS", "Low value = 0.0000 ABS",
                              "High value = 3.0000 ABS", "Scan speed = Normal", "(ABS)", "Wavelength(nm)",
@@ -565,11 +562,10 @@ print(repr(wb["Track data"]["A3"].value), repr(wb["Track data"]["D1"].value))
 r1, r2 = wb["Read data1"], wb["Read data2"]
 print([c.value for c in r1["A"]], r1["B1"].value, r2["B3"].value)
 )";
-    QProcess py;
-    py.start(test::system_python(), {"-c", script, path});
-    ASSERT_TRUE(py.waitForFinished(30000));
-    const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(out.size(), 8) << py.readAllStandardError().toStdString();
+    const test::PythonRun py = test::run_python(script, path);
+    ASSERT_TRUE(py.finished);
+    const QStringList& out = py.lines;
+    ASSERT_EQ(out.size(), 8) << py.errors;
     EXPECT_EQ(out[0], "['Valley data', 'Peak data', 'Track data', 'Read data1', 'Read data2']");
     EXPECT_EQ(out[1], "Valley data 1 3 9.0");  // the title row alone
     EXPECT_EQ(out[2], "Peak data 2 3 9.0");

@@ -42,20 +42,6 @@ protected:
         p.reading_count = int16_t(m);
     }
     Grid& grid() { return *host.photometry(true)->fgdData; }
-
-    void load(bool data, const QString& name)
-    {
-        on_chooser = [name](DlgLoadData& d) {
-            for (int r = 1; r < d.msgData->rows(); ++r)
-                if (d.msgData->text(r, 0) == name)
-                    d.msgData_Click(r);
-            d.OKButton_Click();
-        };
-        if (data)
-            storage.load_data_command();
-        else
-            storage.load_parameter_command();
-    }
 };
 
 TEST_F(PhotometryStorage, DataBatchRowsHoldParametersThenReadingsInTableOrder)

@@ -33,17 +33,6 @@ protected:
         s.curve_count = int16_t(count);
     }
     static double value(int c, int nm) { return c + nm / 1000.0 + 1.0 / 3.0; }
-
-    void load(bool data, const QString& name)
-    {
-        on_chooser = [name](DlgLoadData& d) {
-            for (int r = 1; r < d.msgData->rows(); ++r)
-                if (d.msgData->text(r, 0) == name)
-                    d.msgData_Click(r);
-            d.OKButton_Click();
-        };
-        data ? storage.load_data_command() : storage.load_parameter_command();
-    }
 };
 
 TEST_F(SpectrumStorage, HiddenCurveIsLeftOutAndOthersRenumbered)

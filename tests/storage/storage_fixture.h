@@ -164,8 +164,7 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
-        EXPECT_TRUE(prompts.unmet().isEmpty()) << qPrintable(prompts.unmet().join(" | "));
+        expect_prompts_settled(prompts);
     }
 
     // Rows of a query as "a|b|c" texts.
@@ -196,6 +195,20 @@ protected:
             storage.save_data_command();
         else
             storage.save_parameter_command();
+    }
+    // Loads through the File menu command, picking the batch `name` in the chooser.
+    void load(bool data, const QString& name)
+    {
+        on_chooser = [name](DlgLoadData& d) {
+            for (int r = 1; r < d.msgData->rows(); ++r)
+                if (d.msgData->text(r, 0) == name)
+                    d.msgData_Click(r);
+            d.OKButton_Click();
+        };
+        if (data)
+            storage.load_data_command();
+        else
+            storage.load_parameter_command();
     }
 
     ScriptedPrompts prompts;

@@ -1,7 +1,12 @@
+// Per-process test home, fresh folders and the read-back helpers shared by every test folder.
 #include "test_env.h"
+
+#include "platform/scripted_prompts.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
 #include <atomic>
 
 namespace taviro::test {
@@ -32,6 +37,31 @@ QString system_python()
 {
     return QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
                                                  : QStringLiteral("python3");
+}
+
+void expect_prompts_settled(const ScriptedPrompts& prompts)
+{
+    EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
+    EXPECT_TRUE(prompts.unmet().isEmpty()) << qPrintable(prompts.unmet().join(" | "));
+}
+
+PythonRun run_python(const char* script, const QString& argument)
+{
+    QProcess py;
+    py.start(system_python(), {"-c", script, argument});
+    PythonRun run;
+    run.finished = py.waitForFinished(30000);
+    run.lines = QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.errors = py.readAllStandardError().toStdString();
+    return run;
+}
+
+QString pdf_text(const QString& path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    EXPECT_TRUE(p.waitForFinished(20000));
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace taviro::test

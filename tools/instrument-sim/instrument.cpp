@@ -137,6 +137,9 @@ void Instrument::plan_move(double from_ms, int to_nm, double* arrive_ms)
         const int nm = static_cast<int>(std::lround(from_nm + (to_nm - from_nm) * t / move_ms));
         plan_fixed(from_ms + t, wavelength_reply(nm));
     }
+    // The drive reports where it stopped, so the last position shown is the target.
+    if (to_nm != from_nm)
+        plan_fixed(from_ms + move_ms, wavelength_reply(to_nm));
     position_nm_ = to_nm;
     *arrive_ms = from_ms + move_ms;
 }
