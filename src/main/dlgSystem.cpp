@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include "platform/window_units.h"
+
 #include <QTabWidget>
 #include <QTimer>
 #include <cmath>
@@ -25,10 +27,6 @@ namespace taviro {
 
 namespace {
 
-int px(const QWidget* w, double twips)
-{
-    return int(std::lround(twips * w->logicalDpiX() / 1440.0));
-}
 
 }  // namespace
 
@@ -45,12 +43,12 @@ dlgSystem::dlgSystem(SharedState& state, QWidget* parent) : QDialog(parent), sta
 
     auto* hardware = new QGroupBox(QStringLiteral("Hardware"), Frame1[0]);
     Frame1[2] = hardware;
-    hardware->setGeometry(px(this, 120), px(this, 240), px(this, 4092), px(this, 1092));
+    hardware->setGeometry(twips_to_px(this, 120), twips_to_px(this, 240), twips_to_px(this, 4092), twips_to_px(this, 1092));
     lblOption[0] = new QLabel(QStringLiteral("Initial wavelength(nm)="), hardware);
-    lblOption[0]->setGeometry(px(this, 120), px(this, 300), px(this, 1900), px(this, 300));
+    lblOption[0]->setGeometry(twips_to_px(this, 120), twips_to_px(this, 300), twips_to_px(this, 1900), twips_to_px(this, 300));
     txtOption[0] = new QLineEdit(QStringLiteral("500"), hardware);
     txtOption[0]->setToolTip(QStringLiteral("Number from 330 to 1100"));
-    txtOption[0]->setGeometry(px(this, 2080), px(this, 260), px(this, 1800), px(this, 330));
+    txtOption[0]->setGeometry(twips_to_px(this, 2080), twips_to_px(this, 260), twips_to_px(this, 1800), twips_to_px(this, 330));
     txtOption[0]->installEventFilter(this);
 
     static const char* const captions[4] = {"Send request", "Search zero position", "Scan baseline",
@@ -60,9 +58,9 @@ dlgSystem::dlgSystem(SharedState& state, QWidget* parent) : QDialog(parent), sta
         cmdOption[i]->setToolTip(QStringLiteral("Send request command"));
         connect(cmdOption[i], &QPushButton::clicked, this, [this, i] { cmdOption_Click(i); });
     }
-    cmdOption[0]->setGeometry(px(this, 2080), px(this, 660), px(this, 1920), px(this, 375));
+    cmdOption[0]->setGeometry(twips_to_px(this, 2080), twips_to_px(this, 660), twips_to_px(this, 1920), twips_to_px(this, 375));
     for (int i = 1; i < 4; ++i)
-        cmdOption[i]->setGeometry(px(this, 120), px(this, 1440 + (i - 1) * 480), px(this, 1920), px(this, 375));
+        cmdOption[i]->setGeometry(twips_to_px(this, 120), twips_to_px(this, 1440 + (i - 1) * 480), twips_to_px(this, 1920), twips_to_px(this, 375));
 
     cmdOk = new QPushButton(QStringLiteral("Exit"), this);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
@@ -91,7 +89,7 @@ void dlgSystem::Form_Load()
         state_.default_wavelength = v;
         txtOption[0]->setText(number_text(v));
     }
-    resize(px(this, 5112), px(this, 4644));
+    resize(twips_to_px(this, 5112), twips_to_px(this, 4644));
     state_.zero_search_failed = false;
     current_tab_ = 0;
     Frame1[0]->setVisible(true);
@@ -101,10 +99,10 @@ void dlgSystem::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     const QSize hint = cmdOk->sizeHint();
-    const int bw = std::max(hint.width(), px(this, 1200));
-    cmdOk->setGeometry(width() - bw - px(this, 200), height() - px(this, 900), bw, hint.height());
-    tsp1->setGeometry(px(this, 100), px(this, 100), std::max(0, width() - px(this, 300)),
-                      std::max(0, height() - px(this, 1200)));
+    const int bw = std::max(hint.width(), twips_to_px(this, 1200));
+    cmdOk->setGeometry(width() - bw - twips_to_px(this, 200), height() - twips_to_px(this, 900), bw, hint.height());
+    tsp1->setGeometry(twips_to_px(this, 100), twips_to_px(this, 100), std::max(0, width() - twips_to_px(this, 300)),
+                      std::max(0, height() - twips_to_px(this, 1200)));
 }
 
 bool dlgSystem::eventFilter(QObject* watched, QEvent* event)
@@ -252,16 +250,8 @@ void dlgSystem::Form_Unload()
     unloaded_ = true;
     if (!cmdOk->isEnabled())
         return;
-    state_.current_function = FUNC_IDLE;
-    MainForm* form = state_.main_form;
-    if (form)
-        form->set_panel_text(6, QStringLiteral("Running to previous position..."));
-    state_.target_wavelength = saved_wavelength_;
-    state_.target_wavelength_nm = static_cast<int16_t>(round_to_long(saved_wavelength_));
-    restart_link(state_);
-    state_.reply_route = ROUTE_MAIN;
-    if (form) {
-        form->send_message(CMD_GOTO_READ);
+    run_to_previous_position(state_, saved_wavelength_);
+    if (MainForm* form = state_.main_form) {
         form->set_status_bar_enabled(true);
         form->enable_menus();
     }

@@ -1,6 +1,8 @@
 // frmVerify, "Verify Bandwidth": the live profile around 656 nm and its half-height width.
 #include "frmVerify.h"
 
+#include "system_calc.h"
+
 #include "core/chart_frame.h"
 #include "core/codes.h"
 #include "core/format.h"
@@ -8,6 +10,7 @@
 #include "core/shared_state.h"
 #include "link/protocol.h"
 #include "platform/canvas_surface.h"
+#include "platform/window_units.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -18,10 +21,6 @@ namespace taviro {
 
 namespace {
 
-int px(const QWidget* w, double twips)
-{
-    return int(std::lround(twips * w->logicalDpiX() / 1440.0));
-}
 
 // The canvas never shrinks below this, so the result lines under the plot always fit.
 constexpr int kMinCanvasWidth = 380;
@@ -67,7 +66,7 @@ frmVerify::frmVerify(SharedState& state, QWidget* parent) : QWidget(parent), sta
         state_.main_form->toolbar_enable_656();
     saved_wavelength_ = state_.target_wavelength;
     set_form_visible(false);
-    picVerify->setGeometry(px(this, 75), px(this, 300), px(this, 5700), px(this, 5700));
+    picVerify->setGeometry(twips_to_px(this, 75), twips_to_px(this, 300), twips_to_px(this, 5700), twips_to_px(this, 5700));
     setWindowTitle(QStringLiteral("Verify Bandwidth"));
     set_verify_defaults(state_);
     init_verify();
@@ -162,23 +161,15 @@ void frmVerify::resizeEvent(QResizeEvent* event)
     const QWidget* main = state_.main_form ? state_.main_form->widget() : nullptr;
     if (isMinimized() || (window() && window()->isMinimized()) || (main && main->isMinimized()))
         return;
-    picVerify->setGeometry(px(this, 75), px(this, 300), std::max(0, width() / 2 - px(this, 150)),
-                           std::max(0, height() - px(this, 300)));
+    picVerify->setGeometry(twips_to_px(this, 75), twips_to_px(this, 300), std::max(0, width() / 2 - twips_to_px(this, 150)),
+                           std::max(0, height() - twips_to_px(this, 300)));
 }
 
 void frmVerify::Form_Unload()
 {
     unloaded_ = true;
-    state_.current_function = FUNC_IDLE;
-    MainForm* form = state_.main_form;
-    if (form)
-        form->set_panel_text(6, QStringLiteral("Running to previous position..."));
-    state_.target_wavelength = saved_wavelength_;
-    state_.target_wavelength_nm = static_cast<int16_t>(round_to_long(saved_wavelength_));
-    restart_link(state_);
-    state_.reply_route = ROUTE_MAIN;
-    if (form) {
-        form->send_message(CMD_GOTO_READ);
+    run_to_previous_position(state_, saved_wavelength_);
+    if (MainForm* form = state_.main_form) {
         form->toolbar_enable_function();
         form->enable_menus();
         form->set_status_bar_enabled(true);

@@ -1,7 +1,11 @@
 // System setup without widgets: default wavelength limits and the light-level check.
 #include "system_calc.h"
 
+#include "core/codes.h"
 #include "core/format.h"
+#include "core/link_helpers.h"
+#include "core/shared_state.h"
+#include "link/protocol.h"
 
 #include <algorithm>
 
@@ -32,6 +36,19 @@ QString light_level_message(int32_t sample_data, int32_t band_dark)
 {
     return light_level_ok(light_level_volts(sample_data, band_dark)) ? QStringLiteral("Light intensity level OK.")
                                                                       : QStringLiteral("Light intensity level too low.");
+}
+
+void run_to_previous_position(SharedState& state, double wavelength)
+{
+    state.current_function = FUNC_IDLE;
+    if (state.main_form)
+        state.main_form->set_panel_text(6, QStringLiteral("Running to previous position..."));
+    state.target_wavelength = wavelength;
+    state.target_wavelength_nm = static_cast<int16_t>(round_to_long(wavelength));
+    restart_link(state);
+    state.reply_route = ROUTE_MAIN;
+    if (state.main_form)
+        state.main_form->send_message(CMD_GOTO_READ);
 }
 
 }  // namespace taviro

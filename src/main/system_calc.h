@@ -1,10 +1,13 @@
 #pragma once
-// System setup without widgets: the default wavelength's limits and the light-level check.
+// System setup without widgets: the default wavelength's limits, the light-level check, and the
+// way back to the wavelength in use before a system function.
 
 #include <QString>
 #include <cstdint>
 
 namespace taviro {
+
+struct SharedState;
 
 inline constexpr double kDefaultWavelengthMin = 330;  // nm
 inline constexpr double kDefaultWavelengthMax = 1100;
@@ -21,5 +24,9 @@ double light_level_volts(int32_t sample_data, int32_t band_dark);
 bool light_level_ok(double volts);
 // "Light intensity level OK." or "Light intensity level too low.".
 QString light_level_message(int32_t sample_data, int32_t band_dark);
+
+// Ends a system function: no function, the target back to `wavelength`, replies to the main
+// window, and a reading there queued after the link's readiness query.
+void run_to_previous_position(SharedState& state, double wavelength);
 
 }  // namespace taviro

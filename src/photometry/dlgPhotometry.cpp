@@ -7,6 +7,7 @@
 #include "photometry/photometry_calc.h"
 #include "photometry/photometry_param_print.h"
 #include "platform/prompts.h"
+#include "platform/window_units.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,10 +39,6 @@ void set_usable(QWidget* w, bool usable)
     w->setEnabled(usable);
 }
 
-int twips_to_pixels(const QWidget* w, int twips)
-{
-    return qRound(twips * w->logicalDpiX() / 1440.0);
-}
 
 struct Clamp {
     double lo;
@@ -57,7 +54,7 @@ dlgPhotometry::dlgPhotometry(SharedState& state, QWidget* parent)
     setObjectName("dlgPhotometry");
     setWindowTitle("Setup Photometry");
     build();
-    resize(twips_to_pixels(this, 6000), twips_to_pixels(this, 7000));
+    resize(twips_to_px(this, 6000), twips_to_px(this, 7000));
     current_tab = 0;
     Frame1[0]->show();
     Frame1[1]->hide();

@@ -11,6 +11,7 @@
 #include "photometry/photometry_export.h"
 #include "photometry/photometry_report.h"
 #include "platform/grid.h"
+#include "platform/window_units.h"
 #include "platform/prompts.h"
 
 #include <QCloseEvent>
@@ -19,15 +20,6 @@
 #include <QTimer>
 
 namespace taviro {
-
-namespace {
-
-int twips_to_pixels(const QWidget* w, int twips)
-{
-    return qRound(twips * w->logicalDpiX() / 1440.0);
-}
-
-}  // namespace
 
 frmPhotometry::frmPhotometry(SharedState& state, QWidget* parent)
     : QWidget(parent), state_(state)
@@ -282,10 +274,10 @@ void frmPhotometry::resizeEvent(QResizeEvent* event)
     const int sh = height();
     const int h = cmdQuickPrint->sizeHint().height();
     const int w = cmdQuickPrint->sizeHint().width();
-    const int left = twips_to_pixels(this, 75);
+    const int left = twips_to_px(this, 75);
     // The table starts below the button even where the style makes buttons taller than 300 twips.
-    const int top = std::max(twips_to_pixels(this, 300), h + 2);
-    cmdQuickPrint->setGeometry(sw - w - twips_to_pixels(this, 40), std::max(0, top - h), w, h);
+    const int top = std::max(twips_to_px(this, 300), h + 2);
+    cmdQuickPrint->setGeometry(sw - w - twips_to_px(this, 40), std::max(0, top - h), w, h);
     fgdData->setGeometry(left, top, std::max(0, sw - left), std::max(0, sh - h - left));
 }
 

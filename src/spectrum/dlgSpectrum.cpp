@@ -5,7 +5,7 @@
 
 #include "spectrum/spectrum_quick_print.h"
 #include "spectrum_dialog_calc.h"
-#include "window_units.h"
+#include "platform/window_units.h"
 
 #include "core/codes.h"
 #include "core/forms.h"

@@ -3,7 +3,7 @@
 
 #include "dlgZoom.h"
 
-#include "window_units.h"
+#include "platform/window_units.h"
 #include "zoom_dialog_calc.h"
 
 #include "core/forms.h"

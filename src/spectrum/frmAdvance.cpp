@@ -3,7 +3,7 @@
 #include "frmAdvance.h"
 
 #include "spectrum_procs.h"
-#include "window_units.h"
+#include "platform/window_units.h"
 
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"

@@ -4,7 +4,7 @@
 #include "frmColor.h"
 
 #include "curve_visibility_calc.h"
-#include "window_units.h"
+#include "platform/window_units.h"
 
 #include "core/forms.h"
 #include "core/palette_scaling.h"

@@ -10,7 +10,7 @@
 #include "spectrum_display_calc.h"
 #include "spectrum_filters.h"
 #include "spectrum_scan.h"
-#include "window_units.h"
+#include "platform/window_units.h"
 
 #include "core/codes.h"
 #include "core/format.h"

@@ -2,7 +2,7 @@
 
 #include "tool_window_size.h"
 
-#include "window_units.h"
+#include "platform/window_units.h"
 
 #include <QToolBar>
 #include <QToolButton>

@@ -1,6 +1,7 @@
 // The batch chooser: list, Delete, Delete all, OK and Cancel.
 #include "DlgLoadData.h"
 
+#include "platform/window_units.h"
 #include "batch_catalog.h"
 #include "batch_values.h"
 
@@ -25,7 +26,7 @@ DlgLoadData::DlgLoadData(SharedState& state, QWidget* parent)
     setWindowTitle(QStringLiteral("Select a batch name"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Layout in twips (1440 per inch).
-    auto px = [this](int twips) { return int(std::lround(twips * logicalDpiX() / 1440.0)); };
+    auto px = [this](int twips) { return twips_to_px(this, twips); };
     setFixedSize(px(6030), px(4890));
 
     msgData = new Grid(this);
