@@ -40,11 +40,12 @@ void send(int fd, std::initializer_list<int> values)
     ASSERT_EQ(::write(fd, b.constData(), b.size()), b.size());
 }
 
-// Reads messages until `enough` says so or two seconds pass.
-std::vector<test::Message> read_until(int fd, const std::function<bool(const std::vector<test::Message>&)>& enough)
+// Reads messages until `enough` says so or two seconds pass. `rest` carries a message cut by
+// the previous call, so readings still streaming from an earlier command stay framed.
+std::vector<test::Message> read_until(int fd, QByteArray& rest,
+                                      const std::function<bool(const std::vector<test::Message>&)>& enough)
 {
     std::vector<test::Message> got;
-    QByteArray rest;
     const auto deadline = clock_type::now() + std::chrono::seconds(2);
     while (!enough(got) && clock_type::now() < deadline) {
         pollfd p{fd, POLLIN, 0};
@@ -91,12 +92,13 @@ TEST(SimProgram, AnswersOnItsPseudoTerminalLogsAndTakesControlLines)
 
     int fd = open_link(link);
     ASSERT_GE(fd, 0);
+    QByteArray rest;
     send(fd, {0x01});
-    auto got = read_until(fd, [](const auto& g) { return has(g, 1); });
+    auto got = read_until(fd, rest, [](const auto& g) { return has(g, 1); });
     EXPECT_EQ(codes_without_readings(got), std::vector<int>{1});
 
     send(fd, {0x06, 0x01, 0xF4});
-    got = read_until(fd, [](const auto& g) { return has(g, 68, 3); });
+    got = read_until(fd, rest, [](const auto& g) { return has(g, 68, 3); });
     ASSERT_GE(got.size(), 5u);
     EXPECT_EQ(got[0].code, 6);
     EXPECT_EQ(got[1].code, 187);
@@ -106,15 +108,16 @@ TEST(SimProgram, AnswersOnItsPseudoTerminalLogsAndTakesControlLines)
     ASSERT_TRUE(control.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     control.write("zero-search fail\n");
     send(fd, {0x03});
-    got = read_until(fd, [](const auto& g) { return has(g, 34) || has(g, 17); });
+    got = read_until(fd, rest, [](const auto& g) { return has(g, 34) || has(g, 17); });
     EXPECT_EQ(codes_without_readings(got), (std::vector<int>{3, 34}));
 
     // The port may be closed and opened again.
     ::close(fd);
     fd = open_link(link);
     ASSERT_GE(fd, 0);
+    rest.clear();
     send(fd, {0x78});
-    got = read_until(fd, [](const auto& g) { return has(g, 120); });
+    got = read_until(fd, rest, [](const auto& g) { return has(g, 120); });
     ASSERT_EQ(codes_without_readings(got), std::vector<int>{120});
     EXPECT_EQ(got.back().bytes.size(), 6);
     ::close(fd);
