@@ -38,6 +38,13 @@ namespace taviro {
 
 namespace {
 
+// The reply route a function's zero and readings take.
+const std::map<int16_t, int16_t> kReadingRoutes = {
+    {FUNC_PHOTOMETRY, ROUTE_PHOTOMETRY}, {FUNC_SPECTRUM, ROUTE_SPECTRUM}, {FUNC_TIMESCAN, ROUTE_TIMESCAN},
+    {FUNC_KINETIC, ROUTE_KINETIC},       {FUNC_QUANTITATIVE, ROUTE_QUANT}, {FUNC_PROTEIN, ROUTE_PROTEIN},
+    {FUNC_TIMESCAN2, ROUTE_TIMESCAN2},
+};
+
 const QString kNotAvailable = QStringLiteral("The function is not available!");
 const QString kSystemMessage = QStringLiteral("System Message");
 
@@ -705,14 +712,8 @@ void frmMain::tbToolBar_ButtonClick(const QString& key)
         else if (!wiring->dialog.isEmpty())
             pass_over([&] { run_dialog(wiring->dialog); });
     } else if (key == "Zero") {
-        static const std::map<int16_t, int16_t> routes = {
-            {FUNC_PHOTOMETRY, ROUTE_PHOTOMETRY}, {FUNC_SPECTRUM, ROUTE_SPECTRUM},
-            {FUNC_TIMESCAN, ROUTE_TIMESCAN},     {FUNC_KINETIC, ROUTE_KINETIC},
-            {FUNC_QUANTITATIVE, ROUTE_QUANT},    {FUNC_PROTEIN, ROUTE_PROTEIN},
-            {FUNC_TIMESCAN2, ROUTE_TIMESCAN2},
-        };
-        auto route = routes.find(code);
-        if (route == routes.end())
+        auto route = kReadingRoutes.find(code);
+        if (route == kReadingRoutes.end())
             return;
         set_panel_text(6, QStringLiteral("Preparing..."));
         toolbar_disable_function();
@@ -723,66 +724,47 @@ void frmMain::tbToolBar_ButtonClick(const QString& key)
         state_.reply_route = route->second;
         call(code == FUNC_SPECTRUM ? &ResultWindow::read_base_line : &ResultWindow::zero);
     } else if (key == "Read") {
+        auto route = kReadingRoutes.find(code);
+        if (route == kReadingRoutes.end() && code != FUNC_VERIFY)
+            return;
+        set_panel_text(6, QStringLiteral("Preparing..."));
+        if (route != kReadingRoutes.end())
+            state_.reply_route = route->second;
+        // Without overlay a new read starts on an empty chart.
+        auto start_on_empty_chart = [&](auto& record) {
+            if (record.overlay_screen == 0) {
+                record.curve_count = 0;
+                run_action(QStringLiteral("ReadReset"));
+            }
+        };
         switch (code) {
         case FUNC_PHOTOMETRY:
-            set_panel_text(6, QStringLiteral("Preparing..."));
             state_.photometry_state.zeroing = false;
-            state_.reply_route = ROUTE_PHOTOMETRY;
-            call(&ResultWindow::read);
             break;
         case FUNC_SPECTRUM:
-            set_panel_text(6, QStringLiteral("Preparing..."));
-            if (state_.spectrum_state.overlay_screen == 0) {
-                state_.spectrum_state.curve_count = 0;
+            if (state_.spectrum_state.overlay_screen == 0)
                 state_.spectra[1].fill(0.0);
-                run_action(QStringLiteral("ReadReset"));
-            }
-            state_.reply_route = ROUTE_SPECTRUM;
-            call(&ResultWindow::read);
+            start_on_empty_chart(state_.spectrum_state);
             break;
         case FUNC_TIMESCAN:
-            set_panel_text(6, QStringLiteral("Preparing..."));
-            if (state_.timescan_state.overlay_screen == 0) {
-                state_.timescan_state.curve_count = 0;
-                run_action(QStringLiteral("ReadReset"));
-            }
-            state_.reply_route = ROUTE_TIMESCAN;
-            call(&ResultWindow::read);
+            start_on_empty_chart(state_.timescan_state);
             break;
-        case FUNC_KINETIC:
-            set_panel_text(6, QStringLiteral("Preparing..."));
-            state_.reply_route = ROUTE_KINETIC;
-            call(&ResultWindow::read);
+        case FUNC_TIMESCAN2:
+            start_on_empty_chart(state_.timescan2_state);
             break;
         case FUNC_QUANTITATIVE:
-            set_panel_text(6, QStringLiteral("Preparing..."));
-            state_.reply_route = ROUTE_QUANT;
             if (!sample_limit_ok())
                 return;
             call(state_.quant_state.reading_standards ? &ResultWindow::read_standard : &ResultWindow::read_sample);
-            break;
-        case FUNC_VERIFY:
-            set_panel_text(6, QStringLiteral("Preparing..."));
-            call(&ResultWindow::read);
-            break;
+            return;
         case FUNC_PROTEIN:
-            set_panel_text(6, QStringLiteral("Preparing..."));
-            state_.reply_route = ROUTE_PROTEIN;
             call(state_.protein_state.reading_standards ? &ResultWindow::read_standard
                                                         : &ResultWindow::read_sample);
-            break;
-        case FUNC_TIMESCAN2:
-            set_panel_text(6, QStringLiteral("Preparing..."));
-            if (state_.timescan2_state.overlay_screen == 0) {
-                state_.timescan2_state.curve_count = 0;
-                run_action(QStringLiteral("ReadReset"));
-            }
-            state_.reply_route = ROUTE_TIMESCAN2;
-            call(&ResultWindow::read);
-            break;
+            return;
         default:
             break;
         }
+        call(&ResultWindow::read);
     } else if (key == "Stop") {
         switch (code) {
         case FUNC_PHOTOMETRY:

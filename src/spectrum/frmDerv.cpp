@@ -2,44 +2,21 @@
 
 #include "frmDerv.h"
 
-#include "spectrum_filters.h"
 #include "spectrum_procs.h"
-#include "tool_window_size.h"
 
 #include "core/shared_state.h"
-#include "platform/prompts.h"
-
-#include <QAction>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace taviro {
 
 frmDerv::frmDerv(SharedState& state, SpectrumProcs& spectrum, QWidget* parent)
-    : QDialog(parent), state_(state), spectrum_(spectrum)
+    : SpectrumToolWindow(state, spectrum, parent, QStringLiteral("Form1"),
+                         {{"1st derivative", "17 point 1st"},
+                          {"2nd derivative", "17 point 2nd"},
+                          {"3rd derivative", "17 point 3rd"},
+                          {"4th derivative", "17 point 4th"},
+                          {"Exit", "Exit"}},
+                         9)
 {
-    setWindowTitle("Form1");
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"1st derivative", "17 point 1st"}, {"2nd derivative", "17 point 2nd"},
-        {"3rd derivative", "17 point 3rd"}, {"4th derivative", "17 point 4th"}, {"Exit", "Exit"},
-    };
-    for (const auto& [caption, key] : buttons) {
-        QAction* a = Toolbar1->addAction(caption);
-        a->setData(QString(key));
-        connect(a, &QAction::triggered, this, [this, a] { Toolbar1_ButtonClick(a->data().toString()); });
-    }
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Toolbar1);
-    size_tool_window(this, parent, 9);
-}
-
-void frmDerv::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    size_tool_window(this, parentWidget(), 9);
 }
 
 void frmDerv::Toolbar1_ButtonClick(const QString& key)
@@ -53,11 +30,7 @@ void frmDerv::Toolbar1_ButtonClick(const QString& key)
         order = 3;
     else if (key == "17 point 4th")
         order = 4;
-    if (order != 0 && !has_active_curve(state_.spectrum_state)) {
-        prompts().message("There is no active curve!", "Warning", PromptIcon::Exclamation);
-        order = 0;
-    }
-    if (order != 0) {
+    if (order != 0 && active_curve_or_warn()) {
         // The redraw removes any earlier pane; the new one is drawn for the new order.
         spectrum_.zoom_data();
         state_.spectrum_state.derivative_order = static_cast<int16_t>(order);

@@ -1,16 +1,11 @@
 #pragma once
 // The derivative tool window: 1st to 4th derivative and "Exit"; any click closes it.
 
-#include <QDialog>
-
-class QToolBar;
+#include "spectrum_tool_window.h"
 
 namespace taviro {
 
-class SpectrumProcs;
-struct SharedState;
-
-class frmDerv : public QDialog {
+class frmDerv : public SpectrumToolWindow {
     Q_OBJECT
 public:
     frmDerv(SharedState& state, SpectrumProcs& spectrum, QWidget* parent = nullptr);
@@ -18,16 +13,7 @@ public:
     // Keys "17 point 1st" .. "17 point 4th" (exact case): full redraw, derivative_order set,
     // then the derivative and its pane. Without an active curve a derivative is refused with
     // a message and nothing changes. The window closes after any key.
-    void Toolbar1_ButtonClick(const QString& key);
-
-    QToolBar* Toolbar1 = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    SharedState& state_;
-    SpectrumProcs& spectrum_;
+    void Toolbar1_ButtonClick(const QString& key) override;
 };
 
 }  // namespace taviro
