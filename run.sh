@@ -3,7 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIRO_BENCH=OFF >/dev/null
+# Its own options on every run, whatever ./test.sh left in the build folder: no benchmarks, no
+# sanitizers, and a compiler warning does not stop the program from being built.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTAVIRO_BENCH=OFF -DTAVIRO_SANITIZE=OFF -DTAVIRO_WERROR=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,5 +1,5 @@
-// Baseline save and load through the real SQLite file, against saving it the old way:
-// a new connection and a commit for every row.
+// Baseline save and load through the real SQLite file, against saving it with a new connection
+// and a commit for every row.
 
 #include "bench_main.h"
 #include "core/settings_store.h"
@@ -44,13 +44,13 @@ void exec_on_new_connection(const QString& file, const QString& sql, const QVari
     QSqlDatabase::removeDatabase(name);
 }
 
-// The old way costs the same for every statement, so the delete and the first 79 inserts are
-// timed and scaled to the 792 statements of a full save.
-double original_save_seconds(const SharedState& state)
+// A connection and a commit per statement cost the same for every statement, so the delete and
+// the first 79 inserts are timed and scaled to the 792 statements of a full save.
+double connection_per_row_save_seconds(const SharedState& state)
 {
     constexpr int kTimedRows = 79;
     const QString file = Database::path();
-    Database::close();  // the old way never shared a connection
+    Database::close();  // every statement opens its own connection
     const auto t0 = std::chrono::steady_clock::now();
     exec_on_new_connection(file, QStringLiteral("DELETE from system WHERE ParaName LIKE 'BL%'"), {});
     for (int k = 0; k < kTimedRows; ++k)
@@ -72,7 +72,7 @@ void BM_BaselineSaveLoad(benchmark::State& bench)
     auto state = std::make_unique<SharedState>();
     fill(*state);
     save_baseline(*state);  // the file as the program leaves it
-    const double original = original_save_seconds(*state);
+    const double per_row = connection_per_row_save_seconds(*state);
 
     double total = 0;
     double saving = 0;
@@ -90,8 +90,8 @@ void BM_BaselineSaveLoad(benchmark::State& bench)
     bench.counters["save_ms"] = saving / double(bench.iterations()) * 1000;
     const double mean = total / double(bench.iterations());
     bench.counters["save_load_ms"] = mean * 1000;
-    bench.counters["original_save_ms"] = original * 1000;
-    bench.counters["ratio"] = original / mean;
+    bench.counters["connection_per_row_save_ms"] = per_row * 1000;
+    bench.counters["ratio"] = per_row / mean;
     Database::close();
 }
 BENCHMARK(BM_BaselineSaveLoad)->Unit(benchmark::kMillisecond)->Iterations(20);

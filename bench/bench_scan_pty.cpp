@@ -2,34 +2,79 @@
 // the scan at the line's byte rate in randomly split writes; the program's QSerialPort backend,
 // framing, dispatcher, conversion, store, panels and live chart run as in the program. The line
 // sets the wall time (about 1 ms a point), so the figure is this process's CPU time per point.
-// Every point of the scan must arrive. Goal: under 50 us a point.
+// Every point of the scan must arrive.
+//
+// BM_SampleScanPointOverPty: the spectrum window alone, not shown. Goal: under 50 us a point.
+// BM_FullRangeScanOnScreen: the real main window and spectrum window shown on an X display
+// (run under `xvfb-run -a`), Zero then Read over 330..1100 nm from the toolbar, so the painting
+// and the flushing to the display are counted. Goal: under 5% of a core at line rate.
 #include "../tests/link/link_fakes.h"
 #include "bench_main.h"
 
 #include "spectrum/frmSpectrum.h"
 
 #include "core/codes.h"
+#include "core/defaults.h"
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
 #include "link/instrument_link.h"
+#include "main/frmMain.h"
+#include "main/function_windows.h"
 #include "platform/modal.h"
+#include "platform/scripted_prompts.h"
 #include "platform/serial_control.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <sys/resource.h>
+#include <memory>
 
 using namespace taviro;
 using test::spin_until;
 
 namespace {
+
+// One 6-byte point reply at 57600 baud, 10 bits a byte.
+constexpr double kLineUsPerPoint = 6 * 10 * 1e6 / 57600.0;
+
+// Times this thread slept and was woken: each costs a context switch, the dearest part of a
+// point when the loop wakes for every few bytes.
+long long thread_wakeups()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nvcsw;
+}
+
+// Waits for `done`, looking every 50 ms: the test helper's 5 ms look would add a wake-up of
+// its own every five points to the figure being measured.
+bool wait_for(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > ms)
+            loop.quit();
+    });
+    look.start(50);
+    if (!done())
+        loop.exec();
+    return done();
+}
 
 double process_cpu_us()
 {
@@ -37,6 +82,39 @@ double process_cpu_us()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
+
+// taviro-sim on a pseudo-terminal linked in a temporary folder, reached as COM1.
+class SimulatorLine {
+public:
+    bool start(benchmark::State& st)
+    {
+        const QString sim_path = QCoreApplication::applicationDirPath() + "/taviro-sim";
+        if (!QFileInfo::exists(sim_path)) {
+            st.SkipWithError("taviro-sim is not built");
+            return false;
+        }
+        const QString tty = dir_.path() + "/tty";
+        sim_.start(sim_path, {"--link", tty, "--sample", "bands", "--seed", "5"});
+        for (int i = 0; i < 50 && !QFileInfo::exists(tty); ++i)
+            QThread::msleep(100);
+        if (!QFileInfo::exists(tty)) {
+            st.SkipWithError("taviro-sim did not open its line");
+            return false;
+        }
+        qputenv("TAVIRO_COM1", tty.toUtf8());
+        return true;
+    }
+
+    ~SimulatorLine()
+    {
+        sim_.terminate();
+        sim_.waitForFinished(3000);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess sim_;
+};
 
 class SpectrumForms : public Forms {
 public:
@@ -53,18 +131,9 @@ public:
 
 void BM_SampleScanPointOverPty(benchmark::State& st)
 {
-    const QString sim_path = QCoreApplication::applicationDirPath() + "/taviro-sim";
-    if (!QFileInfo::exists(sim_path)) {
-        st.SkipWithError("taviro-sim is not built");
+    SimulatorLine line;
+    if (!line.start(st))
         return;
-    }
-    QTemporaryDir dir;
-    const QString tty = dir.path() + "/tty";
-    QProcess sim;
-    sim.start(sim_path, {"--link", tty, "--sample", "bands", "--seed", "5"});
-    for (int i = 0; i < 50 && !QFileInfo::exists(tty); ++i)
-        QThread::msleep(100);
-    qputenv("TAVIRO_COM1", tty.toUtf8());
 
     SharedState state;
     test::FakeMainForm main_form(&state);
@@ -115,8 +184,6 @@ void BM_SampleScanPointOverPty(benchmark::State& st)
     }
     link.stop_timer();
     link.close_port();
-    sim.terminate();
-    sim.waitForFinished(3000);
     if (!all_arrived)
         st.SkipWithError("a scan lost points");
     st.counters["cpu_us_per_point"] = points ? cpu_us / double(points) : 0;
@@ -124,9 +191,91 @@ void BM_SampleScanPointOverPty(benchmark::State& st)
 }
 BENCHMARK(BM_SampleScanPointOverPty)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+void BM_FullRangeScanOnScreen(benchmark::State& st)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal") {
+        st.SkipWithError("needs an X display: run under xvfb-run -a");
+        return;
+    }
+    SimulatorLine line;
+    if (!line.start(st))
+        return;
+    QTemporaryDir home;
+    qputenv("TAVIRO_HOME", home.path().toUtf8());
+    ScriptedPrompts prompts;  // any box fails the run instead of waiting for a click
+
+    SharedState state;
+    set_default_parameters(state);
+    state.target_wavelength = 500;
+    auto main = std::make_unique<frmMain>(state);
+    register_function_windows(*main, state);
+    main->resize(1024, 768);
+    main->show();
+    QString error;
+    if (!main->open_port(1, &error)) {
+        st.SkipWithError(qPrintable("cannot open the simulator's line: " + error));
+        return;
+    }
+    main->start_link_timer();
+    state.link_ready = true;
+    state.band_dark = {1000, 2000, 4000, 8000, 4000};
+    init_colors(state);
+
+    SpectrumState& s = state.spectrum_state;
+    s.skip_dialog_once = true;
+    main->mnuFuncSpectrum_Click();
+    s.start_wavelength = 330;
+    s.stop_wavelength = 1100;
+    s.overlay_screen = 0;
+    spin_until([] { return false; }, 300);  // the windows are mapped and painted once
+
+    // Zero: the baseline of the range, from the toolbar as the operator takes it.
+    main->tbToolBar_ButtonClick("Zero");
+    if (!spin_until([&] { return !state.measuring; }, 15000) || !prompts.unexpected().isEmpty()) {
+        st.SkipWithError("the baseline scan did not end");
+        return;
+    }
+    spin_until([] { return false; }, 200);
+
+    const int expected = int(s.stop_wavelength - s.start_wavelength) + 21;
+    double cpu_us = 0;
+    long long points = 0;
+    long long lost = 0;
+    long long wakeups = 0;
+    for (auto _ : st) {
+        const double cpu0 = process_cpu_us();
+        const long long wake0 = thread_wakeups();
+        main->tbToolBar_ButtonClick("Read");
+        const bool done = wait_for([&] { return s.received_points >= expected && !state.measuring; }, 15000);
+        cpu_us += process_cpu_us() - cpu0;
+        wakeups += thread_wakeups() - wake0;
+        points += expected;
+        lost += expected - (done ? s.received_points : 0);
+        spin_until([] { return false; }, 200);  // lets the line fall quiet before the next scan
+    }
+    if (!prompts.unexpected().isEmpty())
+        st.SkipWithError(qPrintable("a box came: " + prompts.unexpected().join(" | ")));
+    else if (lost > 0)
+        st.SkipWithError("a scan lost points");
+    const double per_point = points ? cpu_us / double(points) : 0;
+    st.counters["cpu_us_per_point"] = per_point;
+    st.counters["line_us_per_point"] = kLineUsPerPoint;
+    st.counters["core_percent"] = 100.0 * per_point / kLineUsPerPoint;
+    st.counters["points_per_scan"] = double(expected);
+    st.counters["points_lost"] = double(lost);
+    st.counters["wakeups_per_point"] = points ? double(wakeups) / double(points) : 0;
+    main.reset();
+}
+BENCHMARK(BM_FullRangeScanOnScreen)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // On a display (xvfb-run) the windows go to it; the program's paint and flush are the point.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QStandardPaths::setTestModeEnabled(true);
     return taviro::run_benchmarks<QApplication>(argc, argv);
 }

@@ -4,7 +4,7 @@
 #include "bench_main.h"
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
-#include "spectrum/chart_picture.h"
+#include "chart/chart_picture.h"
 #include "spectrum/frmSpectrum.h"
 
 #include <QApplication>

@@ -5,11 +5,13 @@
 #include "core/codes.h"
 #include "core/database_access.h"
 #include "core/defaults.h"
+#include "core/function_module.h"
 #include "core/shared_state.h"
 #include "platform/database.h"
 #include "platform/prompts.h"
 #include "spectrum/dlgSpectrum.h"
 #include "spectrum/frmSpectrum.h"
+#include "spectrum/spectrum_module.h"
 #include "storage/batch_storage.h"
 #include "storage/storage_host.h"
 
@@ -48,15 +50,15 @@ public:
         state_.current_function = code;
         state_.spectrum_state.skip_dialog_once = false;
     }
-    void reload_parameter(int16_t) override { dialog()->reload_parameter(); }
-    ReportTexts report_texts(int16_t) override
+    // The spectrum registration reaches its dialog and window by name.
+    QWidget* ensure_loaded(const QString& name) override
     {
-        ReportTexts t;
-        for (int i = 0; i < 4; ++i)
-            t[i] = dialog()->txtReport[i]->text();
-        return t;
+        if (name == "dlgSpectrum")
+            return dialog();
+        if (name == "frmSpectrum")
+            return static_cast<frmSpectrum*>(result_window(FUNC_SPECTRUM, true));
+        return nullptr;
     }
-    Grid* result_grid(int16_t) override { return nullptr; }
     ResultWindow* result_window(int16_t code, bool load) override
     {
         if (code != FUNC_SPECTRUM)
@@ -82,6 +84,7 @@ private:
 
 struct Setup {
     QTemporaryDir dir;
+    FunctionModules modules{&spectrum_module()};
     SharedState state;
     SpectrumHost host{state};
     BatchStorage storage{state, host};
@@ -93,6 +96,7 @@ struct Setup {
         set_prompts(&silent);
         set_default_parameters(state);
         state.forms = &host;
+        state.modules = &modules;
         state.current_function = FUNC_SPECTRUM;
         SpectrumState& s = state.spectrum_state;
         s.start_wavelength = 330;

@@ -41,10 +41,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Taviro UV-Vis"));
     QApplication app(argc, argv);
 
+    // A file that cannot be used (damaged anywhere, unreadable) ends the program before the main
+    // window, and before anything writes to the file.
     if (!taviro::Database::open_default()) {
-        taviro::prompts().message(QStringLiteral("The database cannot be opened:\n%1\n\n%2")
-                                      .arg(taviro::Database::path(), taviro::Database::error()),
-                                  QStringLiteral("System Message"), taviro::PromptIcon::Critical);
+        const QString message = QStringLiteral("The database cannot be opened:\n%1\n\n%2")
+                                    .arg(taviro::Database::path(), taviro::Database::error());
+        std::fprintf(stderr, "taviro: %s\n", qPrintable(message));
+        taviro::prompts().message(message, QStringLiteral("System Message"), taviro::PromptIcon::Critical);
         return 1;
     }
 

@@ -144,48 +144,61 @@ void verify_frame(DrawingSurface& pic)
     x_title(pic, "Wavelength(nm)");
 }
 
+void timescan_span_frame(SharedState& state, DrawingSurface& pic, ChartFrameControls* controls)
+{
+    const TimescanState& t = state.timescan_state;
+    timescan_frame(t.measure_mode, t.display_high, t.display_low,
+                   [&](int i) { return t.display_start + i * (t.display_stop - t.display_start) / 5; }, pic,
+                   controls);
+}
+
+void timescan_interval_frame(SharedState& state, DrawingSurface& pic, ChartFrameControls* controls)
+{
+    const Timescan2State& t = state.timescan2_state;
+    timescan_frame(t.measure_mode, t.display_high, t.display_low,
+                   [&](int i) { return t.page_start + i * (t.chart_interval * 280 / 5); }, pic, controls);
+}
+
+void quant_frame(SharedState& state, DrawingSurface& pic, ChartFrameControls*)
+{
+    const QuantState& q = state.quant_state;
+    concentration_frame(q.high_value, q.low_value, q.conc_axis_min, q.conc_axis_max, q.unit, pic);
+}
+
+void protein_frame(SharedState& state, DrawingSurface& pic, ChartFrameControls* controls)
+{
+    const ProteinState& p = state.protein_state;
+    if (controls)
+        controls->size_chart_picture();
+    concentration_frame(p.high_value, p.low_value, p.conc_axis_min, p.conc_axis_max, p.unit, pic);
+}
+
+void verify_chart_frame(SharedState&, DrawingSurface& pic, ChartFrameControls*)
+{
+    verify_frame(pic);
+}
+
+// The chart of each function with one: its axes and what it does to the window's controls.
+struct FrameEntry {
+    int16_t function_code;
+    void (*draw)(SharedState&, DrawingSurface&, ChartFrameControls*);
+};
+constexpr FrameEntry kFrames[] = {
+    {FUNC_SPECTRUM, spectrum_frame},         {FUNC_TIMESCAN, timescan_span_frame},
+    {FUNC_TIMESCAN2, timescan_interval_frame}, {FUNC_KINETIC, kinetic_frame},
+    {FUNC_QUANTITATIVE, quant_frame},        {FUNC_PROTEIN, protein_frame},
+    {FUNC_VERIFY, verify_chart_frame},
+};
+
 }  // namespace
 
 void draw_chart_frame(SharedState& state, DrawingSurface& pic, ChartFrameControls* controls)
 {
-    switch (state.current_function) {
-    case FUNC_SPECTRUM:
-        spectrum_frame(state, pic, controls);
-        break;
-    case FUNC_TIMESCAN: {
-        const TimescanState& t = state.timescan_state;
-        timescan_frame(t.measure_mode, t.display_high, t.display_low,
-                       [&](int i) { return t.display_start + i * (t.display_stop - t.display_start) / 5; },
-                       pic, controls);
-        break;
-    }
-    case FUNC_TIMESCAN2: {
-        const Timescan2State& t = state.timescan2_state;
-        timescan_frame(t.measure_mode, t.display_high, t.display_low,
-                       [&](int i) { return t.page_start + i * (t.chart_interval * 280 / 5); }, pic,
-                       controls);
-        break;
-    }
-    case FUNC_KINETIC:
-        kinetic_frame(state, pic, controls);
-        break;
-    case FUNC_QUANTITATIVE: {
-        const QuantState& q = state.quant_state;
-        concentration_frame(q.high_value, q.low_value, q.conc_axis_min, q.conc_axis_max, q.unit, pic);
-        break;
-    }
-    case FUNC_PROTEIN: {
-        const ProteinState& p = state.protein_state;
-        if (controls)
-            controls->size_chart_picture();
-        concentration_frame(p.high_value, p.low_value, p.conc_axis_min, p.conc_axis_max, p.unit, pic);
-        break;
-    }
-    case FUNC_VERIFY:
-        verify_frame(pic);
-        break;
-    default:
-        break;
+    for (const FrameEntry& entry : kFrames) {
+        if (entry.function_code == state.current_function) {
+            entry.draw(state, pic, controls);
+            return;
+        }
     }
 }
 

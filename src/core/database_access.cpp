@@ -2,6 +2,7 @@
 
 #include "database_access.h"
 
+#include "core/logging.h"
 #include "platform/database.h"
 
 #include <QSqlError>
@@ -22,6 +23,7 @@ SqlResult failure(const QSqlError& e)
     r.error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     if (r.error.isEmpty())
         r.error = e.driverText();
+    qCWarning(lcCore).noquote() << "Database statement failed:" << r.error_number << r.error;
     return r;
 }
 

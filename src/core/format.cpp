@@ -275,8 +275,11 @@ double val(const QString& text)
             num += exp;
     }
     bool ok = false;
-    double v = num.toDouble(&ok);  // QString::toDouble always reads "." as the point
-    return ok ? v : 0;
+    const double v = num.toDouble(&ok);  // QString::toDouble always reads "." as the point
+    if (ok)
+        return v;
+    // Too large for a double: the signed infinity, so a clamp takes the field's limit.
+    return std::isinf(v) ? v : 0;
 }
 
 bool parse_number(const QString& text, double* value)

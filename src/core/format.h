@@ -23,7 +23,8 @@ QString str_number(double value);
 QString exact_number_text(double value);
 
 // The number at the start of a text, 0 when there is none ("500nm" gives 500, "abc" 0).
-// Blanks and tabs inside the number are skipped.
+// Blanks and tabs inside the number are skipped. A number too large for a double gives plus or
+// minus infinity ("1e309"); one too small gives 0.
 double val(const QString& text);
 
 // The whole text (blanks around it allowed) as a number; false when it is not one.

@@ -2,11 +2,15 @@
 // The set of result-window procedures and the window registry. The toolbar and the reply
 // dispatcher call windows only through these; a procedure a window lacks does nothing.
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
 namespace taviro {
+
+class TextTableModel;
 
 class ResultWindow {
 public:
@@ -46,9 +50,26 @@ public:
     virtual void show_zero() {}
     virtual void show_data(double value) {}
     virtual void show_base_line(double value) {}
+    // The instrument reported the end of a scan (however many points came).
+    virtual void scan_completed() {}
+    // The instrument fell silent while this window's run waited for it: the run ends, what
+    // came stays.
+    virtual void instrument_silent() {}
+
+    // The window's result table (photometry: fgdData's cell texts), which its batches store and
+    // its "data is empty" rule reads; nullptr when it has none.
+    virtual TextTableModel* result_table() { return nullptr; }
 
     virtual QWidget* widget() = 0;
 };
+
+// What a window factory hands the registry: the new hidden window and, for a result window, its
+// procedures.
+struct CreatedWindow {
+    QWidget* widget = nullptr;
+    ResultWindow* result = nullptr;
+};
+using WindowFactory = std::function<CreatedWindow()>;
 
 // System setup's procedures that the reply dispatcher calls.
 class SystemSetupProcs {
@@ -70,6 +91,15 @@ public:
     virtual SystemSetupProcs* system_setup() = 0;
     // Hides the blocking wait window (scan end, last bandwidth point).
     virtual void hide_wait_window() = 0;
+
+    // Windows by registry name ("frmPhotometry", "dlgPhotometry", "dlgZoom", ...), as the
+    // function modules register and reach them. A registry without names answers nullptr.
+    // Registers (or replaces) the factory of `name`; a result window also gives its function code.
+    virtual void register_window(const QString& name, WindowFactory make, int16_t function_code = 0) {}
+    // The window, created hidden when it is not loaded; nullptr when the name is not registered.
+    virtual QWidget* ensure_loaded(const QString& name) { return nullptr; }
+    // The window when it is loaded, else nullptr.
+    virtual QWidget* loaded(const QString& name) const { return nullptr; }
 };
 
 }  // namespace taviro

@@ -76,16 +76,4 @@ void interpolate_curve(SharedState&, int16_t)
 {
 }
 
-void disable_menus(SharedState& state)
-{
-    if (state.main_form)
-        state.main_form->disable_menus();
-}
-
-void enable_menus(SharedState& state)
-{
-    if (state.main_form)
-        state.main_form->enable_menus();
-}
-
 }  // namespace taviro

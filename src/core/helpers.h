@@ -27,8 +27,4 @@ QString pad_text(QString& text, int16_t width, int16_t align, int16_t kind);
 // steps 1 nm, so there is never anything to fill.
 void interpolate_curve(SharedState& state, int16_t curve);
 
-// Every visible menu item of the main window disabled / enabled.
-void disable_menus(SharedState& state);
-void enable_menus(SharedState& state);
-
 }  // namespace taviro

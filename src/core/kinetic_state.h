@@ -1,7 +1,7 @@
 #pragma once
 // KineticState: kinetics parameters, the running sample, its trace and fit, the last results.
 
-#include "report_texts.h"
+#include "report_state.h"
 
 #include <QString>
 #include <array>
@@ -9,7 +9,7 @@
 
 namespace taviro {
 
-struct KineticState {
+struct KineticState : ReportState {
     bool parameter_changed = false;
     QString wavelength_text;
     int16_t sampling_number = 0;
@@ -37,10 +37,6 @@ struct KineticState {
     int16_t track_row_count = 0;
     int16_t peak_row_count = 0;
     int16_t sample_count = 0;
-    ReportTexts report_text;
-    int16_t print_date = 0;
-    int16_t print_page_number = 0;
-    int16_t print_parameter = 0;
     int16_t print_track_data = 0;
     int16_t print_sampled_data = 0;
     int16_t print_output_data = 0;

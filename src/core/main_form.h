@@ -35,6 +35,9 @@ public:
     // Status bar panels 1..6.
     virtual void set_panel_text(int panel, const QString& text) = 0;
     virtual QString panel_text(int panel) const = 0;
+    // Sets a panel's text and paints it at once, for progress texts of a step that keeps the
+    // event loop from running until it ends.
+    virtual void show_panel_text_now(int panel, const QString& text) { set_panel_text(panel, text); }
 
     // The window that owns modal windows and is input-blocked while a scan waits.
     virtual QWidget* widget() = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // PhotometryState: the photometry parameters and run counters.
 
-#include "report_texts.h"
+#include "report_state.h"
 
 #include <QString>
 #include <array>
@@ -9,7 +9,7 @@
 
 namespace taviro {
 
-struct PhotometryState {
+struct PhotometryState : ReportState {
     bool parameter_changed = false;
     bool zeroing = false;  // the running readings become the reference
     int16_t wavelength_count = 0;
@@ -21,10 +21,6 @@ struct PhotometryState {
     int16_t cycle_interval = 0;  // s
     int16_t reading_count = 0;
     int16_t run_reading_count = 0;
-    ReportTexts report_text;
-    int16_t print_date = 0;
-    int16_t print_page_number = 0;
-    int16_t print_parameter = 0;
     int16_t print_selected_data = 0;
     int16_t advanced_equation = 0;
     double equation_k1 = 0;

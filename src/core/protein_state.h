@@ -1,7 +1,7 @@
 #pragma once
 // ProteinState: protein assay parameters, standards, curve fit and run counters.
 
-#include "report_texts.h"
+#include "report_state.h"
 
 #include <QString>
 #include <array>
@@ -9,7 +9,7 @@
 
 namespace taviro {
 
-struct ProteinState {
+struct ProteinState : ReportState {
     int16_t assay_type = 0;  // 0..6
     int16_t standard_replicates = 0;
     int16_t sample_replicates = 0;
@@ -36,10 +36,6 @@ struct ProteinState {
     int16_t standard_row_count = 0;
     int16_t standards_read = 0;
     bool zero_done = false;
-    ReportTexts report_text;
-    int16_t print_date = 0;
-    int16_t print_page_number = 0;
-    int16_t print_parameter = 0;
     int16_t print_standard_data = 0;
     bool skip_dialog_once = false;
 };

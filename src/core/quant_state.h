@@ -1,7 +1,7 @@
 #pragma once
 // QuantState: quantitation parameters, standards, calibration curve and samples.
 
-#include "report_texts.h"
+#include "report_state.h"
 
 #include <QString>
 #include <array>
@@ -9,7 +9,7 @@
 
 namespace taviro {
 
-struct QuantState {
+struct QuantState : ReportState {
     bool parameter_changed = false;
     QString wavelength_text;
     int16_t standard_count = 0;
@@ -34,10 +34,6 @@ struct QuantState {
     bool zero_done = false;
     int16_t standard_row_count = 0;
     int16_t sample_row_count = 0;
-    ReportTexts report_text;
-    int16_t print_date = 0;
-    int16_t print_page_number = 0;
-    int16_t print_parameter = 0;
     int16_t print_standard_data = 0;
     bool skip_dialog_once = false;
 };

@@ -25,7 +25,7 @@ constexpr double kFallbackWavelength = 500.0;  // nm
 void show_panel6(SharedState& state, const QString& text)
 {
     if (state.main_form)
-        state.main_form->set_panel_text(6, text);
+        state.main_form->show_panel_text_now(6, text);
 }
 
 void report_error(const SqlResult& r)

@@ -19,6 +19,7 @@
 
 namespace taviro {
 
+class FunctionModules;
 class SerialControl;
 
 // Wavelength grid of `spectra` and `reference_signal`: column = nm - 320, 320..1110 nm.
@@ -52,6 +53,8 @@ struct SharedState {
     // Serial link. `comm` is the main window's serial control, set when it loads.
     MainForm* main_form = nullptr;
     Forms* forms = nullptr;
+    // The functions' registrations (main/function_modules.cpp); null: no function is registered.
+    const FunctionModules* modules = nullptr;
     SerialControl* comm = nullptr;
     bool link_ready = false;
     int16_t ready_query_count = 0;

@@ -1,7 +1,9 @@
 #pragma once
 // SpectrumState: scan parameters, display range, the screen curve and curve states.
 
-#include "report_texts.h"
+#include "curve_set_state.h"
+#include "report_state.h"
+#include "zoom_box_state.h"
 
 #include <QString>
 #include <array>
@@ -9,7 +11,8 @@
 
 namespace taviro {
 
-struct SpectrumState {
+// The report fields, the curve set and the zoom box are the groups the chart records share.
+struct SpectrumState : ReportState, CurveSetState, ZoomBoxState {
     int16_t derivative_order = 0;  // 0 none, 1..4
     bool parameter_changed = false;
     bool sample_scan = false;
@@ -39,28 +42,16 @@ struct SpectrumState {
     int16_t plot_column = 0;
     double column_step = 0;  // nm per chart column
     std::array<double, 281> plot_curve{};  // one value per chart column
-    int16_t overlay_screen = 0;
     int16_t auto_zoom = 0;
     int16_t auto_peak = 0;
     int16_t auto_valley = 0;
-    int16_t curve_count = 0;
     int16_t track_row_count = 0;
     int16_t peak_row_count = 0;
     int16_t valley_row_count = 0;
-    ReportTexts report_text;
-    int16_t print_date = 0;
-    int16_t print_page_number = 0;
-    int16_t print_parameter = 0;
     int16_t print_track_data = 0;
     int16_t print_peak_data = 0;
     int16_t print_valley_data = 0;
     int16_t print_read_data = 0;
-    std::array<int16_t, 21> curve_state{};  // by curve number 1..20: 0 hidden, 1 visible, 2 active
-    int16_t active_curve = 0;               // curve number - 1; -1 none
-    int16_t zoom_x1 = 0;
-    int16_t zoom_y1 = 0;
-    int16_t zoom_x2 = 0;
-    int16_t zoom_y2 = 0;
     bool skip_dialog_once = false;
 };
 

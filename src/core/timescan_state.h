@@ -1,7 +1,9 @@
 #pragma once
 // TimescanState (fixed span, with its stored curves) and Timescan2State (fixed interval).
 
-#include "report_texts.h"
+#include "curve_set_state.h"
+#include "report_state.h"
+#include "zoom_box_state.h"
 
 #include <QString>
 #include <array>
@@ -9,7 +11,8 @@
 
 namespace taviro {
 
-struct TimescanState {
+// The report fields, the curve set and the zoom box are the groups the chart records share.
+struct TimescanState : ReportState, CurveSetState, ZoomBoxState {
     bool parameter_changed = false;
     int16_t measure_mode = 0;  // 0 ABS, 1 %T
     QString wavelength_text;
@@ -33,30 +36,18 @@ struct TimescanState {
     std::array<std::array<double, 281>, 21> curve_data{};  // [curve 1..20][point 0..280]
     std::array<double, 282> work_curve{};                  // by chart column
     bool zero_done = false;
-    int16_t curve_count = 0;
     int16_t track_row_count = 0;
     int16_t peak_row_count = 0;
     int16_t valley_row_count = 0;
-    ReportTexts report_text;
-    int16_t print_date = 0;
-    int16_t print_page_number = 0;
-    int16_t print_parameter = 0;
     int16_t print_track_data = 0;
     int16_t print_peak_data = 0;
     int16_t print_valley_data = 0;
-    std::array<int16_t, 21> curve_state{};
-    int16_t active_curve = 0;
     int16_t auto_zoom = 0;
-    int16_t overlay_screen = 0;
     bool zoomed = false;
-    int16_t zoom_x1 = 0;
-    int16_t zoom_y1 = 0;
-    int16_t zoom_x2 = 0;
-    int16_t zoom_y2 = 0;
     bool skip_dialog_once = false;
 };
 
-struct Timescan2State {
+struct Timescan2State : ReportState, CurveSetState, ZoomBoxState {
     bool parameter_changed = false;
     int16_t measure_mode = 0;
     QString wavelength_text;
@@ -78,25 +69,13 @@ struct Timescan2State {
     int16_t point_index = 0;
     int32_t tick_count = 0;
     bool zero_done = false;
-    int16_t curve_count = 0;
     int16_t track_row_count = 0;
     int16_t peak_row_count = 0;
     int16_t valley_row_count = 0;
-    ReportTexts report_text;
-    int16_t print_date = 0;
-    int16_t print_page_number = 0;
-    int16_t print_parameter = 0;
     int16_t print_track_data = 0;
-    std::array<int16_t, 21> curve_state{};
-    int16_t active_curve = 0;
     int16_t page_number = 0;
     int16_t auto_zoom = 0;
-    int16_t overlay_screen = 0;
     bool zoomed = false;
-    int16_t zoom_x1 = 0;
-    int16_t zoom_y1 = 0;
-    int16_t zoom_x2 = 0;
-    int16_t zoom_y2 = 0;
     bool skip_dialog_once = false;
 };
 

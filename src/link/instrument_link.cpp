@@ -1,7 +1,10 @@
 // The instrument link: serial control, command ring, timer, dispatcher, wait window, watchdog.
 #include "link/instrument_link.h"
+#include "link/logging.h"
 
 #include "core/codes.h"
+#include "core/forms.h"
+#include "core/function_module.h"
 #include "core/main_form.h"
 #include "core/shared_state.h"
 #include "link/message_queue.h"
@@ -47,9 +50,26 @@ bool InstrumentLink::open_port(int com_port, QString* error)
     if (serial_->port_open())
         serial_->close();
     serial_->set_comm_port(com_port);
+    start_afresh();
+    return serial_->open(error);
+}
+
+// A new connection owes nothing to the last one: a time-out may have left the link not ready
+// with every readiness query spent, or commands that were never written.
+void InstrumentLink::start_afresh()
+{
+    state_.link_ready = true;
+    state_.ready_query_count = 0;
+    for (QueuedMessage& slot : state_.message_queue) {
+        slot.payload.clear();
+        slot.reply_length = 0;
+        slot.reply_wait = 0;
+        slot.sent = false;
+    }
+    watch_armed_ = false;
+    startup_watch_ = false;
     last_received_ = serial_->bytes_received();
     silent_ticks_ = 0;
-    return serial_->open(error);
 }
 
 void InstrumentLink::close_port()
@@ -72,7 +92,11 @@ void InstrumentLink::send_message(int16_t id_message)
     silent_ticks_ = 0;
 }
 
-void InstrumentLink::recv_message(const QByteArray& byte_data) { dispatcher_.recv_message(byte_data); }
+void InstrumentLink::recv_message(const QByteArray& byte_data)
+{
+    qCDebug(lcLink).noquote() << "received" << byte_data.toHex(' ');
+    dispatcher_.recv_message(byte_data);
+}
 
 void InstrumentLink::tick()
 {
@@ -145,7 +169,9 @@ bool InstrumentLink::awaiting_instrument() const
 void InstrumentLink::watch_silence()
 {
     const long long received = serial_->bytes_received();
-    if (received != last_received_ || !awaiting_instrument()) {
+    // Time the operator spends on one of the program's own boxes or dialogs is not silence.
+    const bool operator_busy = operator_watch_.interrupted();
+    if (received != last_received_ || operator_busy || !awaiting_instrument()) {
         last_received_ = received;
         silent_ticks_ = 0;
         return;
@@ -164,23 +190,21 @@ void InstrumentLink::no_answer()
     if (wait_depth_ > 0)
         wait_hidden_ = true;
     if (MainForm* form = state_.main_form) {
-        switch (state_.current_function) {
-        case FUNC_PHOTOMETRY: form->toolbar_enable_photometry(); break;
-        case FUNC_SPECTRUM: form->toolbar_enable_spectrum(); break;
-        case FUNC_TIMESCAN: form->toolbar_enable_timescan(); break;
-        case FUNC_TIMESCAN2: form->toolbar_enable_timescan2(); break;
-        case FUNC_KINETIC: form->toolbar_enable_kinetic(); break;
-        case FUNC_QUANTITATIVE:
-        case FUNC_PROTEIN: form->toolbar_enable_quant(); break;
-        case FUNC_VERIFY: form->toolbar_enable_656(); break;
-        default:
+        // The function's own toolbar state; outside a function the menus and status bar return.
+        const FunctionModule* module = function_module(state_, state_.current_function);
+        if (module && module->toolbar_state) {
+            module->toolbar_state(*form);
+        } else {
             form->enable_menus();
             form->set_status_bar_enabled(true);
             state_.measuring = false;
-            break;
         }
         form->set_panel_text(4, QStringLiteral("Off-line"));
     }
+    if (ResultWindow* window = state_.forms ? state_.forms->result_window(state_.current_function, false) : nullptr)
+        window->instrument_silent();
+    if (MainForm* form = state_.main_form)
+        form->set_panel_text(6, QStringLiteral("Stopped"));
     prompts().message(QStringLiteral("The instrument does not answer. Please check the connection."),
                       QStringLiteral("System Message"), PromptIcon::Critical);
 }

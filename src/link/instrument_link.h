@@ -4,6 +4,7 @@
 // It talks upward only through state.main_form and state.forms.
 
 #include "link/reply_dispatcher.h"
+#include "platform/modal.h"
 
 #include <QObject>
 #include <QString>
@@ -18,7 +19,6 @@ namespace taviro {
 class SerialBackend;
 class SerialControl;
 struct SharedState;
-struct WaitSpec;
 
 // No byte from the instrument for this long while it is awaited: the wait ends, off-line.
 inline constexpr int NO_ANSWER_MS = 10000;
@@ -33,8 +33,9 @@ public:
 
     SerialControl& serial();
 
-    // Closes the port when open, sets "57600,N,8,1" on COM `com_port` and opens it. False with
-    // the system's error text in `error` when the device cannot be opened.
+    // Closes the port when open, sets "57600,N,8,1" on COM `com_port` and opens it; the link
+    // starts afresh (ready, no query spent, no command pending). False with the system's error
+    // text in `error` when the device cannot be opened.
     bool open_port(int com_port, QString* error);
     void close_port();
     bool port_open() const;
@@ -78,6 +79,7 @@ private:
     void show_wait_window() override;
     void startup_stopped() override;
 
+    void start_afresh();
     bool awaiting_instrument() const;
     void watch_silence();
     void no_answer();
@@ -95,6 +97,7 @@ private:
     bool watch_armed_ = false;    // something was sent and an answer is awaited
     long long last_received_ = 0;
     int silent_ticks_ = 0;
+    OperatorWatch operator_watch_;
 };
 
 }  // namespace taviro

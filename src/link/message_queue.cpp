@@ -3,6 +3,7 @@
 
 #include "core/main_form.h"
 #include "core/shared_state.h"
+#include "link/logging.h"
 #include "link/protocol.h"
 #include "platform/serial_control.h"
 
@@ -15,10 +16,16 @@ void set_status(SharedState& state, const char* text)
         state.main_form->set_panel_text(6, QString::fromLatin1(text));
 }
 
+void send_bytes(SerialControl& serial, const QByteArray& bytes)
+{
+    qCDebug(lcLink).noquote() << "sent" << bytes.toHex(' ');
+    serial.output(bytes);
+}
+
 void write_now(SerialControl& serial, int16_t code, int threshold)
 {
     serial.set_rthreshold(threshold);
-    serial.output(QByteArray(1, static_cast<char>(code)));
+    send_bytes(serial, QByteArray(1, static_cast<char>(code)));
 }
 
 bool slot_free(const QueuedMessage& slot) { return slot.payload.isEmpty(); }
@@ -92,7 +99,7 @@ TickResult link_timer_tick(SharedState& state, SerialControl& serial)
 
         serial.discard_input();
         serial.set_rthreshold(slot.reply_length);
-        serial.output(slot.payload);
+        send_bytes(serial, slot.payload);
         free_slot(slot);
         // Older commands stored within the same tick are overtaken: free them so the ring
         // never fills with slots nobody will write.

@@ -4,6 +4,7 @@
 #include "core/codes.h"
 #include "core/forms.h"
 #include "core/format.h"
+#include "core/function_module.h"
 #include "core/link_helpers.h"
 #include "core/main_form.h"
 #include "core/settings_store.h"
@@ -27,6 +28,23 @@ int16_t bump(int16_t n) { return n < INT16_MAX ? static_cast<int16_t>(n + 1) : n
 
 ReplyDispatcher::ReplyDispatcher(SharedState& state, LinkHost& host) : state_(state), host_(host) {}
 
+const RouteReadings* ReplyDispatcher::route_readings() const
+{
+    const FunctionModule* m = state_.modules ? state_.modules->by_route(state_.reply_route) : nullptr;
+    return m ? m->readings : nullptr;
+}
+
+const RouteReadings* ReplyDispatcher::function_readings() const
+{
+    const FunctionModule* m = function_module(state_, state_.current_function);
+    return m ? m->readings : nullptr;
+}
+
+int32_t ReplyDispatcher::mean() const
+{
+    return get_now_data(now_readings);
+}
+
 void ReplyDispatcher::panel(int index, const QString& text)
 {
     if (state_.main_form)
@@ -47,6 +65,7 @@ void ReplyDispatcher::recv_message(const QByteArray& byte_data)
         return;
     const auto code = static_cast<uint8_t>(byte_data[0]);
     const int32_t value = bytes_to_long(1, 3, byte_data);
+    on_line_again();
     switch (code) {
     case REPLY_READY: on_ready(); break;
     case REPLY_SCAN_COMPLETE: on_scan_complete(); break;
@@ -77,20 +96,60 @@ void ReplyDispatcher::recv_message(const QByteArray& byte_data)
     }
 }
 
+// Any message shows the instrument is there again.
+void ReplyDispatcher::on_line_again()
+{
+    if (state_.main_form && state_.main_form->panel_text(4) == QLatin1String("Off-line"))
+        panel(4, "On-line");
+}
+
 void ReplyDispatcher::on_ready() { state_.link_ready = true; }
 
 void ReplyDispatcher::on_scan_complete()
 {
+    // Counted from REPLY_BASELINE_START; a scan whose start was lost is not taken for whole.
+    const bool whole = baseline_index == static_cast<int16_t>(baseline_points.size());
     if (state_.current_function == FUNC_SYSTEM_SETUP) {
-        panel(6, "Scanning completed...");
-        save_baseline(state_);
+        host_.hide_wait_window();
+        if (whole) {
+            panel(6, "Scanning completed...");
+            store_baseline();
+        } else {
+            keep_baseline();
+        }
         if (SystemSetupProcs* setup = state_.forms ? state_.forms->system_setup() : nullptr)
             setup->enable_function(true);
     } else if (state_.current_function == FUNC_STARTUP) {
-        save_baseline(state_);
+        host_.hide_wait_window();
+        if (whole)
+            store_baseline();
+        else
+            keep_baseline();
         end_of_startup();
+    } else {
+        if (ResultWindow* w = window(FUNC_SPECTRUM, false))
+            w->scan_completed();
+        host_.hide_wait_window();
     }
-    host_.hide_wait_window();
+}
+
+void ReplyDispatcher::store_baseline()
+{
+    for (std::size_t i = 0; i < baseline_points.size(); ++i) {
+        state_.spectra[0][i] = baseline_points[i];
+        state_.reference_signal[i] = baseline_points[i];
+    }
+    save_baseline(state_);
+}
+
+// A point lost or too many: placed by their count the points would be shifted, so the
+// baseline in memory and on file stays as it was.
+void ReplyDispatcher::keep_baseline()
+{
+    panel(6, "Scan incomplete");
+    prompts().message(state_.baseline_missing ? "The baseline scan was incomplete; no baseline was stored."
+                                              : "The baseline scan was incomplete; the stored baseline was kept.",
+                      "System Message", PromptIcon::Information);
 }
 
 void ReplyDispatcher::on_connected()
@@ -125,10 +184,8 @@ void ReplyDispatcher::on_dark_value(int32_t value)
     ++dark_index;
     if (dark_index != 4)
         return;
-    if (state_.photometry_state.zeroing && state_.reply_route == ROUTE_PHOTOMETRY) {
-        if (ResultWindow* w = window(FUNC_PHOTOMETRY))
-            w->read();
-    }
+    if (const RouteReadings* readings = route_readings())
+        readings->on_dark_done(*this);
     if (state_.current_function == FUNC_STARTUP)
         host_.send_message(CMD_READ_GAIN);
     if (state_.current_function == FUNC_SYSTEM_SETUP)
@@ -154,14 +211,14 @@ void ReplyDispatcher::on_baseline_point(int32_t value)
         baseline_index = bump(baseline_index);
         return;
     }
-    if (baseline_index < 0 || baseline_index > 790)
-        return;  // past 1110 nm: nowhere to store it
-    state_.spectra[0][baseline_index] = value;
-    state_.reference_signal[baseline_index] = value;
-    const int nm = baseline_index + 320;
-    if (nm >= 330 && nm <= 1100)
-        panel(1, QString::number(nm) + "nm");
-    ++baseline_index;
+    // Counted past 1110 nm too, so a scan with too many points is not taken for whole.
+    if (baseline_index >= 0 && baseline_index <= 790) {
+        baseline_points[baseline_index] = value;
+        const int nm = baseline_index + 320;
+        if (nm >= 330 && nm <= 1100)
+            panel(1, QString::number(nm) + "nm");
+    }
+    baseline_index = bump(baseline_index);
 }
 
 void ReplyDispatcher::on_goto_ack() { host_.set_threshold(6); }
@@ -218,10 +275,8 @@ void ReplyDispatcher::on_wavelength(int32_t nm)
 void ReplyDispatcher::on_measure_start()
 {
     reading_index = 0;
-    if (state_.current_function == FUNC_PHOTOMETRY)
-        panel(6, "Reading...");
-    if (state_.current_function == FUNC_SPECTRUM && state_.reply_route != ROUTE_MAIN)
-        panel(6, state_.spectrum_state.sample_scan ? "Sample scanning..." : "Baseline scanning...");
+    if (const RouteReadings* readings = function_readings())
+        readings->on_measure_start(*this);
 }
 
 void ReplyDispatcher::on_gain_table(const QByteArray& byte_data)
@@ -302,37 +357,13 @@ void ReplyDispatcher::on_reading(int32_t value)
     if (reading_index < INT32_MAX)
         ++reading_index;
 
-    switch (state_.reply_route) {
-    case ROUTE_MAIN:
+    if (state_.reply_route == ROUTE_MAIN) {
         if (!reading_main())
             return;
-        break;
-    case ROUTE_PHOTOMETRY:
-        reading_photometry();
-        break;
-    case ROUTE_TIMESCAN:
-        if (state_.link_ready)
-            timed_timescan(value);
-        break;
-    case ROUTE_KINETIC:
-        if (state_.link_ready)
-            timed_kinetic(value);
-        break;
-    case ROUTE_PROTEIN:
-        reading_protein_or_quant(FUNC_PROTEIN, state_.protein_state.zero_done);
-        break;
-    case ROUTE_QUANT:
-        reading_protein_or_quant(FUNC_QUANTITATIVE, state_.quant_state.zero_done);
-        break;
-    case ROUTE_TIMESCAN2:
-        if (state_.link_ready)
-            timed_timescan2(value);
-        break;
-    case ROUTE_SYSTEM:
+    } else if (state_.reply_route == ROUTE_SYSTEM) {
         reading_system();
-        break;
-    default:  // ROUTE_SPECTRUM and no route: the reading only counts
-        break;
+    } else if (const RouteReadings* readings = route_readings()) {
+        readings->on_reading(*this, value);
     }
     if (reading_index >= 10)
         reading_index = 0;
@@ -360,28 +391,6 @@ bool ReplyDispatcher::reading_main()
     return true;
 }
 
-void ReplyDispatcher::reading_photometry()
-{
-    if (!state_.link_ready || reading_index < 10)
-        return;
-    if (ResultWindow* w = window(FUNC_PHOTOMETRY))
-        w->show_data(get_now_data(now_readings));
-}
-
-void ReplyDispatcher::reading_protein_or_quant(int16_t function_code, bool zero_done)
-{
-    if (!state_.link_ready)
-        return;
-    if (!zero_done) {
-        if (ResultWindow* w = window(function_code))
-            w->show_zero();
-        reading_index = 0;
-    } else if (reading_index >= 10) {
-        if (ResultWindow* w = window(function_code))
-            w->show_data(get_now_data(now_readings));
-    }
-}
-
 void ReplyDispatcher::reading_system()
 {
     if (!state_.link_ready || reading_index < 10)
@@ -389,74 +398,6 @@ void ReplyDispatcher::reading_system()
     state_.reply_route = ROUTE_MAIN;
     if (SystemSetupProcs* setup = state_.forms ? state_.forms->system_setup() : nullptr)
         setup->check_light_level(get_now_data(now_readings));
-}
-
-bool ReplyDispatcher::timed_tick(int16_t function_code, int32_t& tick_count, bool zero_done, double& t)
-{
-    ++tick_count;
-    if (!zero_done) {
-        if (ResultWindow* w = window(function_code))
-            w->show_zero();
-        reading_index = 0;
-        return false;
-    }
-    t = tick_count * READING_PERIOD_S;
-    return true;
-}
-
-bool ReplyDispatcher::timed_point(int16_t function_code, double t, double delay, double spacing,
-                                  int16_t point_index, int32_t value)
-{
-    if (t >= delay) {
-        panel(6, "Reading...");
-        if (spacing * point_index + delay <= t) {
-            if (ResultWindow* w = window(function_code))
-                w->show_data(value);
-        }
-        return true;
-    }
-    panel(1, "- " + format_number(delay - t, "###0.0sec"));
-    return false;
-}
-
-void ReplyDispatcher::timed_timescan(int32_t value)
-{
-    auto& run = state_.timescan_state;
-    double t = 0;
-    if (timed_tick(FUNC_TIMESCAN, run.tick_count, run.zero_done, t))
-        timed_point(FUNC_TIMESCAN, t, run.delay_time, run.span_time / 280, run.point_index, value);
-}
-
-void ReplyDispatcher::timed_timescan2(int32_t value)
-{
-    auto& run = state_.timescan2_state;
-    double t = 0;
-    if (!timed_tick(FUNC_TIMESCAN2, run.tick_count, run.zero_done, t))
-        return;
-    if (timed_point(FUNC_TIMESCAN2, t, run.delay_time, run.sampling_interval, run.point_index, value)
-        && run.stop_time + run.delay_time <= t) {
-        if (ResultWindow* w = window(FUNC_TIMESCAN2))
-            w->stop_now();
-    }
-}
-
-void ReplyDispatcher::timed_kinetic(int32_t value)
-{
-    auto& run = state_.kinetic_state;
-    double t = 0;
-    if (!timed_tick(FUNC_KINETIC, run.tick_count, run.zero_done, t))
-        return;
-    if (t >= run.sampling_start) {
-        panel(6, "reading...");
-        const double spacing = (run.rate_time / 3.0 + run.rate_time) / 280.0;
-        if (spacing * run.point_index + run.sampling_start <= t) {
-            if (ResultWindow* w = window(FUNC_KINETIC))
-                w->show_data(value);
-        }
-    } else {
-        panel(6, t - run.delay_time >= 0 ? "lag time..." : "delay...");
-        panel(1, format_number(t - run.delay_time, "###0.0sec"));
-    }
 }
 
 }  // namespace taviro

@@ -3,8 +3,10 @@
 // function and the reply route; drives the start-up sequence and hands readings to their window.
 
 #include "link/main_reading.h"
+#include "link/route_readings.h"
 
 #include <QByteArray>
+#include <array>
 #include <cstdint>
 
 namespace taviro {
@@ -32,7 +34,7 @@ public:
     virtual void startup_stopped() = 0;
 };
 
-class ReplyDispatcher {
+class ReplyDispatcher : private ReadingLink {
 public:
     ReplyDispatcher(SharedState& state, LinkHost& host);
 
@@ -47,6 +49,10 @@ public:
     int16_t scan_index = 0;
     int16_t bandwidth_index = 0;
     int32_t unexpected_reply_count = 0;
+
+    // The points of a full-range baseline scan in order of arrival; they replace the baseline
+    // only when the scan ends with exactly all of them.
+    std::array<double, 791> baseline_points{};
 
 private:
     void on_ready();
@@ -73,25 +79,28 @@ private:
     void on_zero_position_failed();
 
     void end_of_startup();
-    // The reading step per route.
+    // The whole scanned baseline replaces the old one in memory and on file.
+    void store_baseline();
+    // An incomplete scan: the old baseline stays, and the operator is told.
+    void keep_baseline();
+    void on_line_again();
+    // The reading step of the main window's route and of system setup's; a function's route
+    // runs its registration's RouteReadings.
     bool reading_main();
-    void reading_photometry();
-    void reading_protein_or_quant(int16_t function_code, bool zero_done);
     void reading_system();
-    void timed_timescan(int32_t value);
-    void timed_timescan2(int32_t value);
-    void timed_kinetic(int32_t value);
-    // Counts one reading of a timed run. Until the run's zero is done its window is asked for the
-    // zero and false returned; otherwise `t` is the run's time in s.
-    bool timed_tick(int16_t function_code, int32_t& tick_count, bool zero_done, double& t);
-    // Past the delay: "Reading..." and the point whose time has come (one every `spacing` s),
-    // returns true; before it, panel 1 counts the delay down.
-    bool timed_point(int16_t function_code, double t, double delay, double spacing, int16_t point_index,
-                     int32_t value);
+    // The reading handling of a function: by the reply route, or by the current function.
+    const RouteReadings* route_readings() const;
+    const RouteReadings* function_readings() const;
 
+    // ReadingLink
+    SharedState& state() override { return state_; }
+    int32_t readings_counted() const override { return reading_index; }
+    void restart_readings() override { reading_index = 0; }
+    int32_t mean() const override;
     // The result window of a function, or nullptr; a window that is gone sends the route home.
-    ResultWindow* window(int16_t function_code, bool reset_route_when_gone = true);
-    void panel(int index, const QString& text);
+    ResultWindow* window(int16_t function_code) override { return window(function_code, true); }
+    ResultWindow* window(int16_t function_code, bool reset_route_when_gone);
+    void panel(int index, const QString& text) override;
 
     SharedState& state_;
     LinkHost& host_;

@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,12 +44,9 @@ dlgSystem::dlgSystem(SharedState& state, QWidget* parent) : QDialog(parent), sta
 
     auto* hardware = new QGroupBox(QStringLiteral("Hardware"), Frame1[0]);
     Frame1[2] = hardware;
-    hardware->setGeometry(twips_to_px(this, 120), twips_to_px(this, 240), twips_to_px(this, 4092), twips_to_px(this, 1092));
     lblOption[0] = new QLabel(QStringLiteral("Initial wavelength(nm)="), hardware);
-    lblOption[0]->setGeometry(twips_to_px(this, 120), twips_to_px(this, 300), twips_to_px(this, 1900), twips_to_px(this, 300));
     txtOption[0] = new QLineEdit(QStringLiteral("500"), hardware);
     txtOption[0]->setToolTip(QStringLiteral("Number from 330 to 1100"));
-    txtOption[0]->setGeometry(twips_to_px(this, 2080), twips_to_px(this, 260), twips_to_px(this, 1800), twips_to_px(this, 330));
     txtOption[0]->installEventFilter(this);
 
     static const char* const captions[4] = {"Send request", "Search zero position", "Scan baseline",
@@ -58,9 +56,7 @@ dlgSystem::dlgSystem(SharedState& state, QWidget* parent) : QDialog(parent), sta
         cmdOption[i]->setToolTip(QStringLiteral("Send request command"));
         connect(cmdOption[i], &QPushButton::clicked, this, [this, i] { cmdOption_Click(i); });
     }
-    cmdOption[0]->setGeometry(twips_to_px(this, 2080), twips_to_px(this, 660), twips_to_px(this, 1920), twips_to_px(this, 375));
-    for (int i = 1; i < 4; ++i)
-        cmdOption[i]->setGeometry(twips_to_px(this, 120), twips_to_px(this, 1440 + (i - 1) * 480), twips_to_px(this, 1920), twips_to_px(this, 375));
+    lay_out_page();
 
     cmdOk = new QPushButton(QStringLiteral("Exit"), this);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
@@ -70,6 +66,37 @@ dlgSystem::dlgSystem(SharedState& state, QWidget* parent) : QDialog(parent), sta
     connect(silence_timer_, &QTimer::timeout, this, [this] { silence_tick(); });
 
     Form_Load();
+}
+
+void dlgSystem::lay_out_page()
+{
+    // The page's places in twips, widened where the font needs more room for a caption.
+    auto px = [this](double twips) { return twips_to_px(this, twips); };
+    int button_w = px(1920);
+    for (QPushButton* b : cmdOption)
+        button_w = std::max(button_w, b->sizeHint().width() + px(120));
+    const int button_h = std::max(px(375), cmdOption[0]->sizeHint().height());
+    const QSize label = lblOption[0]->sizeHint();
+    const int label_w = std::max(px(1900), label.width());
+    const int field_h = std::max(px(330), txtOption[0]->sizeHint().height());
+    // Under the group's title: the label beside its box, "Send request" under the box.
+    const int row_top = std::max(px(260), QFontMetrics(Frame1[2]->font()).height() + px(60));
+    const int field_left = px(120) + label_w + px(60);
+    lblOption[0]->setGeometry(px(120), row_top + (field_h - label.height()) / 2, label_w, label.height());
+    txtOption[0]->setGeometry(field_left, row_top, px(1800), field_h);
+    cmdOption[0]->setGeometry(field_left, row_top + field_h + px(70), button_w, button_h);
+    const int group_right = std::max(txtOption[0]->geometry().right(), cmdOption[0]->geometry().right());
+    const int group_w = std::max(px(4092), group_right + px(120));
+    const int group_h = std::max(px(1092), cmdOption[0]->geometry().bottom() + px(120));
+    Frame1[2]->setGeometry(px(120), px(240), group_w, group_h);
+    const int first = std::max(px(1440), Frame1[2]->geometry().bottom() + px(150));
+    const int pitch = std::max(px(480), button_h + px(105));
+    for (int i = 1; i < 4; ++i)
+        cmdOption[i]->setGeometry(px(120), first + (i - 1) * pitch, button_w, button_h);
+    // The tab strip lies 100 twips in from the left and 200 from the right; its page has a frame.
+    const int page_w = Frame1[2]->geometry().right() + px(240);
+    const int page_h = cmdOption[3]->geometry().bottom() + px(240);
+    setMinimumSize(std::max(px(5112), page_w + px(500)), std::max(px(4644), page_h + px(1200) + px(500)));
 }
 
 dlgSystem::~dlgSystem()
@@ -167,7 +194,7 @@ void dlgSystem::silence_tick()
     if (cmdOk->isEnabled() || !state_.comm)
         return;
     const long long received = state_.comm->bytes_received();
-    if (received != last_received_) {
+    if (received != last_received_ || operator_watch_.interrupted()) {
         last_received_ = received;
         silent_seconds_ = 0;
         return;

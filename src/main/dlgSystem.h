@@ -3,6 +3,7 @@
 // baseline scan and the light-level check; the reply dispatcher calls back through SystemSetupProcs.
 
 #include "core/forms.h"
+#include "platform/modal.h"
 
 #include <QDialog>
 #include <array>
@@ -63,6 +64,7 @@ protected:
 
 private:
     void Form_Load();
+    void lay_out_page();
     // False while the dialog waits for the instrument or a failed zero search is not repeated.
     bool Form_QueryUnload() const;
     void Form_Unload();
@@ -76,6 +78,7 @@ private:
     QTimer* silence_timer_ = nullptr;
     long long last_received_ = 0;
     int silent_seconds_ = 0;
+    OperatorWatch operator_watch_;  // a box up for the operator stops the silence count
     int pending_request_ = -1;  // the cmdOption index last clicked
 };
 

@@ -34,6 +34,20 @@ bool FormRegistry::is_registered(const QString& name) const
     return find(name) != nullptr;
 }
 
+std::vector<QString> FormRegistry::registered_names() const
+{
+    std::vector<QString> names;
+    for (const auto& [name, entry] : entries_)
+        names.push_back(name);
+    return names;
+}
+
+int16_t FormRegistry::function_code(const QString& name) const
+{
+    const Entry* entry = find(name);
+    return entry ? entry->function_code : int16_t(0);
+}
+
 FormRegistry::Entry* FormRegistry::find(const QString& name)
 {
     auto it = entries_.find(name);

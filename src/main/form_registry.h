@@ -16,22 +16,22 @@ namespace taviro {
 class FormRegistry : public Forms {
 public:
     // What a factory hands over: the new hidden window and, for a result window, its procedures.
-    struct Created {
-        QWidget* widget = nullptr;
-        ResultWindow* result = nullptr;
-    };
-    using Factory = std::function<Created()>;
+    using Created = CreatedWindow;
+    using Factory = WindowFactory;
 
     FormRegistry();
     ~FormRegistry() override;
 
     // Registers the window `name` ("frmPhotometry", "dlgPhotometry", "frmLambda", ...); a result
     // window also gives its function code. Registering a name again replaces its factory.
-    void register_window(const QString& name, Factory make, int16_t function_code = 0);
+    void register_window(const QString& name, Factory make, int16_t function_code = 0) override;
     bool is_registered(const QString& name) const;
+    // Every registered name, in name order, and the function code a result window was registered with.
+    std::vector<QString> registered_names() const;
+    int16_t function_code(const QString& name) const;
 
-    QWidget* ensure_loaded(const QString& name);  // nullptr when the name is not registered
-    QWidget* loaded(const QString& name) const;   // nullptr when not loaded
+    QWidget* ensure_loaded(const QString& name) override;  // nullptr when the name is not registered
+    QWidget* loaded(const QString& name) const override;   // nullptr when not loaded
     void unload(const QString& name);
     // Unloads every loaded window in the order the main window closes them.
     void unload_all();

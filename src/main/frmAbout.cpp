@@ -53,6 +53,9 @@ frmAbout::frmAbout(const QString& software_name, const QString& product_name, co
     layout->addWidget(lblAuthor, 2, 1);
     layout->addWidget(lblDisclaimer, 3, 0, 1, 2);
     layout->addWidget(cmdOk, 4, 1, Qt::AlignRight);
+    // The wrapped disclaimer needs its height at the dialog's width: the box keeps the size its
+    // texts ask for.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 

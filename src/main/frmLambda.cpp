@@ -26,8 +26,9 @@ namespace {
 void set_factor_box(QLineEdit* box, bool editable)
 {
     box->setEnabled(editable);
+    // A darker grey text than the style's keeps the factor readable in the grey box.
     box->setStyleSheet(editable ? QStringLiteral("background-color: #FFFFFF;")
-                                : QStringLiteral("background-color: #C0C0C0;"));
+                                : QStringLiteral("background-color: #C0C0C0; color: #505050;"));
 }
 
 }  // namespace
@@ -73,7 +74,9 @@ frmLambda::frmLambda(SharedState& state, MainForm& main, QWidget* parent)
     cmbInst->lineEdit()->installEventFilter(this);
     txtInst->installEventFilter(this);
     connect(cmbMeasure, &QComboBox::activated, this, [this](int) { cmbMeasure_Click(); });
-    connect(txtInst, &QLineEdit::textEdited, this, [this](const QString&) { txtInst_Change(); });
+    // Every change counts, also the limit written back when the box is left: the live reading
+    // uses the value the box shows.
+    connect(txtInst, &QLineEdit::textChanged, this, [this](const QString&) { txtInst_Change(); });
     Form_Load();
 }
 
@@ -136,6 +139,8 @@ void frmLambda::cmdLambda_Click(int index)
         // The box is limited when it loses the focus; a click that took no focus still gets it.
         if (cmbInst->lineEdit()->hasFocus())
             cmbInst_LostFocus();
+        if (txtInst->hasFocus())
+            txtInst_LostFocus();
         state_.lambda_window_factor = static_cast<float>(val(txtInst->text()));
         state_.target_wavelength = val(cmbInst->currentText());
         state_.target_wavelength_nm = static_cast<int16_t>(round_to_long(state_.target_wavelength));

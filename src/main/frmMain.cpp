@@ -2,18 +2,23 @@
 #include "frmMain.h"
 
 #include "core/codes.h"
+#include "core/function_batches.h"
 #include "core/format.h"
 #include "core/link_helpers.h"
 #include "core/shared_state.h"
 #include "frmAbout.h"
 #include "frmLambda.h"
+#include "function_modules.h"
 #include "link/instrument_link.h"
 #include "link/protocol.h"
+#include "main/logging.h"
 #include "main_geometry.h"
 #include "platform/drawing_surface.h"
+#include "platform/frame_pacer.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "platform/serial_control.h"
+#include "platform/window_units.h"
 #include "report/frmReport.h"
 #include "storage/batch_storage.h"
 #include "toolbar_icons.h"
@@ -32,18 +37,12 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolBar>
+#include <functional>
 #include <unistd.h>
 
 namespace taviro {
 
 namespace {
-
-// The reply route a function's zero and readings take.
-const std::map<int16_t, int16_t> kReadingRoutes = {
-    {FUNC_PHOTOMETRY, ROUTE_PHOTOMETRY}, {FUNC_SPECTRUM, ROUTE_SPECTRUM}, {FUNC_TIMESCAN, ROUTE_TIMESCAN},
-    {FUNC_KINETIC, ROUTE_KINETIC},       {FUNC_QUANTITATIVE, ROUTE_QUANT}, {FUNC_PROTEIN, ROUTE_PROTEIN},
-    {FUNC_TIMESCAN2, ROUTE_TIMESCAN2},
-};
 
 const QString kNotAvailable = QStringLiteral("The function is not available!");
 const QString kSystemMessage = QStringLiteral("System Message");
@@ -55,12 +54,8 @@ void pass_over(F&& step)
     try {
         step();
     } catch (...) {
+        log_caught(lcMain(), "A toolbar step");
     }
-}
-
-int twips_to_px(int twips, double dpi)
-{
-    return static_cast<int>(twips * dpi / 1440.0 + 0.5);
 }
 
 // A status panel that reports clicks to the main window.
@@ -81,22 +76,6 @@ private:
     frmMain* owner_;
 };
 
-bool is_measurement_function(int16_t code)
-{
-    switch (code) {
-    case FUNC_PHOTOMETRY:
-    case FUNC_SPECTRUM:
-    case FUNC_TIMESCAN:
-    case FUNC_KINETIC:
-    case FUNC_QUANTITATIVE:
-    case FUNC_PROTEIN:
-    case FUNC_TIMESCAN2:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 frmMain::frmMain(SharedState& state, std::unique_ptr<SerialBackend> backend, QWidget* parent)
@@ -105,6 +84,7 @@ frmMain::frmMain(SharedState& state, std::unique_ptr<SerialBackend> backend, QWi
     setObjectName(QStringLiteral("frmMain"));
     state_.main_form = this;
     state_.forms = &forms_;
+    state_.modules = &function_modules();
     link_ = std::make_unique<InstrumentLink>(state_, std::move(backend));
     storage_ = std::make_unique<BatchStorage>(state_, *this);
     forms_.set_hide_wait_window([this] { link_->hide_wait_window(); });
@@ -133,6 +113,8 @@ frmMain::~frmMain()
         state_.main_form = nullptr;
     if (state_.forms == &forms_)
         state_.forms = nullptr;
+    if (state_.modules == &function_modules())
+        state_.modules = nullptr;
 }
 
 void frmMain::build_menus()
@@ -213,6 +195,7 @@ void frmMain::build_toolbar()
         connect(action, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
         buttons_[i] = action;
     }
+    setMinimumWidth(tbToolBar->sizeHint().width());
 }
 
 void frmMain::build_status_bar()
@@ -223,7 +206,6 @@ void frmMain::build_status_bar()
     QFont font = sbStatusBar->font();
     font.setPointSize(12);
     sbStatusBar->setFont(font);
-    const double dpi = logicalDpiX();
     static const int widths[6] = {1440, 1440, 450, 1200, 450, 6265};  // twips
     for (int i = 0; i < 6; ++i) {
         auto* panel = new StatusPanel(i + 1, this);
@@ -231,9 +213,9 @@ void frmMain::build_status_bar()
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         if (i == 5)
-            panel->setMinimumWidth(twips_to_px(400, dpi));
+            panel->setMinimumWidth(twips_to_px(this, 400));
         else
-            panel->setFixedWidth(twips_to_px(widths[i], dpi));
+            panel->setFixedWidth(twips_to_px(this, widths[i]));
         panels_[i] = panel;
         sbStatusBar->addWidget(panel, i == 5 ? 1 : 0);
     }
@@ -246,6 +228,16 @@ void frmMain::build_status_bar()
     panels_[4]->setPixmap(port_panel_icon());
     panels_[4]->setAlignment(Qt::AlignCenter);
     panels_[4]->setToolTip(QStringLiteral("COM Port Setting"));
+    // Fixed in size, a text panel's new text repaints the panel alone: the status bar is not laid
+    // out again for every scan point.
+    for (int i : {0, 1, 3})
+        panels_[i]->setFixedHeight(panels_[i]->sizeHint().height());
+    // Narrower than its six panels, the status bar would lay them over one another; narrower
+    // than the toolbar, buttons would hide behind its extension button.
+    if (QLayout* panels = sbStatusBar->layout()) {
+        panels->activate();
+        setMinimumWidth(std::max(panels->minimumSize().width(), minimumWidth()));
+    }
 }
 
 void frmMain::MDIForm_Load()
@@ -362,8 +354,20 @@ bool frmMain::toolbar_button_enabled(int position) const
 
 void frmMain::set_panel_text(int panel, const QString& text)
 {
-    if (panel >= 1 && panel <= 6)
-        panels_[panel - 1]->setText(text);
+    if (panel < 1 || panel > 6)
+        return;
+    // A scan sets panels 1 and 2 at every point: they reach the screen once a frame.
+    pace_paint(panels_[panel - 1]);
+    panels_[panel - 1]->setText(text);
+}
+
+void frmMain::show_panel_text_now(int panel, const QString& text)
+{
+    set_panel_text(panel, text);
+    if (panel >= 1 && panel <= 6) {
+        release_paint(panels_[panel - 1]);
+        panels_[panel - 1]->repaint();
+    }
 }
 
 QString frmMain::panel_text(int panel) const
@@ -419,15 +423,15 @@ void frmMain::show_port_dialog()
 
 // ---- Function selection ----
 
-void frmMain::set_function_wiring(int16_t function_code, FunctionWiring wiring)
-{
-    functions_[function_code] = std::move(wiring);
-}
-
 bool frmMain::function_available(int16_t function_code) const
 {
-    auto it = functions_.find(function_code);
-    return it != functions_.end() && forms_.is_registered(it->second.window);
+    const FunctionModule* module = function_module(state_, function_code);
+    return module && forms_.is_registered(module->window);
+}
+
+const FunctionModule* frmMain::current_module() const
+{
+    return function_module(state_, state_.current_function);
 }
 
 void frmMain::not_available()
@@ -449,8 +453,8 @@ void frmMain::unload_form()
 
 void frmMain::show_result_window(int16_t function_code)
 {
-    const FunctionWiring& wiring = functions_.at(function_code);
-    QWidget* window = forms_.ensure_loaded(wiring.window);
+    const FunctionModule& module = *function_module(state_, function_code);
+    QWidget* window = forms_.ensure_loaded(module.window);
     if (!window)
         return;
     if (!qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
@@ -469,15 +473,19 @@ void frmMain::show_result_window(int16_t function_code)
     window->show();
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
         frame->show();
-    if (wiring.after_show)
-        wiring.after_show(window);
+    if (module.after_show)
+        module.after_show(window);
 }
 
 void frmMain::run_dialog(const QString& name)
 {
     auto* dialog = qobject_cast<QDialog*>(forms_.ensure_loaded(name));
-    if (dialog)
-        run_modal(dialog);
+    if (!dialog)
+        return;
+    // Cancel, Escape and the close box unload the dialog, and with it what was typed; OK keeps
+    // it loaded and hidden with the values just stored.
+    if (run_modal(dialog) != QDialog::Accepted)
+        forms_.unload(name);
 }
 
 void frmMain::select_function(int16_t function_code)
@@ -489,13 +497,13 @@ void frmMain::select_function(int16_t function_code)
     unload_form();
     state_.current_function = function_code;
     show_result_window(function_code);
-    const FunctionWiring& wiring = functions_.at(function_code);
-    if (wiring.skip_flag && *wiring.skip_flag) {
-        *wiring.skip_flag = false;
+    const FunctionModule& module = *function_module(state_, function_code);
+    if (bool* skip = module.skip_flag ? module.skip_flag(state_) : nullptr; skip && *skip) {
+        *skip = false;
         return;
     }
-    if (!wiring.dialog.isEmpty())
-        run_dialog(wiring.dialog);
+    if (!module.dialog.isEmpty())
+        run_dialog(module.dialog);
 }
 
 void frmMain::mnuFuncPhotometry_Click() { select_function(FUNC_PHOTOMETRY); }
@@ -578,46 +586,30 @@ void frmMain::mnuFileOpenD_Click() { storage_->load_data_command(); }
 void frmMain::mnuFileSaveP_Click() { storage_->save_parameter_command(); }
 void frmMain::mnuFileSaveD_Click() { storage_->save_data_command(); }
 
-void frmMain::reload_parameter(int16_t function_code)
-{
-    auto it = functions_.find(function_code);
-    if (it != functions_.end() && it->second.reload_parameter)
-        it->second.reload_parameter();
-}
-
 ReportTexts frmMain::report_texts(int16_t function_code)
 {
-    auto it = functions_.find(function_code);
-    return it != functions_.end() && it->second.report_texts ? it->second.report_texts() : ReportTexts{};
+    const FunctionModule* module = function_module(state_, function_code);
+    return module && module->batches ? module->batches->report_texts(state_) : ReportTexts{};
 }
 
-Grid* frmMain::result_grid(int16_t function_code)
+ResultWindow* frmMain::report_window()
 {
-    auto it = functions_.find(function_code);
-    return it != functions_.end() && it->second.result_grid ? it->second.result_grid() : nullptr;
+    const FunctionModule* module = current_module();
+    if (!module || !module->reports || !function_available(module->code))
+        return nullptr;
+    return forms_.result_window(module->code, true);
 }
 
 void frmMain::mnuFileExport_Click()
 {
-    const int16_t code = state_.current_function;
-    ResultWindow* window = is_measurement_function(code) && function_available(code)
-                               ? forms_.result_window(code, true)
-                               : nullptr;
+    ResultWindow* window = report_window();
     if (!window) {
         restart_link(state_);
         not_available();
         return;
     }
-    bool empty = false;
-    const FunctionWiring& wiring = functions_.at(code);
-    switch (code) {
-    case FUNC_SPECTRUM: empty = state_.spectrum_state.curve_count == 0; break;
-    case FUNC_TIMESCAN: empty = state_.timescan_state.curve_count == 0; break;
-    case FUNC_KINETIC: empty = state_.kinetic_state.run_count == 0; break;
-    case FUNC_TIMESCAN2: empty = state_.timescan2_state.curve_count == 0; break;
-    default: empty = wiring.data_empty ? wiring.data_empty() : false; break;
-    }
-    if (empty) {
+    const FunctionModule& module = *current_module();
+    if (module.data_empty && module.data_empty(state_)) {
         prompts().message(QStringLiteral("The data is empty!"), kSystemMessage, PromptIcon::Information);
         return;
     }
@@ -628,10 +620,7 @@ void frmMain::mnuFileExport_Click()
 
 void frmMain::mnuFilePrint_Click()
 {
-    const int16_t code = state_.current_function;
-    ResultWindow* window = is_measurement_function(code) && function_available(code)
-                               ? forms_.result_window(code, true)
-                               : nullptr;
+    ResultWindow* window = report_window();
     if (!window) {
         not_available();
         return;
@@ -639,19 +628,18 @@ void frmMain::mnuFilePrint_Click()
     try {
         window->print_report();
     } catch (const SurfaceError&) {
+        log_caught(lcMain(), "Printing");
         prompts().message(QStringLiteral("Printer failed, please check the printer!"), QStringLiteral("Warning"),
                           PromptIcon::Critical);
     } catch (...) {
+        log_caught(lcMain(), "Printing");
     }
 }
 
 void frmMain::mnuFilePrintPreview_Click()
 {
     state_.preview_zoom = 0.5f;
-    const int16_t code = state_.current_function;
-    ResultWindow* window = is_measurement_function(code) && function_available(code)
-                               ? forms_.result_window(code, true)
-                               : nullptr;
+    ResultWindow* window = report_window();
     if (!window) {
         not_available();
         return;
@@ -665,141 +653,56 @@ void frmMain::mnuFilePrintPreview_Click()
 
 void frmMain::tbToolBar_ButtonClick(const QString& key)
 {
-    const int16_t code = state_.current_function;
-    auto wiring_it = functions_.find(code);
-    FunctionWiring* wiring = wiring_it == functions_.end() ? nullptr : &wiring_it->second;
-    auto action = [&](const QString& name) -> std::function<void()> {
-        if (!wiring)
-            return {};
-        auto it = wiring->actions.find(name);
-        return it == wiring->actions.end() ? std::function<void()>() : it->second;
-    };
-    auto run_action = [&](const QString& name) {
-        if (auto f = action(name))
-            pass_over(f);
-    };
-    // The result window of the active function, loaded when needed; nullptr without one.
-    auto window = [&]() -> ResultWindow* {
-        return function_available(code) ? forms_.result_window(code, true) : nullptr;
-    };
-    auto call = [&](void (ResultWindow::*procedure)()) {
-        if (ResultWindow* w = window())
-            pass_over([&] { (w->*procedure)(); });
-    };
-    // Quantitation's question before a zero or a reading; false: the command ends here.
-    auto sample_limit_ok = [&]() {
-        if (state_.quant_state.sample_count < 100)
-            return true;
-        const PromptAnswer answer = prompts().message(QStringLiteral("Data number >100, restart from 1 ?"),
-                                                      QStringLiteral("Warning"), PromptIcon::None,
-                                                      PromptButtons::OkCancel);
-        if (answer != PromptAnswer::Ok) {
-            state_.quant_state.sample_count = 100;
-            toolbar_enable_quant();
-            state_.link_ready = true;
-            return false;
-        }
-        state_.quant_state.sample_count = 0;
-        run_action(QStringLiteral("ClearSamples"));
-        return true;
-    };
+    if (const std::optional<ToolbarAction> action = toolbar_action(key))
+        toolbar_action_run(*action);
+}
 
-    if (key == "Setup") {
-        if (!wiring || !function_available(code))
+// The steps every function shares run here; the function's registration does the rest.
+void frmMain::toolbar_action_run(ToolbarAction action)
+{
+    if (action == ToolbarAction::Report) {
+        mnuFilePrintPreview_Click();
+        return;
+    }
+    if (action == ToolbarAction::Print) {
+        mnuFilePrint_Click();
+        return;
+    }
+    const FunctionModule* module = current_module();
+    if (!module)
+        return;
+    auto entry = module->actions.find(action);
+    const FunctionStep* step = entry == module->actions.end() ? nullptr : &entry->second;
+    auto run = [this](const FunctionStep& f) { pass_over([&] { f(state_); }); };
+
+    switch (action) {
+    case ToolbarAction::Setup:
+        if (!function_available(module->code))
             return;
-        if (auto f = action(QStringLiteral("Setup")))
-            pass_over(f);
-        else if (!wiring->dialog.isEmpty())
-            pass_over([&] { run_dialog(wiring->dialog); });
-    } else if (key == "Zero") {
-        auto route = kReadingRoutes.find(code);
-        if (route == kReadingRoutes.end())
+        if (step)
+            run(*step);
+        else if (!module->dialog.isEmpty())
+            pass_over([&] { run_dialog(module->dialog); });
+        return;
+    case ToolbarAction::Zero:
+        if (!step)
             return;
         set_panel_text(6, QStringLiteral("Preparing..."));
         toolbar_disable_function();
-        if (code == FUNC_PHOTOMETRY)
-            state_.photometry_state.zeroing = true;
-        if (code == FUNC_QUANTITATIVE && !sample_limit_ok())
-            return;
-        state_.reply_route = route->second;
-        call(code == FUNC_SPECTRUM ? &ResultWindow::read_base_line : &ResultWindow::zero);
-    } else if (key == "Read") {
-        auto route = kReadingRoutes.find(code);
-        if (route == kReadingRoutes.end() && code != FUNC_VERIFY)
+        run(*step);
+        return;
+    case ToolbarAction::Read:
+        if (!step)
             return;
         set_panel_text(6, QStringLiteral("Preparing..."));
-        if (route != kReadingRoutes.end())
-            state_.reply_route = route->second;
-        // Without overlay a new read starts on an empty chart.
-        auto start_on_empty_chart = [&](auto& record) {
-            if (record.overlay_screen == 0) {
-                record.curve_count = 0;
-                run_action(QStringLiteral("ReadReset"));
-            }
-        };
-        switch (code) {
-        case FUNC_PHOTOMETRY:
-            state_.photometry_state.zeroing = false;
-            break;
-        case FUNC_SPECTRUM:
-            if (state_.spectrum_state.overlay_screen == 0)
-                state_.spectra[1].fill(0.0);
-            start_on_empty_chart(state_.spectrum_state);
-            break;
-        case FUNC_TIMESCAN:
-            start_on_empty_chart(state_.timescan_state);
-            break;
-        case FUNC_TIMESCAN2:
-            start_on_empty_chart(state_.timescan2_state);
-            break;
-        case FUNC_QUANTITATIVE:
-            if (!sample_limit_ok())
-                return;
-            call(state_.quant_state.reading_standards ? &ResultWindow::read_standard : &ResultWindow::read_sample);
-            return;
-        case FUNC_PROTEIN:
-            call(state_.protein_state.reading_standards ? &ResultWindow::read_standard
-                                                        : &ResultWindow::read_sample);
-            return;
-        default:
-            break;
-        }
-        call(&ResultWindow::read);
-    } else if (key == "Stop") {
-        switch (code) {
-        case FUNC_PHOTOMETRY:
-            // Ends a run that waits out its cycle interval; the window gives the toolbar back.
-            call(&ResultWindow::stop_now);
-            toolbar_enable_photometry();
-            break;
-        case FUNC_SPECTRUM: toolbar_enable_spectrum(); break;
-        case FUNC_TIMESCAN:
-        case FUNC_TIMESCAN2: call(&ResultWindow::stop_now); break;
-        case FUNC_KINETIC:
-            state_.reply_route = ROUTE_MAIN;
-            toolbar_enable_kinetic();
-            break;
-        default: break;
-        }
-    } else if (key == "Auto") {
-        if (code == FUNC_SPECTRUM || code == FUNC_TIMESCAN || code == FUNC_KINETIC || code == FUNC_TIMESCAN2) {
-            call(&ResultWindow::zoom_auto);
-            call(&ResultWindow::zoom_data);
-        }
-    } else if (key == "Peak") {
-        if (code == FUNC_SPECTRUM || code == FUNC_TIMESCAN) {
-            call(&ResultWindow::search_peak);
-            call(&ResultWindow::search_valley);
-        }
-    } else if (key == "Smooth" && code == FUNC_TIMESCAN) {
-        call(&ResultWindow::smooth_data);
-    } else if (key == "Zoom" || key == "Original" || key == "Smooth" || key == "Derivative" ||
-               key == "Scan add" || key == "Color") {
-        run_action(key);
-    } else if (key == "Report") {
-        mnuFilePrintPreview_Click();
-    } else if (key == "Print") {
-        mnuFilePrint_Click();
+        if (module->reading_route)
+            state_.reply_route = module->reading_route;
+        run(*step);
+        return;
+    default:
+        if (step)
+            run(*step);
+        return;
     }
 }
 

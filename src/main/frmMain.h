@@ -2,6 +2,7 @@
 // The main window frmMain: MDI area, menus, the 16-button toolbar, six status panels, the link
 // to the instrument, function selection and the toolbar and File-menu dispatch.
 
+#include "core/function_module.h"
 #include "core/main_form.h"
 #include "core/report_texts.h"
 #include "form_registry.h"
@@ -12,7 +13,6 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -24,30 +24,9 @@ class QMenu;
 namespace taviro {
 
 class BatchStorage;
-class Grid;
 class InstrumentLink;
 class SerialBackend;
 struct SharedState;
-
-// How a measurement function is wired into the main window. Registered by the code that knows
-// the function's windows (see register_function_windows); a function without one is "not available".
-struct FunctionWiring {
-    QString window;  // registry name of the result window, e.g. "frmPhotometry"
-    QString dialog;  // registry name of the parameter dialog, e.g. "dlgPhotometry"; may be empty
-    bool* skip_flag = nullptr;  // the function's skip_dialog_once
-    // Runs once the result window is shown (e.g. its set_form_visible(true)).
-    std::function<void(QWidget* window)> after_show;
-    // Toolbar keys and steps the result-window interface does not carry ("Original", "Zoom",
-    // "Smooth", "Derivative", "Scan add", "Color", "Setup"; "ReadReset" redraws the chart
-    // frame after the overlay reset of "Read"; "ClearSamples" clears the quantitation samples).
-    std::map<QString, std::function<void()>> actions;
-    // For the export: whether the data count as empty (functions whose test is a grid cell).
-    std::function<bool()> data_empty;
-    // For the batch storage: the dialog's reload_parameter and report texts, the result table.
-    std::function<void()> reload_parameter;
-    std::function<ReportTexts()> report_texts;
-    std::function<Grid*()> result_grid;
-};
 
 class frmMain : public QMainWindow, public MainForm, public PortControl, public StorageHost {
     Q_OBJECT
@@ -62,7 +41,7 @@ public:
     frmPortSet& port_dialog() { return *port_dialog_; }
     QMdiArea* mdi_area() const { return mdi_; }
 
-    void set_function_wiring(int16_t function_code, FunctionWiring wiring);
+    // A function is available when it is registered (state.modules) and its result window is.
     bool function_available(int16_t function_code) const;
 
     // MainForm
@@ -82,6 +61,7 @@ public:
     void set_status_bar_enabled(bool enabled) override;
     void set_panel_text(int panel, const QString& text) override;
     QString panel_text(int panel) const override;
+    void show_panel_text_now(int panel, const QString& text) override;
     QWidget* widget() override { return this; }
 
     // PortControl
@@ -120,13 +100,14 @@ public:
     void mnuFilePrintPreview_Click();
     BatchStorage& storage() { return *storage_; }
 
-    // StorageHost: the function menu's procedure of a code, and the controls the batches use.
+    // StorageHost: the function menu's procedure of a code.
     void select_function(int16_t function_code) override;
-    void reload_parameter(int16_t function_code) override;
-    ReportTexts report_texts(int16_t function_code) override;
-    Grid* result_grid(int16_t function_code) override;
+    // The report texts of a function's parameter dialog, as its batches store them.
+    ReportTexts report_texts(int16_t function_code);
 
+    // A toolbar button by its key ("Setup", "Scan add", ...); an unknown key does nothing.
     void tbToolBar_ButtonClick(const QString& key);
+    void toolbar_action_run(ToolbarAction action);
     void sbStatusBar_PanelClick(int panel);
 
     // Test access to the widgets.
@@ -146,6 +127,10 @@ private:
     void show_result_window(int16_t function_code);
     void run_dialog(const QString& name);
     void not_available();
+    // The registration of the current function, and its result window for print, preview and
+    // export (loaded when needed; nullptr: "The function is not available!").
+    const FunctionModule* current_module() const;
+    ResultWindow* report_window();
     void read_again_for_status_bar();
     void build_menus();
     void build_toolbar();
@@ -159,7 +144,6 @@ private:
     std::array<QAction*, 16> buttons_{};
     std::array<QLabel*, 6> panels_{};
     std::map<QString, QAction*> menu_actions_;
-    std::map<int16_t, FunctionWiring> functions_;
     std::unique_ptr<BatchStorage> storage_;
     bool unloaded_ = false;
 };

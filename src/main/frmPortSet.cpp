@@ -52,6 +52,9 @@ frmPortSet::frmPortSet(SharedState& state, MainForm& main, PortControl& port, QW
     layout->addLayout(top);
     layout->addWidget(Check1);
     layout->addWidget(Label1);
+    // The wrapped note needs its height at the dialog's width: the dialog keeps the size its
+    // controls ask for.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Enter opens the port.
     cmdPortOpen->setDefault(true);

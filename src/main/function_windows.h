@@ -1,12 +1,13 @@
 #pragma once
-// Wires the measurement functions' windows into the main window's registry and dispatch.
+// Wires the functions' windows into the main window's registry.
 
 namespace taviro {
 
 class frmMain;
 struct SharedState;
 
-// Registers every function window and tool window that exists in this build.
+// Registers the go-to-wavelength window, every registered function's windows (through its
+// registration in state.modules) and the system setup window.
 void register_function_windows(frmMain& main, SharedState& state);
 
 }  // namespace taviro

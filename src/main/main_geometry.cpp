@@ -1,16 +1,17 @@
 // Saving the main window's geometry in twips.
 #include "main_geometry.h"
 
+#include "platform/window_units.h"
+
 #include <QSettings>
 #include <QWidget>
-#include <cmath>
 
 namespace taviro {
 
 TwipsGeometry geometry_in_twips(int left, int top, int width, int height, double dpi_x, double dpi_y)
 {
-    auto twips = [](int px, double dpi) { return std::lround(px * 1440.0 / (dpi > 0 ? dpi : 96.0)); };
-    return {twips(left, dpi_x), twips(top, dpi_y), twips(width, dpi_x), twips(height, dpi_y)};
+    return {px_to_whole_twips(left, dpi_x), px_to_whole_twips(top, dpi_y), px_to_whole_twips(width, dpi_x),
+            px_to_whole_twips(height, dpi_y)};
 }
 
 bool save_main_geometry(const QWidget& window)

@@ -1,13 +1,13 @@
 #pragma once
-// Wires the system menu's windows (property setup, bandwidth verification) into the main window.
+// Wires the system menu's property setup window into the main window. Bandwidth verification is
+// a function of its own (verify_module.h).
 
 namespace taviro {
 
 class frmMain;
 struct SharedState;
 
-// Registers "dlgSystem" (and the registry's system_setup() lookup) and "frmVerify" as the
-// result window of FUNC_VERIFY, shown with its picture visible.
+// Registers "dlgSystem" and the registry's system_setup() lookup.
 void register_system_windows(frmMain& main, SharedState& state);
 
 }  // namespace taviro

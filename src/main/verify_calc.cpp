@@ -1,6 +1,7 @@
 // Bandwidth verification without widgets: point geometry, profile curve, half-height crossings.
 #include "verify_calc.h"
 
+#include "chart/column_resample.h"
 #include "core/format.h"
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
@@ -14,10 +15,6 @@ namespace {
 
 constexpr double kFullScaleCounts = 8388608;  // 2.5 V
 constexpr double kFullScaleVolts = 2.5;
-constexpr int kChartColumns = 280;
-constexpr int kPlotLeft = 60;
-constexpr int kPlotTop = 20;
-constexpr int kPlotBottom = 300;
 constexpr int kMarkerColumnsPerNm = 10;
 
 }  // namespace
@@ -84,33 +81,28 @@ void draw_verify_curve(SharedState& state, DrawingSurface& pic)
     VerifyState& v = state.verify_state;
     if (v.display_span <= 0)
         return;
-    const double k = double(kChartColumns) / v.display_span;
     const int last_segment = int(v.point_volts.size()) - 2;
     while (v.display_start + v.drawn_points <= v.point_index - 1 + v.first_point) {
         const int seg = int(v.drawn_points);
         if (seg < 0 || seg > last_segment)
             return;
-        const int c0 = round_to_long(seg * k);
-        const int c1 = round_to_long((seg + 1) * k);
+        // The chart's resampling walk, one point interval at a time as the points come.
+        const ColumnSpan cs = step_columns(v.display_span, seg);
         const double a = v.point_volts[seg];
         const double b = v.point_volts[seg + 1];
-        const int n = c1 - c0;
+        const int n = cs.last - cs.first;
         for (int j = 0; j <= n; ++j) {
-            v.plot_column = static_cast<int16_t>(c0 + j);
-            if (v.plot_column > kChartColumns)
+            v.plot_column = static_cast<int16_t>(cs.first + j);
+            if (v.plot_column > kLastColumn)
                 return;
-            v.plot_curve[v.plot_column] = n == 0 ? b : a + j * (b - a) / n;
+            v.plot_curve[v.plot_column] = n == 0 ? b : step_value(a, b, j, cs);
             if (v.plot_column < 1)
                 continue;
             const int y0 = GetPixelY(state, v.plot_curve[v.plot_column - 1], v.display_high, v.display_low);
             const int y1 = GetPixelY(state, v.plot_curve[v.plot_column], v.display_high, v.display_low);
             // A stretch clipped at the top is drawn in black, at the bottom in the background colour.
-            QColor color(255, 0, 0);
-            if (y0 == kPlotTop && y1 == kPlotTop)
-                color = QColor(0, 0, 0);
-            else if (y0 == kPlotBottom && y1 == kPlotBottom)
-                color = QColor(255, 255, 255);
-            pic.line(v.plot_column + kPlotLeft - 1, y0, v.plot_column + kPlotLeft, y1, color);
+            pic.line(v.plot_column + kPlotLeft - 1, y0, v.plot_column + kPlotLeft, y1,
+                     segment_color(y0, y1, QColor(255, 0, 0)));
         }
         v.drawn_points += 1;
     }

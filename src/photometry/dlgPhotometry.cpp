@@ -30,11 +30,15 @@ const QStringList unit_entries{"None", "G/dL", "U/L", "G/L", "ug/dL", "ABS", "mg
 
 const QColor white_background(0xFF, 0xFF, 0xFF);
 const QColor grey_background(0xC0, 0xC0, 0xC0);
+const QColor disabled_text(0x50, 0x50, 0x50);
 
 void set_usable(QWidget* w, bool usable)
 {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, usable ? white_background : grey_background);
+    pal.setColor(QPalette::Disabled, QPalette::Base, usable ? white_background : grey_background);
+    // The style's disabled text is as light as the grey box: a darker grey keeps the value readable.
+    pal.setColor(QPalette::Disabled, QPalette::Text, disabled_text);
     w->setPalette(pal);
     w->setEnabled(usable);
 }
@@ -70,11 +74,15 @@ void dlgPhotometry::build()
     tsp1->addTab("Option");
     tsp1->addTab("Report");
     top->addWidget(tsp1);
+    // The three pages share one place: the dialog keeps its size whichever page shows, also while
+    // a tab click shows the new page before it hides the old one.
+    auto* pages = new QGridLayout;
     for (int i = 0; i < 3; ++i) {
         Frame1[i] = new QFrame(this);
         Frame1[i]->setFrameShape(QFrame::NoFrame);
-        top->addWidget(Frame1[i], 1);
+        pages->addWidget(Frame1[i], 0, 0);
     }
+    top->addLayout(pages, 1);
     for (int i = 0; i < 12; ++i)
         lblInst[i] = new QLabel(Frame1[0]);
 
@@ -212,11 +220,30 @@ void dlgPhotometry::build()
     }
     top->addLayout(buttons);
 
+    set_tab_order();
+
     connect(tsp1, &QTabBar::tabBarClicked, this, [this](int index) { tab_clicked(index); });
     connect(cmdQuickPrint, &QPushButton::clicked, this, [this] { QuickPrintParameter(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { clear_clicked(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { ok_clicked(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void dlgPhotometry::set_tab_order()
+{
+    // Tab follows the page as it reads: the count, its wavelengths, then row by row.
+    QList<QWidget*> order{tsp1, txtInst[0]};
+    for (QLineEdit* box : txtLambda)
+        order << box;
+    order << cmbMeasure << cmbUnit << txtInst[2] << txtInst[1] << txtInst[3] << Check2 << txtInst[4]
+          << cmbWL[0] << cmbEqu[0] << cmbWL[1] << cmbEqu[1] << txtInst[5] << cmbWL[2] << cmbEqu[2] << cmbWL[3];
+    for (int i = 0; i < 4; ++i)
+        order << txtReport[i];
+    for (QCheckBox* box : Check1)
+        order << box;
+    order << cmdQuickPrint << cmdClear << cmdOk << cmdCancel;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void dlgPhotometry::reload_parameter()

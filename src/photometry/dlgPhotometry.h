@@ -62,6 +62,7 @@ protected:
 
 private:
     void build();
+    void set_tab_order();
     void count_changed(int box);
     void measure_changed();
     void refresh_wl_list(int i);

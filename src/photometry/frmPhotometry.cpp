@@ -244,6 +244,18 @@ void frmPhotometry::stop_now()
     end_run();
 }
 
+void frmPhotometry::instrument_silent()
+{
+    if (!run_active_)
+        return;
+    const PhotometryState& p = state_.photometry_state;
+    const int n = p.wavelength_count;
+    const int k = p.reading_count;
+    if (n >= 1 && k < kMaxPhotometryReadings && k % n == 0)
+        fgdData->set_text(reading_row(k, n), 0, QString());
+    end_run();
+}
+
 void frmPhotometry::row_clicked(int row)
 {
     PhotometryState& p = state_.photometry_state;
@@ -291,15 +303,20 @@ dlgPhotometry& frmPhotometry::report_dialog()
     return *own_dialog_;
 }
 
-void frmPhotometry::print_report() { photometry_print_report(state_, report_dialog(), *fgdData); }
+TextTableModel* frmPhotometry::result_table()
+{
+    return fgdData ? &fgdData->table() : nullptr;
+}
+
+void frmPhotometry::print_report() { photometry_print_report(state_, report_dialog(), fgdData->table()); }
 
 void frmPhotometry::report_make(double zoom_factor)
 {
-    photometry_report_make(state_, float(zoom_factor), report_dialog(), *fgdData);
+    photometry_report_make(state_, float(zoom_factor), report_dialog(), fgdData->table());
 }
 
-void frmPhotometry::ExportExcel() { photometry_export_excel(state_, *fgdData); }
-void frmPhotometry::QuickPrintData() { photometry_quick_print_data(state_, *fgdData); }
+void frmPhotometry::ExportExcel() { photometry_export_excel(state_, fgdData->table()); }
+void frmPhotometry::QuickPrintData() { photometry_quick_print_data(state_, fgdData->table()); }
 void frmPhotometry::QuickPrintGraph() {}
 
 }  // namespace taviro

@@ -15,6 +15,7 @@ class QTimer;
 namespace taviro {
 
 class Grid;
+class TextTableModel;
 class dlgPhotometry;
 struct SharedState;
 
@@ -30,6 +31,9 @@ public:
     void zero() override;
     void read() override;
     void show_data(double value) override;
+    // The instrument fell silent: the run ends; a row labelled for a reading that never came
+    // loses its label again.
+    void instrument_silent() override;
     // Ends the run at once: the cycle pause is cancelled, replies go back to the main window.
     void stop_now() override;
     void clear_form() override;
@@ -41,6 +45,8 @@ public:
     void QuickPrintData() override;
     void QuickPrintGraph() override;
 
+    // The table of readings fgdData shows: what the batches store and the empty rule reads.
+    TextTableModel* result_table() override;
     QWidget* widget() override { return this; }
 
     // Converts a raw mean into last_transmittance, absorbance and percent_t. Always true.

@@ -1,12 +1,12 @@
-// The photometry export: the result grid as the sheet "Read data".
+// The photometry export: the result table as the sheet "Read data".
 #include "photometry/photometry_export.h"
 
 #include "core/shared_state.h"
-#include "platform/grid.h"
+#include "platform/text_table_model.h"
 
 namespace taviro {
 
-ExportSheet photometry_sheet(const Grid& fgdData)
+ExportSheet photometry_sheet(const TextTableModel& fgdData)
 {
     ExportSheet sheet;
     sheet.name = QStringLiteral("Read data");
@@ -20,7 +20,7 @@ ExportSheet photometry_sheet(const Grid& fgdData)
     return sheet;
 }
 
-QString photometry_export_excel(SharedState& state, const Grid& fgdData)
+QString photometry_export_excel(SharedState& state, const TextTableModel& fgdData)
 {
     ExportOptions options;
     options.blank_name_message = QStringLiteral("The batch name is blank or operation canceled!");

@@ -5,7 +5,7 @@
 #include "core/shared_state.h"
 #include "photometry/dlgPhotometry.h"
 #include "platform/drawing_surface.h"
-#include "platform/grid.h"
+#include "platform/text_table_model.h"
 #include "report/frmReport.h"
 #include "report/print_job.h"
 
@@ -143,13 +143,13 @@ QString photometry_equation_line(const dlgPhotometry& d)
            d.lblInst[10]->text();
 }
 
-PhotometryReportInput photometry_report_input(const dlgPhotometry& dialog, const Grid& fgdData)
+PhotometryReportInput photometry_report_input(const dlgPhotometry& dialog, const TextTableModel& fgdData)
 {
     PhotometryReportInput input;
     for (size_t i = 0; i < 4; ++i)
         input.header[i] = dialog.txtReport[i]->text();
     input.equation_line = photometry_equation_line(dialog);
-    const Grid* grid = &fgdData;
+    const TextTableModel* grid = &fgdData;
     input.cell = [grid](int row, int col) {
         return row < grid->rows() && col < grid->cols() ? grid->text(row, col) : QString();
     };
@@ -206,7 +206,7 @@ void draw_photometry_quick_print(DrawingSurface& surface, const SharedState& sta
     frame.end();
 }
 
-void photometry_print_report(SharedState& state, const dlgPhotometry& dialog, const Grid& fgdData)
+void photometry_print_report(SharedState& state, const dlgPhotometry& dialog, const TextTableModel& fgdData)
 {
     const PhotometryReportInput input = photometry_report_input(dialog, fgdData);
     run_print_job([&](DrawingSurface& s) {
@@ -215,7 +215,7 @@ void photometry_print_report(SharedState& state, const dlgPhotometry& dialog, co
 }
 
 void photometry_report_make(SharedState& state, float zoom_factor, const dlgPhotometry& dialog,
-                            const Grid& fgdData)
+                            const TextTableModel& fgdData)
 {
     const PhotometryReportInput input = photometry_report_input(dialog, fgdData);
     draw_report_preview(state, [&](DrawingSurface& s) {
@@ -223,10 +223,10 @@ void photometry_report_make(SharedState& state, float zoom_factor, const dlgPhot
     });
 }
 
-void photometry_quick_print_data(SharedState& state, const Grid& fgdData)
+void photometry_quick_print_data(SharedState& state, const TextTableModel& fgdData)
 {
     PhotometryReportInput input;
-    const Grid* grid = &fgdData;
+    const TextTableModel* grid = &fgdData;
     input.cell = [grid](int row, int col) {
         return row < grid->rows() && col < grid->cols() ? grid->text(row, col) : QString();
     };

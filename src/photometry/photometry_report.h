@@ -11,12 +11,12 @@
 namespace taviro {
 
 class DrawingSurface;
-class Grid;
+class TextTableModel;
 class dlgPhotometry;
 struct SharedState;
 
 // What the report reads from the windows: the dialog's txtReport(0..3) and equation line, and
-// the result grid's cell texts (row, column as in fgdData).
+// the result table's cell texts (row, column as in fgdData).
 struct PhotometryReportInput {
     ReportTexts header;
     QString equation_line;
@@ -24,7 +24,7 @@ struct PhotometryReportInput {
 };
 
 // The dialog's texts for the report: txtReport(0..3) and "R=" followed by the equation's boxes.
-PhotometryReportInput photometry_report_input(const dlgPhotometry& dialog, const Grid& fgdData);
+PhotometryReportInput photometry_report_input(const dlgPhotometry& dialog, const TextTableModel& fgdData);
 QString photometry_equation_line(const dlgPhotometry& dialog);
 
 // The full report drawn on `surface` (paper: zoom ignored; preview: sets report_page_offset).
@@ -36,9 +36,9 @@ void draw_photometry_quick_print(DrawingSurface& surface, const SharedState& sta
                                  const PhotometryReportInput& input);
 
 // The window's procedures: frmPhotometry::print_report, report_make and QuickPrintData call these.
-void photometry_print_report(SharedState& state, const dlgPhotometry& dialog, const Grid& fgdData);
+void photometry_print_report(SharedState& state, const dlgPhotometry& dialog, const TextTableModel& fgdData);
 void photometry_report_make(SharedState& state, float zoom_factor, const dlgPhotometry& dialog,
-                            const Grid& fgdData);
-void photometry_quick_print_data(SharedState& state, const Grid& fgdData);
+                            const TextTableModel& fgdData);
+void photometry_quick_print_data(SharedState& state, const TextTableModel& fgdData);
 
 }  // namespace taviro

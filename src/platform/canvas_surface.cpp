@@ -102,7 +102,7 @@ void CanvasSurface::box(double x1, double y1, double x2, double y2, QColor c)
 void CanvasSurface::filled_box(double x1, double y1, double x2, double y2, QColor c)
 {
     QPainter p(image_);
-    // Both corners are inside the box, as with the original's filled line-box.
+    // Both corners are inside the filled box: it includes the last row and column of pixels.
     p.fillRect(corner_rect(x1, y1, x2, y2).adjusted(0, 0, 1, 1), c);
 }
 

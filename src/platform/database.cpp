@@ -2,6 +2,7 @@
 #include "database.h"
 
 #include "data_folder.h"
+#include "logging.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -92,6 +93,39 @@ bool prepare_schema(QSqlDatabase& db, QString* error)
     return true;
 }
 
+enum class FileCheck { Intact, Damaged, Failed };
+
+// SQLite's primary result codes (the low byte of an extended code).
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+// Reads the whole file once (PRAGMA quick_check) before anything writes to it: damage in the
+// header and damage in any later page are found alike. `detail` gets what the check reported.
+FileCheck check_file(QSqlDatabase& db, QString* detail)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+        const QSqlError e = q.lastError();
+        *detail = error_text(e);
+        const int primary = e.nativeErrorCode().toInt() & 0xff;
+        if (primary == kSqliteCorrupt || primary == kSqliteNotADatabase)
+            return FileCheck::Damaged;
+        // Another program holds the file: it cannot be read now, which says nothing of damage.
+        if (primary == kSqliteBusy || primary == kSqliteLocked)
+            return FileCheck::Intact;
+        return FileCheck::Failed;
+    }
+    QStringList problems;
+    while (q.next())
+        problems << q.value(0).toString();
+    if (problems == QStringList{QStringLiteral("ok")})
+        return FileCheck::Intact;
+    *detail = problems.join(QStringLiteral("; "));
+    return FileCheck::Damaged;
+}
+
 }  // namespace
 
 bool Database::open(const QString& path)
@@ -108,17 +142,35 @@ bool Database::open(const QString& path)
         db.setDatabaseName(absolute);
         // A file another process holds locked fails after 2 s instead of hanging.
         db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=2000");
+        const bool existing = QFileInfo(absolute).size() > 0;
         QString error;
         bool ok = db.open();
-        if (!ok)
+        if (!ok) {
             error = error_text(db.lastError());
-        else
+        } else if (existing) {
+            QString detail;
+            switch (check_file(db, &detail)) {
+            case FileCheck::Intact:
+                break;
+            case FileCheck::Damaged:
+                qCWarning(lcPlatform).noquote() << "The database" << absolute << "is damaged:" << detail;
+                error = QStringLiteral("The file is damaged. It was left as it is.");
+                ok = false;
+                break;
+            case FileCheck::Failed:
+                error = detail;
+                ok = false;
+                break;
+            }
+        }
+        if (ok)
             ok = prepare_schema(db, &error);
         if (ok) {
             s.open = true;
             return true;
         }
         s.error = error.isEmpty() ? QStringLiteral("The database could not be opened.") : error;
+        qCWarning(lcPlatform).noquote() << "The database" << absolute << "could not be opened:" << s.error;
         db.close();
     }
     QSqlDatabase::removeDatabase(connection_name);

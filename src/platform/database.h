@@ -8,8 +8,9 @@ namespace taviro {
 
 class Database {
 public:
-    // Opens (creating when missing, with tables, index and default settings rows) the file.
-    // Returns false and fills error() when it cannot be opened.
+    // Opens (creating when missing, with tables, index and default settings rows) the file. An
+    // existing file is checked whole first: a damaged one is refused before anything writes to
+    // it. Returns false and fills error() when it cannot be opened.
     static bool open(const QString& path);
     static bool open_default();  // data_path("Taviro_Dorvik.db")
     static void close();

@@ -55,6 +55,12 @@ public:
     virtual void new_page() {}
     virtual void end_document() {}
 
+    // For a picture whose extent the drawing decides (the report preview, a recording): its new
+    // size and the height of the bands a long picture is kept in. Paper and the chart canvas keep
+    // their own size and ignore both.
+    virtual void set_size(double width, double height) {}
+    virtual void set_band_height(double height) {}
+
 protected:
     // Draws one text with its top edge at (x, y) in the current font and colour.
     virtual void draw_text(double x, double y, const QString& text) = 0;

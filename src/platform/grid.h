@@ -1,64 +1,73 @@
 #pragma once
-// The table control stand-in: rows and columns counted with the fixed ones, text by cell,
-// a format string for headers and alignment, and column widths in twips.
+// The table control stand-in: a view of a widget-free cell-text model (rows and columns counted
+// with the fixed ones, text by cell, a format string for headings and alignment), column widths
+// in twips. Readers of the table's data (reports, export, storage) take the model.
 
+#include "platform/text_table_model.h"
+
+#include <QColor>
 #include <QString>
-#include <QTableWidget>
-#include <vector>
+#include <QTableView>
 
 namespace taviro {
 
-class Grid : public QTableWidget {
+class Grid : public QTableView {
     Q_OBJECT
 public:
     explicit Grid(QWidget* parent = nullptr);
 
+    // The cell texts this grid shows; owned by the grid.
+    TextTableModel& table() { return *table_; }
+    const TextTableModel& table() const { return *table_; }
+
     // Counts include the fixed rows and columns (row 0 is the header row when fixed_rows is 1).
-    int rows() const { return rowCount(); }
-    void set_rows(int n);
-    int cols() const { return columnCount(); }
-    void set_cols(int n);
-    int fixed_rows() const { return fixed_rows_; }
-    void set_fixed_rows(int n);
-    int fixed_cols() const { return fixed_cols_; }
-    void set_fixed_cols(int n);
+    int rows() const { return table_->rows(); }
+    void set_rows(int n) { table_->set_rows(n); }
+    int cols() const { return table_->cols(); }
+    void set_cols(int n) { table_->set_cols(n); }
+    int fixed_rows() const { return table_->fixed_rows(); }
+    void set_fixed_rows(int n) { table_->set_fixed_rows(n); }
+    int fixed_cols() const { return table_->fixed_cols(); }
+    void set_fixed_cols(int n) { table_->set_fixed_cols(n); }
 
     // Out-of-range cells read as "" and ignore writes, as no caller relies on an error there.
-    QString text(int row, int col) const;
-    void set_text(int row, int col, const QString& s);
+    QString text(int row, int col) const { return table_->text(row, col); }
+    void set_text(int row, int col, const QString& s) { table_->set_text(row, col, s); }
+    void set_text_color(int row, int col, const QColor& color) { table_->set_text_color(row, col, color); }
 
     // Empties every cell text; rows, columns and widths stay.
-    void clear_texts();
+    void clear_texts() { table_->clear_texts(); }
 
     // Fields separated by "|", each optionally led by "<" (left), "^" (centre) or ">" (right):
     // sets the column count, the header row texts, the data alignment and the widths from the
     // header texts.
-    void set_format_string(const QString& format);
-    QString format_string() const { return format_; }
+    void set_format_string(const QString& format) { table_->set_format_string(format); }
+    QString format_string() const { return table_->format_string(); }
 
     // Widths in twips (1440 per inch), converted with the screen's logical DPI.
     int col_width(int col) const;
-    void set_col_width(int col, int twips);
+    void set_col_width(int col, int twips) { table_->set_col_width(col, twips); }
 
-    // The current cell (the one last clicked or set).
-    int row() const { return currentRow(); }
-    int col() const { return currentColumn(); }
+    // The current cell (the one last clicked or set); -1 when there is none.
+    int row() const;
+    int col() const;
+    void set_current_cell(int row, int col);
 
-    Qt::Alignment col_alignment(int col) const;
+    Qt::Alignment col_alignment(int col) const { return table_->col_alignment(col); }
 
 signals:
     // A click on a cell; fixed cells included.
     void cell_clicked(int row, int col);
+    // The current cell moved (by a click, the keys or set_current_cell).
+    void current_cell_changed(int row, int col);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    void style_cell(int row, int col);
-    int twips_to_pixels(int twips) const;
-    int pixels_to_twips(int pixels) const;
+    void size_to_headings();
 
-    int fixed_rows_ = 1;
-    int fixed_cols_ = 1;
-    QString format_;
-    std::vector<Qt::Alignment> alignment_;
+    TextTableModel* table_;
 };
 
 }  // namespace taviro

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 namespace taviro {
 
 namespace {
@@ -20,6 +22,22 @@ ModalHandler& handler()
 {
     static ModalHandler h;
     return h;
+}
+
+// The operator waits now open (innermost last); one without a window always counts.
+struct OpenWait {
+    QPointer<QWidget> window;
+    bool windowless;
+};
+struct OperatorWaits {
+    std::vector<OpenWait> open;
+    long long ended = 0;
+};
+
+OperatorWaits& waits()
+{
+    static OperatorWaits w;
+    return w;
 }
 
 bool is_input_event(QEvent::Type t)
@@ -81,8 +99,39 @@ private:
 
 }  // namespace
 
+OperatorWait::OperatorWait(QWidget* window)
+{
+    waits().open.push_back({window, window == nullptr});
+}
+
+OperatorWait::~OperatorWait()
+{
+    waits().open.pop_back();
+    ++waits().ended;
+}
+
+bool operator_waiting()
+{
+    for (const OpenWait& w : waits().open) {
+        if (w.windowless || (w.window && w.window->isEnabled()))
+            return true;
+    }
+    return false;
+}
+
+OperatorWatch::OperatorWatch() : seen_ended_(waits().ended) {}
+
+bool OperatorWatch::interrupted()
+{
+    const long long ended = waits().ended;
+    const bool changed = ended != seen_ended_;
+    seen_ended_ = ended;
+    return changed || operator_waiting();
+}
+
 int run_modal(QDialog* dialog)
 {
+    OperatorWait wait(dialog);
     if (handler())
         return handler()(dialog);
     return dialog->exec();
@@ -109,6 +158,7 @@ bool wait_until(const WaitSpec& wait)
     long long last_activity = wait.activity ? wait.activity() : 0;
     QElapsedTimer idle;
     idle.start();
+    OperatorWatch operator_watch;
 
     auto check = [&] {
         if (!loop.isRunning())
@@ -121,7 +171,7 @@ bool wait_until(const WaitSpec& wait)
         if (!wait.activity)
             return;
         const long long now = wait.activity();
-        if (now != last_activity) {
+        if (now != last_activity || operator_watch.interrupted()) {
             last_activity = now;
             idle.restart();
         } else if (idle.elapsed() >= wait.idle_timeout_ms) {

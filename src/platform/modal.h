@@ -10,7 +10,34 @@ class QWidget;
 namespace taviro {
 
 // Shows a dialog modally (QDialog::exec) unless a test handler is installed; returns the result code.
+// While it is shown and enabled it waits for the operator (see OperatorWait).
 int run_modal(QDialog* dialog);
+
+// One of the program's own modal windows (message box, input box, dialog) waiting for the
+// operator, for as long as this object lives. While any waits, no silence clock counts: the
+// time the operator takes is not the instrument's. A dialog that is disabled (it waits for the
+// instrument itself) does not count meanwhile; without a window the wait always counts.
+class OperatorWait {
+public:
+    explicit OperatorWait(QWidget* window = nullptr);
+    ~OperatorWait();
+    OperatorWait(const OperatorWait&) = delete;
+    OperatorWait& operator=(const OperatorWait&) = delete;
+};
+
+// True while a modal window waits for the operator.
+bool operator_waiting();
+
+// For a silence clock: interrupted() is true while a modal window waits for the operator and
+// once more after such waits ended, so the clock starts again from 0 when the window closes.
+class OperatorWatch {
+public:
+    OperatorWatch();
+    bool interrupted();
+
+private:
+    long long seen_ended_;
+};
 
 // A test handler receives the dialog already set up but not shown, and returns its result code.
 using ModalHandler = std::function<int(QDialog*)>;
@@ -18,7 +45,8 @@ ModalHandler set_modal_handler(ModalHandler handler);
 
 // The blocking wait window: runs a nested event loop with `blocked` (the main window) input-blocked
 // until `done()` is true, checked whenever events were processed and at least every 20 ms,
-// or until `idle_timeout_ms` pass with `activity()` unchanged. Returns false on time-out.
+// or until `idle_timeout_ms` pass with `activity()` unchanged and no modal window waiting for
+// the operator (the idle time starts again from 0 when it closes). Returns false on time-out.
 struct WaitSpec {
     QWidget* blocked = nullptr;
     std::function<bool()> done;

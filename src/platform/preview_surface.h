@@ -25,13 +25,13 @@ public:
     void clear(QColor background = Qt::white) override;
 
     // The picture's extent in twips; resizing keeps the drawing.
-    void set_size(double width, double height);
+    void set_size(double width, double height) override;
     double width() const { return width_; }
     double height() const { return height_; }
     QColor background() const { return background_; }
 
     // Height in twips of the bands the recording is split into (a report's page height).
-    void set_band_height(double twips);
+    void set_band_height(double twips) override;
 
     // Replays what lies in `twips_rect` onto `painter`, whose transform maps twips to its device.
     void play(QPainter& painter, const QRectF& twips_rect) const;

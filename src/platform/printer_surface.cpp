@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <utility>
 
 namespace taviro {
 
@@ -28,12 +29,15 @@ PrintTarget* installed_print_target()
     return g_target;
 }
 
-SystemPrintTarget::SystemPrintTarget() = default;
+SystemPrintTarget::SystemPrintTarget(PrinterLookup default_printer)
+    : default_printer_(std::move(default_printer))
+{
+}
 SystemPrintTarget::~SystemPrintTarget() = default;
 
 QPrinter& SystemPrintTarget::open()
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo info = default_printer_();
     if (info.isNull() || info.printerName().isEmpty())
         throw NoPrinterError{{QStringLiteral("No printer is available.")}};
     printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);

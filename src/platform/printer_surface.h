@@ -3,7 +3,9 @@
 
 #include "twips_surface.h"
 
+#include <QPrinterInfo>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -26,14 +28,17 @@ public:
     virtual void closed(bool complete) {}
 };
 
-// The system's default printer with its current setup.
+// The system's default printer with its current setup. Where that printer is looked up can be
+// replaced, so a test can stand on a machine without one whatever the machine has.
 class SystemPrintTarget : public PrintTarget {
 public:
-    SystemPrintTarget();
+    using PrinterLookup = std::function<QPrinterInfo()>;
+    explicit SystemPrintTarget(PrinterLookup default_printer = &QPrinterInfo::defaultPrinter);
     ~SystemPrintTarget() override;
     QPrinter& open() override;
 
 private:
+    PrinterLookup default_printer_;
     std::unique_ptr<QPrinter> printer_;
 };
 

@@ -72,12 +72,35 @@ public:
 
 Prompts* installed = nullptr;
 
+Prompts& current()
+{
+    static QtPrompts qt_prompts;
+    return installed ? *installed : qt_prompts;
+}
+
+// Every box waits for the operator while it is up, whoever answers it.
+class OperatorPrompts : public Prompts {
+public:
+    PromptAnswer message(const QString& text, const QString& title, PromptIcon icon,
+                         PromptButtons buttons) override
+    {
+        OperatorWait wait;
+        return current().message(text, title, icon, buttons);
+    }
+    std::optional<QString> input_box(const QString& prompt, const QString& title,
+                                     const QString& default_text) override
+    {
+        OperatorWait wait;
+        return current().input_box(prompt, title, default_text);
+    }
+};
+
 }  // namespace
 
 Prompts& prompts()
 {
-    static QtPrompts qt_prompts;
-    return installed ? *installed : qt_prompts;
+    static OperatorPrompts operator_prompts;
+    return operator_prompts;
 }
 
 Prompts* set_prompts(Prompts* p)

@@ -29,7 +29,7 @@ public:
     void set_units_per_point(double u) { units_per_point_ = u; }
     double width() const { return width_; }
     double height() const { return height_; }
-    void set_size(double width, double height) { width_ = width; height_ = height; }
+    void set_size(double width, double height) override { width_ = width; height_ = height; }
 
     // new_page throws SurfaceError when it would start page `page` (from 1); 0: never.
     void fail_at_page(int page) { fail_at_page_ = page; }

@@ -52,6 +52,10 @@ PromptAnswer ScriptedPrompts::message(const QString& text, const QString& title,
                                       PromptButtons buttons)
 {
     shown_.push_back({text, title, icon, buttons, false});
+    if (while_shown) {
+        const RecordedPrompt box = shown_.back();  // a box opened meanwhile may move the list
+        while_shown(box);
+    }
     for (auto it = expected_.begin(); it != expected_.end(); ++it) {
         if (!it->input && text.contains(it->part)) {
             const PromptAnswer answer = it->answer;
@@ -70,6 +74,10 @@ std::optional<QString> ScriptedPrompts::input_box(const QString& prompt, const Q
                                                   const QString& default_text)
 {
     shown_.push_back({prompt, title, PromptIcon::None, PromptButtons::OkCancel, true});
+    if (while_shown) {
+        const RecordedPrompt box = shown_.back();  // a box opened meanwhile may move the list
+        while_shown(box);
+    }
     for (auto it = expected_.begin(); it != expected_.end(); ++it) {
         if (it->input && prompt.contains(it->part)) {
             std::optional<QString> answer = it->input_answer;

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace taviro {
@@ -33,6 +34,9 @@ public:
                          PromptButtons buttons) override;
     std::optional<QString> input_box(const QString& prompt, const QString& title,
                                      const QString& default_text) override;
+
+    // Runs while a box is up, before it is answered (e.g. lets simulated time pass).
+    std::function<void(const RecordedPrompt&)> while_shown;
 
     const std::vector<RecordedPrompt>& shown() const { return shown_; }
     QStringList texts() const;

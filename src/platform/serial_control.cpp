@@ -1,7 +1,8 @@
-// SerialControl: buffering, the receive threshold and one-message-per-event framing.
+// SerialControl: buffering, the receive threshold and message framing.
 #include "serial_control.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace taviro {
 
@@ -57,7 +58,7 @@ struct SerialControl::Impl {
     FrameLength frame_length;
     int port = 1;
     QString settings = QStringLiteral("57600,N,8,1");
-    int rthreshold = 0;  // 0: no receive events, as the original control
+    int rthreshold = 0;  // 0: no receive events until a threshold is set
     QByteArray buffer;
     long long received = 0;
     // The one receive event that counts; a posted event with another id is stale.
@@ -191,6 +192,8 @@ void SerialControl::discard_input()
 {
     d->buffer.clear();
     d->pending = 0;
+    if (d->backend)
+        d->backend->discard_waiting();
 }
 
 long long SerialControl::bytes_received() const
@@ -213,24 +216,42 @@ void SerialControl::post_receive()
     QMetaObject::invokeMethod(this, [this, id] { receive_event(id); }, Qt::QueuedConnection);
 }
 
+// Hands over every complete message waiting, oldest first. Each is taken off the buffer, and
+// a next event posted while more remain, before it is handed over: a handler that opens a
+// nested loop (a wait window, a message box) receives the rest there, in order, and this loop
+// then finds them gone.
 void SerialControl::receive_event(unsigned long long id)
 {
     if (id != d->pending)
         return;
     d->pending = 0;
+    // Past this many the pending event takes the rest, so painting and input get their turn.
+    constexpr int most_per_event = 64;
+    const QPointer<SerialControl> alive(this);  // a handler may end the line with its owner
+    QByteArray message;
+    for (int handed = 0; handed < most_per_event && take_message(&message); ++handed) {
+        post_receive();
+        emit message_received(message);
+        if (!alive)
+            return;
+    }
+}
+
+// The oldest complete message: a known code cut at its length, an unknown code at the
+// threshold. False while the threshold is unset or the message is not all here.
+bool SerialControl::take_message(QByteArray* message)
+{
     const int threshold = d->rthreshold;
     if (threshold <= 0 || d->buffer.size() < threshold)
-        return;
+        return false;
     int length = d->frame_length ? d->frame_length(static_cast<unsigned char>(d->buffer.at(0))) : 0;
     if (length <= 0)
         length = threshold;
     if (d->buffer.size() < length)
-        return;  // the rest of this reply is still on its way
-    const QByteArray message = d->buffer.left(length);
+        return false;  // the rest of this reply is still on its way
+    *message = d->buffer.left(length);
     d->buffer.remove(0, length);
-    // Post the next event before handing over, so a nested loop in the handler keeps receiving.
-    post_receive();
-    emit message_received(message);
+    return true;
 }
 
 }  // namespace taviro

@@ -1,6 +1,7 @@
 #pragma once
 // The serial line stand-in: port number, settings string, receive threshold, byte input and
-// output, receive and overflow events. One receive event hands over one message.
+// output, receive and overflow events. A receive event hands over the messages waiting, one
+// at a time and in order.
 
 #include <QByteArray>
 #include <QObject>
@@ -19,6 +20,8 @@ public:
     virtual void close() = 0;
     virtual bool is_open() const = 0;
     virtual void write(const QByteArray& bytes) = 0;
+    // Drops what the device holds but has not handed over yet (the in-memory line holds nothing).
+    virtual void discard_waiting() {}
     // Parity ('N', 'E', 'O', 'M', 'S'), data bits and stop bits for the next open;
     // the in-memory line ignores them.
     virtual void set_format(char parity, int data_bits, int stop_bits) {}
@@ -92,6 +95,7 @@ signals:
 private:
     void post_receive();
     void receive_event(unsigned long long id);
+    bool take_message(QByteArray* message);
 
     struct Impl;
     std::unique_ptr<Impl> d;

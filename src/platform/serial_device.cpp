@@ -1,21 +1,43 @@
 // The device backend: a QSerialPort on a tty, request-to-send raised where the device allows.
+// Bytes that keep coming are gathered between reads: the line brings a few bytes a
+// millisecond, and waking the program for each few costs far more than handling them.
 #include "serial_control.h"
 
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QSerialPort>
+#include <QSocketNotifier>
+#include <QTimer>
 
 namespace taviro {
 
 namespace {
 
+// While bytes keep coming (a read within kStreamMs of the last), reading pauses after each
+// read: until the event loop wakes for something else at least kMinGatherMs later (a timer,
+// the screen), or at the latest kMaxGatherMs later. The first two reads after a quiet spell
+// are taken at once, so a reply the line cuts in two is not held.
+constexpr int kMinGatherMs = 4;
+constexpr int kMaxGatherMs = 16;
+constexpr int kStreamMs = 2 * kMaxGatherMs;
+
 class DeviceBackend : public SerialBackend {
 public:
     DeviceBackend()
     {
-        QObject::connect(&port_, &QSerialPort::readyRead, this, [this] {
-            const QByteArray bytes = port_.readAll();
-            if (!bytes.isEmpty())
-                emit bytes_arrived(bytes);
-        });
+        QObject::connect(&port_, &QSerialPort::readyRead, this, [this] { take_arrivals(); });
+        gather_.setSingleShot(true);
+        gather_.setInterval(kMaxGatherMs);
+        gather_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&gather_, &QTimer::timeout, this, [this] { resume_reading(); });
+        // A wake-up the program pays anyway also takes what has gathered.
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread())) {
+            QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                if (gather_.isActive() && paused_.hasExpired(kMinGatherMs))
+                    resume_reading();
+            });
+        }
     }
 
     void set_format(char parity, int data_bits, int stop_bits) override
@@ -39,6 +61,8 @@ public:
         default: port_.setParity(QSerialPort::NoParity); break;
         }
         port_.setFlowControl(QSerialPort::NoFlowControl);
+        resume_reading();
+        read_notifier_ = nullptr;
         if (!port_.open(QIODevice::ReadWrite)) {
             if (error_text) {
                 if (port_.error() == QSerialPort::PermissionError)
@@ -58,6 +82,8 @@ public:
 
     void close() override
     {
+        resume_reading();
+        read_notifier_ = nullptr;
         if (port_.isOpen())
             port_.close();
         port_.clearError();
@@ -67,12 +93,67 @@ public:
 
     void write(const QByteArray& bytes) override
     {
-        if (port_.isOpen())
-            port_.write(bytes);
+        if (!port_.isOpen())
+            return;
+        resume_reading();  // the answer is read as soon as it comes
+        port_.write(bytes);
+    }
+
+    void discard_waiting() override
+    {
+        if (!port_.isOpen())
+            return;
+        // Bytes left in the device by a pause are waiting input as much as the buffered ones.
+        port_.clear(QSerialPort::Input);
+        resume_reading();
     }
 
 private:
+    // Every byte waiting, in one read; in a stream, then a pause in reading.
+    void take_arrivals()
+    {
+        const qint64 waiting = port_.bytesAvailable();
+        if (waiting <= 0)
+            return;
+        const QByteArray bytes = port_.read(waiting);
+        if (last_read_.isValid() && !last_read_.hasExpired(kStreamMs))
+            pause_reading();
+        last_read_.start();
+        emit bytes_arrived(bytes);
+    }
+
+    // QSerialPort watches the descriptor with a read notifier of its own, its child; holding
+    // that off leaves new bytes in the device until the pause ends. Without one to hold (another
+    // Qt), every arrival is read at once as before.
+    void pause_reading()
+    {
+        if (!read_notifier_) {
+            for (QSocketNotifier* n : port_.findChildren<QSocketNotifier*>()) {
+                if (n->type() == QSocketNotifier::Read && n->isEnabled() && n->socket() == port_.handle()) {
+                    read_notifier_ = n;
+                    break;
+                }
+            }
+        }
+        if (!read_notifier_)
+            return;
+        read_notifier_->setEnabled(false);
+        paused_.start();
+        gather_.start();
+    }
+
+    void resume_reading()
+    {
+        gather_.stop();
+        if (read_notifier_ && port_.isOpen())
+            read_notifier_->setEnabled(true);
+    }
+
     QSerialPort port_;
+    QTimer gather_;
+    QElapsedTimer last_read_;
+    QElapsedTimer paused_;
+    QPointer<QSocketNotifier> read_notifier_;
     char parity_ = 'N';
     int data_bits_ = 8;
     int stop_bits_ = 1;

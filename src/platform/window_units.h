@@ -1,19 +1,47 @@
 #pragma once
-// Window layout values are twips (1440 per inch); widgets are placed in pixels.
+// Window layout values are twips (1440 per inch); widgets are placed in pixels. Every window
+// converts through these, so one scale and one rounding rule hold everywhere: whole pixels and
+// whole twips are the nearest, halves away from zero.
 
 #include <QWidget>
 #include <cmath>
 
 namespace taviro {
 
-inline int twips_to_px(const QWidget* w, double twips)
+inline constexpr double kTwipsPerInch = 1440.0;
+
+// Pixels per twip at a logical resolution in dots per inch; a resolution of 0 or less counts as 96.
+inline double pixels_per_twip(double dpi)
 {
-    return int(std::lround(twips * w->logicalDpiX() / 1440.0));
+    return (dpi > 0 ? dpi : 96.0) / kTwipsPerInch;
 }
 
-inline double px_to_twips(const QWidget* w, int px)
+// A widget's scale, taken from its X resolution for both directions.
+inline double pixels_per_twip(const QWidget* w)
 {
-    return px * 1440.0 / w->logicalDpiX();
+    return pixels_per_twip(double(w->logicalDpiX()));
+}
+
+inline int twips_to_px(const QWidget* w, double twips)
+{
+    return int(std::lround(twips * pixels_per_twip(w)));
+}
+
+// Unrounded, for layout arithmetic that converts back to pixels at the end.
+inline double px_to_twips(const QWidget* w, double px)
+{
+    return px / pixels_per_twip(w);
+}
+
+// Whole twips, for values that are stored or shown.
+inline int px_to_whole_twips(double px, double dpi)
+{
+    return int(std::lround(px / pixels_per_twip(dpi)));
+}
+
+inline int px_to_whole_twips(const QWidget* w, double px)
+{
+    return px_to_whole_twips(px, double(w->logicalDpiX()));
 }
 
 }  // namespace taviro

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,10 +17,14 @@
 namespace taviro {
 
 struct Workbook::Impl {
+    struct Cell {
+        QString text;
+        QString number_format;  // empty: the one the text shows
+    };
     struct Sheet {
         QString name;
         double font_size = 11;
-        std::map<std::pair<int, int>, QString> cells;  // (row, column) from 1
+        std::map<std::pair<int, int>, Cell> cells;  // (row, column) from 1
     };
     std::vector<Sheet> sheets;
     QString error;
@@ -48,11 +53,11 @@ void Workbook::set_font_size(int sheet, double points)
         d->sheets[size_t(sheet)].font_size = points;
 }
 
-void Workbook::set_cell(int sheet, int row, int column, const QString& text)
+void Workbook::set_cell(int sheet, int row, int column, const QString& text, const QString& number_format)
 {
     if (sheet < 0 || sheet >= int(d->sheets.size()) || row < 1 || column < 1)
         return;
-    d->sheets[size_t(sheet)].cells[{row, column}] = text;
+    d->sheets[size_t(sheet)].cells[{row, column}] = {text, number_format};
 }
 
 QString Workbook::error() const
@@ -78,6 +83,23 @@ bool Workbook::reads_as_number(const QString& text, double* value)
     return ok;
 }
 
+QString Workbook::number_format_of(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(u'+') || t.startsWith(u'-'))
+        t.remove(0, 1);
+    const qsizetype e = t.indexOf(u'e', 0, Qt::CaseInsensitive);
+    const QString mantissa = e < 0 ? t : t.left(e);
+    const qsizetype point = mantissa.indexOf(u'.');
+    // No digit before the point (".5000"): "#" shows none either.
+    QString pattern = (point == 0) ? QStringLiteral("#") : QStringLiteral("0");
+    if (point >= 0)
+        pattern += u'.' + QString(mantissa.size() - point - 1, u'0');
+    if (e >= 0)
+        pattern += QStringLiteral("E+00");
+    return pattern;
+}
+
 bool Workbook::save(const QString& path)
 {
     d->error.clear();
@@ -87,10 +109,11 @@ bool Workbook::save(const QString& path)
     if (!QDir(folder).exists())
         return d->fail(ENOENT, QStringLiteral("The folder %1 does not exist.").arg(folder));
 
-    // Written beside the target, then renamed over it: the target is complete or untouched.
+    // Written beside the target, then renamed over it: the target is complete or untouched. The
+    // temporary name is short, so every name the folder takes can be written.
     QString temp_path;
     {
-        QTemporaryFile probe(folder + "/." + target.fileName() + ".XXXXXX");
+        QTemporaryFile probe(folder + QStringLiteral("/.xlsx-XXXXXX"));
         if (!probe.open())
             return d->fail(EACCES, QStringLiteral("Cannot write in %1.").arg(folder));
         temp_path = probe.fileName();
@@ -115,19 +138,35 @@ bool Workbook::save(const QString& path)
         }
         lxw_format* format = workbook_add_format(book);
         format_set_font_size(format, sheet.font_size);
+        // One format per number pattern, each with the sheet's font size.
+        std::map<QString, lxw_format*> number_formats;
+        auto number_format = [&](const QString& pattern) {
+            auto it = number_formats.find(pattern);
+            if (it == number_formats.end()) {
+                lxw_format* f = workbook_add_format(book);
+                format_set_font_size(f, sheet.font_size);
+                format_set_num_format(f, pattern.toUtf8().constData());
+                it = number_formats.emplace(pattern, f).first;
+            }
+            return it->second;
+        };
         int last_column = 0;
-        for (const auto& [cell, text] : sheet.cells) {
-            const lxw_row_t r = lxw_row_t(cell.first - 1);
-            const lxw_col_t c = lxw_col_t(cell.second - 1);
-            last_column = std::max(last_column, cell.second);
+        for (const auto& [at, cell] : sheet.cells) {
+            const lxw_row_t r = lxw_row_t(at.first - 1);
+            const lxw_col_t c = lxw_col_t(at.second - 1);
+            last_column = std::max(last_column, at.second);
+            const QString& text = cell.text;
             double number = 0;
             lxw_error e = LXW_NO_ERROR;
-            if (text.isEmpty())
+            if (text.isEmpty()) {
                 e = worksheet_write_blank(ws, r, c, format);
-            else if (reads_as_number(text, &number))
-                e = worksheet_write_number(ws, r, c, number, format);
-            else
+            } else if (reads_as_number(text, &number)) {
+                const QString& given = cell.number_format;
+                e = worksheet_write_number(ws, r, c, number,
+                                           number_format(given.isEmpty() ? number_format_of(text) : given));
+            } else {
                 e = worksheet_write_string(ws, r, c, text.toUtf8().constData(), format);
+            }
             if (e != LXW_NO_ERROR) {
                 workbook_close(book);
                 QFile::remove(temp_path);

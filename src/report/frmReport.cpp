@@ -5,7 +5,9 @@
 #include "core/main_form.h"
 #include "core/shared_state.h"
 #include "platform/preview_surface.h"
+#include "platform/window_units.h"
 #include "preview_calc.h"
+#include "report/logging.h"
 
 #include <QAction>
 #include <QPaintEvent>
@@ -13,7 +15,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolBar>
-#include <cmath>
 
 namespace taviro {
 
@@ -26,14 +27,13 @@ public:
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    double pixels_per_twip() const { return logicalDpiX() / 1440.0; }
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         QPainter p(this);
         p.fillRect(event->rect(), Qt::white);
-        const double scale = pixels_per_twip();
+        const double scale = pixels_per_twip(this);
         p.scale(scale, scale);
         const QRectF exposed(event->rect().x() / scale, event->rect().y() / scale,
                              event->rect().width() / scale, event->rect().height() / scale);
@@ -101,9 +101,7 @@ void frmReport::begin_drawing()
 
 void frmReport::sync_picture_size()
 {
-    const double scale = static_cast<PictureBox*>(picReport)->pixels_per_twip();
-    picReport->resize(int(std::lround(surface_->width() * scale)),
-                      int(std::lround(surface_->height() * scale)));
+    picReport->resize(twips_to_px(picReport, surface_->width()), twips_to_px(picReport, surface_->height()));
 }
 
 void frmReport::resizeEvent(QResizeEvent* event)
@@ -144,6 +142,7 @@ void frmReport::Toolbar1_ButtonClick(const QString& key)
                 if (report_make_)
                     report_make_(*preview_zoom_);
             } catch (...) {
+                log_caught(lcReport(), "Redrawing the preview at the new zoom");
             }
             Form_Resize();
         } else if (key == QLatin1String("PageDn")) {
@@ -153,6 +152,7 @@ void frmReport::Toolbar1_ButtonClick(const QString& key)
             picReport->move(picReport->x(), int(preview_page_up(picReport->y(), PicScroll->height())));
         }
     } catch (...) {
+        log_caught(lcReport(), QStringLiteral("Preview toolbar button \"%1\"").arg(key));
     }
 }
 

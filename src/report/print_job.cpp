@@ -3,6 +3,7 @@
 
 #include "platform/printer_surface.h"
 #include "platform/prompts.h"
+#include "report/logging.h"
 
 #include <exception>
 #include <memory>
@@ -25,10 +26,13 @@ bool run_print_job(const std::function<void(DrawingSurface&)>& draw)
             surface.end_document();
         return true;
     } catch (const NoPrinterError&) {
+        log_caught(lcReport(), "The print job");
         failure = kPrinterFailedText;
     } catch (const SurfaceError& e) {
+        log_caught(lcReport(), "The print job");
         failure = e.message.isEmpty() ? kPrinterFailedText : e.message;
     } catch (const std::exception& e) {
+        log_caught(lcReport(), "The print job");
         failure = QString::fromLocal8Bit(e.what());
     }
     prompts().message(failure, QStringLiteral("Warning"), PromptIcon::Critical, PromptButtons::Ok);

@@ -3,8 +3,6 @@
 
 #include "core/format.h"
 #include "platform/drawing_surface.h"
-#include "platform/preview_surface.h"
-#include "platform/recording_surface.h"
 
 #include <cmath>
 
@@ -34,10 +32,7 @@ ReportFrame::ReportFrame(DrawingSurface& surface, ReportTarget target, float zoo
 
 void ReportFrame::resize_picture(double width, double height)
 {
-    if (auto* preview = dynamic_cast<PreviewSurface*>(&s_))
-        preview->set_size(width, height);
-    else if (auto* recording = dynamic_cast<RecordingSurface*>(&s_))
-        recording->set_size(width, height);
+    s_.set_size(width, height);
 }
 
 void ReportFrame::set_page_offset(int32_t offset)
@@ -74,8 +69,7 @@ void ReportFrame::start()
         saved_font_size_ = s_.font_size();
     } else {
         s_.clear(Qt::white);
-        if (auto* preview = dynamic_cast<PreviewSurface*>(&s_))
-            preview->set_band_height(at(kPageHeight));
+        s_.set_band_height(at(kPageHeight));
         resize_picture(at(kPageWidth), at(kPageHeight));
         set_page_offset(int32_t(at(kPageHeight)));
     }

@@ -43,6 +43,19 @@ std::optional<QString> export_name_from_answer(const std::optional<QString>& ans
     return name;
 }
 
+QString export_name_refusal(const QString& name)
+{
+    // The file never lands outside the data folder.
+    if (name.contains(u'/'))
+        return QStringLiteral("The file name must not contain '/'.");
+    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return QStringLiteral("The file name is not valid.");
+    constexpr qsizetype max_file_name_bytes = 255;  // one name in a Linux folder
+    if ((name + QStringLiteral(".xlsx")).toUtf8().size() > max_file_name_bytes)
+        return QStringLiteral("The file name is too long.");
+    return {};
+}
+
 QString export_sheets(const std::vector<ExportSheet>& sheets, const ExportOptions& options)
 {
     const std::optional<QString> answer = prompts().input_box(
@@ -54,10 +67,9 @@ QString export_sheets(const std::vector<ExportSheet>& sheets, const ExportOption
             prompts().message(options.blank_name_message, kTitle, PromptIcon::Information);
         return {};
     }
-    // The file never lands outside the data folder.
-    if (name->contains(u'/')) {
-        prompts().message(QStringLiteral("The file name must not contain '/'."), kTitle,
-                          PromptIcon::Exclamation);
+    const QString refusal = export_name_refusal(*name);
+    if (!refusal.isEmpty()) {
+        prompts().message(refusal, kTitle, PromptIcon::Exclamation);
         return {};
     }
     const QString path = data_path(*name + QStringLiteral(".xlsx"));
@@ -71,12 +83,16 @@ QString export_sheets(const std::vector<ExportSheet>& sheets, const ExportOption
     Workbook book;
     {
         BusyCursor busy;
-        for (const ExportSheet& sheet : sheets) {
+        // The spreadsheet application puts each new sheet before the active one and activates
+        // it: the file holds the last added sheet first.
+        for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
+            const ExportSheet& sheet = *it;
             const int index = book.add_sheet(sheet.name);
             book.set_font_size(index, sheet.font_size);
             for (size_t r = 0; r < sheet.rows.size(); ++r)
                 for (int c = 0; c < sheet.rows[r].size(); ++c)
-                    book.set_cell(index, int(r) + 1, c + 1, sheet.rows[r][c]);
+                    book.set_cell(index, int(r) + 1, c + 1, sheet.rows[r][c],
+                                  sheet.column_formats.value(c));
         }
         saved = book.save(path);
     }

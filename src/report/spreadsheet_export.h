@@ -17,6 +17,9 @@ struct ExportSheet {
     QString name;
     std::vector<QStringList> rows;  // grid texts, rows[r][c] from 0; written to cell (r + 1, c + 1)
     double font_size = 9;
+    // Number format of a number cell by column from 0 ("###.0000"); a missing or empty entry
+    // takes the format that shows the number as its text does.
+    QStringList column_formats = {};
 };
 
 struct ExportOptions {
@@ -30,9 +33,15 @@ struct ExportOptions {
 // nullopt when it is blank after trimming (also a cancelled box).
 std::optional<QString> export_name_from_answer(const std::optional<QString>& answer);
 
-// Runs the export: input box, name rules (no '/', "The file already exists. Replace it?"),
-// workbook written complete or not at all as <data folder>/<name>.xlsx, status panel texts
+// Why a name cannot be a file in the data folder: "" when it can; else the refusal's text (a '/',
+// "." or "..", or a name whose UTF-8 form with ".xlsx" is longer than 255 bytes).
+QString export_name_refusal(const QString& name);
+
+// Runs the export: input box, name rules (export_name_refusal, "The file already exists. Replace
+// it?"), workbook written complete or not at all as <data folder>/<name>.xlsx, status panel texts
 // "Exporting data, please wait...", "OK" or "Export failed", and the closing box.
+// `sheets` are in the order the window adds them; each added sheet goes before the one added
+// before it, so the saved workbook shows them in the reverse order.
 // Returns the path written, or an empty string when nothing was written.
 QString export_sheets(const std::vector<ExportSheet>& sheets, const ExportOptions& options = {});
 

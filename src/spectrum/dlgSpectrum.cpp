@@ -5,6 +5,7 @@
 
 #include "spectrum/spectrum_quick_print.h"
 #include "spectrum_dialog_calc.h"
+#include "chart/value_limits.h"
 #include "platform/window_units.h"
 
 #include "core/codes.h"
@@ -103,22 +104,29 @@ void dlgSpectrum::build_controls()
     // Tab "Report".
     const char* const report_labels[5] = {"Laboratory=", "Subject=", "Operator=", "Remark=",
                                           "Additional printing:"};
+    // The text boxes start right of the widest label; the check boxes under "Additional printing:".
+    int report_label_w = 0;
     for (int i = 0; i < 5; ++i) {
         lblReport[i] = new QLabel(report_labels[i], Frame1[2]);
-        lblReport[i]->setGeometry(px(200), px(150 + 400 * i), px(1800), px(300));
+        if (i < 4)
+            report_label_w = std::max(report_label_w, lblReport[i]->sizeHint().width());
     }
+    const int report_left = std::max(px(1600), px(200) + report_label_w + px(100));
     for (int i = 0; i < 4; ++i) {
+        lblReport[i]->setGeometry(px(200), px(150 + 400 * i), report_label_w, px(300));
         txtReport[i] = new QLineEdit(Frame1[2]);
         txtReport[i]->setToolTip("Enter text");
-        txtReport[i]->setGeometry(px(1600), px(100 + 400 * i), px(3600), px(330));
+        txtReport[i]->setGeometry(report_left, px(100 + 400 * i), px(3600), px(330));
         txtReport[i]->installEventFilter(this);
     }
+    lblReport[4]->setGeometry(px(200), px(1750), lblReport[4]->sizeHint().width(), px(300));
     const char* const prints[7] = {"Print present date.", "Print page number.", "Print parameter setup.",
                                    "Print track data.", "Print peak data.", "Print valley data.",
                                    "Print read data."};
+    const int check_top = lblReport[4]->geometry().bottom() + px(60);
     for (int i = 0; i < 7; ++i) {
         Check1[i] = new QCheckBox(prints[i], Frame1[2]);
-        Check1[i]->setGeometry(px(300 + 2500 * (i % 2)), px(2000 + 330 * (i / 2)), px(2400), px(300));
+        Check1[i]->setGeometry(px(300 + 2500 * (i % 2)), check_top + px(330) * (i / 2), px(2400), px(300));
     }
 
     cmdQuickPrint = new QPushButton("Quick print", this);

@@ -34,7 +34,10 @@ void frmAdvance::build_controls()
         chkActive[i] = new QCheckBox(this);
         const int col = i / 10;
         const int row = i % 10;
-        chkActive[i]->setGeometry(px(1000 + 1800 * col), px(520 + 240 * row), px(300), px(200));
+        // At least as large as the box's indicator, centred on its row's colour swatch.
+        const QSize box = chkActive[i]->sizeHint().expandedTo(QSize(px(300), px(200)));
+        chkActive[i]->setGeometry(px(1000 + 1800 * col), px(600 + 240 * row) - box.height() / 2, box.width(),
+                                  box.height());
     }
     const char* labels[6] = {"Available  scan", "Available  scan", "Scan", "*", "Scan", "*"};
     for (int i = 0; i < 6; ++i)
@@ -106,7 +109,8 @@ void frmAdvance::paintEvent(QPaintEvent* event)
     p.setPen(Qt::black);
     for (int i = 0; i < 20; ++i) {
         const QRect g = chkActive[i]->geometry();
-        p.drawText(g.left() - px(300), g.top() + px(30) + p.fontMetrics().ascent(), QString::number(i + 1));
+        const QFontMetrics fm = p.fontMetrics();
+        p.drawText(g.left() - px(300), g.center().y() + (fm.ascent() - fm.descent()) / 2, QString::number(i + 1));
     }
 }
 

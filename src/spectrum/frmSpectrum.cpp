@@ -6,10 +6,13 @@
 #include "spectrum/spectrum_export.h"
 #include "spectrum/spectrum_quick_print.h"
 #include "spectrum/spectrum_report.h"
-#include "chart_picture.h"
 #include "spectrum_display_calc.h"
 #include "spectrum_filters.h"
 #include "spectrum_scan.h"
+
+#include "chart/chart_picture.h"
+#include "chart/crosshair.h"
+#include "chart/mark_lists.h"
 #include "platform/window_units.h"
 
 #include "core/codes.h"
@@ -40,6 +43,13 @@ constexpr int kTrackRowsMax = 100;
 // The chart grown downwards to hold the derivative pane, twips.
 constexpr int kDerivativePictureHeight = 8480;
 
+// The widest texts the read-outs show (wavelengths to 1100 nm, %T to 120, derivatives).
+// The x title of the three lists.
+const QString kListX = QStringLiteral("Lambda");
+
+const char* const kWidestReadouts[] = {"WL= 1100.00nm  Data= 120.000", "WL= 1100.00nm  Data= -0.3000",
+                                       "X1=1100.00nm  Y1=120.000", "Derivative Data= -99.9999"};
+
 }  // namespace
 
 frmSpectrum::frmSpectrum(SharedState& state, QWidget* parent)
@@ -48,6 +58,7 @@ frmSpectrum::frmSpectrum(SharedState& state, QWidget* parent)
 {
     setWindowTitle("Spectrum");
     build_controls();
+    setMinimumSize(minimum_layout_size());
     resize(780, 440);
 
     set_form_visible(false);
@@ -56,8 +67,7 @@ frmSpectrum::frmSpectrum(SharedState& state, QWidget* parent)
     current_tab = 0;
     init_data_area();
     set_track(false);
-    picScroll->setGeometry(twips_to_px(this, 75), twips_to_px(this, 300), twips_to_px(this, 5700),
-                           twips_to_px(this, 5700));
+    picScroll->setGeometry(twips_to_px(this, 75), chart_top(), twips_to_px(this, 5700), twips_to_px(this, 5700));
     picSpectrum->move(0, 0);
     picSpectrum->set_picture_size(twips_to_px(this, 5700), twips_to_px(this, 5700));
     draw_chart_frame(state_, picSpectrum->canvas(), this);
@@ -114,7 +124,6 @@ void frmSpectrum::build_controls()
 
     for (int i = 0; i < 2; ++i) {
         lblValue[i] = new QLabel(this);
-        lblValue[i]->resize(twips_to_px(this, 2900), twips_to_px(this, 220));
         lblValue[i]->installEventFilter(this);
     }
 }
@@ -178,11 +187,7 @@ void frmSpectrum::draw_data()
 
 void frmSpectrum::set_track(bool flag_visible)
 {
-    const bool derivative = state_.spectrum_state.derivative_order >= 1;
-    auto& t = picSpectrum->linTrack;
-    t[0] = {flag_visible, QLine(200, 20, 200, 301), Qt::white};
-    t[1] = {flag_visible, QLine(60, 160, 341, 160), Qt::white};
-    t[2] = {derivative && flag_visible, QLine(200, 350, 200, 491), Qt::white};
+    place_crosshair(*picSpectrum, flag_visible, state_.spectrum_state.derivative_order >= 1);
     picSpectrum->refresh();
 }
 
@@ -199,9 +204,42 @@ void frmSpectrum::layout_scroll_bars()
 
 void frmSpectrum::reset_value_labels()
 {
-    lblValue[0]->move(twips_to_px(this, 75), twips_to_px(this, 75));
-    lblValue[1]->move(twips_to_px(this, 3000), twips_to_px(this, 75));
+    place_value_labels();
     lblValue[1]->clear();
+}
+
+// The strip above the chart: the two read-outs one under the other on the left, the graph's
+// Quick print at the right end, so neither covers the other.
+int frmSpectrum::value_label_height() const
+{
+    return lblValue[0]->fontMetrics().height() + 2;
+}
+
+int frmSpectrum::chart_top() const
+{
+    const int margin = twips_to_px(this, 30);
+    return std::max(twips_to_px(this, 300), margin + 2 * value_label_height() + margin);
+}
+
+void frmSpectrum::place_value_labels()
+{
+    const int left = twips_to_px(this, 75);
+    const int right = cmdQuickPrint[0]->x() - twips_to_px(this, 75);
+    const int h = value_label_height();
+    for (int i = 0; i < 2; ++i)
+        lblValue[i]->setGeometry(left, twips_to_px(this, 30) + i * h, std::max(right - left, 1), h);
+}
+
+QSize frmSpectrum::minimum_layout_size() const
+{
+    const QFontMetrics fm = lblValue[0]->fontMetrics();
+    int readout = 0;
+    for (const char* text : kWidestReadouts)
+        readout = std::max(readout, fm.horizontalAdvance(QString::fromLatin1(text)));
+    // Each half: margins, the read-outs and the graph's Quick print; the tabs with their margins.
+    const int chart_half = readout + cmdQuickPrint[0]->width() + twips_to_px(this, 300);
+    const int list_half = tspData->sizeHint().width() + twips_to_px(this, 400);
+    return {2 * std::max(chart_half, list_half), chart_top() + twips_to_px(this, 3000)};
 }
 
 void frmSpectrum::set_value_caption(const QString& caption)
@@ -234,13 +272,6 @@ void frmSpectrum::clear_form()
     picSpectrum->refresh();
 }
 
-void frmSpectrum::write_list_headers(Grid* grid)
-{
-    grid->set_text(0, 0, "No.");
-    grid->set_text(0, 1, "Lambda");
-    grid->set_text(0, 2, "Value");
-}
-
 void frmSpectrum::init_data_area()
 {
     SpectrumState& s = state_.spectrum_state;
@@ -250,8 +281,7 @@ void frmSpectrum::init_data_area()
     for (Grid* g : {fgdTrack, fgdPeak, fgdValley}) {
         for (int c = 0; c <= 2; ++c)
             g->set_col_width(c, 1500);
-        g->clear_texts();
-        write_list_headers(g);
+        clear_mark_list(*g, kListX);
     }
 }
 
@@ -267,11 +297,7 @@ void frmSpectrum::list_row_click(int index, int row)
     MarkRow* table = index == 0 ? state_.track_rows.data()
                      : index == 1 ? state_.peak_rows.data()
                                   : state_.valley_rows.data();
-    if (row < 1 || row > count)
-        return;
-    MarkRow& r = table[row - 1];
-    r.selected = !r.selected;
-    list(index)->set_text(row, 0, row_number_text(row, r.selected));
+    toggle_mark_row(*list(index), table, count, row);
 }
 
 void frmSpectrum::tspData_Click(int tab)
@@ -310,19 +336,24 @@ void frmSpectrum::resizeEvent(QResizeEvent* event)
     const double W = px_to_twips(this, width());
     const double H = px_to_twips(this, height());
     auto px = [this](double twips) { return twips_to_px(this, twips); };
-    picScroll->setGeometry(px(75), px(300), std::max(px(W / 2 - 150), 1), std::max(px(H - 600), 1));
+    const int top = chart_top();
+    picScroll->setGeometry(px(75), top, std::max(px(W / 2 - 150), 1), std::max(px(H - 300) - top, 1));
     place_scroll_bars();
-    const QRect tab(px(W / 2 + 250), px(300), std::max(px(W / 2 - 300), 1), std::max(px(H - 300), 1));
-    tspData->setGeometry(tab.left(), tab.top(), tab.width(), tspData->sizeHint().height());
+    const QRect tab(px(W / 2 + 250), top, std::max(px(W / 2 - 300), 1), std::max(px(H) - top, 1));
+    const int tabs_height = tspData->sizeHint().height();
+    tspData->setGeometry(tab.left(), tab.top(), tab.width(), tabs_height);
+    const int frame_top = tab.top() + std::max(px(400), tabs_height + 1);
     for (QFrame* f : Frame1) {
-        f->setGeometry(tab.left() + px(100), tab.top() + px(400), std::max(tab.width() - px(200), 1),
-                       std::max(tab.height() - px(500), 1));
+        f->setGeometry(tab.left() + px(100), frame_top, std::max(tab.width() - px(200), 1),
+                       std::max(tab.bottom() - px(100) - frame_top, 1));
     }
     for (Grid* g : {fgdTrack, fgdPeak, fgdValley})
         g->setGeometry(0, 0, g->parentWidget()->width(), g->parentWidget()->height());
-    cmdQuickPrint[0]->move(px(W / 2 - 75) - cmdQuickPrint[0]->width(), px(300) - cmdQuickPrint[0]->height());
-    cmdQuickPrint[1]->move(px(W - 40) - cmdQuickPrint[1]->width(), px(300));
-    cmdQuickPrint[1]->raise();
+    // Both Quick print buttons stand above their pane's right end, clear of the tabs.
+    const int button_top = std::max(top - cmdQuickPrint[0]->height() - px(30), 0);
+    cmdQuickPrint[0]->move(px(W / 2 - 75) - cmdQuickPrint[0]->width(), button_top);
+    cmdQuickPrint[1]->move(px(W - 40) - cmdQuickPrint[1]->width(), button_top);
+    place_value_labels();
 }
 
 void frmSpectrum::closeEvent(QCloseEvent* event)
@@ -366,6 +397,16 @@ void frmSpectrum::show_base_line(double value)
     scan_->show_base_line(value);
 }
 
+void frmSpectrum::scan_completed()
+{
+    scan_->scan_completed();
+}
+
+void frmSpectrum::instrument_silent()
+{
+    scan_->instrument_silent();
+}
+
 void frmSpectrum::draw_empty_chart()
 {
     draw_chart_frame(state_, picSpectrum->canvas(), this);
@@ -374,8 +415,7 @@ void frmSpectrum::draw_empty_chart()
 
 void frmSpectrum::hide_track()
 {
-    picSpectrum->linTrack[0].visible = false;
-    picSpectrum->linTrack[1].visible = false;
+    set_crosshair_visible(*picSpectrum, false);
     picSpectrum->refresh();
 }
 
@@ -383,12 +423,7 @@ void frmSpectrum::hide_track()
 
 void frmSpectrum::list_marks(Grid* grid, const std::vector<MarkRowTexts>& rows)
 {
-    grid->clear_texts();
-    write_list_headers(grid);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < 3; ++c)
-            grid->set_text(int(r) + 1, c, rows[r][c]);
-    }
+    fill_mark_list(*grid, rows, kListX);
     picSpectrum->refresh();
 }
 
@@ -475,15 +510,6 @@ void frmSpectrum::DerivateDrawWindow()
 
 // ---- mouse and tracked points --------------------------------------------------------------
 
-void frmSpectrum::draw_mark(double x, double y)
-{
-    CanvasSurface& pic = picSpectrum->canvas();
-    const QColor grey(128, 128, 128);
-    pic.line(x, y, x + 3, y - 7, grey);
-    pic.line(x + 3, y - 7, x - 3, y - 7, grey);
-    pic.line(x - 3, y - 7, x, y, grey);
-}
-
 bool frmSpectrum::add_track_point(double x, int column, double wavelength)
 {
     SpectrumState& s = state_.spectrum_state;
@@ -495,13 +521,13 @@ bool frmSpectrum::add_track_point(double x, int column, double wavelength)
     fgdTrack->set_text(r, 1, list_wavelength_text(wavelength));
     fgdTrack->set_text(r, 2, list_value_text(s, value));
     const int y = value_row(state_, value);
-    draw_mark(x, y);
+    draw_track_mark(picSpectrum->canvas(), x, y);
     state_.track_rows[s.track_row_count] = {true, static_cast<int16_t>(column), static_cast<int16_t>(y)};
     if (s.derivative_order > 0) {
         const double d = derivative_.derivative_plot[column];
         fgdTrack->set_text(r, 3, list_value_text(s, d));
         const int yd = DerivateGetPixelY(derivative_.pixel_y_warned, d, s.derivative_max, s.derivative_min);
-        draw_mark(x, yd);
+        draw_track_mark(picSpectrum->canvas(), x, yd);
         state_.derivative_track_rows[s.track_row_count] = {true, static_cast<int16_t>(column),
                                                            static_cast<int16_t>(yd)};
     }
@@ -510,16 +536,10 @@ bool frmSpectrum::add_track_point(double x, int column, double wavelength)
     return true;
 }
 
-void frmSpectrum::move_crosshair(double x, int column)
+void frmSpectrum::follow_crosshair(double x, int column)
 {
     SpectrumState& s = state_.spectrum_state;
-    auto& t = picSpectrum->linTrack;
-    const int xi = round_to_long(x);
-    t[0].line = QLine(xi, t[0].line.y1(), xi, t[0].line.y2());
-    t[2].line = QLine(xi, t[2].line.y1(), xi, t[2].line.y2());
-    t[2].visible = s.derivative_order >= 1;
-    const int y = value_row(state_, s.plot_curve[column]);
-    t[1].line = QLine(t[1].line.x1(), y, t[1].line.x2(), y);
+    move_crosshair(*picSpectrum, x, value_row(state_, s.plot_curve[column]), s.derivative_order >= 1);
     picSpectrum->refresh();
 }
 
@@ -531,12 +551,7 @@ void frmSpectrum::picSpectrum_MouseDown(Qt::MouseButton button, QPointF pos)
     const double x = std::clamp(pos.x(), 60.0, 335.0);
     const double y = std::clamp(pos.y(), 20.0, 295.0);
     if (button == Qt::LeftButton) {
-        picSpectrum->shpZoom = QRect(round_to_long(x), round_to_long(y), 5, 5);
-        picSpectrum->shpZoom_visible = true;
-        picSpectrum->linTrack[0].visible = false;
-        picSpectrum->linTrack[1].visible = false;
-        s.zoom_x1 = static_cast<int16_t>(round_to_long(x));
-        s.zoom_y1 = static_cast<int16_t>(round_to_long(y));
+        start_zoom_band(*picSpectrum, s, x, y);
         const QString text = band_start_text(s, wavelength_at_x(s, x), value_at_y(s, y));
         if (!text.isEmpty())
             lblValue[0]->setText(text);
@@ -553,8 +568,7 @@ void frmSpectrum::picSpectrum_MouseDown(Qt::MouseButton button, QPointF pos)
             return;
         }
         s.track_row_count = 0;
-        fgdTrack->clear_texts();
-        write_list_headers(fgdTrack);
+        clear_mark_list(*fgdTrack, kListX);
         zoom_cursor();
         zoom_data();
     }
@@ -575,16 +589,12 @@ void frmSpectrum::picSpectrum_MouseMove(QPointF pos)
         const QString text = band_drag_text(s, wavelength_at_x(s, x), value_at_y(s, y));
         if (!text.isEmpty())
             lblValue[1]->setText(text);
-        // The band follows only to the right and downwards.
-        if (x >= s.zoom_x1 + 5 && y >= s.zoom_y1 + 5) {
-            picSpectrum->shpZoom = QRect(s.zoom_x1, s.zoom_y1, round_to_long(x - s.zoom_x1 + 1),
-                                         round_to_long(y - s.zoom_y1 + 1));
+        if (drag_zoom_band(*picSpectrum, s, x, y))
             picSpectrum->refresh();
-        }
         return;
     }
     const int c = column_at_x(x);
-    move_crosshair(x, c);
+    follow_crosshair(x, c);
     const QString text = crosshair_text(s, wavelength_at_x(s, x), s.plot_curve[c]);
     if (!text.isEmpty())
         lblValue[0]->setText(text);
@@ -602,18 +612,10 @@ void frmSpectrum::picSpectrum_MouseUp(Qt::MouseButton button, QPointF pos)
     const double x = std::clamp(pos.x(), 60.0, 340.0);
     const double y = std::clamp(pos.y(), 20.0, 300.0);
     lblValue[1]->clear();
-    picSpectrum->shpZoom_visible = false;
-    s.zoom_x2 = static_cast<int16_t>(round_to_long(x));
-    s.zoom_y2 = static_cast<int16_t>(round_to_long(y));
-    // A drag to the left or upwards becomes a band 5 units wide or high.
-    if (s.zoom_x2 - s.zoom_x1 < 5)
-        s.zoom_x2 = static_cast<int16_t>(s.zoom_x1 + 5);
-    if (s.zoom_y2 - s.zoom_y1 < 5)
-        s.zoom_y2 = static_cast<int16_t>(s.zoom_y1 + 5);
+    end_zoom_band(*picSpectrum, s, x, y);
     zoom_cursor();
     zoom_data();
-    picSpectrum->linTrack[0].visible = true;
-    picSpectrum->linTrack[1].visible = true;
+    set_crosshair_visible(*picSpectrum, true);
     picSpectrum->refresh();
 }
 
@@ -631,7 +633,7 @@ void frmSpectrum::lblValue_Click(int index)
     }
     const int c = *column;
     const double x = kPlotLeft + c;
-    move_crosshair(x, c);
+    follow_crosshair(x, c);
     const QString text = crosshair_text(s, w, s.plot_curve[c]);
     if (!text.isEmpty())
         lblValue[0]->setText(text);

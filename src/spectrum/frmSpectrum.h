@@ -2,10 +2,11 @@
 // The spectrum result window: the scrollable chart with cross-hairs and rubber band, the two
 // read-outs, and the track, peak and valley lists under a tab strip.
 
-#include "derivative_graph.h"
-#include "peak_search.h"
+#include "spectrum_peaks.h"
 #include "spectrum_procs.h"
 #include "spectrum_store.h"
+
+#include "chart/derivative_graph.h"
 
 #include "core/chart_frame.h"
 #include "core/forms.h"
@@ -55,9 +56,10 @@ public:
     void read_base_line() override;
     void show_data(double value) override;
     void show_base_line(double value) override;
-    // Nothing stops a running scan; both stay empty.
+    void scan_completed() override;
+    void instrument_silent() override;
+    // Nothing stops a running scan; it stays empty.
     void stop_now() override {}
-    void stop_ok() {}
 
     // Reports, quick prints and export.
     void print_report() override;
@@ -127,16 +129,18 @@ protected:
 private:
     void build_controls();
     void place_scroll_bars();
+    int value_label_height() const;
+    int chart_top() const;  // pixels: the strip of read-outs and Quick print buttons lies above
+    void place_value_labels();
+    QSize minimum_layout_size() const;
     void scrolled();
     void picSpectrum_MouseDown(Qt::MouseButton button, QPointF pos);
     void picSpectrum_MouseMove(QPointF pos);
     void picSpectrum_MouseUp(Qt::MouseButton button, QPointF pos);
-    void move_crosshair(double x, int column);
+    void follow_crosshair(double x, int column);
     // Lists the point at chart column `column`, marked at x; false when the list is full.
     bool add_track_point(double x, int column, double wavelength);
-    void draw_mark(double x, double y);
     Grid* list(int index) const;
-    void write_list_headers(Grid* grid);
     void list_marks(Grid* grid, const std::vector<MarkRowTexts>& rows);
     void derivate(bool computed);
 

@@ -1,8 +1,6 @@
-// Widget-free rules of the spectrum parameter dialog: wavelength and limit clamps, span check.
+// Widget-free rules of the spectrum parameter dialog: the wavelength clamps.
 
 #include "spectrum_dialog_calc.h"
-
-#include "core/format.h"
 
 #include <algorithm>
 
@@ -22,33 +20,6 @@ ScanRange leave_stop_box(double start, double stop)
     if (e < start + kScanMinWidth)
         e = std::min(start + kScanMinWidth, kScanHighest);
     return {std::min(start, e - kScanMinWidth), e};
-}
-
-double clamp_limit(int16_t mode, double value)
-{
-    // The box holds a single-precision number.
-    const float v = float(value);
-    if (mode == 1)
-        return v < 0 ? 0.0 : (v >= 120 ? 120.0 : double(v));
-    if (mode == 0)
-        return v < -0.3f ? -0.3 : (v >= 3.0f ? 3.0 : double(v));
-    return value;
-}
-
-QString limit_text(int16_t mode, double value)
-{
-    return format_number(value, mode == 1 ? "0.00" : "0.000");
-}
-
-QString span_error(int16_t mode, double low, double high)
-{
-    // A hair of tolerance, so "1.001" over "1.000" passes as the operator means it.
-    constexpr double tolerance = 1e-9;
-    if (mode == 1 && high - low < 0.01 - tolerance)
-        return QStringLiteral("High vaule - low value must >=0.01!");
-    if (mode == 0 && high - low < 0.001 - tolerance)
-        return QStringLiteral("High vaule - low value must >=0.001!");
-    return {};
 }
 
 }  // namespace taviro

@@ -1,8 +1,6 @@
 #pragma once
-// Widget-free rules of the spectrum parameter dialog: wavelength and limit clamps, span check.
-
-#include <QString>
-#include <cstdint>
+// Widget-free rules of the spectrum parameter dialog: the wavelength clamps. The value limits are
+// the chart's (chart/value_limits.h).
 
 namespace taviro {
 
@@ -23,15 +21,5 @@ ScanRange leave_start_box(double start, double stop);
 // The focus left the stop box: the stop is clamped, and where the start box then lies less
 // than 2 nm below it the start box follows.
 ScanRange leave_stop_box(double start, double stop);
-
-// A low or high limit after the focus left its box, in the measure mode's range
-// (ABS -0.3..3.0, %T 0..120); another mode leaves the value as it is.
-double clamp_limit(int16_t mode, double value);
-// The limit's text in the mode's format ("0.000" ABS, "0.00" %T).
-QString limit_text(int16_t mode, double value);
-
-// The message for a Y span below the mode's minimum (0.001 ABS, 0.01 %T); empty when it passes
-// or the mode has no minimum.
-QString span_error(int16_t mode, double low, double high);
 
 }  // namespace taviro

@@ -1,7 +1,9 @@
-// Widget-free computations of the spectrum chart: display range, column mapping, zooms,
-// curve drawing onto a surface, read-out and list texts.
+// Widget-free computations of the spectrum chart over whole nm: display range, column mapping,
+// zooms, curve drawing onto a surface, read-out and list texts.
 
 #include "spectrum_display_calc.h"
+
+#include "chart/crosshair.h"
 
 #include "core/format.h"
 #include "core/palette_scaling.h"
@@ -9,7 +11,6 @@
 #include "platform/drawing_surface.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace taviro {
 namespace {
@@ -30,11 +31,6 @@ void segment(SharedState& state, DrawingSurface& pic, int c, QColor color)
     const int y1 = value_row(state, s.plot_curve[c - 1]);
     const int y2 = value_row(state, s.plot_curve[c]);
     pic.line(59 + c, y1, 60 + c, y2, segment_color(y1, y2, color));
-}
-
-double min_span(int16_t mode)
-{
-    return mode == 1 ? 0.01 : 0.001;
 }
 
 const char* value_format(const SpectrumState& s)
@@ -58,58 +54,40 @@ void init_spectrum(SpectrumState& s)
     s.display_high = s.high_value;
     s.display_low = s.low_value;
     s.column_step = s.display_span / 280.0;
-    s.zoom_x1 = kPlotLeft;
-    s.zoom_y1 = kPlotTop;
-    s.zoom_x2 = kPlotRight;
-    s.zoom_y2 = kPlotBottom;
+    reset_zoom_box(s);
 }
 
 int column_wavelength(const SpectrumState& s, int column)
 {
-    return round_to_long(s.display_start + (s.display_span / 280.0 * column));
+    return column_unit(s.display_start, s.display_span, column, NearestUnit::Position);
 }
 
 ColumnSpan nm_columns(const SpectrumState& s, int n)
 {
-    const double f = 280.0 / s.display_span;
-    return {int(round_to_long(n * f)), int(round_to_long((n + 1) * f))};
+    return step_columns(s.display_span, n);
 }
 
 void zoom_cursor(SpectrumState& s)
 {
     if (!(s.display_high > s.display_low))
         return;
-    const double ys = (s.display_high - s.display_low) / 280;
-    const double xs = (s.display_stop - s.display_start) / 280.0;
-    const double high = (kPlotBottom - s.zoom_y1) * ys + s.display_low;
-    const double low = (kPlotBottom - s.zoom_y2) * ys + s.display_low;
-    const double start = (s.zoom_x1 - kPlotLeft) * xs + s.display_start;
-    const double stop = (s.zoom_x2 - kPlotLeft) * xs + s.display_start;
-    if (stop - start < 12)
+    const ChartRange r =
+        zoom_box_range(s, {double(s.display_start), double(s.display_stop), s.display_high, s.display_low});
+    if (r.x_stop - r.x_start < 12)
         return;
-    s.display_start = static_cast<int16_t>(round_to_long(start));
-    s.display_stop = static_cast<int16_t>(round_to_long(stop));
+    s.display_start = static_cast<int16_t>(round_to_long(r.x_start));
+    s.display_stop = static_cast<int16_t>(round_to_long(r.x_stop));
     if (s.measure_mode != 0 && s.measure_mode != 1)
         return;
-    const double span = min_span(s.measure_mode);
-    s.display_high = high;
-    s.display_low = high - low < span ? high - span : low;
+    s.display_high = r.high;
+    s.display_low = zoomed_low(s.measure_mode, r.high, r.low);
 }
 
 void zoom_auto(SpectrumState& s)
 {
-    const auto [lo, hi] = std::minmax_element(s.plot_curve.begin(), s.plot_curve.end());
-    double max = *hi;
-    double min = *lo;
-    if (s.measure_mode == 0 || s.measure_mode == 1) {
-        const double span = min_span(s.measure_mode);
-        if (max - min < span) {
-            max += span / 2;
-            min -= span / 2;
-        }
-    }
-    s.display_high = max + (max - min) / 100;
-    s.display_low = min - (max - min) / 100;
+    const ValueRange r = auto_value_range(s.plot_curve, s.measure_mode);
+    s.display_high = r.high;
+    s.display_low = r.low;
 }
 
 void draw_curves(SharedState& state, DrawingSurface& pic)
@@ -123,29 +101,15 @@ void draw_curves(SharedState& state, DrawingSurface& pic)
             continue;
         const QColor color = curve_color(state, k);
         // A stretch of exact zeros (limited %T points, unscanned columns) starts no segment.
-        auto put = [&](int c, double v) {
-            s.plot_curve[c] = v;
-            if (c > 0 && s.plot_curve[c - 1] != 0)
-                segment(state, pic, c, color);
-            if (st == 2)
-                active[c] = v;
-        };
-        if (s.display_span >= 280) {
-            for (int c = 0; c < kChartColumns; ++c)
-                put(c, grid_value(state, k, column_wavelength(s, c)));
-        } else {
-            for (int n = 0; n < s.display_span; ++n) {
-                const ColumnSpan cs = nm_columns(s, n);
-                const double a = grid_value(state, k, s.display_start + n);
-                const double b = grid_value(state, k, s.display_start + n + 1);
-                for (int j = 0; j <= cs.last - cs.first; ++j) {
-                    const int c = cs.first + j;
-                    if (c > 280)
-                        break;
-                    put(c, a + j * (b - a) / (cs.last - cs.first));
-                }
-            }
-        }
+        resample_columns(s.display_start, s.display_span, NearestUnit::Position,
+                         [&](int nm) { return grid_value(state, k, nm); },
+                         [&](int c, double v) {
+                             s.plot_curve[c] = v;
+                             if (c > 0 && s.plot_curve[c - 1] != 0)
+                                 segment(state, pic, c, color);
+                             if (st == 2)
+                                 active[c] = v;
+                         });
         s.plot_column = kChartColumns;
     }
     s.plot_curve = active;
@@ -159,8 +123,9 @@ void draw_live(SharedState& state, DrawingSurface& pic)
         return;
     const QColor color = curve_color(state, k);
     const int last_nm = s.scan_start + s.received_points - 1;
-    if (s.display_span >= 280) {
-        while (s.plot_column <= 280) {
+    // The walk of draw_curves, taken as far as the points have come.
+    if (s.display_span >= kLastColumn) {
+        while (s.plot_column <= kLastColumn) {
             const int w = column_wavelength(s, s.plot_column);
             if (last_nm < w)
                 return;
@@ -181,24 +146,15 @@ void draw_live(SharedState& state, DrawingSurface& pic)
         const double b = grid_value(state, k, s.display_start + n + 1);
         for (int j = 0; j <= cs.last - cs.first; ++j) {
             const int c = cs.first + j;
-            if (c > 280)
+            if (c > kLastColumn)
                 return;
             s.plot_column = static_cast<int16_t>(c);
-            s.plot_curve[c] = a + j * (b - a) / (cs.last - cs.first);
+            s.plot_curve[c] = step_value(a, b, j, cs);
             if (c >= 1)
                 segment(state, pic, c, color);
         }
         s.plot_offset = n + 1;
     }
-}
-
-QColor segment_color(int y1, int y2, QColor curve)
-{
-    if (y1 == kPlotTop && y2 == kPlotTop)
-        return Qt::black;
-    if (y1 == kPlotBottom && y2 == kPlotBottom)
-        return Qt::white;
-    return curve;
 }
 
 double wavelength_at_x(const SpectrumState& s, double x)
@@ -208,39 +164,25 @@ double wavelength_at_x(const SpectrumState& s, double x)
 
 double value_at_y(const SpectrumState& s, double y)
 {
-    return (kPlotBottom - y) * (s.display_high - s.display_low) / 280 + s.display_low;
-}
-
-int column_at_x(double x)
-{
-    return std::clamp<int>(round_to_long(x - kPlotLeft), 0, 280);
+    return value_at_y(y, s.display_high, s.display_low);
 }
 
 QString crosshair_text(const SpectrumState& s, double wavelength, double value)
 {
-    if (s.measure_mode != 0 && s.measure_mode != 1)
-        return {};
-    return "WL= " + format_number(wavelength, "###0.00nm  ") + "Data= "
-           + format_number(value, s.measure_mode == 0 ? "#0.0000" : "##0.000");
+    static const ReadoutFormat format{"WL= ", "###0.00nm  ", "Data= ", "#0.0000", "##0.000"};
+    return readout_text(format, s.measure_mode, wavelength, value);
 }
 
 QString band_start_text(const SpectrumState& s, double wavelength, double value)
 {
-    if (s.measure_mode != 0 && s.measure_mode != 1)
-        return {};
-    return "X1=" + format_number(wavelength, "###0.00nm  ") + "Y1=" + format_number(value, value_format(s));
+    static const ReadoutFormat format{"X1=", "###0.00nm  ", "Y1=", "#0.0000", "#0.000"};
+    return readout_text(format, s.measure_mode, wavelength, value);
 }
 
 QString band_drag_text(const SpectrumState& s, double wavelength, double value)
 {
-    if (s.measure_mode != 0 && s.measure_mode != 1)
-        return {};
-    return "X2=" + format_number(wavelength, "###0.00nm  ") + "Y2=" + format_number(value, value_format(s));
-}
-
-QString row_number_text(int row, bool selected)
-{
-    return str_number(row) + (selected ? "  V" : "  X");
+    static const ReadoutFormat format{"X2=", "###0.00nm  ", "Y2=", "#0.0000", "#0.000"};
+    return readout_text(format, s.measure_mode, wavelength, value);
 }
 
 QString list_wavelength_text(double wavelength)
@@ -261,7 +203,7 @@ std::optional<int> typed_column(const SpectrumState& s, double wavelength)
     if (s.column_step == 0)
         return 0;
     const int x = round_to_long((n - s.display_start) / s.column_step + kPlotLeft);
-    return std::clamp(x - kPlotLeft, 0, 280);
+    return std::clamp(x - kPlotLeft, 0, kLastColumn);
 }
 
 int value_row(SharedState& state, double value)

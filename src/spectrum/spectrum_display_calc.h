@@ -1,8 +1,12 @@
 #pragma once
-// Widget-free computations of the spectrum chart: display range, column mapping, zooms,
-// curve drawing onto a surface, read-out and list texts.
+// Widget-free computations of the spectrum chart over whole nm: display range, column mapping,
+// zooms, curve drawing onto a surface, read-out and list texts. The arithmetic that does not
+// depend on the wavelength axis is the chart's.
 
-#include <QColor>
+#include "chart/chart_display.h"
+#include "chart/column_resample.h"
+#include "chart/mark_lists.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -13,13 +17,6 @@ class DrawingSurface;
 struct SharedState;
 struct SpectrumState;
 
-// Chart geometry in chart units (pixels): plot area columns 60..340, rows 20..300.
-inline constexpr int kPlotLeft = 60;
-inline constexpr int kPlotRight = 340;
-inline constexpr int kPlotTop = 20;
-inline constexpr int kPlotBottom = 300;
-inline constexpr int kChartColumns = 281;
-
 // Scan range, counters, display range and zoom rectangle back to the parameters.
 void init_spectrum(SpectrumState& s);
 
@@ -28,10 +25,6 @@ int column_wavelength(const SpectrumState& s, int column);
 
 // First and last chart column over which nm `n` (from display_start) is spread when fewer
 // than 280 nm are displayed.
-struct ColumnSpan {
-    int first = 0;
-    int last = 0;
-};
 ColumnSpan nm_columns(const SpectrumState& s, int n);
 
 // The display range from the rubber-band rectangle (nothing below a 12 nm width).
@@ -45,22 +38,16 @@ void draw_curves(SharedState& state, DrawingSurface& pic);
 // Extends the live plot of curve `curve_count` as far as the received points allow.
 void draw_live(SharedState& state, DrawingSurface& pic);
 
-// Colour of a segment between rows y1 and y2: black along the top edge, white along the bottom.
-QColor segment_color(int y1, int y2, QColor curve);
-
 // Chart x to wavelength and chart y to value, as the read-outs show them.
 double wavelength_at_x(const SpectrumState& s, double x);
 double value_at_y(const SpectrumState& s, double y);
-// Chart column (0..280) of the mouse's x.
-int column_at_x(double x);
 
 // Read-out texts; empty for a measure mode other than 0 and 1.
 QString crosshair_text(const SpectrumState& s, double wavelength, double value);
 QString band_start_text(const SpectrumState& s, double wavelength, double value);  // "X1=..."
 QString band_drag_text(const SpectrumState& s, double wavelength, double value);   // "X2=..."
 
-// List cells of a tracked point.
-QString row_number_text(int row, bool selected);  // " 3  V"
+// List cells of a tracked point (its number cell is row_number_text, chart/mark_lists.h).
 QString list_wavelength_text(double wavelength);   // "450.00nm"
 QString list_value_text(const SpectrumState& s, double value);
 

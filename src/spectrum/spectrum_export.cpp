@@ -11,7 +11,7 @@
 
 namespace taviro {
 
-ExportSheet spectrum_grid_sheet(const QString& name, const Grid& grid, int last_row)
+ExportSheet spectrum_grid_sheet(const QString& name, const TextTableModel& grid, int last_row)
 {
     ExportSheet sheet;
     sheet.name = name;
@@ -26,8 +26,8 @@ ExportSheet spectrum_grid_sheet(const QString& name, const Grid& grid, int last_
     return sheet;
 }
 
-std::vector<ExportSheet> spectrum_sheets(const SharedState& state, const Grid& fgdTrack,
-                                         const Grid& fgdPeak, const Grid& fgdValley)
+std::vector<ExportSheet> spectrum_sheets(const SharedState& state, const TextTableModel& fgdTrack,
+                                         const TextTableModel& fgdPeak, const TextTableModel& fgdValley)
 {
     const SpectrumState& p = state.spectrum_state;
     std::vector<ExportSheet> sheets;
@@ -46,6 +46,7 @@ std::vector<ExportSheet> spectrum_sheets(const SharedState& state, const Grid& f
         ExportSheet sheet;
         sheet.name = QStringLiteral("Read data") + QString::number(++k);
         sheet.font_size = 9;
+        sheet.column_formats = {QString(), format};
         for (int w = first; w <= last; ++w) {
             const int column = w - kGridFirstNm;
             const double value = column >= 0 && column < kGridPoints
@@ -64,7 +65,8 @@ QString spectrum_export_excel(SharedState& state, const frmSpectrum& window)
         return {};
     ExportOptions options;  // no blank-name box: a blank name ends the export silently
     options.main_form = state.main_form;
-    return export_sheets(spectrum_sheets(state, *window.fgdTrack, *window.fgdPeak, *window.fgdValley),
+    return export_sheets(spectrum_sheets(state, window.fgdTrack->table(), window.fgdPeak->table(),
+                                         window.fgdValley->table()),
                          options);
 }
 

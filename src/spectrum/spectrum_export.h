@@ -1,5 +1,5 @@
 #pragma once
-// The spectrum export: the valley, peak and track grids and one "Read dataK" sheet per shown
+// The spectrum export: the valley, peak and track tables and one "Read dataK" sheet per shown
 // stored curve.
 
 #include "report/spreadsheet_export.h"
@@ -8,16 +8,17 @@
 
 namespace taviro {
 
-class Grid;
+class TextTableModel;
 class frmSpectrum;
 struct SharedState;
 
-// Grid rows 0..last_row (the title row and the table's rows, "X" rows included), every column.
-ExportSheet spectrum_grid_sheet(const QString& name, const Grid& grid, int last_row);
+// Table rows 0..last_row (the title row and the table's rows, "X" rows included), every column.
+ExportSheet spectrum_grid_sheet(const QString& name, const TextTableModel& grid, int last_row);
 // The sheets in the order they are added: "Valley data", "Peak data", "Track data", then
-// "Read data1", "Read data2", ... for the curves in state 1 or 2, over the scan range.
-std::vector<ExportSheet> spectrum_sheets(const SharedState& state, const Grid& fgdTrack,
-                                         const Grid& fgdPeak, const Grid& fgdValley);
+// "Read data1", "Read data2", ... for the curves in state 1 or 2, over the scan range, their
+// values with the number format "###.00" (%T) or "###.0000".
+std::vector<ExportSheet> spectrum_sheets(const SharedState& state, const TextTableModel& fgdTrack,
+                                         const TextTableModel& fgdPeak, const TextTableModel& fgdValley);
 // frmSpectrum::ExportExcel: the shared export; a blank name ends it without a box.
 QString spectrum_export_excel(SharedState& state, const frmSpectrum& window);
 

@@ -8,6 +8,7 @@
 #include "core/format.h"
 #include "core/shared_state.h"
 #include "platform/drawing_surface.h"
+#include "platform/grid.h"
 #include "report/print_job.h"
 
 #include <QComboBox>
@@ -132,7 +133,7 @@ void spectrum_quick_print_data(const SharedState& state, const frmSpectrum& wind
                                                              : nullptr;
     if (!grid)
         return;
-    const GridCellText cell = grid_cell_text(grid);
+    const GridCellText cell = grid_cell_text(&grid->table());
     run_print_job([&](DrawingSurface& s) { draw_spectrum_data_quick_print(s, state, tab, cell); });
 }
 

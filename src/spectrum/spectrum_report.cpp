@@ -118,7 +118,7 @@ void print_read_table(ReportFrame& frame, const SharedState& state)
 
 }  // namespace
 
-GridCellText grid_cell_text(const Grid* grid)
+GridCellText grid_cell_text(const TextTableModel* grid)
 {
     return [grid](int row, int col) {
         return grid && row >= 0 && col >= 0 && row < grid->rows() && col < grid->cols()
@@ -137,9 +137,9 @@ SpectrumReportInput spectrum_report_input(const frmSpectrum& window, const Repor
 {
     SpectrumReportInput input;
     input.header = header;
-    input.track = grid_cell_text(window.fgdTrack);
-    input.peak = grid_cell_text(window.fgdPeak);
-    input.valley = grid_cell_text(window.fgdValley);
+    input.track = grid_cell_text(window.fgdTrack ? &window.fgdTrack->table() : nullptr);
+    input.peak = grid_cell_text(window.fgdPeak ? &window.fgdPeak->table() : nullptr);
+    input.valley = grid_cell_text(window.fgdValley ? &window.fgdValley->table() : nullptr);
     input.derivative_plot = window.derivative_pane().derivative_plot;
     return input;
 }

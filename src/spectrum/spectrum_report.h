@@ -12,14 +12,14 @@
 namespace taviro {
 
 class DrawingSurface;
-class Grid;
+class TextTableModel;
 class frmSpectrum;
 struct MarkRow;
 struct SharedState;
 
-// A cell text of one of the window's grids by row and column; empty off the grid.
+// A cell text of one of the window's tables by row and column; empty off the table.
 using GridCellText = std::function<QString(int row, int col)>;
-GridCellText grid_cell_text(const Grid* grid);
+GridCellText grid_cell_text(const TextTableModel* grid);
 
 // What the report reads from the windows: the dialog's txtReport(0..3), the three grids and the
 // window's derivative columns.

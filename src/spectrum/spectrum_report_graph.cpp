@@ -1,7 +1,8 @@
 // The spectrum report graph: frames, curves, marks and the derivative curve.
 #include "spectrum_report_graph.h"
 
-#include "derivative_graph.h"
+#include "chart/column_resample.h"
+#include "chart/derivative_graph.h"
 
 #include "core/format.h"
 #include "core/palette_scaling.h"
@@ -171,32 +172,13 @@ void print_draw_curve(SharedState& state, DrawingSurface& prt, int16_t tpp)
             continue;
         const bool is_active = curve_state == 2;
         s.plot_column = 0;
-        if (span < 280) {
-            // Fewer nm than columns: straight lines between the nm points.
-            const double r = 280.0 / span;
-            for (int k = 0; k < span; ++k) {
-                const int x1 = round_to_long(k * r);
-                const int x2 = round_to_long((k + 1) * r);
-                const double y1 = reading(state, i, s.display_start + k);
-                const double y2 = reading(state, i, s.display_start + k + 1);
-                const double slope = (y2 - y1) / (x2 - x1);
-                for (int j = 0; j <= x2 - x1; ++j) {
-                    s.plot_column = int16_t(x1 + j);
-                    if (s.plot_column > 280)
-                        break;
-                    s.plot_curve[size_t(s.plot_column)] = y1 + j * slope;
-                    finish(i, is_active, s.plot_column);
-                }
-            }
-        } else {
-            // The nearest nm point of each column, no averaging.
-            for (int c = 0; c <= 280; ++c) {
-                s.plot_column = int16_t(c);
-                const int nm = s.display_start + round_to_long(span / 280.0 * c);
-                s.plot_curve[size_t(c)] = reading(state, i, nm);
-                finish(i, is_active, c);
-            }
-        }
+        resample_columns(s.display_start, span, NearestUnit::Offset,
+                         [&](int nm) { return reading(state, i, nm); },
+                         [&](int c, double value) {
+                             s.plot_column = int16_t(c);
+                             s.plot_curve[size_t(c)] = value;
+                             finish(i, is_active, c);
+                         });
     }
     for (int c = 0; c <= 280; ++c)
         s.plot_curve[size_t(c)] = active[size_t(c)];

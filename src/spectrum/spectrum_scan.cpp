@@ -57,6 +57,7 @@ void SpectrumScan::read_base_line()
     state_.target_wavelength = s.start_wavelength;
     state_.scan_start_wavelength = s.scan_start;
     state_.scan_stop_wavelength = s.scan_stop;
+    started();
     restart_link(state_);
     if (state_.main_form)
         state_.main_form->send_message(CMD_SCAN_RANGE_BASELINE);
@@ -94,23 +95,39 @@ void SpectrumScan::read()
     state_.target_wavelength = s.start_wavelength;
     state_.scan_start_wavelength = s.scan_start;
     state_.scan_stop_wavelength = s.scan_stop;
+    started();
     restart_link(state_);
     if (state_.main_form)
         state_.main_form->send_message(CMD_SCAN_RANGE_SAMPLE);
     window_.hide_track();
 }
 
+void SpectrumScan::started()
+{
+    running_ = true;
+    awaiting_end_ = false;  // armed by the first point: an end reply before it is an older scan's
+    baseline_points_.clear();
+}
+
 void SpectrumScan::show_base_line(double SampleData)
 {
     SpectrumState& s = state_.spectrum_state;
+    if (!running_ || s.sample_scan)
+        return;  // no baseline scan to take it
+    awaiting_end_ = true;
     const int w = s.scan_start + s.received_points;
-    const int col = next_point_column(s);
     s.point_signal = SampleData;
-    if (col >= 0)
-        state_.spectra[0][col] = SampleData;
+    baseline_points_.push_back(SampleData);
     s.received_points = static_cast<int16_t>(s.received_points + 1);
     panel(1, baseline_point_panel(s, w));
     if (s.received_points > s.scan_points) {
+        // Every point has come: only now does row 0 change, so a lost point never shifts it.
+        for (std::size_t i = 0; i < baseline_points_.size(); ++i) {
+            const int col = s.scan_start - kGridFirstNm + static_cast<int>(i);
+            if (col >= 0 && col < kGridPoints)
+                state_.spectra[0][col] = baseline_points_[i];
+        }
+        baseline_points_.clear();
         state_.target_wavelength = s.display_stop;
         panel(1, format_number(state_.target_wavelength, "###0nm"));
         panel(6, "OK");
@@ -124,6 +141,8 @@ void SpectrumScan::show_data(double SampleData)
     // A point with no curve to take it (no sample scan started) must not land in the baseline row.
     if (s.curve_count < 1 || s.curve_count > kMaxCurves)
         return;
+    if (running_)
+        awaiting_end_ = true;
     const int w = s.scan_start + s.received_points;
     const int col = next_point_column(s);
     const double dark = get_band_dark_at(state_, w);
@@ -150,9 +169,62 @@ void SpectrumScan::show_data(double SampleData)
     }
 }
 
+void SpectrumScan::scan_completed()
+{
+    if (!awaiting_end_)
+        return;
+    awaiting_end_ = false;
+    SpectrumState& s = state_.spectrum_state;
+    if (!s.sample_scan) {
+        if (running_)
+            baseline_incomplete();  // a whole baseline has ended at its last point
+        return;
+    }
+    const bool points_lost = s.received_points <= s.scan_points;
+    if (running_) {
+        state_.target_wavelength = s.stop_wavelength;
+        panel(1, format_number(state_.target_wavelength, "###0nm"));
+        if (!points_lost)
+            panel(6, "OK");
+        scan_complete();
+    }
+    if (points_lost) {
+        panel(6, "Scan incomplete");
+        prompts().message("Some points of the scan were lost; the curve may be shifted. Please scan again.",
+                          "Warning", PromptIcon::Exclamation);
+    }
+}
+
+void SpectrumScan::baseline_incomplete()
+{
+    const SpectrumState& s = state_.spectrum_state;
+    baseline_points_.clear();
+    bool kept = false;
+    for (int nm = s.scan_start; nm <= s.scan_stop; ++nm) {
+        const int col = nm - kGridFirstNm;
+        if (col >= 0 && col < kGridPoints && state_.spectra[0][col] != 0)
+            kept = true;
+    }
+    scan_complete();
+    panel(6, "Scan incomplete");
+    prompts().message(kept ? "The baseline scan was incomplete; the stored baseline was kept."
+                           : "The baseline scan was incomplete; no baseline was stored.",
+                      "System Message", PromptIcon::Information);
+}
+
+void SpectrumScan::instrument_silent()
+{
+    awaiting_end_ = false;
+    if (!running_)
+        return;
+    baseline_points_.clear();
+    scan_complete();
+}
+
 void SpectrumScan::scan_complete()
 {
     SpectrumState& s = state_.spectrum_state;
+    running_ = false;
     s.active_curve = static_cast<int16_t>(s.curve_count - 1);
     if (state_.main_form)
         state_.main_form->toolbar_enable_spectrum();

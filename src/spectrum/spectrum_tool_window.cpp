@@ -15,7 +15,7 @@
 
 namespace taviro {
 
-void size_tool_window(QWidget* window, QWidget* main_window, int n)
+void size_tool_window(QWidget* window, QWidget* main_window, int n, int min_width)
 {
     // Without a main toolbar: a button of 600 by 570 twips.
     int button_w = twips_to_px(window, 600);
@@ -24,16 +24,22 @@ void size_tool_window(QWidget* window, QWidget* main_window, int n)
     int top = 0;
     if (main_window) {
         if (auto* bar = main_window->findChild<QToolBar*>("tbToolBar")) {
-            if (auto* button = bar->findChild<QToolButton*>()) {
-                button_w = button->width();
-                button_h = button->height();
+            // The button of the first action (the bar's first child button is its extension button).
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator())
+                    continue;
+                if (QWidget* button = bar->widgetForAction(action)) {
+                    button_w = button->width();
+                    button_h = button->height();
+                }
+                break;
             }
             left = bar->x();
             top = bar->y();
         }
     }
     const int pad = twips_to_px(window, 100);
-    window->setFixedSize(n * button_w + left + pad, 2 * button_h + top + pad);
+    window->setFixedSize(std::max(n * button_w + left + pad, min_width), 2 * button_h + top + pad);
 }
 
 SpectrumToolWindow::SpectrumToolWindow(SharedState& state, SpectrumProcs& spectrum, QWidget* parent,
@@ -52,13 +58,14 @@ SpectrumToolWindow::SpectrumToolWindow(SharedState& state, SpectrumProcs& spectr
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Toolbar1);
-    size_tool_window(this, parent, width_in_buttons_);
+    size_tool_window(this, parent, width_in_buttons_, Toolbar1->sizeHint().width());
 }
 
 void SpectrumToolWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    size_tool_window(this, parentWidget(), width_in_buttons_);
+    // The captions are wider than the main toolbar's icons: never narrower than they need.
+    size_tool_window(this, parentWidget(), width_in_buttons_, Toolbar1->sizeHint().width());
 }
 
 bool SpectrumToolWindow::active_curve_or_warn()

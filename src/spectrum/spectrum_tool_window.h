@@ -14,8 +14,9 @@ class SpectrumProcs;
 struct SharedState;
 
 // Sizes `window` to n toolbar buttons wide and two high (plus the toolbar's offset and
-// 100 twips), from the toolbar "tbToolBar" of `main_window` when it has one.
-void size_tool_window(QWidget* window, QWidget* main_window, int n);
+// 100 twips), from the toolbar "tbToolBar" of `main_window` when it has one; at least
+// `min_width` pixels wide.
+void size_tool_window(QWidget* window, QWidget* main_window, int n, int min_width = 0);
 
 class SpectrumToolWindow : public QDialog {
     Q_OBJECT

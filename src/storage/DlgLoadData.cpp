@@ -3,8 +3,9 @@
 
 #include "platform/window_units.h"
 #include "batch_catalog.h"
-#include "batch_values.h"
+#include "core/batch_values.h"
 
+#include "core/function_module.h"
 #include "core/shared_state.h"
 #include "platform/grid.h"
 #include "platform/prompts.h"
@@ -62,13 +63,12 @@ DlgLoadData::DlgLoadData(SharedState& state, QWidget* parent)
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
     connect(msgData, &Grid::cell_clicked, this, [this](int row, int) { msgData_Click(row); });
     // Moving the highlight with the keys chooses too, so OK and Delete act on the row shown.
-    connect(msgData, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { msgData_Click(row); });
+    connect(msgData, &Grid::current_cell_changed, this, [this](int row, int) { msgData_Click(row); });
 
     // Form_Load
     ok_pressed = false;
     msgData->set_format_string(QStringLiteral("<    Batch Name                    "));
-    if (QTableWidgetItem* header = msgData->item(0, 0))
-        header->setForeground(QColor(0, 0, 255));
+    msgData->set_text_color(0, 0, QColor(0, 0, 255));
     load_batch_list();
 }
 
@@ -85,7 +85,7 @@ void DlgLoadData::show_failure(const QString& number, const QString& description
 
 void DlgLoadData::load_batch_list()
 {
-    const BatchList list = list_batches(state_.batch_kind, batch_function_name(state_.current_function));
+    const BatchList list = list_batches(state_.batch_kind, batch_function_name(state_));
     if (!list.result.ok)
         show_failure(list.result.error_number, list.result.error);
     const QSignalBlocker block(msgData);
@@ -96,7 +96,7 @@ void DlgLoadData::load_batch_list()
     // An empty list chooses nothing, so a name just deleted is never handed back.
     choose(list.names.isEmpty() ? QString() : list.names.first());
     if (!list.names.isEmpty())
-        msgData->setCurrentCell(1, 0);
+        msgData->set_current_cell(1, 0);
 }
 
 void DlgLoadData::msgData_Click(int row)
@@ -106,7 +106,7 @@ void DlgLoadData::msgData_Click(int row)
         const QSignalBlocker block(msgData);
         for (int r = 1; r < msgData->rows(); ++r)
             if (msgData->text(r, 0) == chosen_name && !chosen_name.isEmpty())
-                msgData->setCurrentCell(r, 0);
+                msgData->set_current_cell(r, 0);
         return;
     }
     choose(msgData->text(row, 0));
@@ -126,7 +126,7 @@ void DlgLoadData::CancelButton_Click()
 
 void DlgLoadData::Command1_Click(int16_t Index)
 {
-    const QString fn = batch_function_name(state_.current_function);
+    const QString fn = batch_function_name(state_);
     SqlResult result;
     if (Index == 0) {
         if (msgData->rows() <= 1)

@@ -1,18 +1,17 @@
-// The File menu's batch commands and the storage procedures of photometry and spectrum.
+// The File menu's batch commands and the storage procedures of every function with batches.
 #include "batch_storage.h"
 
 #include "DlgLoadData.h"
-#include "batch_values.h"
-#include "photometry_batch.h"
-#include "spectrum_batch.h"
 #include "storage_host.h"
 
+#include "core/batch_values.h"
 #include "core/codes.h"
 #include "core/database_access.h"
+#include "core/function_batches.h"
+#include "core/function_module.h"
 #include "core/link_helpers.h"
 #include "core/shared_state.h"
 #include "link/protocol.h"
-#include "platform/grid.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "platform/serial_control.h"
@@ -149,10 +148,6 @@ SqlResult insert_rows(const QString& head, const QVariantList& shared, int colum
     return ok;
 }
 
-// One data or parameter row without the batch's shared values: ParaSeqNo, ParaValue and, for
-// table data, DataSet (null where a row has none).
-using BatchRow = QVariantList;
-
 // Writes the parameter rows and the data rows of one batch in one transaction: the batch lands
 // whole or not at all. False after reporting a failure.
 bool write_batch(bool data_table, const QString& name, const QString& fn, const QStringList& parameters,
@@ -193,11 +188,6 @@ bool write_batch(bool data_table, const QString& name, const QString& fn, const 
 
 BatchStorage::BatchStorage(SharedState& state, StorageHost& host) : state_(state), host_(host) {}
 
-void BatchStorage::GetBatchName(const QString& strBatchName)
-{
-    state_.batch_name = strBatchName;
-}
-
 void BatchStorage::closing_reading()
 {
     if (state_.comm && state_.comm->port_open() && state_.main_form) {
@@ -213,22 +203,18 @@ void BatchStorage::not_available()
     closing_reading();
 }
 
+const FunctionModule* BatchStorage::batch_function() const
+{
+    const FunctionModule* m = function_module(state_, state_.current_function);
+    return m && !m->function_name.isEmpty() ? m : nullptr;
+}
+
 bool BatchStorage::data_empty() const
 {
-    auto first_cell_empty = [this](int16_t code) {
-        Grid* grid = host_.result_grid(code);
-        return !grid || grid->text(1, 1).isEmpty();
-    };
-    switch (state_.current_function) {
-    case FUNC_PHOTOMETRY: return first_cell_empty(FUNC_PHOTOMETRY);
-    case FUNC_SPECTRUM: return state_.spectrum_state.curve_count == 0;
-    case FUNC_TIMESCAN: return state_.timescan_state.curve_count == 0;
-    case FUNC_KINETIC: return state_.kinetic_state.run_count == 0;
-    case FUNC_QUANTITATIVE: return first_cell_empty(FUNC_QUANTITATIVE);
-    case FUNC_PROTEIN: return first_cell_empty(FUNC_PROTEIN);
-    case FUNC_TIMESCAN2: return state_.timescan2_state.curve_count == 0;
-    default: return true;
-    }
+    const FunctionModule* m = batch_function();
+    if (!m)
+        return true;
+    return m->data_empty && m->data_empty(state_);
 }
 
 // ---- File menu ----
@@ -241,7 +227,7 @@ const QString kNamePrompt = QStringLiteral("Key in a batch name less than 20 cha
 
 void BatchStorage::save_data_command()
 {
-    if (!has_batch_format(state_.current_function)) {
+    if (!batch_function()) {
         not_available();
         return;
     }
@@ -268,7 +254,7 @@ void BatchStorage::save_data_command()
 
 void BatchStorage::save_parameter_command()
 {
-    if (!has_batch_format(state_.current_function)) {
+    if (!batch_function()) {
         not_available();
         return;
     }
@@ -301,7 +287,7 @@ QString BatchStorage::choose_batch(const QString& kind)
 
 void BatchStorage::load_data_command()
 {
-    if (!has_batch_format(state_.current_function)) {
+    if (!batch_function()) {
         not_available();
         return;
     }
@@ -318,7 +304,7 @@ void BatchStorage::load_data_command()
 
 void BatchStorage::load_parameter_command()
 {
-    if (!has_batch_format(state_.current_function)) {
+    if (!batch_function()) {
         not_available();
         return;
     }
@@ -335,38 +321,30 @@ void BatchStorage::load_parameter_command()
 
 void BatchStorage::data_save(const QString& strBatchName)
 {
-    switch (state_.current_function) {
-    case FUNC_PHOTOMETRY: photometry_save(strBatchName, true); break;
-    case FUNC_SPECTRUM: spectrum_save(strBatchName, true); break;
-    default: break;
-    }
+    const FunctionModule* m = batch_function();
+    if (m && m->batches)
+        save(*m, strBatchName, true);
 }
 
 void BatchStorage::parameter_save(const QString& strBatchName)
 {
-    switch (state_.current_function) {
-    case FUNC_PHOTOMETRY: photometry_save(strBatchName, false); break;
-    case FUNC_SPECTRUM: spectrum_save(strBatchName, false); break;
-    default: break;
-    }
+    const FunctionModule* m = batch_function();
+    if (m && m->batches)
+        save(*m, strBatchName, false);
 }
 
 void BatchStorage::data_load(const QString& strBatchName)
 {
-    switch (state_.current_function) {
-    case FUNC_PHOTOMETRY: photometry_load(strBatchName, true); break;
-    case FUNC_SPECTRUM: spectrum_load(strBatchName, true); break;
-    default: break;
-    }
+    const FunctionModule* m = batch_function();
+    if (m && m->batches)
+        load(*m, strBatchName, true);
 }
 
 void BatchStorage::parameter_load(const QString& strBatchName)
 {
-    switch (state_.current_function) {
-    case FUNC_PHOTOMETRY: photometry_load(strBatchName, false); break;
-    case FUNC_SPECTRUM: spectrum_load(strBatchName, false); break;
-    default: break;
-    }
+    const FunctionModule* m = batch_function();
+    if (m && m->batches)
+        load(*m, strBatchName, false);
 }
 
 namespace {
@@ -389,120 +367,27 @@ void saved(SharedState& state, bool data_table)
 
 }  // namespace
 
-void BatchStorage::photometry_save(const QString& name, bool with_data)
+void BatchStorage::save(const FunctionModule& module, const QString& name, bool with_data)
 {
-    const QString fn = batch_function_name(FUNC_PHOTOMETRY);
+    const QString& fn = module.function_name;
     if (!name_free(with_data, name, fn))
         return;
-    const PhotometryState& p = state_.photometry_state;
-    const QStringList parameters = photometry_parameter_rows(p, host_.report_texts(FUNC_PHOTOMETRY));
+    const QStringList parameters = module.batches->parameter_rows(state_);
     std::vector<BatchRow> data_rows;
-    if (with_data) {
-        Grid* grid = host_.result_grid(FUNC_PHOTOMETRY);
-        const QStringList readings =
-            photometry_data_rows(p, [grid](int row, int col) { return grid ? grid->text(row, col) : QString(); });
-        data_rows.reserve(readings.size());
-        for (int k = 0; k < readings.size(); ++k)
-            data_rows.push_back({k + 1, readings[k], QVariant()});
-    }
+    if (with_data)
+        data_rows = module.batches->data_rows(state_);
     if (write_batch(with_data, name, fn, parameters, data_rows))
         saved(state_, with_data);
 }
 
-void BatchStorage::spectrum_save(const QString& name, bool with_data)
+void BatchStorage::load(const FunctionModule& module, const QString& name, bool with_data)
 {
-    const QString fn = batch_function_name(FUNC_SPECTRUM);
-    if (!name_free(with_data, name, fn))
-        return;
-    const QStringList parameters = spectrum_parameter_rows(state_.spectrum_state, host_.report_texts(FUNC_SPECTRUM));
-    std::vector<BatchRow> data_rows;
-    if (with_data) {
-        const std::vector<CurveRow> curves = spectrum_curve_rows(state_);
-        data_rows.reserve(curves.size());
-        for (const CurveRow& c : curves)
-            data_rows.push_back({int(c.wavelength), double_text(c.value), int(c.data_set)});
-    }
-    if (write_batch(with_data, name, fn, parameters, data_rows))
-        saved(state_, with_data);
-}
-
-void BatchStorage::photometry_load(const QString& name, bool with_data)
-{
-    const QString fn = batch_function_name(FUNC_PHOTOMETRY);
+    const QString& fn = module.function_name;
     QStringList parameters;
     if (!select_parameters(with_data, name, fn, &parameters))
         return;
-    // Everything is read and checked before anything changes.
-    PhotometryState loaded = state_.photometry_state;
-    if (!read_photometry_parameters(parameters, &loaded)) {
-        report_damaged();
-        return;
-    }
-    QStringList readings;
-    if (with_data) {
-        const Recordset rs = open_recordset(QStringLiteral("SELECT ParaValue FROM data WHERE ParaType=? AND "
-                                                           "BatchName=? AND FunctionName=? ORDER BY ParaSeqNo"),
-                                            {QStringLiteral("D"), name, fn});
-        if (!rs.ok()) {
-            report_failure(rs.result());
-            return;
-        }
-        if (rs.record_count() > kPhotometryMaxReadings) {
-            report_damaged();
-            return;
-        }
-        for (int i = 0; i < rs.record_count(); ++i)
-            readings << rs.value(i, 0).toString();
-    }
-
-    state_.photometry_state = loaded;
-    if (!with_data) {
-        {
-            CursorPause pause;
-            host_.select_function(FUNC_PHOTOMETRY);
-        }
-        host_.reload_parameter(FUNC_PHOTOMETRY);
-        if (ResultWindow* w = state_.forms ? state_.forms->result_window(FUNC_PHOTOMETRY, true) : nullptr)
-            w->clear_form();
-        return;
-    }
-
-    state_.photometry_state.skip_dialog_once = true;
-    host_.select_function(FUNC_PHOTOMETRY);
-    host_.reload_parameter(FUNC_PHOTOMETRY);
-    if (ResultWindow* w = state_.forms ? state_.forms->result_window(FUNC_PHOTOMETRY, true) : nullptr)
-        w->clear_form();
-    PhotometryState& p = state_.photometry_state;
-    if (!readings.isEmpty()) {
-        const PhotometryTable table = photometry_table(p, readings);
-        p.reading_count = int16_t(readings.size());
-        for (int k = 0; k < readings.size(); ++k)
-            state_.reading_flags[k] = ReadingFlag{true, false};
-        if (Grid* grid = host_.result_grid(FUNC_PHOTOMETRY)) {
-            grid->set_rows(table.grid_rows);
-            for (int r = 0; r < int(table.rows.size()); ++r)
-                for (int c = 0; c < table.rows[r].size(); ++c)
-                    grid->set_text(r + 1, c, table.rows[r][c]);
-        }
-    }
-    if (state_.main_form) {
-        state_.main_form->toolbar_enable_photometry();
-        state_.main_form->set_panel_text(6, QStringLiteral("Load data completed!"));
-    }
-}
-
-void BatchStorage::spectrum_load(const QString& name, bool with_data)
-{
-    const QString fn = batch_function_name(FUNC_SPECTRUM);
-    QStringList parameters;
-    if (!select_parameters(with_data, name, fn, &parameters))
-        return;
-    SpectrumState loaded = state_.spectrum_state;
-    if (!read_spectrum_parameters(parameters, &loaded)) {
-        report_damaged();
-        return;
-    }
-    std::vector<CurveRow> curves;
+    // Every row is read and checked before anything changes.
+    std::vector<StoredRow> data;
     if (with_data) {
         const Recordset rs = open_recordset(QStringLiteral("SELECT ParaValue,DataSet,ParaSeqNo FROM data WHERE "
                                                            "ParaType=? AND BatchName=? AND FunctionName=? "
@@ -512,57 +397,41 @@ void BatchStorage::spectrum_load(const QString& name, bool with_data)
             report_failure(rs.result());
             return;
         }
-        curves.resize(rs.record_count());
-        for (int i = 0; i < rs.record_count(); ++i) {
-            if (!read_curve_row(rs.value(i, 0).toString(), rs.value(i, 1), rs.value(i, 2), &curves[i])) {
-                report_damaged();
-                return;
-            }
-        }
+        data.resize(rs.record_count());
+        for (int i = 0; i < rs.record_count(); ++i)
+            data[i] = StoredRow{rs.value(i, 0).toString(), rs.value(i, 1), rs.value(i, 2)};
+    }
+    const std::unique_ptr<LoadedBatch> loaded = module.batches->read(state_, parameters, with_data ? &data : nullptr);
+    if (!loaded) {
+        report_damaged();
+        return;
     }
 
-    state_.spectrum_state = loaded;
-    ResultWindow* w = nullptr;
+    loaded->take_parameters(state_);
+    const int16_t code = module.code;
     if (!with_data) {
         {
             CursorPause pause;
-            host_.select_function(FUNC_SPECTRUM);
+            host_.select_function(code);
         }
-        host_.reload_parameter(FUNC_SPECTRUM);
-        if ((w = state_.forms ? state_.forms->result_window(FUNC_SPECTRUM, true) : nullptr))
+        module.batches->reload_parameter(state_);
+        if (ResultWindow* w = state_.forms ? state_.forms->result_window(code, true) : nullptr)
             w->clear_form();
         return;
     }
 
-    state_.spectrum_state.skip_dialog_once = true;
-    host_.select_function(FUNC_SPECTRUM);
-    host_.reload_parameter(FUNC_SPECTRUM);
-    w = state_.forms ? state_.forms->result_window(FUNC_SPECTRUM, true) : nullptr;
+    if (module.skip_flag)
+        if (bool* skip = module.skip_flag(state_))
+            *skip = true;
+    host_.select_function(code);
+    module.batches->reload_parameter(state_);
+    ResultWindow* w = state_.forms ? state_.forms->result_window(code, true) : nullptr;
     if (w)
         w->clear_form();
-    SpectrumState& s = state_.spectrum_state;
-    for (const CurveRow& c : curves) {
-        const int16_t column = int16_t(c.wavelength - kGridFirstNm);
-        state_.spectra[c.data_set][column] = c.value;
-        if (w)
-            w->load_org_data(c.data_set, column, c.value);
-    }
-    // The last stored curve becomes the active one, all others visible.
-    const int16_t count = curves.empty() ? 0 : curves.back().data_set;
-    s.curve_count = count;
-    s.active_curve = int16_t(count - 1);
-    for (int c = 1; c < count; ++c)
-        s.curve_state[c] = 1;
-    if (count > 0)
-        s.curve_state[count] = 2;
-    if (w) {
-        w->init();
-        w->zoom_cursor();
-        w->zoom_data();
-        w->set_track(true);
-    }
+    loaded->show_data(state_, w);
     if (state_.main_form) {
-        state_.main_form->toolbar_enable_spectrum();
+        if (module.toolbar_state)
+            module.toolbar_state(*state_.main_form);
         state_.main_form->set_panel_text(6, QStringLiteral("Load data completed!"));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The File menu's batch commands and the four storage procedures (data_save, parameter_save,
-// data_load, parameter_load) of the active function.
+// data_load, parameter_load) of the active function. The rows themselves are the function's:
+// the frame reaches them through the function's registration (FunctionModule::batches).
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 namespace taviro {
 
 class StorageHost;
+struct FunctionModule;
 struct SharedState;
 
 class BatchStorage {
@@ -29,8 +31,6 @@ public:
     void data_load(const QString& strBatchName);
     void parameter_load(const QString& strBatchName);
 
-    void GetBatchName(const QString& strBatchName);
-
     // "Save data"'s test: the active function has no result to store.
     bool data_empty() const;
 
@@ -39,10 +39,10 @@ private:
     void not_available();
     // Shows the chooser for `kind` ("D" or "P") and returns the name it left in batch_name.
     QString choose_batch(const QString& kind);
-    void photometry_save(const QString& name, bool with_data);
-    void spectrum_save(const QString& name, bool with_data);
-    void photometry_load(const QString& name, bool with_data);
-    void spectrum_load(const QString& name, bool with_data);
+    // The active function's registration when it has a batch format; nullptr otherwise.
+    const FunctionModule* batch_function() const;
+    void save(const FunctionModule& module, const QString& name, bool with_data);
+    void load(const FunctionModule& module, const QString& name, bool with_data);
 
     SharedState& state_;
     StorageHost& host_;

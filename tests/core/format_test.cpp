@@ -3,6 +3,7 @@
 #include "core/format.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace taviro {
 namespace {
@@ -54,6 +55,18 @@ TEST(Format, ValReadsTheLeadingNumber)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_DOUBLE_EQ(val(QString::fromLatin1(text)), expected) << text;
+}
+
+TEST(Format, ValOverflowGivesSignedInfinity)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<const char*, double> cases[] = {
+        {"1e309", inf},          {"-1e309", -inf},   {"1E400nm", inf},  {"1d999", inf},
+        {"99999999999999999999", 1e20},              {"1e-400", 0},     {"-1e-400", 0},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(val(QString::fromLatin1(text)), expected) << text;
 }
 
 TEST(Format, StrAndGeneralNumberText)

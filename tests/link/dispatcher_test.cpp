@@ -1,11 +1,15 @@
 // The reply dispatcher's rows, the reading step per route and the main window's conversion.
 #include "link_fixture.h"
 
+#include "core/database_access.h"
+#include "core/settings_store.h"
 #include "link/main_reading.h"
 #include "link/message_queue.h"
 #include "platform/modal.h"
 #include "link/protocol.h"
+#include "main/function_modules.h"
 
+#include <QDialog>
 #include <QSqlQuery>
 
 using namespace taviro;
@@ -17,16 +21,12 @@ class Dispatcher : public LinkFixture {
 protected:
     void SetUp() override
     {
+        modules = function_modules();
         open();
         state.current_function = FUNC_IDLE;
         state.reply_route = ROUTE_MAIN;
     }
     void recv(const QByteArray& m) { link->recv_message(m); }
-    void readings(int n, int32_t value)
-    {
-        for (int i = 0; i < n; ++i)
-            recv(reply24(REPLY_READING, value));
-    }
     // Commands stored and not yet written, oldest first, as log lines.
     QStringList queued() const
     {
@@ -35,6 +35,14 @@ protected:
             if (!state.message_queue[i].payload.isEmpty())
                 out << hex_line(state.message_queue[i].payload);
         return out;
+    }
+    int count_rows(const QString& like)
+    {
+        QSqlQuery q(Database::connection());
+        q.prepare("SELECT COUNT(*) FROM system WHERE ParaName LIKE ?");
+        q.addBindValue(like);
+        EXPECT_TRUE(q.exec() && q.next());
+        return q.value(0).toInt();
     }
     // Reference 1,000,000 everywhere, dark 10,000 in every band.
     void light()
@@ -140,27 +148,90 @@ TEST_F(Dispatcher, PhotometryZeroReadsAfterFourthDark)
     EXPECT_TRUE(queued().isEmpty());
 }
 
-TEST_F(Dispatcher, BaselinePointsStopAt790)
+// A full-range baseline scan of start-up or system setup replaces the baseline only when exactly
+// its 791 points came; otherwise the old one stays whole in memory and on file.
+TEST_F(Dispatcher, BaselineIsTakenOnlyWhole)
 {
-    recv(msg({REPLY_BASELINE_START}));
-    EXPECT_EQ(waits, 1);
-    EXPECT_EQ(main_form.panels[2], "0.000A");
-    EXPECT_EQ(main_form.panels[6], "Baseline scanning...");
-    for (int i = 0; i < 800; ++i)
-        recv(reply24(REPLY_BASELINE_POINT, 1000 + i));
-    EXPECT_EQ(state.spectra[0][0], 1000);
-    EXPECT_EQ(state.spectra[0][790], 1790);
-    EXPECT_EQ(state.reference_signal[790], 1790);
-    EXPECT_EQ(link->dispatcher().baseline_index, 791);
-    // Panel 1 follows 330..1100 nm only.
-    const QStringList nm = main_form.panel_history(1);
-    EXPECT_EQ(nm.first(), "330nm");
-    EXPECT_EQ(nm.last(), "1100nm");
-    EXPECT_EQ(nm.size(), 771);
+    struct Case {
+        int16_t function;
+        int points;
+        bool stored;
+        const char* box;  // nullptr: taken
+    } const cases[] = {
+        {FUNC_SYSTEM_SETUP, 791, true, nullptr},
+        {FUNC_SYSTEM_SETUP, 790, true, "The baseline scan was incomplete; the stored baseline was kept."},
+        {FUNC_SYSTEM_SETUP, 800, true, "The baseline scan was incomplete; the stored baseline was kept."},
+        {FUNC_STARTUP, 791, false, nullptr},
+        {FUNC_STARTUP, 1, false, "The baseline scan was incomplete; no baseline was stored."},
+        {FUNC_STARTUP, 790, true, "The baseline scan was incomplete; the stored baseline was kept."},
+    };
+    forms.setup_loaded = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("function %1, %2 points").arg(c.function).arg(c.points).toStdString());
+        state.spectra[0].fill(7);
+        state.reference_signal.fill(7);
+        state.baseline_missing = !c.stored;
+        ASSERT_TRUE(exec_sql("DELETE FROM system WHERE ParaName LIKE 'BL%'"));
+        if (c.stored) {
+            ASSERT_TRUE(save_baseline(state));
+        }
+        const int rows_before = count_rows("BL%");
+        state.current_function = c.function;
+        main_form.panel_log.clear();
+        forms.setup.calls.clear();
+
+        recv(msg({REPLY_BASELINE_START}));
+        EXPECT_EQ(main_form.panels[2], "0.000A");
+        EXPECT_EQ(main_form.panels[6], "Baseline scanning...");
+        for (int i = 0; i < c.points; ++i)
+            recv(reply24(REPLY_BASELINE_POINT, 1000 + i));
+        // Nothing changes before the scan's end.
+        EXPECT_EQ(state.spectra[0][0], 7);
+        EXPECT_EQ(state.reference_signal[790], 7);
+        if (c.box)
+            prompts.expect(c.box);
+        recv(reply24(REPLY_SCAN_COMPLETE, 0));
+
+        if (c.box) {
+            EXPECT_EQ(state.spectra[0][0], 7);
+            EXPECT_EQ(state.spectra[0][790], 7);
+            EXPECT_EQ(state.reference_signal[400], 7);
+            EXPECT_EQ(count_rows("BL%"), rows_before);
+            EXPECT_EQ(state.baseline_missing, !c.stored);
+            ASSERT_EQ(prompts.shown().size(), 1u);
+            EXPECT_EQ(prompts.shown()[0].title, "System Message");
+        } else {
+            EXPECT_EQ(state.spectra[0][0], 1000);
+            EXPECT_EQ(state.spectra[0][790], 1790);
+            EXPECT_EQ(state.reference_signal[790], 1790);
+            EXPECT_EQ(count_rows("BL%"), 791);
+            EXPECT_FALSE(state.baseline_missing);
+            EXPECT_TRUE(prompts.shown().empty());
+        }
+        if (c.function == FUNC_SYSTEM_SETUP) {
+            EXPECT_EQ(forms.setup.calls, QStringList{"enable_function true"});
+            EXPECT_EQ(main_form.panel_history(6).contains("Scanning completed..."), c.box == nullptr);
+        } else {
+            // The start-up goes on to the preset position either way.
+            EXPECT_EQ(state.current_function, FUNC_IDLE);
+            EXPECT_EQ(queued(), QStringList{"06 01 f4"});
+            for (QueuedMessage& slot : state.message_queue)
+                slot = {};
+        }
+        if (c.points >= 791) {
+            // Panel 1 follows 330..1100 nm only.
+            const QStringList nm = main_form.panel_history(1);
+            EXPECT_EQ(nm.first(), "330nm");
+            EXPECT_EQ(nm.last(), "1100nm");
+            EXPECT_EQ(nm.size(), 771);
+        }
+        prompts.clear();
+    }
 }
 
 TEST_F(Dispatcher, ScanThatEndsDuringThePumpShowsNoWaitWindow)
 {
+    state.current_function = FUNC_SYSTEM_SETUP;
     link->set_event_pump([this] { link->serial().deliver_pending(); });
     link->serial().set_rthreshold(1);
     QByteArray scan = msg({REPLY_BASELINE_START});
@@ -298,29 +369,6 @@ TEST_F(Dispatcher, SystemRouteChecksLightAndGoesHome)
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
 }
 
-TEST_F(Dispatcher, QuantAndProteinZeroThenMeans)
-{
-    for (auto [route, function] : {std::pair{ROUTE_QUANT, FUNC_QUANTITATIVE}, std::pair{ROUTE_PROTEIN, FUNC_PROTEIN}}) {
-        FakeWindow& w = forms.load(function);
-        state.reply_route = route;
-        readings(3, 10);
-        EXPECT_EQ(w.calls.count("show_zero"), 3);
-        EXPECT_EQ(link->dispatcher().reading_index, 0);
-        state.quant_state.zero_done = true;
-        state.protein_state.zero_done = true;
-        readings(10, 10);
-        readings(10, 30);
-        EXPECT_EQ(w.data, (std::vector<double>{10, 30}));
-        // Not ready: the readings only count.
-        state.link_ready = false;
-        readings(10, 50);
-        EXPECT_EQ(w.data.size(), 2u);
-        state.link_ready = true;
-        state.quant_state.zero_done = false;
-        state.protein_state.zero_done = false;
-    }
-}
-
 TEST_F(Dispatcher, PhotometryGetsMeanWhenReady)
 {
     FakeWindow& w = forms.load(FUNC_PHOTOMETRY);
@@ -331,70 +379,6 @@ TEST_F(Dispatcher, PhotometryGetsMeanWhenReady)
     for (int i = 1; i <= 10; ++i)
         recv(reply24(REPLY_READING, i));
     EXPECT_EQ(w.data, std::vector<double>{5});  // 55 / 10, fraction cut off
-}
-
-TEST_F(Dispatcher, FixedSpanTimeScanCountsDelayDown)
-{
-    FakeWindow& w = forms.load(FUNC_TIMESCAN);
-    state.reply_route = ROUTE_TIMESCAN;
-    auto& run = state.timescan_state;
-    run.zero_done = true;
-    run.delay_time = 1.0;
-    run.span_time = 280;
-    readings(19, 4242);
-    EXPECT_EQ(main_form.panels[1], "- 0.0sec");  // 1.0 - 0.960
-    EXPECT_EQ(main_form.panel_history(1).first(), "- 0.9sec");
-    EXPECT_TRUE(w.calls.isEmpty());
-    EXPECT_NE(main_form.panels[6], "Reading...");
-    readings(1, 4343);
-    EXPECT_EQ(main_form.panels[6], "Reading...");
-    EXPECT_EQ(w.data, std::vector<double>{4343});
-    // The next point is due one second later: 20 readings on.
-    run.point_index = 1;
-    readings(19, 1);
-    EXPECT_EQ(w.data.size(), 1u);
-    readings(1, 4444);
-    EXPECT_EQ(w.data.back(), 4444);
-    EXPECT_EQ(run.tick_count, 40);
-}
-
-TEST_F(Dispatcher, FixedIntervalTimeScanStopsAtStopTime)
-{
-    FakeWindow& w = forms.load(FUNC_TIMESCAN2);
-    state.reply_route = ROUTE_TIMESCAN2;
-    auto& run = state.timescan2_state;
-    readings(1, 1);
-    EXPECT_EQ(w.calls, QStringList{"show_zero"});
-    run.zero_done = true;
-    run.tick_count = 0;
-    run.delay_time = 0;
-    run.sampling_interval = 0.5;
-    run.stop_time = 1.0;
-    w.on_show_data = [&run](double) { ++run.point_index; };
-    readings(19, 7);
-    EXPECT_EQ(w.calls.count("stop_now"), 0);
-    readings(1, 7);  // 20 readings = 1.0106 s
-    EXPECT_EQ(w.calls.count("stop_now"), 1);
-    EXPECT_EQ(w.calls.count("show_data"), 3);  // due at 0, 0.5 and 1.0 s
-}
-
-TEST_F(Dispatcher, KineticsShowsDelayThenLag)
-{
-    FakeWindow& w = forms.load(FUNC_KINETIC);
-    state.reply_route = ROUTE_KINETIC;
-    auto& run = state.kinetic_state;
-    run.zero_done = true;
-    run.delay_time = 1;
-    run.sampling_start = 2.0;
-    run.rate_time = 21;
-    readings(1, 1);
-    EXPECT_EQ(main_form.panels[6], "delay...");
-    EXPECT_EQ(main_form.panels[1], "-0.9sec");
-    readings(20, 1);
-    EXPECT_EQ(main_form.panels[6], "lag time...");
-    readings(19, 1);  // t = 40 x 0.05053 = 2.021
-    EXPECT_EQ(main_form.panels[6], "reading...");
-    EXPECT_EQ(w.data.size(), 1u);
 }
 
 TEST_F(Dispatcher, ReadingForAGoneWindowSendsRouteHome)
@@ -409,6 +393,7 @@ TEST_F(Dispatcher, ScanCompleteHidesWaitAndEndsStartUp)
 {
     state.current_function = FUNC_STARTUP;
     state.default_wavelength = 656;
+    prompts.expect("The baseline scan was incomplete; the stored baseline was kept.");
     recv(reply24(REPLY_SCAN_COMPLETE, 0));
     EXPECT_EQ(state.current_function, FUNC_IDLE);
     EXPECT_EQ(state.target_wavelength, 656);
@@ -483,7 +468,10 @@ TEST(MainReading, MeanAndRefusals)
 
 namespace {
 
-class Watchdog : public LinkFixture {};
+class Watchdog : public LinkFixture {
+protected:
+    Watchdog() { modules = function_modules(); }
+};
 
 TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
 {
@@ -518,9 +506,101 @@ TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
         EXPECT_EQ(prompts.shown()[0].title, "System Message");
         EXPECT_EQ(main_form.calls.first(), end_state);
         EXPECT_EQ(main_form.panels[4], "Off-line");
+        EXPECT_EQ(main_form.panels[6], "Stopped");
         EXPECT_FALSE(state.measuring);
         EXPECT_TRUE(main_form.menus_enabled);
         prompts.clear();
+    }
+}
+
+// Time the operator takes over one of the program's own modal windows is not the instrument's
+// silence: the clock stops while it is up and counts from 0 once it closes. A dialog that is
+// disabled waits for the instrument itself and does not stop the clock.
+TEST_F(Watchdog, OperatorWindowsStopTheSilenceClock)
+{
+    const char* const no_answer = "The instrument does not answer. Please check the connection.";
+    struct Case {
+        const char* name;
+        bool stops;
+        std::function<void(const std::function<void()>& up)> show;
+    };
+    const Case cases[] = {
+        {"message box", true,
+         [this](const std::function<void()>& up) {
+             prompts.while_shown = [up](const RecordedPrompt&) { up(); };
+             prompts.expect("Wavelength saved!");
+             taviro::prompts().message("Wavelength saved!", "Information", PromptIcon::Information);
+         }},
+        {"input box", true,
+         [this](const std::function<void()>& up) {
+             prompts.while_shown = [up](const RecordedPrompt&) { up(); };
+             prompts.expect_input("Input the wavelength", QString("500"));
+             taviro::prompts().input_box("Input the wavelength(nm):", "Input");
+         }},
+        {"dialog", true,
+         [](const std::function<void()>& up) {
+             const ModalHandler previous = set_modal_handler([up](QDialog*) {
+                 up();
+                 return int(QDialog::Accepted);
+             });
+             QDialog dialog;
+             run_modal(&dialog);
+             set_modal_handler(previous);
+         }},
+        {"disabled dialog", false,
+         [](const std::function<void()>& up) {
+             const ModalHandler previous = set_modal_handler([up](QDialog*) {
+                 up();
+                 return int(QDialog::Accepted);
+             });
+             QDialog dialog;
+             dialog.setEnabled(false);
+             run_modal(&dialog);
+             set_modal_handler(previous);
+         }},
+    };
+    open();
+    const int ten_seconds = NO_ANSWER_MS / LINK_TICK_MS;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.current_function = FUNC_PHOTOMETRY;
+        main_form.toolbar_disable_function();
+        link->send_message(CMD_GOTO_READ);
+        for (int i = 0; i < ten_seconds / 2; ++i)
+            link->tick();
+        if (!c.stops)
+            prompts.expect(no_answer);
+        c.show([&] {
+            for (int i = 0; i < 3 * ten_seconds; ++i)
+                link->tick();
+        });
+        prompts.while_shown = nullptr;
+        if (!c.stops) {
+            EXPECT_TRUE(prompts.texts().contains(no_answer));
+            prompts.clear();
+            continue;
+        }
+        EXPECT_FALSE(prompts.texts().contains(no_answer));
+        // The tick that sees the window closed starts the count; then ten more seconds are needed.
+        for (int i = 0; i < ten_seconds; ++i)
+            link->tick();
+        EXPECT_FALSE(prompts.texts().contains(no_answer));
+        prompts.expect(no_answer);
+        link->tick();
+        EXPECT_TRUE(prompts.texts().contains(no_answer));
+        prompts.clear();
+    }
+}
+
+// Whatever the instrument sends after "Off-line" shows it is there again.
+TEST_F(Watchdog, FirstReplyAfterOffLineIsOnLineAgain)
+{
+    open();
+    for (const QByteArray& reply : {msg({REPLY_READY, 0, 0, 0, 0, 0}), reply24(REPLY_READING, 5),
+                                    reply24(REPLY_SAMPLE_POINT, 5), msg({0xEE, 0, 0, 0, 0, 0})}) {
+        main_form.set_panel_text(4, "Off-line");
+        link->recv_message(reply);
+        EXPECT_EQ(main_form.panels[4], "On-line") << qPrintable(hex_line(reply));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "link/message_queue.h"
 #include "link/protocol.h"
+#include "main/function_modules.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -16,7 +17,10 @@ using namespace taviro::test;
 
 namespace {
 
-class LinkFuzz : public LinkFixture {};
+class LinkFuzz : public LinkFixture {
+protected:
+    LinkFuzz() { modules = function_modules(); }
+};
 
 TEST_F(LinkFuzz, RandomStreamsThroughFramingAndDispatcher)
 {
@@ -25,6 +29,7 @@ TEST_F(LinkFuzz, RandomStreamsThroughFramingAndDispatcher)
     QSqlQuery(Database::connection()).exec("PRAGMA synchronous=OFF");
     prompts.allow("Zero searching failed");
     prompts.allow("does not answer");
+    prompts.allow("The baseline scan was incomplete");
     forms.load(FUNC_PHOTOMETRY);
     forms.load(FUNC_SPECTRUM);
     forms.load(FUNC_KINETIC);

@@ -1,12 +1,15 @@
 #pragma once
 // A link on the in-memory line with a fresh shared state and recording fakes; what the program
-// writes is kept as log lines ("06 01 f4").
+// writes is kept as log lines ("06 01 f4"). The functions' registrations the test gives in
+// `modules` (none by default) take the readings of their routes.
 
 #include "link_fakes.h"
 
 #include "core/codes.h"
+#include "core/function_module.h"
 #include "core/shared_state.h"
 #include "link/instrument_link.h"
+#include "link/protocol.h"
 #include "platform/database.h"
 #include "platform/scripted_prompts.h"
 #include "platform/serial_control.h"
@@ -32,6 +35,7 @@ protected:
         state.com_port = 1;
         state.main_form = &main_form;
         state.forms = &forms;
+        state.modules = &modules;
         state.link_ready = true;
         state.default_wavelength = 500;
         state.target_wavelength = 500;
@@ -69,9 +73,16 @@ protected:
         line->to_program(bytes);
         link->serial().deliver_pending();
     }
+    // `n` reading replies of `value`, each handled at once.
+    void readings(int n, int32_t value)
+    {
+        for (int i = 0; i < n; ++i)
+            link->recv_message(reply24(REPLY_READING, value));
+    }
 
     ScriptedPrompts prompts;
     QString db_path;
+    FunctionModules modules;
     SharedState state;
     FakeMainForm main_form;
     FakeForms forms;

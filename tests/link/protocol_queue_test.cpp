@@ -3,6 +3,7 @@
 
 #include "link/message_queue.h"
 #include "link/protocol.h"
+#include "log_capture.h"
 
 using namespace taviro;
 using namespace taviro::test;
@@ -247,6 +248,28 @@ TEST_F(LinkRing, TwoMessagesInOneReadAreBothHandled)
     EXPECT_EQ(link->dispatcher().reading_index, 1);
     EXPECT_EQ(link->dispatcher().now_readings[0], 256);
     EXPECT_EQ(link->unexpected_reply_count(), 0);
+}
+
+TEST_F(LinkRing, SerialTrafficIsLoggedAtDebugLevelOnly)
+{
+    open();
+    state.current_function = FUNC_IDLE;
+    const QByteArray reply = msg({REPLY_GOTO_READ});
+    auto exchange = [&] {
+        link->send_message(CMD_GOTO_READ);
+        link->tick();
+        link->serial().set_rthreshold(1);
+        deliver(reply);
+    };
+    {
+        LogCapture log;
+        exchange();
+        EXPECT_TRUE(log.lines_of("taviro.link").isEmpty());  // debug is off unless asked for
+    }
+    LogCapture log("taviro.link.debug=true");
+    exchange();
+    EXPECT_EQ(log.lines_of("taviro.link"),
+              QStringList({"taviro.link debug: sent 06 01 f4", "taviro.link debug: received " + hex_line(reply)}));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // with the real database file; the link timer and the simulator are stepped by the test.
 #include "sim_link_fixture.h"
 
+#include "core/database_access.h"
+#include "main/function_modules.h"
+#include "core/link_helpers.h"
 #include "core/settings_store.h"
 #include "link/protocol.h"
 #include "platform/modal.h"
@@ -21,6 +24,7 @@ class StartUp : public SimLinkFixture {
 protected:
     StartUp()
     {
+        modules = function_modules();
         start_sim(7);
         sim->instrument().set_sample(sim::SampleKind::bands);
         load_settings(state);
@@ -84,6 +88,15 @@ protected:
         EXPECT_NEAR(shown.chopped(1).toDouble(), truth, 0.003) << qPrintable(shown);
     }
 
+    // A new simulated instrument on the line, its clock and the fault counts from 0.
+    void fresh_instrument()
+    {
+        sim.reset();
+        start_sim(7);
+        next_tick_ms = LINK_TICK_MS;
+        sim->instrument().set_sample(sim::SampleKind::bands);
+    }
+
     // A baseline in the database as if scanned before.
     void store_baseline()
     {
@@ -139,6 +152,57 @@ TEST_F(StartUp, WithoutBaselineBoxGoesStraightToPreset)
     EXPECT_EQ(waits, 0);
     EXPECT_TRUE(main_form.menus_enabled);
     expect_true_absorbance();
+    // The zero search left the drive at its zero position; panel 1 shows where it went since.
+    EXPECT_EQ(sim->instrument().position_nm(), 500);
+    EXPECT_EQ(main_form.panels[1], "500nm");
+}
+
+TEST_F(StartUp, ReopeningThePortAfterATimeOutStartsAfresh)
+{
+    store_baseline();
+    port_open(false);
+    ASSERT_TRUE(run([this] { return reading_shown(); }, 20000));
+    const QStringList first = commands();
+
+    // A Read into a silent line: the readiness queries are spent and the wait times out.
+    sim->instrument().set_silent(true);
+    prompts.expect(no_answer_text);
+    state.current_function = FUNC_PHOTOMETRY;
+    main_form.toolbar_disable_function();
+    restart_link(state);
+    main_form.send_message(CMD_GOTO_READ);
+    ASSERT_TRUE(run([this] { return !prompts.shown().empty(); }, 12000));
+    EXPECT_EQ(state.ready_query_count, 20);
+    EXPECT_FALSE(state.link_ready);
+
+    sim->instrument().set_silent(false);
+    const qsizetype before = sim->instrument().commands().size();
+    main_form.panel_log.clear();
+    port_open(false);
+    ASSERT_TRUE(run([this] { return reading_shown(); }, 20000));
+    EXPECT_EQ(commands().mid(before), first);
+    EXPECT_EQ(main_form.panels[4], "On-line");
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+// A box that waits for the operator during the start-up (here a database error while the COM
+// port is stored) is not the instrument's silence, however long it stays up.
+TEST_F(StartUp, ABoxForTheOperatorIsNoSilence)
+{
+    store_baseline();
+    ASSERT_TRUE(exec_sql("CREATE TRIGGER busy BEFORE INSERT ON system WHEN NEW.ParaName = 'ComPort' "
+                         "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+    prompts.expect("database is locked");
+    prompts.while_shown = [this](const RecordedPrompt& box) {
+        if (box.text.contains("database is locked"))
+            run([] { return false; }, 25000);  // the operator reads it for 25 s
+    };
+    port_open(false);
+    ASSERT_TRUE(run([this] { return reading_shown(); }, 60000));  // the box's 25 s included
+    ASSERT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
+    EXPECT_EQ(commands(), (QStringList{"01", "03", "02", "04", "0d", "06 01 f4"}));
+    EXPECT_EQ(main_form.panels[4], "On-line");
+    EXPECT_TRUE(main_form.menus_enabled);
 }
 
 TEST_F(StartUp, FailedZeroSearchWarnsAndKeepsMenusDisabled)
@@ -178,6 +242,8 @@ TEST_F(StartUp, SilenceDuringScanEndsTheWaitAndKeepsStoredBaseline)
 {
     store_baseline();
     const auto before = system_rows("BL%");
+    const auto row0_before = state.spectra[0];
+    const auto reference_before = state.reference_signal;
     hook = [this] {
         if (link->dispatcher().baseline_index > 300)
             sim->instrument().set_silent(true);
@@ -190,34 +256,65 @@ TEST_F(StartUp, SilenceDuringScanEndsTheWaitAndKeepsStoredBaseline)
     EXPECT_EQ(main_form.panels[4], "Off-line");
     EXPECT_TRUE(main_form.menus_enabled);
     EXPECT_EQ(system_rows("BL%"), before);
+    // The points that came before the silence did not touch the baseline in memory either.
+    EXPECT_EQ(state.spectra[0], row0_before);
+    EXPECT_EQ(state.reference_signal, reference_before);
+    EXPECT_EQ(main_form.panels[6], "Stopped");
 }
 
+// Lost baseline points would shift every later point by 1 nm: such a scan is not taken, the old
+// baseline stays whole in memory and on file, and the start-up goes on to the preset position.
 TEST_F(StartUp, GarbledAndDroppedRepliesLeaveTheProgramResponsive)
 {
-    const std::pair<int, int> faults[] = {{0, 97}, {113, 0}};  // garble every n, drop every n
-    for (auto [garble, drop] : faults) {
-        SCOPED_TRACE(garble ? "garbled" : "dropped");
-        store_baseline();
-        const auto before = system_rows("BL%");
-        sim->instrument().set_garble_every(garble);
-        sim->instrument().set_drop_every(drop);
-        prompts.allow(no_answer_text);
+    struct Case {
+        int garble, drop;  // every n-th reply; the 8th, 97th ... fall on baseline points
+        bool stored;
+        const char* box;
+    } const cases[] = {
+        {0, 97, true, "The baseline scan was incomplete; the stored baseline was kept."},
+        {113, 0, true, "The baseline scan was incomplete; the stored baseline was kept."},
+        {0, 97, false, "The baseline scan was incomplete; no baseline was stored."},
+        {113, 0, false, "The baseline scan was incomplete; no baseline was stored."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("garble %1 drop %2 stored %3").arg(c.garble).arg(c.drop).arg(c.stored).toStdString());
+        fresh_instrument();
+        if (c.stored) {
+            store_baseline();
+        } else {
+            ASSERT_TRUE(exec_sql("DELETE FROM system WHERE ParaName LIKE 'BL%'"));
+            load_settings(state);
+            state.main_form = &main_form;
+            state.forms = &forms;
+            state.comm = &link->serial();
+            state.spectra[0].fill(0);
+            state.reference_signal.fill(0);
+            ASSERT_TRUE(state.baseline_missing);
+        }
+        const auto rows_before = system_rows("BL%");
+        const auto row0_before = state.spectra[0];
+        const auto reference_before = state.reference_signal;
+        sim->instrument().set_garble_every(c.garble);
+        sim->instrument().set_drop_every(c.drop);
+        prompts.expect(c.box);
         port_open(true);
-        run([this] { return reading_shown() || !prompts.shown().empty(); }, 30000);
-        // Either the sequence got through or the operator got the program back.
+        ASSERT_TRUE(run([this] { return reading_shown(); }, 30000));
+
+        ASSERT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
+        EXPECT_EQ(prompts.shown()[0].title, "System Message");
+        EXPECT_EQ(system_rows("BL%"), rows_before);
+        EXPECT_EQ(state.spectra[0], row0_before);
+        EXPECT_EQ(state.reference_signal, reference_before);
+        EXPECT_EQ(state.baseline_missing, !c.stored);
+        EXPECT_EQ(commands().last(), "06 01 f4");
         EXPECT_TRUE(main_form.menus_enabled);
         EXPECT_FALSE(link->wait_window_shown());
-        if (garble) {
+        EXPECT_EQ(main_form.panels[4], "On-line");
+        if (c.garble) {
             EXPECT_GT(link->unexpected_reply_count(), 0);
-        }
-        const auto after = system_rows("BL%");
-        EXPECT_EQ(after.size(), 791u);
-        if (!reading_shown()) {
-            EXPECT_EQ(after, before);
         }
         prompts.clear();
         main_form.panel_log.clear();
-        sim->instrument().set_silent(false);
     }
 }
 

@@ -4,10 +4,12 @@
 #include "core/codes.h"
 #include "main/frmLambda.h"
 #include "main/lambda_calc.h"
+#include "link/main_reading.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace taviro::test {
 namespace {
@@ -31,6 +33,7 @@ TEST(LambdaCalc, WavelengthIsCutThenLimitedAndAddedUnlessTypedValueListed)
         {"-20", "330", true},
         {"1100", "1100", false},
         {"656nm", "656", true},   // leading number
+        {"1e309", "1100", true},  // too large for a double: the maximum
     };
     for (const WavelengthCase& c : cases) {
         const LambdaWavelengthInput input = lambda_wavelength_left(c.typed, list);
@@ -46,6 +49,9 @@ TEST(LambdaCalc, FactorIsLimitedToZeroAndTenThousand)
     EXPECT_EQ(lambda_factor_left("12000"), "10000.000");
     EXPECT_EQ(lambda_factor_left("2.5"), "2.500");
     EXPECT_EQ(lambda_factor_left("x"), "0.000");
+    EXPECT_EQ(lambda_factor_left("1e309"), "10000.000");
+    EXPECT_EQ(lambda_factor_left("-1e309"), "0.000");
+    EXPECT_EQ(lambda_factor_left("99999999999999999999"), "10000.000");
     EXPECT_DOUBLE_EQ(lambda_factor_value("1.23456"), 1.235);
 }
 
@@ -87,6 +93,47 @@ TEST_F(LambdaWindowTest, OpensOnTargetWithGreyFactorUnlessFactorMode)
     EXPECT_EQ(again.cmbMeasure->currentIndex(), 1);
     again.cmdLambda_Click(0);
     EXPECT_FLOAT_EQ(state.lambda_window_factor, 1.0f);
+}
+
+// Typed 20000 and the box left: it shows 10000.000, and the live reading multiplies by 10000
+// at once, not only after "Goto lambda".
+TEST_F(LambdaWindowTest, FactorLimitedOnLeavingTheBoxIsTheOneTheLiveReadingUses)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->cmbMeasure->setCurrentIndex(2);
+    window->cmbMeasure_Click();
+    state.lambda_window_digits = false;
+    state.last_absorbance = 0.5;
+
+    const struct {
+        const char* typed;
+        const char* shown;
+        float factor;
+        const char* reading;
+    } cases[] = {
+        {"20000", "10000.000", 10000.0f, "5000.000C"},
+        {"-3", "0.000", 0.0f, "0.000C"},
+        {"2.5", "2.500", 2.5f, "1.250C"},
+    };
+    for (const auto& c : cases) {
+        window->txtInst->setFocus();
+        window->txtInst->clear();
+        QTest::keyClicks(window->txtInst, c.typed);
+        window->cmdLambda[2]->setFocus();  // leaves the box without a click
+        EXPECT_EQ(window->txtInst->text(), c.shown) << c.typed;
+        EXPECT_FLOAT_EQ(state.lambda_window_factor, c.factor) << c.typed;
+        EXPECT_EQ(now_reading_text(state), c.reading) << c.typed;
+    }
+
+    // "Goto lambda" straight from the box (Enter, no focus change) takes the limited value too.
+    window->txtInst->setFocus();
+    window->txtInst->clear();
+    QTest::keyClicks(window->txtInst, "12345");
+    window->cmdLambda_Click(0);
+    EXPECT_EQ(window->txtInst->text(), "10000.000");
+    EXPECT_FLOAT_EQ(state.lambda_window_factor, 10000.0f);
 }
 
 TEST_F(LambdaWindowTest, WavelengthBoxLimitsAndGrowsItsList)

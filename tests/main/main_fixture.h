@@ -63,9 +63,11 @@ protected:
         EXPECT_TRUE(prompts.unexpected().isEmpty()) << prompts.unexpected().join(" | ").toStdString();
     }
 
-    // Registers a fake function: result window and parameter dialog, counted and logged.
+    // Registers fake windows under a function's registry names: result window and parameter
+    // dialog, counted and logged. The function's registration (state.modules) does the rest; its
+    // skip flag is the registration's.
     void wire_fake_function(int16_t code, const QString& window_name, const QString& dialog_name,
-                            bool* skip_flag)
+                            bool* /*skip_flag*/)
     {
         main->forms().register_window(
             window_name,
@@ -81,11 +83,6 @@ protected:
             d->setObjectName(dialog_name);
             return FormRegistry::Created{d, nullptr};
         });
-        FunctionWiring wiring;
-        wiring.window = window_name;
-        wiring.dialog = dialog_name;
-        wiring.skip_flag = skip_flag;
-        main->set_function_wiring(code, std::move(wiring));
     }
 
     SharedState state;

@@ -55,6 +55,8 @@ TEST_F(SelectionTest, SkipFlagSuppressesTheDialogOnce)
 
 TEST_F(SelectionTest, SelectingClosesEveryOtherWindowAndReloadsTheSameOne)
 {
+    // OK keeps the dialog loaded (a cancelled one is gone at once).
+    modal_answer = [](QDialog*) { return int(QDialog::Accepted); };
     main->mnuFuncPhotometry_Click();
     QPointer<QWidget> photometry = main->forms().loaded("frmPhotometry");
     QPointer<QWidget> dialog = main->forms().loaded("dlgPhotometry");

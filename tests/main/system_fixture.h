@@ -1,5 +1,6 @@
 #pragma once
-// The system menu's windows on the real main window, its link on the in-memory line and the
+// The system menu's windows (property setup, and the bandwidth verification's through its
+// registration) on the real main window, its link on the in-memory line and the
 // simulated instrument, with a fresh database file; simulated time is stepped by the test.
 
 #include "main_fixture.h"
@@ -8,7 +9,9 @@
 #include "instrument-sim/sim_control.h"
 #include "link/instrument_link.h"
 #include "link/message_queue.h"
+#include "core/function_module.h"
 #include "main/system_windows.h"
+#include "main/verify_module.h"
 #include "platform/database.h"
 #include "test_env.h"
 
@@ -24,6 +27,7 @@ protected:
         ASSERT_TRUE(Database::open(fresh_folder("system") + "/Taviro_Dorvik.db")) << qPrintable(Database::error());
         MainFixture::SetUp();
         register_system_windows(*main, state);
+        verify_module().register_windows(state, main->forms());
         sim = std::make_unique<sim::MemorySim>(line, 11);
         main->link().set_event_pump([] {});
         // The wait window's nested loop: the instrument and the link go on until it is hidden.

@@ -42,6 +42,7 @@ TEST(SystemCalc, DefaultWavelengthTextIsLimitedAndWhole)
     const std::pair<const char*, const char*> cases[] = {
         {"250", "330"}, {"1200", "1100"}, {"500.6", "501"}, {"500.5", "501"},
         {"656nm", "656"}, {"abc", "330"}, {"", "330"}, {"1100", "1100"},
+        {"1e309", "1100"}, {"-1e309", "330"},
     };
     for (const auto& [typed, shown] : cases)
         EXPECT_EQ(normalised_wavelength_text(typed), shown) << typed;
@@ -215,6 +216,38 @@ TEST_F(SystemSetup, SilentInstrumentGivesTheDialogBackAfterTenSeconds)
     };
     main->mnuFuncSysSetup_Click();
     EXPECT_EQ(state.current_function, FUNC_IDLE);
+}
+
+// A box up for the operator meanwhile is no silence of the instrument: the count stops and
+// starts again from 0 when the box closes.
+TEST_F(SystemSetup, ABoxForTheOperatorStopsTheSilenceCount)
+{
+    control("silent");
+    modal_answer = [&](QDialog* d) {
+        auto* dlg = qobject_cast<dlgSystem*>(d);
+        dlg->cmdOption_Click(3);
+        for (int second = 1; second <= 5; ++second)
+            dlg->silence_tick();
+        prompts.expect("Printer failed, please check the printer!");
+        prompts.while_shown = [dlg](const RecordedPrompt&) {
+            for (int second = 1; second <= 20; ++second)
+                dlg->silence_tick();
+        };
+        taviro::prompts().message("Printer failed, please check the printer!", "System Message");
+        prompts.while_shown = nullptr;
+        EXPECT_FALSE(dlg->cmdOk->isEnabled());
+        // The tick that sees the box gone starts the count; then ten more seconds are needed.
+        for (int second = 1; second <= 10; ++second)
+            dlg->silence_tick();
+        EXPECT_FALSE(dlg->cmdOk->isEnabled());
+        prompts.expect("The instrument does not answer. Please check the connection.");
+        dlg->silence_tick();
+        EXPECT_TRUE(dlg->cmdOk->isEnabled());
+        EXPECT_TRUE(dlg->close());
+        return 1;
+    };
+    main->mnuFuncSysSetup_Click();
+    EXPECT_EQ(prompts.shown().size(), 2u);
 }
 
 }  // namespace

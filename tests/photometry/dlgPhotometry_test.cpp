@@ -3,6 +3,7 @@
 
 #include "photometry/dlgPhotometry.h"
 #include "platform/grid.h"
+#include "layout_check.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 #include <functional>
 
 namespace taviro::test {
@@ -113,6 +116,10 @@ TEST_F(PhotometryDialog, ClampsWhenTheFocusLeaves)
         {dlg.txtLambda[0], "200", "330"},     {dlg.txtLambda[9], "1200", "1100"},
         {dlg.txtLambda[4], "656.5", "657"},   {dlg.txtLambda[1], "", "330"},
         {dlg.txtLambda[2], "1100", "1100"},
+        // Too large for a double: the maximum; negative: the minimum.
+        {dlg.txtInst[2], "1e309", "10000.000"}, {dlg.txtInst[4], "-1e309", "0.000"},
+        {dlg.txtInst[1], "99999999999999999999", "99"}, {dlg.txtInst[3], "1e309", "9999"},
+        {dlg.txtLambda[3], "1e309", "1100"},  {dlg.txtLambda[3], "-1e309", "330"},
     };
     for (const auto& c : cases) {
         enter(c.box, c.typed);
@@ -279,6 +286,63 @@ TEST_F(PhotometryDialog, ClearDataClearsAtOnceAndTabsSwitchFrames)
     EXPECT_FALSE(dlg.Frame1[0]->isVisibleTo(&dlg));
     dlg.Check2->setChecked(true);
     EXPECT_TRUE(dlg.Frame2->isVisibleTo(dlg.Frame1[0]));
+}
+
+// Shown as the operator sees it: the dialog keeps its size and its buttons stay put whichever tab
+// is shown, nothing covers anything, with or without the equation.
+TEST_F(PhotometryDialog, TabsKeepTheSizeAndEveryPageLaysOutWhole)
+{
+    dlgPhotometry dlg(state);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QSize size = dlg.size();
+    const QRect ok = dlg.cmdOk->geometry();
+    for (int tab : {2, 1, 0, 2, 0}) {
+        QTest::mouseClick(dlg.tsp1, Qt::LeftButton, {}, dlg.tsp1->tabRect(tab).center());
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.current_tab, tab);
+        EXPECT_EQ(dlg.size(), size) << "after tab " << tab;
+        EXPECT_EQ(dlg.cmdOk->geometry(), ok) << "after tab " << tab;
+    }
+    for (bool equation : {false, true}) {
+        dlg.Check2->setChecked(equation);
+        const QStringList faults = layout_faults_on_every_tab(&dlg);
+        EXPECT_TRUE(faults.isEmpty()) << "equation " << equation << ":\n" << qPrintable(faults.join('\n'));
+        EXPECT_EQ(dlg.size(), size);
+    }
+}
+
+// Tab from the count goes through the wavelength boxes in use, then down the page; Shift+Tab back.
+TEST_F(PhotometryDialog, TabGoesFromTheCountThroughItsWavelengths)
+{
+    dlgPhotometry dlg(state);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    dlg.Check2->setChecked(true);
+    auto walk = [&](QWidget* from, int steps, Qt::KeyboardModifiers modifiers) {
+        from->setFocus();
+        QList<QWidget*> reached;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            QWidget* w = QApplication::focusWidget();
+            // An editable combo box takes the focus in its line edit.
+            if (w && qobject_cast<QComboBox*>(w->parentWidget()))
+                w = w->parentWidget();
+            reached << w;
+        }
+        return reached;
+    };
+    // Three wavelengths in use: boxes 3 to 9 are disabled and skipped.
+    const QList<QWidget*> forward{dlg.txtLambda[0], dlg.txtLambda[1], dlg.txtLambda[2], dlg.cmbMeasure,
+                                  dlg.txtInst[1],   dlg.txtInst[3],   dlg.Check2,       dlg.txtInst[4],
+                                  dlg.cmbWL[0],     dlg.cmbEqu[0],    dlg.cmbWL[1],     dlg.cmbEqu[1]};
+    EXPECT_EQ(walk(dlg.txtInst[0], int(forward.size()), Qt::NoModifier), forward);
+    const QList<QWidget*> back{dlg.txtLambda[2], dlg.txtLambda[1], dlg.txtLambda[0], dlg.txtInst[0]};
+    EXPECT_EQ(walk(dlg.cmbMeasure, int(back.size()), Qt::ShiftModifier), back);
+
+    dlg.txtInst[0]->setText("5");
+    EXPECT_EQ(walk(dlg.txtLambda[3], 2, Qt::NoModifier), (QList<QWidget*>{dlg.txtLambda[4], dlg.cmbMeasure}));
 }
 
 }  // namespace

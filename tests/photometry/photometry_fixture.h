@@ -1,13 +1,16 @@
 #pragma once
-// Fresh shared state with the photometry defaults, a recording main window, a registry that
-// loads the real result window, and scripted prompts that fail the test on a surprise box.
+// Fresh shared state with the photometry defaults and registration, a recording main window, a
+// registry that loads the real result window, and scripted prompts that fail the test on a
+// surprise box.
 
 #include "link/link_fakes.h"
 
 #include "core/codes.h"
 #include "core/defaults.h"
+#include "core/function_module.h"
 #include "core/shared_state.h"
 #include "photometry/frmPhotometry.h"
+#include "photometry/photometry_module.h"
 #include "platform/scripted_prompts.h"
 #include "test_env.h"
 
@@ -43,6 +46,7 @@ protected:
         set_photometry_defaults(state.photometry_state);
         state.main_form = &main_form;
         state.forms = &forms;
+        state.modules = &modules;
         state.current_function = FUNC_PHOTOMETRY;
         state.reply_route = ROUTE_MAIN;
         state.link_ready = true;
@@ -76,6 +80,7 @@ protected:
     }
 
     ScriptedPrompts prompts;
+    FunctionModules modules{&photometry_module()};
     SharedState state;
     FakeMainForm main_form;
     PhotometryForms forms;

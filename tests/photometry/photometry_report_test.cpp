@@ -220,7 +220,7 @@ TEST_F(PhotometryPrint, PrintReportReadsBackFromPdf)
     dialog.txtReport[0]->setText("Water lab");
     PdfPrintTarget target(pdf);
     set_print_target(&target);
-    photometry_print_report(state, dialog, *win().fgdData);
+    photometry_print_report(state, dialog, win().fgdData->table());
     const QString text = pdf_text(pdf);
     for (const char* part : {"Water lab", "Parameter settings", "Function = PHOTOMETRY",
                              "WL1 = 500 nm", "Measure mode = ABS", "Output data", "500nm", "0.1000",
@@ -236,9 +236,9 @@ TEST_F(PhotometryPrint, FailuresOfEveryPrintAreReported)
     target.fail_at_page(2);
     set_print_target(&target);
     prompts.expect("page 2");
-    photometry_print_report(state, dialog, *win().fgdData);
+    photometry_print_report(state, dialog, win().fgdData->table());
     prompts.expect("page 2");
-    photometry_quick_print_data(state, *win().fgdData);
+    photometry_quick_print_data(state, win().fgdData->table());
     EXPECT_FALSE(QFile::exists(pdf));
     for (const RecordedPrompt& r : prompts.shown()) {
         EXPECT_EQ(r.title, "Warning");
@@ -276,7 +276,7 @@ TEST_F(PhotometryPrint, ParameterPageFromTheControls)
 TEST_F(PhotometryPrint, ReportMakeFillsThePreview)
 {
     fill(300);
-    photometry_report_make(state, 0.5f, dialog, *win().fgdData);
+    photometry_report_make(state, 0.5f, dialog, win().fgdData->table());
     frmReport* preview = report_preview_window();
     ASSERT_TRUE(preview);
     EXPECT_TRUE(preview->isVisible());
@@ -294,7 +294,7 @@ TEST_F(PhotometryPrint, ExportWritesReadDataSheet)
     g.set_text(1, 1, ".5000");
     prompts.expect_input("Key in a file name", "Run1.XLS");
     prompts.expect("File export to Excel completed.");
-    const QString path = photometry_export_excel(state, g);
+    const QString path = photometry_export_excel(state, g.table());
     ASSERT_EQ(path, data_path("Run1.xlsx"));
     EXPECT_EQ(main_form.panel_text(6), "OK");
 
@@ -303,18 +303,18 @@ import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 ws = wb["Read data"]
 print(wb.sheetnames, ws.max_row, ws.max_column)
-print(repr(ws["A1"].value), repr(ws["A2"].value), repr(ws["B2"].value), ws["B2"].font.sz)
+print(repr(ws["A1"].value), repr(ws["A2"].value), repr(ws["B2"].value), ws["B2"].font.sz, ws["B2"].number_format)
 )";
     const PythonRun py = run_python(script, path);
     ASSERT_TRUE(py.finished);
     const QStringList& out = py.lines;
     ASSERT_EQ(out.size(), 2) << py.errors;
     EXPECT_EQ(out[0], QString("['Read data'] 20 %1").arg(g.cols()));
-    EXPECT_EQ(out[1], QString("'%1' ' 1  V' 0.5 9.0").arg(g.text(0, 0)));
+    EXPECT_EQ(out[1], QString("'%1' ' 1  V' 0.5 9.0 #.0000").arg(g.text(0, 0)));  // shows .5000
 
     prompts.expect_input("Key in a file name", "   ");
     prompts.expect("The batch name is blank or operation canceled!");
-    EXPECT_TRUE(photometry_export_excel(state, g).isEmpty());
+    EXPECT_TRUE(photometry_export_excel(state, g.table()).isEmpty());
 }
 
 }  // namespace

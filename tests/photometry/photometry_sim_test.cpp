@@ -99,5 +99,50 @@ TEST_F(PhotometrySim, ZeroThenReadAgreesWithTheSample)
     EXPECT_TRUE(state.reading_flags[2].zero_reading);
 }
 
+// A silent instrument ends the run after 10 s: a row labelled for a reading that never came is
+// empty again, rows that hold readings keep their label, and panel 6 says the run stopped.
+TEST_F(PhotometrySim, SilenceEndsTheRunAndTakesBackAnEmptyRowLabel)
+{
+    struct Case {
+        int readings_before_silence;
+        QStringList labels;  // rows 1 and 2
+    } const cases[] = {
+        {0, {"", ""}},
+        {1, {" 1  V", ""}},
+        {2, {" 1  V", ""}},
+    };
+    PhotometryState& p = state.photometry_state;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.readings_before_silence);
+        p.cycle_number = 2;
+        p.cycle_interval = 0;
+        p.wavelength_count = 2;
+        p.wavelength[0] = 420;
+        p.wavelength[1] = 550;
+        win().clear_form();
+        sim->instrument().set_silent(false);
+        prompts.expect("The instrument does not answer. Please check the connection.");
+        toolbar_read();
+        int ticks = 0;
+        ASSERT_TRUE(sim->run_until([this] { return !win().run_active(); }, 15000, 1.0,
+                                   [&](double now_ms) {
+                                       if (p.reading_count >= c.readings_before_silence)
+                                           sim->instrument().set_silent(true);
+                                       if (static_cast<int>(now_ms / 50) > ticks) {
+                                           ticks = static_cast<int>(now_ms / 50);
+                                           link->tick();
+                                       }
+                                   }));
+        EXPECT_EQ(p.reading_count, c.readings_before_silence);
+        EXPECT_EQ(win().fgdData->text(1, 0), c.labels[0]);
+        EXPECT_EQ(win().fgdData->text(2, 0), c.labels[1]);
+        EXPECT_EQ(main_form.panels[6], "Stopped");
+        EXPECT_EQ(main_form.panels[4], "Off-line");
+        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+        EXPECT_EQ(main_form.calls.last(), "toolbar_enable_photometry");
+        prompts.clear();
+    }
+}
+
 }  // namespace
 }  // namespace taviro::test

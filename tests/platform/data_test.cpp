@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace taviro;
@@ -80,7 +81,7 @@ TEST(Database, NewFileHasTablesIndexAndDefaults)
         indexed.append(cols.value(2).toString());
     EXPECT_EQ(indexed, QStringList({"FunctionName", "BatchName", "ParaType"}));
 
-    // Names compare without regard to case, as the original database did.
+    // Setting names compare without regard to case.
     EXPECT_EQ(setting("default wl"), "500");
     EXPECT_EQ(setting("Corporation Name"), "Taviro");
     EXPECT_EQ(setting("PRODUCT NAME"), "UV-Vis Spectrophotometer");
@@ -115,7 +116,7 @@ TEST(Database, ReopenKeepsRowsAndAddsNoDefaults)
     EXPECT_EQ(q.value(0).toInt(), 4);
 }
 
-TEST(Database, UnusableFileGivesTheDriversError)
+TEST(Database, UnusableFileIsRefusedWithItsReason)
 {
     const QString folder = test::fresh_folder("db");
     QFile junk(folder + "/junk.db");
@@ -127,4 +128,92 @@ TEST(Database, UnusableFileGivesTheDriversError)
     EXPECT_FALSE(Database::error().isEmpty());
     EXPECT_FALSE(Database::open(folder + "/no/such/folder/x.db"));
     EXPECT_FALSE(Database::error().isEmpty());
+}
+
+namespace {
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A database file of several pages: a few hundred batch rows behind the settings.
+QByteArray filled_database(const QString& path)
+{
+    EXPECT_TRUE(Database::open(path));
+    {
+        QSqlDatabase db = Database::connection();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare("INSERT INTO data (BatchName, FunctionName, ParaSeqNo, ParaValue, ParaType) "
+                  "VALUES (?, ?, ?, ?, 'D')");
+        for (int i = 0; i < 600; ++i) {
+            q.addBindValue(QStringLiteral("Batch%1").arg(i / 100));
+            q.addBindValue("SPECTRUM");
+            q.addBindValue(i);
+            q.addBindValue(QString::number(i * 0.001, 'f', 4));
+            EXPECT_TRUE(q.exec());
+        }
+        db.commit();
+    }
+    Database::close();
+    return file_bytes(path);
+}
+
+}  // namespace
+
+// Damage after the header, in the header and a cut file are all refused alike at open, and the
+// file keeps every byte: nothing writes to it.
+TEST(Database, DamagedFileIsRefusedBeforeAnythingWritesToIt)
+{
+    struct Case {
+        const char* name;
+        std::function<QByteArray(QByteArray)> damage;
+    };
+    const Case cases[] = {
+        {"page after the header", [](QByteArray b) {
+             // Page 2 and on (4096-byte pages): a b-tree page header becomes garbage.
+             for (int i = 4096; i < 4096 + 64; ++i)
+                 b[i] = char(0xA5);
+             return b;
+         }},
+        {"header", [](QByteArray b) { return b.replace(0, 16, QByteArray(16, 'x')); }},
+        {"truncated", [](QByteArray b) { return b.left(b.size() / 2); }},
+        {"last page zeroed", [](QByteArray b) {
+             b.replace(b.size() - 4096, 4096, QByteArray(4096, '\0'));
+             return b;
+         }},
+    };
+    const QString folder = test::fresh_folder("damaged");
+    const QByteArray good = filled_database(folder + "/good.db");
+    ASSERT_GE(good.size(), 4 * 4096);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + "/" + QString(c.name).replace(' ', '_') + ".db";
+        const QByteArray damaged = c.damage(good);
+        write_bytes(path, damaged);
+        EXPECT_FALSE(Database::open(path));
+        EXPECT_FALSE(Database::is_open());
+        EXPECT_EQ(Database::path(), path);
+        EXPECT_EQ(Database::error(), "The file is damaged. It was left as it is.");
+        EXPECT_TRUE(file_bytes(path) == damaged);
+        EXPECT_FALSE(QFile::exists(path + "-journal"));
+    }
+    // The undamaged file opens and keeps its rows.
+    ASSERT_TRUE(Database::open(folder + "/good.db")) << Database::error().toStdString();
+    {
+        QSqlQuery q(Database::connection());
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM data"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 600);
+    }
+    Database::close();
 }

@@ -3,7 +3,10 @@
 #include "platform/prompts.h"
 #include "platform/scripted_prompts.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -109,4 +112,29 @@ TEST(Modal, WaitTimesOutOnlyWithoutActivity)
     EXPECT_FALSE(wait_until({nullptr, [] { return false; }, [&] { return counter; }, 60}));
     EXPECT_GE(clock.elapsed(), 200);
     EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// A box up for the operator inside the wait stops its idle time, which starts again from 0
+// once the box closes.
+TEST(Modal, WaitIdleTimeStopsWhileABoxWaitsForTheOperator)
+{
+    ScriptedPrompts scripted;
+    scripted.expect("Saved");
+    scripted.while_shown = [](const RecordedPrompt&) {
+        QElapsedTimer up;
+        up.start();
+        while (up.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    qint64 closed_at = 0;
+    QTimer::singleShot(20, [&] {
+        prompts().message("Saved", "Information");
+        closed_at = clock.elapsed();
+    });
+    EXPECT_FALSE(wait_until({nullptr, [] { return false; }, [] { return 0LL; }, 100}));
+    EXPECT_GE(closed_at, 320);
+    EXPECT_GE(clock.elapsed(), closed_at + 100);
+    EXPECT_TRUE(scripted.unexpected().isEmpty());
 }

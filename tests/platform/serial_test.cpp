@@ -3,9 +3,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace taviro;
@@ -119,6 +125,70 @@ TEST_F(Line, HandlerInNestedLoopKeepsReceiving)
     EXPECT_EQ(order, std::vector<int>({2, 1, -1, -2}));
 }
 
+// Many replies in one read are handed over in order, several per receive event. A reply whose
+// handler opens a nested loop (as the wait window does) lets that loop receive the ones behind
+// it, each once; the outer event then finds them gone. A reply cut short waits for its rest.
+TEST_F(Line, ManyRepliesInOneReadAreHandedOverInOrderAcrossANestedLoop)
+{
+    control.set_rthreshold(6);
+    constexpr int count = 100;
+    std::vector<int> order;
+    int depth = 0;
+    int deepest = 0;
+    auto has = [&](int n) { return std::find(order.begin(), order.end(), n) != order.end(); };
+    QObject::connect(&control, &SerialControl::message_received, [&](const QByteArray& m) {
+        ASSERT_EQ(m.size(), 6);
+        order.push_back(m.at(1));
+        deepest = std::max(deepest, ++depth);
+        if (m.at(1) == 10) {
+            for (int turn = 0; turn < 50 && !has(11); ++turn)
+                QCoreApplication::processEvents();
+        }
+        --depth;
+    });
+    QByteArray burst;
+    for (int n = 0; n < count; ++n)
+        burst += bytes({2, n, n, n, n, n});
+    burst += bytes({2, count});
+    line.to_program(burst);
+    EXPECT_TRUE(order.empty());  // posted, never handed over inside the backend's signal
+    for (int turn = 0; turn < 50 && int(order.size()) < count; ++turn)
+        QCoreApplication::processEvents();
+    std::vector<int> expected(count);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(deepest, 2);
+    EXPECT_EQ(control.in_buffer_count(), 2);
+
+    line.to_program(bytes({count, count, count, count}));
+    for (int turn = 0; turn < 50 && int(order.size()) <= count; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(order.size(), std::size_t(count + 1));
+    EXPECT_EQ(order.back(), count);
+    EXPECT_EQ(control.in_buffer_count(), 0);
+}
+
+// Discarding inside a handler drops the replies still waiting behind it, even those a
+// receive event is about to take in the same turn.
+TEST_F(Line, DiscardInAHandlerDropsTheRepliesBehindIt)
+{
+    control.set_rthreshold(1);
+    std::vector<int> seen;
+    QObject::connect(&control, &SerialControl::message_received, [&](const QByteArray& m) {
+        seen.push_back(m.at(0));
+        if (seen.size() == 2)
+            control.discard_input();
+    });
+    line.to_program(bytes({1, 1, 1, 1}));
+    QCoreApplication::processEvents();
+    control.deliver_pending();
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(control.in_buffer_count(), 0);
+    line.to_program(bytes({1}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.size(), 3u);
+}
+
 TEST_F(Line, OutputReachesTheFarEndOnlyWhileOpen)
 {
     QByteArray heard;
@@ -182,5 +252,100 @@ TEST(SerialDevice, PseudoTerminalCarriesBytesBothWays)
     missing.set_comm_port(3);
     EXPECT_FALSE(missing.open(&error));
     EXPECT_TRUE(error.contains("/dev/no-such-device")) << error.toStdString();
+    qunsetenv("TAVIRO_COM3");
+}
+
+namespace {
+
+// A pseudo-terminal whose far end the test writes; its own slave descriptor tells how many
+// bytes the terminal holds for the program.
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    Pty() { openpty(&master, &slave, name, nullptr, nullptr); }
+    ~Pty()
+    {
+        ::close(slave);
+        ::close(master);
+    }
+    int waiting() const
+    {
+        int n = 0;
+        ioctl(slave, FIONREAD, &n);
+        return n;
+    }
+};
+
+bool spin_until(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+}  // namespace
+
+// A stream in small pieces a millisecond apart arrives whole and in order, taken in reads that
+// each gather several pieces rather than one wake-up per piece.
+TEST(SerialDevice, StreamInSmallPiecesArrivesWholeInFewReads)
+{
+    Pty pty;
+    ASSERT_GE(pty.master, 0);
+    auto device = make_device_backend();
+    QString error;
+    ASSERT_TRUE(device->open(pty.name, 57600, &error)) << error.toStdString();
+    QByteArray got;
+    int reads = 0;
+    QObject::connect(device.get(), &SerialBackend::bytes_arrived, [&](const QByteArray& b) {
+        got += b;
+        ++reads;
+    });
+    constexpr int pieces = 200;
+    QByteArray sent;
+    for (int i = 0; i < pieces; ++i)
+        sent += bytes({i, i + 1, i + 2});
+    std::thread writer([&] {
+        for (int i = 0; i < pieces; ++i) {
+            EXPECT_EQ(write(pty.master, sent.constData() + 3 * i, 3), 3);
+            usleep(1000);
+        }
+    });
+    const bool all = spin_until([&] { return got.size() >= sent.size(); }, 10000);
+    writer.join();
+    EXPECT_TRUE(all);
+    EXPECT_EQ(got, sent);
+    EXPECT_LT(reads, pieces / 3) << "reads: " << reads;
+    device->close();
+}
+
+// Discarding waiting input also drops what the terminal holds but the program has not read
+// yet; what comes after is received as usual.
+TEST(SerialDevice, DiscardDropsWhatTheDeviceHolds)
+{
+    Pty pty;
+    ASSERT_GE(pty.master, 0);
+    qputenv("TAVIRO_COM3", pty.name);
+    SerialControl control;
+    control.set_comm_port(3);
+    control.set_rthreshold(1);
+    QString error;
+    ASSERT_TRUE(control.open(&error)) << error.toStdString();
+    QByteArray got;
+    QObject::connect(&control, &SerialControl::message_received, [&](const QByteArray& m) { got += m; });
+    ASSERT_EQ(write(pty.master, "\x01\x02\x03", 3), 3);
+    // No event is processed meanwhile, so the bytes stay in the terminal.
+    for (int i = 0; i < 3000 && pty.waiting() < 3; ++i)
+        usleep(1000);
+    ASSERT_EQ(pty.waiting(), 3);
+    control.discard_input();
+    EXPECT_EQ(pty.waiting(), 0);
+    ASSERT_EQ(write(pty.master, "\x07", 1), 1);
+    EXPECT_TRUE(spin_until([&] { return !got.isEmpty(); }, 3000));
+    spin_until([] { return false; }, 50);
+    EXPECT_EQ(got, QByteArray("\x07"));
+    control.close();
     qunsetenv("TAVIRO_COM3");
 }

@@ -45,7 +45,9 @@ protected:
                       {" 1  V", ".5000", "-0.0123"},
                       {" 2  X Zero", "100.00", "1.2E-3"},
                       {"", "", ""}};
-        return {sheet, ExportSheet{"Notes", {{"text", " 12 "}}, 11}};
+        ExportSheet notes{"Notes", {{"text", " 12 ", "-.50", "7"}}, 11};
+        notes.column_formats = {"", "", "###.0000"};
+        return {sheet, notes};
     }
     QString run(const QString& answer)
     {
@@ -72,25 +74,32 @@ TEST_F(Export, WorkbookReadsBackWithNumbersAndFontSize)
     const char* script = R"(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
-print(wb.sheetnames)
+print(wb.sheetnames, wb.active.title)
 ws = wb["Read data"]
 print(ws.max_row, ws.max_column)
 for row in ws.iter_rows(min_row=1, max_row=3):
     print([(type(c.value).__name__, c.value) for c in row])
-print(ws["B2"].font.sz, ws["A1"].font.sz, wb["Notes"]["A1"].font.sz)
+print(ws["B2"].font.sz, ws["A1"].font.sz, wb["Notes"]["A1"].font.sz, wb["Notes"]["C1"].font.sz)
 print(repr(wb["Notes"]["B1"].value))
+print([ws[a].number_format for a in ("B2", "C2", "B3", "C3")])
+n = wb["Notes"]
+print([(n[a].value, n[a].number_format) for a in ("B1", "C1", "D1")])
 )";
     const test::PythonRun py = test::run_python(script, path);
     ASSERT_TRUE(py.finished);
     const QStringList& lines = py.lines;
-    ASSERT_EQ(lines.size(), 7) << py.errors;
-    EXPECT_EQ(lines[0], "['Read data', 'Notes']");
+    ASSERT_EQ(lines.size(), 9) << py.errors;
+    // Each sheet went before the one added before it; the last added is the active one.
+    EXPECT_EQ(lines[0], "['Notes', 'Read data'] Notes");
     EXPECT_EQ(lines[1], "4 3");
     EXPECT_EQ(lines[2], "[('str', 'No. (Unit=ABS)'), ('str', '      500nm'), ('str', '      600nm')]");
     EXPECT_EQ(lines[3], "[('str', ' 1  V'), ('float', 0.5), ('float', -0.0123)]");
     EXPECT_EQ(lines[4], "[('str', ' 2  X Zero'), ('int', 100), ('float', 0.0012)]");
-    EXPECT_EQ(lines[5], "9.0 9.0 11.0");
+    EXPECT_EQ(lines[5], "9.0 9.0 11.0 11.0");
     EXPECT_EQ(lines[6], "12");
+    // Numbers show as their texts did: no digit before the point where the text had none.
+    EXPECT_EQ(lines[7], "['#.0000', '0.0000', '0.00', '0.0E+00']");
+    EXPECT_EQ(lines[8], "[(12, '0'), (-0.5, '###.0000'), (7, '0')]");
 }
 
 TEST_F(Export, RefusalsWriteNothing)
@@ -114,6 +123,54 @@ TEST_F(Export, RefusalsWriteNothing)
     EXPECT_TRUE(export_sheets(sheets(), options_).isEmpty());
 
     EXPECT_TRUE(main_.panel_history(6).isEmpty());
+    EXPECT_TRUE(prompts_.unexpected().isEmpty());
+    EXPECT_TRUE(prompts_.unmet().isEmpty());
+}
+
+// A name takes every byte the folder allows (255 with ".xlsx"); longer names and the folder
+// names "." and ".." are refused before anything is written.
+TEST_F(Export, NameLengthAndDotNames)
+{
+    test::TestHome home;  // a folder of its own: the files are counted
+    const QString e_acute = QString(QChar(0xE9));  // two bytes in UTF-8
+    struct Case {
+        QString answer;
+        const char* refusal;  // nullptr: written
+    };
+    const Case cases[] = {
+        {QString(243, 'a'), nullptr},
+        {QString(250, 'b'), nullptr},
+        {e_acute.repeated(125), nullptr},
+        {QString(250, 'c') + ".xls", nullptr},
+        {QString(251, 'd'), "The file name is too long."},
+        {e_acute.repeated(125) + "e", "The file name is too long."},
+        {QString(300, 'f') + ".xls", "The file name is too long."},
+        {".", "The file name is not valid."},
+        {"..", "The file name is not valid."},
+        {"..XLS", "The file name is not valid."},
+        {"...", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.left(20).toStdString() + "... " + std::to_string(c.answer.size()));
+        const QString name = *export_name_from_answer(c.answer);
+        main_.panel_log.clear();
+        if (c.refusal) {
+            prompts_.expect(c.refusal);
+            EXPECT_TRUE(run(c.answer).isEmpty());
+            EXPECT_EQ(prompts_.shown().back().title, "System Message");
+            EXPECT_EQ(prompts_.shown().back().icon, PromptIcon::Exclamation);
+            EXPECT_TRUE(main_.panel_history(6).isEmpty());
+        } else {
+            prompts_.expect("File export to Excel completed.");
+            EXPECT_EQ(run(c.answer), data_path(name + ".xlsx"));
+            EXPECT_GT(QFileInfo(data_path(name + ".xlsx")).size(), 1000);
+        }
+    }
+    // Only the written files are there: no "..xlsx", no "...xlsx" hidden file, no temporary.
+    const QStringList files = QDir(data_folder()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(files.size(), 5);
+    EXPECT_FALSE(files.contains("..xlsx"));
+    EXPECT_FALSE(files.contains("...xlsx"));
     EXPECT_TRUE(prompts_.unexpected().isEmpty());
     EXPECT_TRUE(prompts_.unmet().isEmpty());
 }

@@ -4,10 +4,13 @@
 #include "report/preview_calc.h"
 #include "report/report_frame.h"
 
+#include "log_capture.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace taviro {
 namespace {
@@ -57,6 +60,18 @@ void draw_pages(frmReport& window, float zoom, int rows)
         window.surface().print_text(QString::number(i));
     }
     frame.end();
+}
+
+TEST(FrmReport, AFailedRedrawIsPassedOverAndLoggedWithItsText)
+{
+    float zoom = 0.5f;
+    frmReport w(&zoom, [](float) { throw std::runtime_error("the page store is full"); });
+    test::LogCapture log;
+    w.Toolbar1_ButtonClick("Zoom in");
+    EXPECT_EQ(zoom, 0.75f);
+    EXPECT_EQ(log.lines_of("taviro.report"),
+              QStringList({"taviro.report warning: Redrawing the preview at the new zoom failed: "
+                           "the page store is full"}));
 }
 
 TEST(FrmReport, ZoomButtonsRedrawAtTheNewZoomAndPagesScroll)

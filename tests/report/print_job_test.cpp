@@ -84,8 +84,9 @@ TEST_F(PrintJob, UnwritableTargetIsReported)
 
 TEST_F(PrintJob, NoPrinterSaysPrinterFailed)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "this machine has a printer";
+    // The system printer target on a machine without a printer, whatever this machine has.
+    SystemPrintTarget no_printer([] { return QPrinterInfo(); });
+    set_print_target(&no_printer);
     prompts_.expect("Printer failed, please check the printer!");
     bool drawn = false;
     EXPECT_FALSE(run_print_job([&](DrawingSurface&) { drawn = true; }));

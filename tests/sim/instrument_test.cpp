@@ -82,8 +82,8 @@ TEST(Instrument, EveryConversationAnswersWithItsRepliesInOrder)
         {"go to 1100", bytes({6, 0x04, 0x4C}), {{6, 1}, {187, 1}}, true},
         {"go to and zero", bytes({7, 0x01, 0xF4}), {{7, 1}, {51, 1}}, true},
         {"zero", bytes({8}), {{8, 1}, {51, 1}}, true},
-        {"range baseline", bytes({10, 0x01, 0x86, 0x13, 0x2A}), {{10, 1}, {187, 1}, {102, 421}}, false},
-        {"range sample", bytes({11, 0x01, 0x86, 0x23, 0x2A}), {{11, 1}, {187, 1}, {136, 421}}, false},
+        {"range baseline", bytes({10, 0x01, 0x86, 0x13, 0x2A}), {{10, 1}, {187, 1}, {102, 421}, {121, 1}}, false},
+        {"range sample", bytes({11, 0x01, 0x86, 0x23, 0x2A}), {{11, 1}, {187, 1}, {136, 421}, {121, 1}}, false},
         {"bandwidth", bytes({12}), {{12, 1}, {204, 79}}, false},
         {"ready", bytes({120}), {{120, 1}}, false},
     };
@@ -145,6 +145,31 @@ TEST(Instrument, GoToDecodesTheWavelengthAndReportsTheDriveWhileMoving)
     ASSERT_FALSE(readings.empty());
     EXPECT_EQ(readings.front().value(), inst.optics().blank_signal(500));
     EXPECT_EQ(inst.commands().back(), bytes({6, 0x01, 0xF4}));
+}
+
+// The zero-position search leaves the drive at its zero position, so the go-to that follows
+// reports the drive on its way, even back to where it stood before (a failed search moves nothing).
+TEST(Instrument, ZeroSearchLeavesTheDriveAtItsZeroPosition)
+{
+    for (bool found : {true, false}) {
+        SCOPED_TRACE(found);
+        Instrument inst;
+        inst.set_zero_search_ok(found);
+        Heard heard;
+        inst.feed(bytes({3}));
+        heard.listen(inst, 400);
+        EXPECT_EQ(inst.position_nm(), found ? Instrument::zero_position_nm : 500);
+        Heard back;
+        inst.feed(bytes({6, 0x01, 0xF4}));  // 500 nm
+        back.listen(inst, 400);
+        const auto moving = only(back.messages, reply::wavelength);
+        if (found) {
+            ASSERT_FALSE(moving.empty());
+            EXPECT_EQ(moving.back().value16(), 500);
+        } else {
+            EXPECT_TRUE(moving.empty());
+        }
+    }
 }
 
 TEST(Instrument, ReadingsFollowThePaceUntilTheNextCommand)

@@ -1,7 +1,7 @@
 // Peak and valley search on the screen curve: thresholds, half windows, the merge of neighbours,
 // the boundary columns, and the boxes and rows written.
 
-#include "spectrum/peak_search.h"
+#include "spectrum/spectrum_peaks.h"
 
 #include "core/shared_state.h"
 #include "platform/recording_surface.h"

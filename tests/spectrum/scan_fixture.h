@@ -1,11 +1,13 @@
 #pragma once
 // A spectrum scan against the simulated instrument on the in-memory line: the link with its
-// timer and wait window stepped by the test, the spectrum window registered for the dispatcher.
+// timer and wait window stepped by the test, the spectrum registration and window for the
+// dispatcher.
 
 #include "../link/sim_link_fixture.h"
 
-#include "spectrum/chart_picture.h"
+#include "chart/chart_picture.h"
 #include "spectrum/frmSpectrum.h"
+#include "spectrum/spectrum_module.h"
 
 #include "core/palette_scaling.h"
 #include "link/protocol.h"
@@ -34,6 +36,7 @@ class ScanFixture : public SimLinkFixture {
 protected:
     ScanFixture()
     {
+        modules = {&spectrum_module()};
         open();
         start_sim(11);
         init_colors(state);

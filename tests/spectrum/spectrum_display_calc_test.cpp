@@ -1,6 +1,7 @@
 // The spectrum chart's computations without widgets: column mapping, zooms, curve drawing, store.
 
 #include "spectrum/spectrum_display_calc.h"
+#include "chart/mark_lists.h"
 #include "spectrum/spectrum_store.h"
 
 #include "core/palette_scaling.h"

@@ -1,7 +1,7 @@
 // The spectrum report graph, report, preview, quick prints and export: on the recording
 // surface, one PDF read back and one workbook read back.
 
-#include "spectrum_fixture.h"
+#include "counting_forms.h"
 
 #include "spectrum/dlgSpectrum.h"
 #include "spectrum/frmSpectrum.h"
@@ -244,7 +244,8 @@ TEST_F(SpectrumReport, MarksAreNumberedPerKindInTableOrder)
         EXPECT_EQ(labels, want);
 
         // Track mark 2 (grid row 3): centred on x 150, bottom 7 units above y 420.
-        const DrawOp& second = p.ops_of(DrawOp::Kind::Text)[1];
+        const auto texts = p.ops_of(DrawOp::Kind::Text);
+        const DrawOp& second = texts[1];
         EXPECT_DOUBLE_EQ((second.x1 + second.x2) / 2, 150 * kU);
         EXPECT_DOUBLE_EQ(second.y2, 413 * kU);
         const auto lines = p.ops_of(DrawOp::Kind::Line);
@@ -254,7 +255,7 @@ TEST_F(SpectrumReport, MarksAreNumberedPerKindInTableOrder)
         EXPECT_DOUBLE_EQ(lines[0].x2, 113 * kU);
         EXPECT_DOUBLE_EQ(lines[0].y2, 313 * kU);
         if (order == 1) {
-            const DrawOp& d = p.ops_of(DrawOp::Kind::Text)[2];
+            const DrawOp& d = texts[2];
             EXPECT_DOUBLE_EQ(d.y2, (720 - 90 - 7) * kU);  // on the derivative graph
         }
         const auto boxes = p.ops_of(DrawOp::Kind::Box);
@@ -561,25 +562,29 @@ for ws in wb.worksheets:
 print(repr(wb["Track data"]["A3"].value), repr(wb["Track data"]["D1"].value))
 r1, r2 = wb["Read data1"], wb["Read data2"]
 print([c.value for c in r1["A"]], r1["B1"].value, r2["B3"].value)
+print(r1["B1"].number_format, r2["B1"].number_format, r2["B1"].value, wb["Peak data"]["C2"].number_format)
 )";
     const test::PythonRun py = test::run_python(script, path);
     ASSERT_TRUE(py.finished);
     const QStringList& out = py.lines;
-    ASSERT_EQ(out.size(), 8) << py.errors;
-    EXPECT_EQ(out[0], "['Valley data', 'Peak data', 'Track data', 'Read data1', 'Read data2']");
-    EXPECT_EQ(out[1], "Valley data 1 3 9.0");  // the title row alone
-    EXPECT_EQ(out[2], "Peak data 2 3 9.0");
+    ASSERT_EQ(out.size(), 9) << py.errors;
+    // Each sheet was added before the previous one: the file holds them in reverse order.
+    EXPECT_EQ(out[0], "['Read data2', 'Read data1', 'Track data', 'Peak data', 'Valley data']");
+    EXPECT_EQ(out[1], "Read data2 3 2 9.0");
+    EXPECT_EQ(out[2], "Read data1 3 2 9.0");
     EXPECT_EQ(out[3], "Track data 3 4 9.0");
-    EXPECT_EQ(out[4], "Read data1 3 2 9.0");
-    EXPECT_EQ(out[5], "Read data2 3 2 9.0");
+    EXPECT_EQ(out[4], "Peak data 2 3 9.0");
+    EXPECT_EQ(out[5], "Valley data 1 3 9.0");  // the title row alone
     EXPECT_EQ(out[6], "' 2  X' 'D-Value'");
     // Read data1 is curve 2 (curve 1 hidden), Read data2 the active curve 3.
     EXPECT_EQ(out[7], "['400nm', '401nm', '402nm'] 0.5 -0.0123");
+    // The curve values carry their pattern, so 0.5 shows as .5000 and 0 as .0000.
+    EXPECT_EQ(out[8], "###.0000 ###.0000 0 #.0000");
 }
 
 TEST_F(SpectrumReport, BlankExportNameEndsSilently)
 {
-    Grid g;
+    TextTableModel g;
     state.spectrum_state.curve_count = 0;
     prompts.expect_input("Key in a file name", "   ");
     EXPECT_TRUE(export_sheets(spectrum_sheets(state, g, g, g), {}).isEmpty());

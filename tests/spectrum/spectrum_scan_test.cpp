@@ -148,8 +148,95 @@ TEST_F(SpectrumScanRun, SilentLineEndsTheScanAndKeepsItsPoints)
     EXPECT_GE(kept, 100);
     EXPECT_LT(kept, 421);
     EXPECT_EQ(main_form.panels[4], "Off-line");
+    EXPECT_EQ(main_form.panels[6], "Stopped");
     EXPECT_NEAR(state.spectra[1][400 - 320], sim->instrument().true_absorbance(400), 0.002);
     EXPECT_EQ(state.spectra[1][810 - 320], 0);
+    // The scan ended as a scan ends: its curve is the active one and the cross-hairs are back.
+    EXPECT_EQ(s.curve_count, 1);
+    EXPECT_EQ(s.active_curve, 0);
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_TRUE(window->picSpectrum->linTrack[0].visible);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+// A lost point (dropped, or garbled and skipped by the framing) no longer leaves the scan
+// waiting for a point that never comes: the instrument's end of scan ends it, the points that
+// came stay, and the operator is told the curve may be shifted.
+TEST_F(SpectrumScanRun, LostPointsEndTheScanWithAWarning)
+{
+    struct Case {
+        int drop, garble;  // every n-th reply: these fall on sample points
+        int lost;
+    } const cases[] = {{300, 0, 1}, {150, 0, 2}, {0, 200, 2}};
+    SpectrumState& s = state.spectrum_state;
+    for (int nm = 390; nm <= 810; ++nm)
+        state.spectra[0][nm - 320] = sim->instrument().optics().blank_signal(nm);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("drop %1 garble %2").arg(c.drop).arg(c.garble).toStdString());
+        sim.reset();
+        start_sim(11);
+        next_tick_ms = LINK_TICK_MS;
+        sim->instrument().set_sample("bands");
+        sim->instrument().set_drop_every(c.drop);
+        sim->instrument().set_garble_every(c.garble);
+        const int unexpected_before = link->unexpected_reply_count();
+        prompts.expect("Some points of the scan were lost; the curve may be shifted. Please scan again.");
+        read();
+        // Well before the 10 s of silence would end it.
+        ASSERT_TRUE(run([this] { return !prompts.shown().empty(); }, 3000));
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_EQ(prompts.shown()[0].title, "Warning");
+        EXPECT_EQ(s.received_points, 421 - c.lost);
+        EXPECT_EQ(main_form.panels[6], "Scan incomplete");
+        EXPECT_NE(main_form.panels[4], "Off-line");
+        EXPECT_FALSE(state.measuring);
+        EXPECT_FALSE(link->wait_window_shown());
+        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+        EXPECT_EQ(s.active_curve, s.curve_count - 1);
+        EXPECT_TRUE(window->picSpectrum->linTrack[0].visible);
+        EXPECT_NEAR(state.spectra[s.curve_count][400 - 320], sim->instrument().true_absorbance(400), 0.002);
+        if (c.garble) {
+            EXPECT_GT(link->unexpected_reply_count(), unexpected_before);
+        }
+        // Nothing more comes of it.
+        run([] { return false; }, 12000);
+        EXPECT_EQ(prompts.shown().size(), 1u);
+        prompts.clear();
+    }
+}
+
+// A Zero that lost points would shift the range's baseline: row 0 keeps the old one whole.
+TEST_F(SpectrumScanRun, IncompleteZeroKeepsTheOldBaseline)
+{
+    struct Case {
+        bool had_baseline;
+        const char* box;
+    } const cases[] = {
+        {true, "The baseline scan was incomplete; the stored baseline was kept."},
+        {false, "The baseline scan was incomplete; no baseline was stored."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        sim.reset();
+        start_sim(11);
+        next_tick_ms = LINK_TICK_MS;
+        sim->instrument().set_sample("blank");
+        sim->instrument().set_drop_every(150);
+        for (int nm = 320; nm <= 1110; ++nm)
+            state.spectra[0][nm - 320] = c.had_baseline ? 100000 + nm : 0;
+        const auto before = state.spectra[0];
+        prompts.expect(c.box);
+        zero();
+        ASSERT_TRUE(run([this] { return !prompts.shown().empty(); }, 3000));
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_EQ(prompts.shown()[0].title, "System Message");
+        EXPECT_EQ(state.spectra[0], before);
+        EXPECT_EQ(main_form.panels[6], "Scan incomplete");
+        EXPECT_FALSE(state.measuring);
+        EXPECT_FALSE(link->wait_window_shown());
+        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+        prompts.clear();
+    }
 }
 
 TEST(ScanPoint, ConversionLimits)

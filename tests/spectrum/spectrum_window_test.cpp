@@ -1,11 +1,14 @@
 // The spectrum result window driven offscreen: loading, mouse zoom, tracked points, typed
 // wavelength, lists and tabs, layout, and the curves on the chart canvas.
 
-#include "spectrum_fixture.h"
+#include "counting_forms.h"
+#include "layout_check.h"
 
-#include "spectrum/chart_picture.h"
-#include "spectrum/dlgZoom.h"
+#include "chart/dlgZoom.h"
+
+#include "chart/chart_picture.h"
 #include "spectrum/frmSpectrum.h"
+#include "spectrum/spectrum_chart.h"
 #include "spectrum/spectrum_display_calc.h"
 
 #include "core/palette_scaling.h"
@@ -17,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -218,9 +222,9 @@ TEST_F(SpectrumWindow, RowClickTogglesSelectionAndTabsSwitchLists)
     w->zoom_data();
     for (int x : {100, 150, 200})
         press(Qt::RightButton, {x, 100});
-    QTableWidgetItem* cell = w->fgdTrack->item(3, 1);
-    ASSERT_NE(cell, nullptr);
-    const QPoint at = w->fgdTrack->visualItemRect(cell).center();
+    const QModelIndex cell = w->fgdTrack->table().index(3, 1);
+    ASSERT_TRUE(cell.isValid());
+    const QPoint at = w->fgdTrack->visualRect(cell).center();
     QTest::mouseClick(w->fgdTrack->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(w->fgdTrack->text(3, 0), " 3  X");
     EXPECT_FALSE(state.track_rows[2].selected);
@@ -272,7 +276,7 @@ TEST_F(SpectrumWindow, ZoomDialogRedrawsThisWindow)
 {
     flat_curve(1, 1.0, 2);
     w->zoom_data();
-    auto* d = new dlgZoom(state);
+    auto* d = new dlgZoom(state, spectrum_zoom_axes(state));
     d->txtInst[0]->setText("500");
     d->txtInst[1]->setText("640");
     d->txtInst[2]->setText("0.5");
@@ -294,8 +298,18 @@ TEST_F(SpectrumWindow, LayoutFollowsWindowSize)
     auto px = [dpi](double twips) { return int(std::lround(twips * dpi / 1440.0)); };
     const double W = 1200 * 1440.0 / dpi;
     const double H = 700 * 1440.0 / dpi;
-    EXPECT_EQ(w->picScroll->geometry(), QRect(px(75), px(300), px(W / 2 - 150), px(H - 600)));
+    // The chart starts under the two read-outs, which lie one under the other beside the graph's
+    // Quick print, and ends 300 twips above the bottom.
+    const QRect chart = w->picScroll->geometry();
+    EXPECT_EQ(chart.x(), px(75));
+    EXPECT_EQ(chart.width(), px(W / 2 - 150));
+    EXPECT_GE(chart.y(), px(300));
+    EXPECT_GT(chart.y(), w->lblValue[1]->geometry().bottom());
+    EXPECT_GT(w->lblValue[1]->y(), w->lblValue[0]->geometry().bottom());
+    EXPECT_LT(w->lblValue[0]->geometry().right(), w->cmdQuickPrint[0]->x());
+    EXPECT_EQ(chart.bottom() + 1, px(H - 300));
     EXPECT_EQ(w->tspData->x(), px(W / 2 + 250));
+    EXPECT_EQ(w->tspData->y(), chart.y());
     EXPECT_FALSE(w->VScroll1->isVisible());
 
     // Smaller than the chart: the scroll bars appear and move the picture.
@@ -306,6 +320,23 @@ TEST_F(SpectrumWindow, LayoutFollowsWindowSize)
     w->VScroll1->setValue(40);
     EXPECT_EQ(w->picSpectrum->y(), -40);
     EXPECT_EQ(w->HScroll1->y(), w->picScroll->geometry().bottom() + 1);
+}
+
+// From the smallest size the window allows to twice its opening size, with the widest
+// read-outs written: no control covers another, every text shows whole.
+TEST_F(SpectrumWindow, NoControlCoversAnotherAtAnySize)
+{
+    w->lblValue[0]->setText("WL= 1100.00nm  Data= -0.3000");
+    w->lblValue[1]->setText("Derivative Data= -99.9999");
+    const QSize opening = w->size();
+    std::vector<QSize> sizes{QSize()};
+    for (int step = 1; step <= 4; ++step)
+        sizes.push_back(w->minimumSize() + (opening * 2 - w->minimumSize()) * step / 4);
+    sizes.push_back({w->minimumWidth(), opening.height() * 2});
+    sizes.push_back({opening.width() * 2, w->minimumHeight()});
+    const QStringList faults = test::layout_faults_at_sizes(w.get(), sizes);
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join('\n'));
+    EXPECT_EQ(w->size(), opening);
 }
 
 TEST_F(SpectrumWindow, ClosingReturnsToIdle)

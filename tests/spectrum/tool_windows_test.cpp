@@ -8,7 +8,7 @@
 #include "spectrum/frmPopup.h"
 
 #include "platform/grid.h"
-#include "spectrum/chart_picture.h"
+#include "chart/chart_picture.h"
 
 #include "core/format.h"
 

@@ -1,5 +1,5 @@
 // Batch name rules and the stored text forms of numbers.
-#include "storage/batch_values.h"
+#include "core/batch_values.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -6,6 +6,12 @@
 #include "link/protocol.h"
 #include "platform/serial_control.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QPushButton>
+
 namespace taviro::test {
 namespace {
 
@@ -147,6 +153,131 @@ TEST_F(PhotometryStorage, ParameterRoundTripShowsDialogAndEmptiesTable)
     EXPECT_EQ(p.reading_count, 0);
     EXPECT_EQ(grid().text(1, 1), "");
     EXPECT_TRUE(main_form.panel_log.empty());  // a parameter load has no status text
+}
+
+// Every setup the dialog's OK accepts is saved and loaded back unchanged, both as a parameter
+// batch and as a data batch.
+TEST_F(PhotometryStorage, EverySetupTheDialogAcceptsLoadsBack)
+{
+    auto send_focus = [](QWidget* w, QEvent::Type type) {
+        QFocusEvent e(type, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &e);
+    };
+    auto enter = [&](QLineEdit* box, const QString& text) {
+        send_focus(box, QEvent::FocusIn);
+        box->setText(text);
+        send_focus(box, QEvent::FocusOut);
+    };
+    // Opens the WL list (rebuilt from the wavelength boxes) and picks an entry or types a text.
+    auto pick_wl = [&](dlgPhotometry& d, int i, int entry, const QString& typed = {}) {
+        send_focus(d.cmbWL[i], QEvent::FocusIn);
+        if (typed.isEmpty())
+            d.cmbWL[i]->setCurrentIndex(entry);
+        else
+            d.cmbWL[i]->setEditText(typed);
+    };
+    auto ok = [](dlgPhotometry& d) {
+        d.show();
+        d.cmdOk->click();
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void(dlgPhotometry&)> edit;
+    };
+    const Case cases[] = {
+        // The equation's WL1 on the 5th wavelength, then the equation off and 3 wavelengths.
+        {"wl_beyond_count", [&](dlgPhotometry& d) {
+             enter(d.txtInst[0], "5");
+             d.Check2->setChecked(true);
+             pick_wl(d, 0, 5);
+             ok(d);
+             d.Check2->setChecked(false);
+             enter(d.txtInst[0], "3");
+             ok(d);
+         }},
+        // A WL box entered and left without a choice, with the equation on.
+        {"wl_not_chosen", [&](dlgPhotometry& d) {
+             d.Check2->setChecked(true);
+             pick_wl(d, 1, -1);
+             pick_wl(d, 2, 0, "typed");
+             ok(d);
+         }},
+        // Texts typed into the measure mode and operator boxes that match no entry.
+        {"typed_combos", [&](dlgPhotometry& d) {
+             d.cmbMeasure->setEditText("Fluorescence");
+             d.cmbEqu[0]->setEditText("*");
+             d.cmbEqu[2]->setEditText("/");
+             ok(d);
+         }},
+        // Ten wavelengths at the range ends, factor mode with a typed unit, every limit.
+        {"limits", [&](dlgPhotometry& d) {
+             enter(d.txtInst[0], "10");
+             for (int i = 0; i < 10; ++i)
+                 enter(d.txtLambda[i], i % 2 ? "1e309" : "-1e309");
+             d.cmbMeasure->setCurrentIndex(2);
+             d.cmbUnit->setEditText("mol'/L");
+             enter(d.txtInst[2], "99999999999999999999");
+             enter(d.txtInst[1], "150");
+             enter(d.txtInst[3], "12345");
+             enter(d.txtInst[4], "1e309");
+             enter(d.txtInst[5], "-1");
+             d.Check2->setChecked(true);
+             pick_wl(d, 0, 10);
+             pick_wl(d, 3, 0);
+             d.cmbEqu[1]->setCurrentIndex(1);
+             for (QCheckBox* c : d.Check1)
+                 c->setChecked(false);
+             d.txtReport[3]->setText("  blanks kept  ");
+             ok(d);
+         }},
+        // One wavelength with the equation off: its columns stay where they were.
+        {"one_wavelength", [&](dlgPhotometry& d) {
+             enter(d.txtInst[0], "1");
+             enter(d.txtLambda[0], "656.5");
+             ok(d);
+         }},
+    };
+
+    auto parameters = [](const PhotometryState& p) {
+        QStringList f;
+        for (int i = 0; i < p.wavelength_count; ++i)
+            f << QString::number(p.wavelength[i]);
+        f << QString::number(p.wavelength_count) << QString::number(p.measure_mode) << p.unit
+          << QString::number(p.factor) << QString::number(p.cycle_number) << QString::number(p.cycle_interval)
+          << QString::number(p.print_date) << QString::number(p.print_page_number)
+          << QString::number(p.print_parameter) << QString::number(p.print_selected_data)
+          << QString::number(p.advanced_equation) << QString::number(p.equation_wl1)
+          << QString::number(p.equation_wl2) << QString::number(p.equation_wl3) << QString::number(p.equation_wl4)
+          << QString::number(p.equation_op1) << QString::number(p.equation_op2) << QString::number(p.equation_op3)
+          << QString::number(p.equation_k1) << QString::number(p.equation_k2);
+        for (const QString& t : p.report_text)
+            f << t;
+        return f.join('|');
+    };
+
+    PhotometryState& p = state.photometry_state;
+    const PhotometryState start = p;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p = start;
+        host.unload();
+        auto* d = static_cast<dlgPhotometry*>(host.dialog(FUNC_PHOTOMETRY));
+        c.edit(*d);
+        const QString accepted = parameters(p);
+        save(false, c.name);
+        fill_readings(p.wavelength_count);
+        save(true, c.name);
+
+        for (bool data : {false, true}) {
+            SCOPED_TRACE(data ? "data batch" : "parameter batch");
+            p = start;
+            host.unload();
+            load(data, c.name);
+            EXPECT_EQ(parameters(p), accepted);
+            EXPECT_EQ(p.reading_count, data ? p.wavelength_count : 0);
+        }
+    }
 }
 
 TEST_F(PhotometryStorage, DataBatchWithoutReadingsRestoresSetupAndEmptyTable)

@@ -1,21 +1,24 @@
 #pragma once
-// Fresh shared state, a fresh database file, the real photometry and spectrum windows behind a
-// test host, and scripted prompts that fail the test on a surprise box.
+// Fresh shared state, a fresh database file, the photometry and spectrum registrations with their
+// real windows behind a test host, and scripted prompts that fail the test on a surprise box.
 
 #include "link/link_fakes.h"
 
 #include "core/codes.h"
 #include "core/database_access.h"
 #include "core/defaults.h"
+#include "core/function_module.h"
 #include "core/shared_state.h"
 #include "photometry/dlgPhotometry.h"
 #include "photometry/frmPhotometry.h"
+#include "photometry/photometry_module.h"
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "platform/scripted_prompts.h"
 #include "spectrum/dlgSpectrum.h"
 #include "spectrum/frmSpectrum.h"
+#include "spectrum/spectrum_module.h"
 #include "storage/DlgLoadData.h"
 #include "storage/batch_storage.h"
 #include "storage/storage_host.h"
@@ -48,24 +51,30 @@ public:
         if (run_modal(dialog(code)) != QDialog::Accepted)
             unload_dialog(code);
     }
-    void reload_parameter(int16_t code) override
+    // The registrations reach the dialogs and windows by name.
+    QWidget* ensure_loaded(const QString& name) override
     {
-        calls << QStringLiteral("reload %1").arg(code);
-        if (code == FUNC_PHOTOMETRY)
-            static_cast<dlgPhotometry*>(dialog(code))->reload_parameter();
-        else
-            static_cast<dlgSpectrum*>(dialog(code))->reload_parameter();
+        if (name == "dlgPhotometry")
+            return dialog(FUNC_PHOTOMETRY);
+        if (name == "dlgSpectrum")
+            return dialog(FUNC_SPECTRUM);
+        if (name == "frmPhotometry")
+            return photometry(true);
+        if (name == "frmSpectrum")
+            return static_cast<frmSpectrum*>(result_window(FUNC_SPECTRUM, true));
+        return nullptr;
     }
-    ReportTexts report_texts(int16_t code) override
+    QWidget* loaded(const QString& name) const override
     {
-        ReportTexts t;
-        for (int i = 0; i < 4; ++i)
-            t[i] = report_box(code, i)->text();
-        return t;
-    }
-    Grid* result_grid(int16_t code) override
-    {
-        return code == FUNC_PHOTOMETRY ? photometry(true)->fgdData : nullptr;
+        if (name == "dlgPhotometry")
+            return dlg_photometry.get();
+        if (name == "dlgSpectrum")
+            return dlg_spectrum.get();
+        if (name == "frmPhotometry")
+            return frm_photometry.get();
+        if (name == "frmSpectrum")
+            return frm_spectrum.get();
+        return nullptr;
     }
 
     ResultWindow* result_window(int16_t code, bool load) override
@@ -142,6 +151,7 @@ protected:
         set_default_parameters(state);
         state.main_form = &main_form;
         state.forms = &host;
+        state.modules = &modules;
         state.current_function = FUNC_PHOTOMETRY;
         state.reply_route = ROUTE_MAIN;
         set_modal_handler([this](QDialog* d) {
@@ -212,6 +222,7 @@ protected:
     }
 
     ScriptedPrompts prompts;
+    FunctionModules modules{&photometry_module(), &spectrum_module()};
     SharedState state;
     FakeMainForm main_form;
     TestHost host;

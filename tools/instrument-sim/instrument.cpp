@@ -178,6 +178,9 @@ void Instrument::on_whole_command(const QByteArray& cmd)
     case 3:
         plan_fixed(t, one(reply::zero_search));
         plan_fixed(t + zero_search_ms, one(zero_search_ok_ ? reply::zero_found : reply::zero_failed));
+        // The search drives to the zero position and stays there; a failed one stops nowhere known.
+        if (zero_search_ok_)
+            position_nm_ = zero_position_nm;
         break;
     case 4:
         plan_fixed(t, one(reply::dark_start));
@@ -230,6 +233,7 @@ void Instrument::on_whole_command(const QByteArray& cmd)
                 });
             }
         }
+        plan_fixed(arrive, six(reply::scan_complete, 0));
         position_nm_ = std::max(from_nm, to_nm);
         break;
     }

@@ -38,6 +38,7 @@ public:
     static constexpr double zero_search_ms = 150.0;
     static constexpr int first_baseline_nm = 320;
     static constexpr int baseline_points = 791;  // 320..1110 nm
+    static constexpr int zero_position_nm = 0;   // where the zero-position search leaves the drive
 
     Instrument();
     Instrument(const Instrument&) = delete;  // planned replies refer to this object

@@ -1,0 +1,82 @@
+#pragma once
+// A chart picture box: a canvas image painted as it stands, with line controls (cross-hairs)
+// under its drawings and one rectangle shape (rubber band) over it. Mouse positions are in chart
+// units.
+
+#include <QColor>
+#include <QLine>
+#include <QRect>
+#include <QWidget>
+
+#include "platform/canvas_surface.h"
+#include <array>
+#include <memory>
+
+class QPainter;
+
+namespace taviro {
+
+// The chart canvas, drawing a run of lines with one painter: a full redraw is thousands of
+// short segments. Any other operation, a resize and a repaint finish the run first.
+class ChartCanvas : public CanvasSurface {
+public:
+    using CanvasSurface::CanvasSurface;
+    ~ChartCanvas() override;
+    void flush();
+
+    void line(double x1, double y1, double x2, double y2, QColor c) override;
+    void box(double x1, double y1, double x2, double y2, QColor c) override;
+    void filled_box(double x1, double y1, double x2, double y2, QColor c) override;
+    void clear(QColor background = Qt::white) override;
+
+protected:
+    void draw_text(double x, double y, const QString& text) override;
+
+private:
+    std::unique_ptr<QPainter> painter_;
+};
+
+// A horizontal or vertical line. It is painted only where the canvas shows the plot's fill, so a
+// curve, a mark or the frame under it keeps its colour.
+struct LineControl {
+    bool visible = false;
+    QLine line;
+    QColor color = Qt::white;
+};
+
+// The plot's fill colour, the only canvas colour a line control paints over.
+inline const QColor kLinePaper{255, 255, 224};
+
+class ChartPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChartPicture(QWidget* parent = nullptr);
+    ~ChartPicture() override;
+
+    CanvasSurface& canvas();
+    // Resizes the widget and gives the canvas a new white image of that size.
+    void set_picture_size(int width, int height);
+    // Finishes pending drawing on the canvas and schedules a repaint; a stream of calls (a scan's
+    // points) paints once a frame.
+    void refresh();
+
+    std::array<LineControl, 3> linTrack;  // vertical, horizontal, vertical over the derivative pane
+    bool shpZoom_visible = false;
+    QRect shpZoom;
+
+signals:
+    void mouse_down(Qt::MouseButton button, QPointF pos);
+    void mouse_move(Qt::MouseButtons buttons, QPointF pos);
+    void mouse_up(Qt::MouseButton button, QPointF pos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::unique_ptr<ChartCanvas> canvas_;
+};
+
+}  // namespace taviro

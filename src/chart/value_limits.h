@@ -1,0 +1,20 @@
+#pragma once
+// The value limits of a chart by measure mode, as the parameter and zoom dialogs take them:
+// ABS -0.3..3.0 in "0.000", %T 0..120 in "0.00", and the least span between low and high.
+
+#include <QString>
+#include <cstdint>
+
+namespace taviro {
+
+// A low or high limit after the focus left its box, in the measure mode's range
+// (ABS -0.3..3.0, %T 0..120); another mode leaves the value as it is.
+double clamp_limit(int16_t mode, double value);
+// The limit's text in the mode's format ("0.000" ABS, "0.00" %T).
+QString limit_text(int16_t mode, double value);
+
+// The message for a Y span below the mode's minimum (0.001 ABS, 0.01 %T); empty when it passes
+// or the mode has no minimum.
+QString span_error(int16_t mode, double low, double high);
+
+}  // namespace taviro

@@ -1,0 +1,134 @@
+// Batch names and the stored text forms.
+#include "batch_values.h"
+
+#include "core/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace taviro {
+
+BatchNameCheck check_batch_name(const QString& name)
+{
+    if (name.isEmpty())
+        return BatchNameCheck::Blank;
+    if (name.size() > 20)
+        return BatchNameCheck::TooLong;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') ||
+                             (u >= u'a' && u <= u'z') || u == u'-' || u == u'_';
+        if (!allowed)
+            return BatchNameCheck::BadCharacter;
+    }
+    return BatchNameCheck::Accepted;
+}
+
+QString batch_name_message(BatchNameCheck check)
+{
+    switch (check) {
+    case BatchNameCheck::Blank: return QStringLiteral("The batch name is blank or operation canceled!");
+    case BatchNameCheck::TooLong: return QStringLiteral("The batch name is over 20 characters!");
+    case BatchNameCheck::BadCharacter: return QStringLiteral("The batch name is not a-z or 0-9");
+    case BatchNameCheck::Accepted: break;
+    }
+    return {};
+}
+
+QString integer_text(int value)
+{
+    return QString::number(value);
+}
+
+QString double_text(double value)
+{
+    return exact_number_text(value);
+}
+
+QString single_text(float value)
+{
+    // The shortest text that reads back to the same 32-bit value.
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, int(r.ptr - buffer));
+}
+
+bool integer_from_text(const QString& text, int16_t* value)
+{
+    bool ok = false;
+    const short v = text.toShort(&ok);
+    if (!ok)
+        return false;
+    *value = v;
+    return true;
+}
+
+bool double_from_text(const QString& text, double* value)
+{
+    if (text.isEmpty() || text != text.trimmed())
+        return false;
+    return parse_number(text, value);
+}
+
+bool single_from_text(const QString& text, float* value)
+{
+    // Read as a 32-bit value directly: going through a double could round twice.
+    const std::string s = text.toStdString();
+    float v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+const QString* BatchReader::take()
+{
+    if (!ok_ || next_ >= rows_.size()) {
+        ok_ = false;
+        return nullptr;
+    }
+    return &rows_[next_++];
+}
+
+int16_t BatchReader::integer(int lo, int hi)
+{
+    const QString* t = take();
+    int16_t v = 0;
+    if (!t || !integer_from_text(*t, &v) || v < lo || v > hi) {
+        ok_ = false;
+        return 0;
+    }
+    return v;
+}
+
+double BatchReader::number(double lo, double hi)
+{
+    const QString* t = take();
+    double v = 0;
+    if (!t || !double_from_text(*t, &v) || v < lo || v > hi) {
+        ok_ = false;
+        return 0;
+    }
+    return v;
+}
+
+float BatchReader::single()
+{
+    const QString* t = take();
+    float v = 0;
+    if (!t || !single_from_text(*t, &v)) {
+        ok_ = false;
+        return 0;
+    }
+    return v;
+}
+
+QString BatchReader::text()
+{
+    const QString* t = take();
+    return t ? *t : QString();
+}
+
+}  // namespace taviro

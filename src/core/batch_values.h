@@ -1,0 +1,50 @@
+#pragma once
+// Batch names and the text forms of stored values (integer, double, single,
+// text), with checked conversions back.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace taviro {
+
+// The save prompt's name test, in the order the messages are tried.
+enum class BatchNameCheck { Accepted, Blank, TooLong, BadCharacter };
+BatchNameCheck check_batch_name(const QString& name);
+// The message of a refused name ("" for an accepted one).
+QString batch_name_message(BatchNameCheck check);
+
+// Text forms. Numbers always with "." and no blanks; every text reads back to the same value.
+QString integer_text(int value);
+QString double_text(double value);
+QString single_text(float value);
+
+// Reads a stored list of values by position; the first failed conversion, a missing row or a
+// value outside its range marks the whole list damaged.
+class BatchReader {
+public:
+    explicit BatchReader(QStringList rows) : rows_(std::move(rows)) {}
+
+    int16_t integer(int lo = INT16_MIN, int hi = INT16_MAX);
+    double number(double lo = -1e308, double hi = 1e308);
+    float single();
+    QString text();
+
+    bool ok() const { return ok_; }
+    // True when every row was read and no conversion failed.
+    bool complete() const { return ok_ && next_ == rows_.size(); }
+
+private:
+    const QString* take();
+
+    QStringList rows_;
+    int next_ = 0;
+    bool ok_ = true;
+};
+
+// Strict conversions of one stored text.
+bool integer_from_text(const QString& text, int16_t* value);
+bool double_from_text(const QString& text, double* value);
+bool single_from_text(const QString& text, float* value);
+
+}  // namespace taviro

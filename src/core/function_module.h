@@ -1,0 +1,94 @@
+#pragma once
+// One measurement function's registration: what the main window, the link, the storage frame
+// and the chart frame need of it. Each function folder hands the program one FunctionModule;
+// main/function_modules.cpp lists them, and state.modules reaches the list.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace taviro {
+
+class Forms;
+class FunctionBatches;
+class MainForm;
+class ResultWindow;
+// Declared in link/route_readings.h: what the link does with the readings routed to a function.
+class RouteReadings;
+struct SharedState;
+
+// The toolbar's buttons as the functions see them.
+enum class ToolbarAction { Setup, Zero, Read, Stop, Auto, Zoom, Original, Peak, Smooth, Derivative, ScanAdd, Color, Report, Print };
+
+// The action of a toolbar button's key ("Setup", "Zero", ..., "Scan add", "Report", "Print");
+// keys compare exactly, and an unknown key has none.
+std::optional<ToolbarAction> toolbar_action(const QString& key);
+
+using FunctionStep = std::function<void(SharedState&)>;
+
+struct FunctionModule {
+    int16_t code = 0;           // FUNC_PHOTOMETRY, ...
+    QString function_name;      // FunctionName of its batches ("PHOTOMETRY"); empty: it has none
+    int16_t reading_route = 0;  // ROUTE_... its zero and readings take; 0: none
+    QString window;             // registry name of its result window ("frmPhotometry")
+    QString dialog;             // registry name of its parameter dialog; empty: none
+    // Print, preview and export reach its result window; false: "The function is not available!".
+    bool reports = true;
+
+    // Its skip_dialog_once; null: it has none.
+    std::function<bool*(SharedState&)> skip_flag;
+    // Registers the factories of its windows (result window, parameter dialog, tool windows).
+    std::function<void(SharedState&, Forms&)> register_windows;
+    // Runs once its result window is shown.
+    std::function<void(QWidget*)> after_show;
+
+    // What its toolbar buttons do after the main window's common steps (Zero: "Preparing..."
+    // and the disabled toolbar; Read: "Preparing..." and reply_route set to reading_route).
+    // An action without an entry does nothing; Setup without one runs the parameter dialog,
+    // Report and Print are the File menu's.
+    std::map<ToolbarAction, FunctionStep> actions;
+
+    // The link's handling of the readings on reading_route; null: they only count.
+    const RouteReadings* readings = nullptr;
+    // Its toolbar state between runs: after a batch load, and when the instrument falls silent.
+    std::function<void(MainForm&)> toolbar_state;
+
+    // Its batch rows; null: its batch commands store and load nothing.
+    const FunctionBatches* batches = nullptr;
+    // The export's and "Save data"'s "The data is empty!"; null: never empty.
+    std::function<bool(SharedState&)> data_empty;
+};
+
+// The registrations of the program, in the order the list gives them.
+class FunctionModules {
+public:
+    FunctionModules() = default;
+    FunctionModules(std::initializer_list<const FunctionModule*> modules) : modules_(modules) {}
+
+    // nullptr when no registration has that function code, or that reading route.
+    const FunctionModule* find(int16_t function_code) const;
+    const FunctionModule* by_route(int16_t route) const;
+    const std::vector<const FunctionModule*>& all() const { return modules_; }
+
+private:
+    std::vector<const FunctionModule*> modules_;
+};
+
+// The registration of `function_code` in state.modules; nullptr when there is none.
+const FunctionModule* function_module(const SharedState& state, int16_t function_code);
+
+// The FunctionName of the current function's batches; empty when it has none.
+QString batch_function_name(const SharedState& state);
+
+// The result window of `function_code`, loaded hidden when needed; nullptr without one.
+ResultWindow* function_window(SharedState& state, int16_t function_code);
+// Runs one procedure of that window; a failing procedure is logged and the caller goes on.
+void call_window(SharedState& state, int16_t function_code, void (ResultWindow::*procedure)());
+
+}  // namespace taviro

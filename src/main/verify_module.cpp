@@ -1,0 +1,48 @@
+// The bandwidth verification's registration.
+#include "verify_module.h"
+
+#include "frmVerify.h"
+
+#include "core/codes.h"
+#include "core/function_module.h"
+#include "core/shared_state.h"
+
+namespace taviro {
+
+namespace {
+
+const QString kWindow = QStringLiteral("frmVerify");
+
+FunctionModule make_module()
+{
+    FunctionModule m;
+    m.code = FUNC_VERIFY;
+    m.window = kWindow;
+    // No batches, no reports, no reading route: its points come as bandwidth replies.
+    m.reports = false;
+    m.register_windows = [](SharedState& state, Forms& forms) {
+        forms.register_window(kWindow, [&state]() {
+            auto* window = new frmVerify(state);
+            return CreatedWindow{window, window};
+        }, FUNC_VERIFY);
+    };
+    m.after_show = [](QWidget* window) {
+        if (auto* verify = qobject_cast<frmVerify*>(window))
+            verify->set_form_visible(true);
+    };
+    m.actions = {
+        {ToolbarAction::Read, [](SharedState& state) { call_window(state, FUNC_VERIFY, &ResultWindow::read); }},
+    };
+    m.toolbar_state = [](MainForm& form) { form.toolbar_enable_656(); };
+    return m;
+}
+
+}  // namespace
+
+const FunctionModule& verify_module()
+{
+    static const FunctionModule module = make_module();
+    return module;
+}
+
+}  // namespace taviro

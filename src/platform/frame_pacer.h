@@ -1,0 +1,21 @@
+#pragma once
+// Paces widgets' paints to the display's frame: a stream of changes paints once a frame.
+
+class QWidget;
+
+namespace taviro {
+
+// About 60 paints a second; a scan changes the chart and the status panels every millisecond.
+constexpr int kFrameMs = 16;
+
+// Call before a change of what `widget` shows. After a quiet frame a change paints as usual;
+// changes that follow within the frame hold the widget's updates until the frame ends, when each
+// window paints its held widgets at once, with all that changed.
+void pace_paint(QWidget* widget);
+// Lets the held changes of `widget` paint now, for a text that must show before the event loop
+// runs again (repaint() paints nothing while the widget is held).
+void release_paint(QWidget* widget);
+// Whether `widget`'s updates are held until the frame ends.
+bool paint_held(const QWidget* widget);
+
+}  // namespace taviro

@@ -1,0 +1,99 @@
+// Table shapes, row labels and run preparation of the protein window.
+
+#include "protein_setup.h"
+
+#include "quant/text_table_model.h"
+
+#include "core/format.h"
+#include "core/protein_state.h"
+
+#include <algorithm>
+
+namespace taviro {
+
+namespace {
+
+const QString kConcFormat = QStringLiteral("0.000");
+
+void data_headings(TextTableModel& fgdData)
+{
+    const char* const headings[6] = {"No.", "Conc.", "ABS", "Cal-Conc.", "Diff", "%CV"};
+    for (int c = 0; c < 6; ++c)
+        fgdData.set_text(0, c, QString::fromLatin1(headings[c]));
+}
+
+void sample_headings(TextTableModel& fgdSample)
+{
+    const char* const headings[4] = {"No.", "ABS", "Conc.", "%CV"};
+    for (int c = 0; c < 4; ++c)
+        fgdSample.set_text(0, c, QString::fromLatin1(headings[c]));
+}
+
+}  // namespace
+
+QString replicate_label(int s, int r)
+{
+    return str_number(s) + QLatin1Char('-') + str_number(r);
+}
+
+QString average_label(int s)
+{
+    return QStringLiteral("Avg") + QString::number(s);
+}
+
+void protein_init_data_area(TextTableModel& fgdData, TextTableModel& fgdSample)
+{
+    fgdData.set_rows(121);
+    fgdData.set_cols(6);
+    fgdSample.set_rows(3);
+    fgdSample.set_cols(4);
+    fgdData.set_col_width(1, 1500);
+    fgdData.set_col_width(3, 1500);
+    fgdSample.set_col_width(2, 1500);
+    fgdData.clear_texts();
+    fgdSample.clear_texts();
+    data_headings(fgdData);
+    sample_headings(fgdSample);
+}
+
+void protein_clear_form(ProteinState& p, const TextTableModel* standards, TextTableModel& fgdData,
+                        TextTableModel& fgdSample)
+{
+    // Values a batch load did not check stay within the arrays and a bounded table.
+    const int n = std::clamp<int>(p.standard_count, 0, 20);
+    const int R = std::clamp<int>(p.standard_replicates, 0, 5);
+    const int Rs = std::clamp<int>(p.sample_replicates, 0, 5);
+
+    p.standards_read = 0;
+    p.sample_row_count = 0;
+    p.standard_row_count = 0;
+    fgdSample.set_cols(4);
+    fgdSample.set_rows(Rs + 2);
+    fgdSample.clear_texts();
+    fgdData.set_cols(6);
+    fgdData.set_rows((R + 1) * n + 1);
+    fgdData.clear_texts();
+    sample_headings(fgdSample);
+    data_headings(fgdData);
+
+    int row = 1;
+    for (int s = 1; s <= n; ++s) {
+        for (int r = 1; r <= R; ++r)
+            fgdData.set_text(row++, 0, replicate_label(s, r));
+        fgdData.set_text(row++, 0, average_label(s));
+    }
+
+    p.reading_standards = true;
+    for (int s = 1; s <= n; ++s) {
+        p.standard_conc[s - 1] = standards ? val(standards->text(s, 1)) : 0.0;
+        const QString conc = format_number(p.standard_conc[s - 1], kConcFormat);
+        for (int r = (s - 1) * (R + 1) + 1; r <= s * (R + 1); ++r)
+            fgdData.set_text(r, 1, conc);
+    }
+
+    p.conc_axis_min = 0;
+    if (n > 0)
+        p.conc_axis_max = *std::max_element(p.standard_conc.begin(), p.standard_conc.begin() + n);
+}
+
+}  // namespace taviro

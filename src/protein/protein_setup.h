@@ -1,0 +1,31 @@
+#pragma once
+// The protein result window's tables: their empty shape when the window loads, the row labels
+// of replicates and means, and the preparation of a run from the dialog's standards table.
+
+#include <QString>
+
+namespace taviro {
+
+class TextTableModel;
+struct ProteinState;
+
+// Label of replicate r of standard or sample s: each number in sign-place text, " 2- 3".
+QString replicate_label(int s, int r);
+// Label of the mean row of standard or sample s: "Avg2".
+QString average_label(int s);
+
+// init_data_area: fgdData 121 rows by 6 columns ("No.", "Conc.", "ABS", "Cal-Conc.", "Diff",
+// "%CV"), fgdSample 3 rows by 4 ("No.", "ABS", "Conc.", "%CV"); emptied but for the headings;
+// fgdData columns 1 and 3 and fgdSample column 2 1500 twips wide.
+void protein_init_data_area(TextTableModel& fgdData, TextTableModel& fgdSample);
+
+// clear_form on the record and the tables (the window draws and sets the toolbar): run counters
+// 0; fgdSample Rs + 2 rows with its headings; fgdData (R + 1) x n + 1 rows, each standard's R
+// replicate rows then its "Avg" row, the standard's concentration (the leading number of row s of
+// the dialog's standards table, "" for a row the table does not have) in column 1 of all of them;
+// `reading_standards` set; the concentration axis from 0 to the largest concentration.
+// `standards` may be null (every concentration 0).
+void protein_clear_form(ProteinState& p, const TextTableModel* standards, TextTableModel& fgdData,
+                        TextTableModel& fgdSample);
+
+}  // namespace taviro

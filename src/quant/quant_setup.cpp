@@ -1,0 +1,129 @@
+// init_data_area and the body of clear_form on the result window's models.
+
+#include "quant_setup.h"
+
+#include "equation_display.h"
+#include "quant_calc.h"
+#include "standard_curve.h"
+#include "platform/text_table_model.h"
+
+#include "core/format.h"
+#include "core/shared_state.h"
+
+#include <algorithm>
+
+namespace taviro {
+
+namespace {
+
+const QString kConcFormat = QStringLiteral("0.000");
+
+void sample_headings(TextTableModel& fgdSample)
+{
+    fgdSample.set_text(0, 0, QStringLiteral("No."));
+    fgdSample.set_text(0, 1, QStringLiteral("ABS"));
+    fgdSample.set_text(0, 2, QStringLiteral("Conc."));
+}
+
+void curve_and_equation(SharedState& state, const QuantDialogSource& dialog, const TextTableModel& fgdData,
+                        DrawingSurface& picQuant, int16_t t)
+{
+    QuantState& q = state.quant_state;
+    calcu_conc_limite(q, fgdData, t);
+    if (t == 1 || t == 2)
+        draw_1op(state, picQuant, dialog.known_factor_option);
+    else if (t == 3 || t == 4)
+        draw_2op(state, picQuant, dialog.known_factor_option);
+    show_equation(picQuant, t, CurveFit{q.ka, q.kb, q.kc, q.r_squared});
+}
+
+}  // namespace
+
+QString standard_row_label(int number)
+{
+    return str_number(number) + QStringLiteral("  V");
+}
+
+void init_data_area(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdSample)
+{
+    q.standard_row_count = 0;
+    q.sample_row_count = 0;
+    fgdData.set_rows(21);
+    fgdData.set_cols(3);
+    fgdSample.set_rows(120);
+    fgdSample.set_cols(3);
+    for (int c = 0; c < 3; ++c) {
+        fgdData.set_col_width(c, 1500);
+        fgdSample.set_col_width(c, 1500);
+    }
+    fgdData.clear_texts();
+    fgdSample.clear_texts();
+    fgdData.set_text(0, 0, QStringLiteral("No."));
+    fgdData.set_text(0, 1, QStringLiteral("Conc."));
+    fgdData.set_text(0, 2, QStringLiteral("ABS"));
+    sample_headings(fgdSample);
+}
+
+void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextTableModel& fgdData,
+                      TextTableModel& fgdSample, DrawingSurface& picQuant)
+{
+    QuantState& q = state.quant_state;
+    const TextTableModel empty_table(0, 0);
+    const TextTableModel& table = dialog.standards ? *dialog.standards : empty_table;
+    const int n = std::clamp<int>(q.standard_count, 0, 20);
+    const int16_t t = dialog.fit_tab;
+
+    q.standards_read = 0;
+    q.sample_count = 0;
+    fgdData.clear_texts();
+    fgdSample.clear_texts();
+    sample_headings(fgdSample);
+    fgdData.set_text(0, 0, QStringLiteral("No."));
+    for (int k = 1; k <= n; ++k)
+        fgdData.set_text(k, 0, standard_row_label(k));
+
+    switch (q.standard_type) {
+    case 0: {
+        fgdData.set_text(0, 1, QStringLiteral("Conc."));
+        fgdData.set_text(0, 2, QStringLiteral("ABS"));
+        q.reading_standards = true;
+        for (int k = 0; k < n; ++k) {
+            q.standard_conc[k] = val(table.text(k + 1, 1));
+            fgdData.set_text(k + 1, 1, format_number(q.standard_conc[k], kConcFormat));
+        }
+        q.conc_axis_min = 0;
+        if (n > 0)
+            q.conc_axis_max = *std::max_element(q.standard_conc.begin(), q.standard_conc.begin() + n);
+        break;
+    }
+    case 1: {
+        fgdData.set_text(0, 1, QStringLiteral("Conc."));
+        fgdData.set_text(0, 2, QStringLiteral("ABS"));
+        q.reading_standards = false;
+        for (int k = 0; k < n; ++k) {
+            q.standard_conc[k] = val(table.text(k + 1, 1));
+            fgdData.set_text(k + 1, 1, format_number(q.standard_conc[k], kConcFormat));
+            q.standard_abs[k] = val(table.text(k + 1, 2));
+            fgdData.set_text(k + 1, 2, format_number(q.standard_abs[k], kConcFormat));
+        }
+        if (quant_fit(q, t))
+            curve_and_equation(state, dialog, fgdData, picQuant, t);
+        break;
+    }
+    case 2: {
+        fgdData.clear_texts();
+        q.standard_row_count = 0;
+        q.reading_standards = false;
+        q.r_squared = 1.0;
+        q.ka = val(table.text(1, 1));
+        q.kb = t == 2 || t == 3 || t == 4 ? val(table.text(1, 2)) : 0;
+        q.kc = t == 4 ? val(table.text(1, 3)) : 0;
+        curve_and_equation(state, dialog, fgdData, picQuant, t);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace taviro

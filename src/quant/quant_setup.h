@@ -1,0 +1,38 @@
+#pragma once
+// The result window's preparation on its table models and picture: the empty tables when the
+// window loads, and the rebuild of a run from the parameter dialog's standards table.
+
+#include <QString>
+#include <cstdint>
+
+namespace taviro {
+
+class DrawingSurface;
+class TextTableModel;
+struct QuantState;
+struct SharedState;
+
+// What the rebuild reads of the parameter dialog as it stands: its standards table, the
+// selected fit tab (1..4) and whether its "Known factor" option is selected.
+struct QuantDialogSource {
+    const TextTableModel* standards = nullptr;
+    int16_t fit_tab = 1;
+    bool known_factor_option = false;
+};
+
+// The standards table's row label: " 1  V".
+QString standard_row_label(int number);
+
+// init_data_area: row counts 0; fgdData 21 x 3 and fgdSample 120 x 3, columns 1500 twips wide,
+// emptied, with their heading rows.
+void init_data_area(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdSample);
+
+// clear_form without the toolbar (the window enables Setup, Zero and Read afterwards): the run
+// counters back to 0, both tables emptied, and by the stored standard type and number the
+// concentrations, keyed-in absorbances or factors taken from the dialog's table (a cell the table
+// no longer has reads as empty); keyed-in absorbances are fitted and, like known factors, give the
+// axes, the curve and its equation on picQuant.
+void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextTableModel& fgdData,
+                      TextTableModel& fgdSample, DrawingSurface& picQuant);
+
+}  // namespace taviro

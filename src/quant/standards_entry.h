@@ -1,0 +1,27 @@
+#pragma once
+// Rules the parameter dialogs' standards entry shares: the unit list, the standards table's row
+// labels and the whole standard number from 1 to 20.
+
+#include <QString>
+#include <QStringList>
+
+namespace taviro {
+
+class TextTableModel;
+
+// The fifteen concentration units, "None" first and "ng/mL" last.
+const QStringList& concentration_units();
+
+// Row label of standard i in the dialogs' standards table: "Std 3".
+QString standards_row_label(int i);
+
+// The text the standard number box must show for `text`: "1" below 1, "20" above 20, and a
+// number that is not plain digits ("3.5", "7abc", " 5") as its value rounded halves to even;
+// `text` itself when it already is a whole number from 1 to 20.
+QString standard_number_text(const QString& text);
+
+// Empties the standards table and lays it out for n standards: n + 1 rows, "No." over the row
+// labels, and `headings` over the columns from 1 on.
+void lay_out_standards_table(TextTableModel& table, int n, const QStringList& headings);
+
+}  // namespace taviro

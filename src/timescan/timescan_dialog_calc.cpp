@@ -1,0 +1,142 @@
+// Limits, measure mode texts, range check and change test of the time scan parameter dialog.
+#include "timescan/timescan_dialog_calc.h"
+
+#include "core/format.h"
+#include "core/timescan_state.h"
+
+#include <algorithm>
+
+namespace taviro {
+
+namespace {
+
+struct BoxLimit {
+    float lo;
+    float hi;
+    const char* pattern;
+};
+
+// Stores `value` into `field` when it differs and marks the record changed.
+template <typename Record, typename T>
+void store(Record& r, T& field, const T& value)
+{
+    if (field != value) {
+        field = value;
+        r.parameter_changed = true;
+    }
+}
+
+// The wavelength compares by value; it is stored as the text of that value.
+template <typename Record>
+void store_wavelength(Record& r, double wavelength)
+{
+    if (val(r.wavelength_text) != wavelength) {
+        r.wavelength_text = number_text(wavelength);
+        r.parameter_changed = true;
+    }
+}
+
+}  // namespace
+
+QString timescan_wavelength_text(const QString& typed)
+{
+    return format_number(std::clamp(val(typed), kTimescanLowestNm, kTimescanHighestNm), QStringLiteral("0"));
+}
+
+QString timescan_box_text(int index, const QString& typed, int measure_mode)
+{
+    BoxLimit limit{};
+    switch (index) {
+    case kSpanBox:
+        limit = {15, 9999, "0"};
+        break;
+    case kDelayBox:
+        limit = {0, 50, "0"};
+        break;
+    case kStopBox:
+        limit = {1, 999999, "0"};
+        break;
+    case kIntervalBox:
+        limit = {0.1f, 9999, "0.0"};
+        break;
+    case kLowBox:
+    case kHighBox:
+        if (measure_mode == 1)
+            limit = {0, 120, "0.00"};
+        else if (measure_mode == 0)
+            limit = {-0.3f, 3.0f, "0.000"};
+        else
+            return typed;
+        break;
+    default:
+        return typed;
+    }
+    // Kept in single precision, as the box does; limited first, so no value leaves its range.
+    const float v = static_cast<float>(std::clamp(val(typed), double(limit.lo), double(limit.hi)));
+    return format_number(double(v), QString::fromLatin1(limit.pattern));
+}
+
+bool measure_mode_texts(int measure_mode, MeasureModeTexts* texts)
+{
+    if (measure_mode == 0) {
+        *texts = {QStringLiteral("Low value(ABS)="), QStringLiteral("High value(ABS)="), QStringLiteral("0.000"),
+                  QStringLiteral("3.000"), QStringLiteral("Number from -0.300 to 3.000")};
+        return true;
+    }
+    if (measure_mode == 1) {
+        *texts = {QStringLiteral("Low value(%T)="), QStringLiteral("High value(%T)="), QStringLiteral("0.00"),
+                  QStringLiteral("100.00"), QStringLiteral("Number from 0.00 to 120.00")};
+        return true;
+    }
+    return false;
+}
+
+QString range_refusal(int measure_mode, double low, double high)
+{
+    // The difference in double precision: 1.001 - 1.000 falls just short of 0.001.
+    if (measure_mode == 1 && high - low < 0.01)
+        return QStringLiteral("High vaule - low value must >=0.01!");
+    if (measure_mode == 0 && high - low < 0.001)
+        return QStringLiteral("High vaule - low value must >=0.001!");
+    return {};
+}
+
+bool apply_timescan_values(TimescanState& r, const TimescanDialogValues& v)
+{
+    r.parameter_changed = false;
+    store_wavelength(r, v.wavelength);
+    store(r, r.span_time, v.span_time);
+    store(r, r.delay_time, v.delay_time);
+    store(r, r.measure_mode, v.measure_mode);
+    store(r, r.low_value, v.low_value);
+    store(r, r.high_value, v.high_value);
+    store(r, r.overlay_screen, v.overlay_screen);
+
+    r.auto_zoom = v.auto_zoom;
+    int16_t* prints[6] = {&r.print_date,       &r.print_page_number, &r.print_parameter,
+                          &r.print_track_data, &r.print_peak_data,   &r.print_valley_data};
+    for (size_t i = 0; i < 6; ++i)
+        *prints[i] = v.print_flags[i];
+    r.report_text = v.report_text;
+    return r.parameter_changed;
+}
+
+bool apply_timescan2_values(Timescan2State& r, const TimescanDialogValues& v)
+{
+    r.parameter_changed = false;
+    store_wavelength(r, v.wavelength);
+    store(r, r.sampling_interval, v.sampling_interval);
+    store(r, r.delay_time, v.delay_time);
+    store(r, r.measure_mode, v.measure_mode);
+    store(r, r.low_value, v.low_value);
+    store(r, r.high_value, v.high_value);
+    store(r, r.stop_time, v.stop_time);
+
+    int16_t* prints[4] = {&r.print_date, &r.print_page_number, &r.print_parameter, &r.print_track_data};
+    for (size_t i = 0; i < 4; ++i)
+        *prints[i] = v.print_flags[i];
+    r.report_text = v.report_text;
+    return r.parameter_changed;
+}
+
+}  // namespace taviro

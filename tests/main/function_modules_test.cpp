@@ -1,0 +1,131 @@
+// The program's function registrations, each found through the list: code, batch name, route,
+// windows, toolbar actions, batches, end-of-run toolbar state; and the toolbar keys' actions.
+#include "link/link_fakes.h"
+
+#include "core/codes.h"
+#include "core/function_module.h"
+#include "main/function_modules.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace taviro::test {
+namespace {
+
+using A = ToolbarAction;
+
+struct ModuleCase {
+    const char* name;
+    int16_t code;
+    const char* function_name;  // "" : no batches
+    int16_t route;
+    const char* window;
+    const char* dialog;
+    std::set<ToolbarAction> actions;
+    bool windows;  // registers its windows (the functions built so far)
+    bool batches;
+    bool reports;
+    const char* toolbar_state;  // the main window's call between runs
+};
+
+const ModuleCase module_cases[] = {
+    {"Photometry", FUNC_PHOTOMETRY, "PHOTOMETRY", ROUTE_PHOTOMETRY, "frmPhotometry", "dlgPhotometry",
+     {A::Zero, A::Read, A::Stop}, true, true, true, "toolbar_enable_photometry"},
+    {"Spectrum", FUNC_SPECTRUM, "SPECTRUM", ROUTE_SPECTRUM, "frmSpectrum", "dlgSpectrum",
+     {A::Zero, A::Read, A::Stop, A::Auto, A::Peak, A::Zoom, A::Original, A::Smooth, A::Derivative, A::ScanAdd,
+      A::Color},
+     true, true, true, "toolbar_enable_spectrum"},
+    {"Timescan", FUNC_TIMESCAN, "TIMESCAN", ROUTE_TIMESCAN, "frmTimescan", "dlgTimescan",
+     {A::Zero, A::Read, A::Stop, A::Auto, A::Peak, A::Smooth}, false, false, true, "toolbar_enable_timescan"},
+    {"Kinetic", FUNC_KINETIC, "KINETIC", ROUTE_KINETIC, "frmKinetic", "dlgKinetic", {A::Zero, A::Read, A::Stop, A::Auto},
+     false, false, true, "toolbar_enable_kinetic"},
+    {"Quantitative", FUNC_QUANTITATIVE, "QUANTITATIVE", ROUTE_QUANT, "frmQuant", "dlgQuant", {A::Zero, A::Read},
+     false, false, true, "toolbar_enable_quant"},
+    {"Verify", FUNC_VERIFY, "", 0, "frmVerify", "", {A::Read}, true, false, false, "toolbar_enable_656"},
+    {"Protein", FUNC_PROTEIN, "PROTEIN", ROUTE_PROTEIN, "frmProtein", "dlgProtein", {A::Zero, A::Read}, false, false,
+     true, "toolbar_enable_quant"},
+    {"Timescan2", FUNC_TIMESCAN2, "TIMESCAN2", ROUTE_TIMESCAN2, "frmTimescan2", "dlgTimescan",
+     {A::Zero, A::Read, A::Stop, A::Auto}, false, false, true, "toolbar_enable_timescan2"},
+};
+
+class Registration : public ::testing::TestWithParam<ModuleCase> {};
+
+TEST_P(Registration, NamesItsCodeRouteWindowsActionsAndBatches)
+{
+    const ModuleCase& c = GetParam();
+    const FunctionModule* m = function_modules().find(c.code);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->code, c.code);
+    EXPECT_EQ(m->function_name, QString::fromLatin1(c.function_name));
+    EXPECT_EQ(m->reading_route, c.route);
+    EXPECT_EQ(m->window, QString::fromLatin1(c.window));
+    EXPECT_EQ(m->dialog, QString::fromLatin1(c.dialog));
+    EXPECT_EQ(m->reports, c.reports);
+    EXPECT_EQ(bool(m->register_windows), c.windows);
+
+    std::set<ToolbarAction> actions;
+    for (const auto& [action, step] : m->actions) {
+        EXPECT_TRUE(bool(step));
+        actions.insert(action);
+    }
+    EXPECT_EQ(actions, c.actions);
+    // Report and Print are the File menu's; Setup runs the registration's dialog.
+    EXPECT_EQ(actions.count(A::Report) + actions.count(A::Print) + actions.count(A::Setup), 0u);
+
+    if (c.route) {
+        EXPECT_EQ(function_modules().by_route(c.route), m);
+        EXPECT_NE(m->readings, nullptr);
+    }
+    EXPECT_EQ(m->batches != nullptr, c.batches);
+    EXPECT_EQ(bool(m->data_empty), c.reports);
+    EXPECT_EQ(bool(m->skip_flag), !QString::fromLatin1(c.dialog).isEmpty());
+
+    SharedState state;
+    FakeMainForm form(&state);
+    ASSERT_TRUE(bool(m->toolbar_state));
+    m->toolbar_state(form);
+    EXPECT_EQ(form.calls, QStringList{c.toolbar_state});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFunction, Registration, ::testing::ValuesIn(module_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Registrations, OneEachWithOwnCodeRouteAndBatchName)
+{
+    std::set<int16_t> codes;
+    std::set<int16_t> routes;
+    std::set<QString> names;
+    for (const FunctionModule* m : function_modules().all()) {
+        EXPECT_TRUE(codes.insert(m->code).second) << m->code;
+        if (m->reading_route) {
+            EXPECT_TRUE(routes.insert(m->reading_route).second) << m->reading_route;
+        }
+        if (!m->function_name.isEmpty()) {
+            EXPECT_TRUE(names.insert(m->function_name).second) << m->function_name.toStdString();
+        }
+    }
+    EXPECT_EQ(codes.size(), std::size(module_cases));
+    // Start-up, idle and system setup are no functions; the main window and system setup keep
+    // their routes.
+    for (int16_t code : {FUNC_STARTUP, FUNC_IDLE, FUNC_SYSTEM_SETUP, int16_t(0)})
+        EXPECT_EQ(function_modules().find(code), nullptr) << code;
+    for (int16_t route : {ROUTE_MAIN, ROUTE_SYSTEM, int16_t(0)})
+        EXPECT_EQ(function_modules().by_route(route), nullptr) << route;
+}
+
+TEST(ToolbarKeys, EachKeyHasOneActionAndOthersNone)
+{
+    const std::pair<const char*, ToolbarAction> keys[] = {
+        {"Setup", A::Setup},   {"Zero", A::Zero},         {"Read", A::Read},         {"Stop", A::Stop},
+        {"Auto", A::Auto},     {"Zoom", A::Zoom},         {"Original", A::Original}, {"Peak", A::Peak},
+        {"Smooth", A::Smooth}, {"Derivative", A::Derivative}, {"Scan add", A::ScanAdd}, {"Color", A::Color},
+        {"Report", A::Report}, {"Print", A::Print},
+    };
+    for (const auto& [key, action] : keys)
+        EXPECT_EQ(toolbar_action(QString::fromLatin1(key)), action) << key;
+    for (const char* key : {"setup", "Scan Add", "ReadReset", "ClearSamples", "", " Zero"})
+        EXPECT_FALSE(toolbar_action(QString::fromLatin1(key)).has_value()) << key;
+}
+
+}  // namespace
+}  // namespace taviro::test

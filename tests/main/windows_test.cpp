@@ -1,0 +1,234 @@
+// Every window of the program laid out whole; cancelled parameter dialogs leave nothing behind;
+// the baseline save's progress texts are painted as they are set.
+#include "system_fixture.h"
+
+#include "chart/frmColor.h"
+#include "core/codes.h"
+#include "core/database_access.h"
+#include "core/settings_store.h"
+#include "layout_check.h"
+#include "main/frmAbout.h"
+#include "main/frmSplash.h"
+#include "main/function_windows.h"
+#include "photometry/dlgPhotometry.h"
+#include "report/frmReport.h"
+#include "spectrum/dlgSpectrum.h"
+#include "spectrum/frmAdvance.h"
+#include "spectrum/frmDerv.h"
+#include "spectrum/frmPopup.h"
+#include "spectrum/frmSpectrum.h"
+#include "spectrum/spectrum_chart.h"
+#include "storage/DlgLoadData.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace taviro::test {
+namespace {
+
+class ProgramWindows : public SystemFixture {
+protected:
+    void SetUp() override
+    {
+        SystemFixture::SetUp();
+        register_function_windows(*main, state);
+        main->show();
+    }
+
+    QStringList table_values(const QString& table)
+    {
+        QStringList out;
+        const Recordset rs = open_recordset(QStringLiteral("SELECT ParaValue FROM %1 ORDER BY ParaSeqNo").arg(table));
+        for (int r = 0; rs.ok() && r < rs.record_count(); ++r)
+            out << rs.value(r, 0).toString();
+        return out;
+    }
+};
+
+// Every window the registry can make, and the modal windows made where they are used, at the
+// size each opens with, half as large again, and at its minimum size.
+TEST_F(ProgramWindows, EveryWindowLaysOutWholeAtItsOpeningSize)
+{
+    state.current_function = FUNC_SPECTRUM;
+    state.spectrum_state.curve_count = 3;
+    FormRegistry& forms = main->forms();
+    auto spectrum = [&forms]() -> SpectrumProcs& {
+        return *static_cast<frmSpectrum*>(forms.ensure_loaded(QStringLiteral("frmSpectrum")));
+    };
+
+    std::vector<WindowFactory> windows;
+    windows.push_back({QStringLiteral("frmMain"), [this] { return static_cast<QWidget*>(main.get()); }});
+    // A result window opens as the Function menu opens it, in the main window at its size.
+    modal_answer = [](QDialog*) { return int(QDialog::Accepted); };
+    for (const QString& name : forms.registered_names()) {
+        windows.push_back({name, [this, &forms, name] {
+                               if (const int16_t code = forms.function_code(name)) {
+                                   main->select_function(code);
+                                   state.current_function = FUNC_SPECTRUM;
+                               }
+                               return forms.ensure_loaded(name);
+                           }});
+    }
+    windows.push_back({QStringLiteral("frmPortSet"), [this] { return static_cast<QWidget*>(&main->port_dialog()); }});
+    windows.push_back({QStringLiteral("frmAbout"), [this] {
+                           return static_cast<QWidget*>(new frmAbout(state.software_name, "UV-Vis Spectrophotometer",
+                                                                     "Taviro", main.get()));
+                       }});
+    windows.push_back({QStringLiteral("frmSplash"), [] { return static_cast<QWidget*>(new frmSplash(60000)); }});
+    windows.push_back({QStringLiteral("frmColor"), [this] { return static_cast<QWidget*>(new frmColor(state, spectrum_curve_visibility(state), main.get())); }});
+    windows.push_back({QStringLiteral("frmPopup"), [&] {
+                           return static_cast<QWidget*>(new frmPopup(state, spectrum(), main.get()));
+                       }});
+    windows.push_back({QStringLiteral("frmDerv"), [&] {
+                           return static_cast<QWidget*>(new frmDerv(state, spectrum(), main.get()));
+                       }});
+    windows.push_back({QStringLiteral("frmAdvance"), [&] {
+                           return static_cast<QWidget*>(new frmAdvance(state, spectrum(), main.get()));
+                       }});
+    windows.push_back({QStringLiteral("DlgLoadData"), [this] {
+                           return static_cast<QWidget*>(new DlgLoadData(state, main.get()));
+                       }});
+    windows.push_back({QStringLiteral("frmReport"), [this] {
+                           state.current_function = FUNC_SPECTRUM;
+                           main->mnuFilePrintPreview_Click();
+                           return static_cast<QWidget*>(report_preview_window());
+                       }});
+
+    const QStringList faults = walk_windows(windows, [&](const QString& name, QWidget* window) {
+        if (window == main.get())
+            return;
+        if (window == &main->port_dialog())
+            window->hide();
+        else if (forms.is_registered(name))
+            forms.unload(name);
+        else if (name == QLatin1String("frmReport"))
+            close_report_preview();
+        else
+            delete window;
+    });
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join('\n'));
+    EXPECT_GE(windows.size(), 18u);
+}
+
+// Cancel, the close box and Escape unload a parameter dialog: what was typed is neither shown
+// at the next Setup nor read as the report texts nor stored by "Save parameter".
+TEST_F(ProgramWindows, CancelledParameterDialogLeavesNoEdits)
+{
+    struct Dialog {
+        int16_t code;
+        const char* name;
+        std::function<QLineEdit*(QDialog*)> report_box;
+        std::function<void(QDialog*)> edit_parameter;
+        std::function<QString(QDialog*)> parameter_shown;
+    };
+    const Dialog dialogs[] = {
+        {FUNC_PHOTOMETRY, "dlgPhotometry", [](QDialog* d) { return qobject_cast<dlgPhotometry*>(d)->txtReport[0]; },
+         [](QDialog* d) { qobject_cast<dlgPhotometry*>(d)->txtInst[1]->setText("42"); },
+         [](QDialog* d) { return qobject_cast<dlgPhotometry*>(d)->txtInst[1]->text(); }},
+        {FUNC_SPECTRUM, "dlgSpectrum", [](QDialog* d) { return qobject_cast<dlgSpectrum*>(d)->txtReport[0]; },
+         [](QDialog* d) { qobject_cast<dlgSpectrum*>(d)->cmbInst[0]->setEditText("612"); },
+         [](QDialog* d) { return qobject_cast<dlgSpectrum*>(d)->cmbInst[0]->currentText(); }},
+    };
+    const struct {
+        const char* how;
+        std::function<void(QDialog*)> close;
+    } ways[] = {
+        {"Cancel", [](QDialog* d) {
+             for (QPushButton* b : d->findChildren<QPushButton*>())
+                 if (b->text() == "Cancel")
+                     b->click();
+         }},
+        {"close box", [](QDialog* d) { d->close(); }},
+        {"Escape", [](QDialog* d) { d->reject(); }},
+    };
+    int batch = 0;
+    for (const Dialog& dialog : dialogs) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(dialog.name) + " by " + way.how);
+            const QString stored_report = "My laboratory";
+            QString parameter_before;
+            QPointer<QDialog> shown;
+            modal_answer = [&](QDialog* d) {
+                shown = d;
+                d->show();
+                parameter_before = dialog.parameter_shown(d);
+                dialog.report_box(d)->setText("Cancelled lab");
+                dialog.edit_parameter(d);
+                way.close(d);
+                return d->result();
+            };
+            main->select_function(dialog.code);
+            ASSERT_EQ(modal_shown.last(), dialog.name);
+            EXPECT_TRUE(shown.isNull()) << "the cancelled dialog is destroyed";
+            EXPECT_EQ(main->forms().loaded(dialog.name), nullptr);
+            EXPECT_EQ(main->report_texts(dialog.code)[0], stored_report);
+
+            const QString name = QStringLiteral("C%1").arg(++batch);
+            prompts.expect_input("", name);
+            main->mnuFileSaveP_Click();
+            const QStringList stored = table_values("parameter");
+            EXPECT_TRUE(stored.contains(stored_report)) << qPrintable(stored.join('|'));
+            EXPECT_FALSE(stored.contains("Cancelled lab"));
+            exec_sql(QStringLiteral("DELETE FROM parameter"));
+
+            // The next Setup loads the dialog afresh from the record.
+            modal_answer = [&](QDialog* d) {
+                EXPECT_EQ(dialog.report_box(d)->text(), stored_report);
+                EXPECT_EQ(dialog.parameter_shown(d), parameter_before);
+                return int(QDialog::Accepted);
+            };
+            main->tbToolBar_ButtonClick("Setup");
+            EXPECT_EQ(modal_shown.last(), dialog.name);
+            modal_answer = nullptr;
+        }
+    }
+}
+
+// The baseline save blocks the event loop for its whole run: each of its texts is painted at
+// once. Other panel texts wait for the event loop, as scan points set them at every point.
+TEST_F(ProgramWindows, BaselineSaveTextsArePaintedAsTheyAreSet)
+{
+    QLabel* panel6 = nullptr;
+    main->set_panel_text(6, "marker");
+    for (QLabel* label : main->statusBar()->findChildren<QLabel*>())
+        if (label->text() == "marker")
+            panel6 = label;
+    ASSERT_NE(panel6, nullptr);
+    QCoreApplication::processEvents();
+
+    struct PaintLog : QObject {
+        QLabel* panel = nullptr;
+        QStringList painted;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == panel && event->type() == QEvent::Paint)
+                painted << panel->text();
+            return false;
+        }
+    } log;
+    log.panel = panel6;
+    panel6->installEventFilter(&log);
+
+    state.spectra[0].fill(1234.5);
+    ASSERT_TRUE(save_baseline(state));
+    QStringList expected{"Saving baseline..."};
+    for (int i = 1; i <= 10; ++i)
+        expected << QStringLiteral("Saving baseline %1% done...").arg(i * 10);
+    expected << "Baseline saved...";
+    EXPECT_EQ(log.painted.join(" | ").toStdString(), expected.join(" | ").toStdString());
+
+    log.painted.clear();
+    main->set_panel_text(6, "Scanning 400nm");
+    EXPECT_TRUE(log.painted.isEmpty());
+    panel6->removeEventFilter(&log);
+}
+
+}  // namespace
+}  // namespace taviro::test
