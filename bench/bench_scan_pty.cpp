@@ -8,6 +8,8 @@
 // BM_FullRangeScanOnScreen: the real main window and spectrum window shown on an X display
 // (run under `xvfb-run -a`), Zero then Read over 330..1100 nm from the toolbar, so the painting
 // and the flushing to the display are counted. Goal: under 5% of a core at line rate.
+// wakeups_per_point counts the times the program's thread slept and was woken during a scan:
+// on a virtual machine each costs tens of microseconds, more than handling a point.
 #include "../tests/link/link_fakes.h"
 #include "bench_main.h"
 
@@ -176,7 +178,7 @@ void BM_SampleScanPointOverPty(benchmark::State& st)
         state.reply_route = ROUTE_SPECTRUM;
         const double cpu0 = process_cpu_us();
         window.read();
-        const bool done = spin_until([&] { return s.received_points >= expected; }, 5000);
+        const bool done = wait_for([&] { return s.received_points >= expected; }, 5000);
         cpu_us += process_cpu_us() - cpu0;
         points += s.received_points;
         all_arrived = all_arrived && done && s.received_points == expected;
