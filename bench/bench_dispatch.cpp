@@ -1,7 +1,7 @@
 // Dispatcher cost per message: readings in groups of ten to the status panels, and baseline
 // points, each alone and through the serial control's framing. Goal: well under 10 us a message.
 #include "bench_main.h"
-#include "../tests/link/link_fakes.h"
+#include "../tests/support/fakes.h"
 
 #include "core/codes.h"
 #include "core/shared_state.h"

@@ -3,7 +3,7 @@
 // the live plot extended on the chart canvas. One iteration is a full 400..800 nm scan
 // (421 points); the per-point counter is the figure to watch. Goal: under 50 us a point.
 #include "bench_main.h"
-#include "../tests/link/link_fakes.h"
+#include "../tests/support/fakes.h"
 
 #include "spectrum/frmSpectrum.h"
 

@@ -10,7 +10,10 @@
 // and the flushing to the display are counted. Goal: under 5% of a core at line rate.
 // wakeups_per_point counts the times the program's thread slept and was woken during a scan:
 // on a virtual machine each costs tens of microseconds, more than handling a point.
-#include "../tests/link/link_fakes.h"
+// With TAVIRO_BENCH_PAINTS=1 it also lists the paints by widget class (the count costs CPU of
+// its own); with TAVIRO_BENCH_SHOT=file.png it saves the X screen after the last scan, to compare
+// what the screen shows before and after a change.
+#include "../tests/support/fakes.h"
 #include "bench_main.h"
 
 #include "spectrum/frmSpectrum.h"
@@ -31,15 +34,19 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <sys/resource.h>
 #include <memory>
 
@@ -240,6 +247,21 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
     }
     spin_until([] { return false; }, 200);
 
+    // TAVIRO_BENCH_PAINTS=1 counts paint events by class (the count itself costs CPU).
+    struct PaintCount : QObject {
+        std::map<QString, int> paints;
+        int requests = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints[QString::fromLatin1(o->metaObject()->className()) + " " + o->objectName()];
+            if (e->type() == QEvent::UpdateRequest)
+                ++requests;
+            return false;
+        }
+    } paint_count;
+    if (qEnvironmentVariableIsSet("TAVIRO_BENCH_PAINTS"))
+        qApp->installEventFilter(&paint_count);
     const int expected = int(s.stop_wavelength - s.start_wavelength) + 21;
     double cpu_us = 0;
     long long points = 0;
@@ -256,6 +278,16 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
         lost += expected - (done ? s.received_points : 0);
         spin_until([] { return false; }, 200);  // lets the line fall quiet before the next scan
     }
+    qApp->removeEventFilter(&paint_count);
+    // TAVIRO_BENCH_SHOT=file.png: the X screen as the last scan left it, for comparing looks.
+    if (const QString shot = qEnvironmentVariable("TAVIRO_BENCH_SHOT"); !shot.isEmpty()) {
+        spin_until([] { return false; }, 300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shot);  // the X server's own pixels
+    }
+    for (const auto& [name, n] : paint_count.paints)
+        std::fprintf(stderr, "paints %-40s %d\n", qPrintable(name), n);
+    if (paint_count.requests)
+        std::fprintf(stderr, "update requests %d\n", paint_count.requests);
     if (!prompts.unexpected().isEmpty())
         st.SkipWithError(qPrintable("a box came: " + prompts.unexpected().join(" | ")));
     else if (lost > 0)

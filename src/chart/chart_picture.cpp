@@ -112,6 +112,12 @@ void ChartPicture::refresh()
     update();
 }
 
+void ChartPicture::refresh(const QRect& changed)
+{
+    // The canvas's painter stays open for the next point's lines; the paint finishes it.
+    pace_update(this, changed);
+}
+
 void ChartPicture::paintEvent(QPaintEvent* event)
 {
     canvas_->flush();

@@ -59,6 +59,10 @@ public:
     // Finishes pending drawing on the canvas and schedules a repaint; a stream of calls (a scan's
     // points) paints once a frame.
     void refresh();
+    // A repaint of `changed` (widget pixels) alone, paced the same way, for a change that lies
+    // inside it: a live plot's new columns cost a narrow strip, not the picture. The canvas's
+    // run of lines stays open for the next point; the paint finishes it.
+    void refresh(const QRect& changed);
 
     std::array<LineControl, 3> linTrack;  // vertical, horizontal, vertical over the derivative pane
     bool shpZoom_visible = false;

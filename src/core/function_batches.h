@@ -47,16 +47,31 @@ public:
     virtual ReportTexts report_texts(SharedState& state) const = 0;
     // The parameter dialog's reload_parameter; the dialog is loaded hidden when needed.
     virtual void reload_parameter(SharedState& state) const = 0;
+    // The last step of "Load parameter", after the result window's clear_form; nothing by default.
+    virtual void after_parameter_load(SharedState&) const {}
 
     // The parameter rows in ParaSeqNo order.
     virtual QStringList parameter_rows(SharedState& state) const = 0;
+    // The 'P' rows of "Save data"; the parameter rows unless the function stores fewer there.
+    virtual QStringList data_parameter_rows(SharedState& state) const { return parameter_rows(state); }
     // The data rows of "Save data", in ParaSeqNo order within each DataSet.
     virtual std::vector<BatchRow> data_rows(SharedState& state) const = 0;
+    // The 'V' rows "Save data" writes after the 'D' rows (the kinetics output cells); none by default.
+    virtual std::vector<BatchRow> value_rows(SharedState&) const { return {}; }
+    // True when "Load data" also selects the batch's 'V' rows and hands them to read_with_values.
+    virtual bool has_value_rows() const { return false; }
 
     // Reads and checks a batch: its parameter rows and, for a data batch, its data rows in
     // DataSet, ParaSeqNo order (`data` null for a parameter batch). nullptr: the batch is damaged.
     virtual std::unique_ptr<LoadedBatch> read(SharedState& state, const QStringList& parameters,
                                               const std::vector<StoredRow>* data) const = 0;
+    // read with the ParaValue texts of the 'V' rows in ParaSeqNo order (has_value_rows only).
+    virtual std::unique_ptr<LoadedBatch> read_with_values(SharedState& state, const QStringList& parameters,
+                                                          const std::vector<StoredRow>* data,
+                                                          const QStringList&) const
+    {
+        return read(state, parameters, data);
+    }
 };
 
 }  // namespace taviro

@@ -41,6 +41,11 @@ public:
 
     // The window that owns modal windows and is input-blocked while a scan waits.
     virtual QWidget* widget() = 0;
+
+    // Every function window and dialog unloaded, Setup, Zero and Read offered; nothing by default.
+    virtual void unload_form() {}
+    // The result window of a function code shown (not modal), as the function menu shows it.
+    virtual void show_result_window(int16_t function_code) {}
 };
 
 }  // namespace taviro

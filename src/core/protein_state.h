@@ -38,6 +38,9 @@ struct ProteinState : ReportState {
     bool zero_done = false;
     int16_t print_standard_data = 0;
     bool skip_dialog_once = false;
+    // True from a successful fit of the run's standards until the next clear_form; sample
+    // readings need it.
+    bool curve_valid = false;
 };
 
 }  // namespace taviro

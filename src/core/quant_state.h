@@ -36,6 +36,9 @@ struct QuantState : ReportState {
     int16_t sample_row_count = 0;
     int16_t print_standard_data = 0;
     bool skip_dialog_once = false;
+    // A standard curve stands for the samples: set by a fit that succeeds and by known factors,
+    // cleared when a run is prepared and by a refused fit. Not stored in batches.
+    bool curve_valid = false;
 };
 
 }  // namespace taviro

@@ -5,23 +5,21 @@
 #include "core/format.h"
 #include "core/shared_state.h"
 #include "kinetic/kinetic_dialog_calc.h"
+#include "kinetic/kinetic_report.h"
 #include "kinetic/kinetic_window_procs.h"
+#include "platform/param_dialog.h"
 #include "platform/prompts.h"
 #include "platform/window_units.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
-
-#include <algorithm>
 
 namespace taviro {
 
@@ -35,34 +33,22 @@ constexpr double kButtonHeight = 375;
 }  // namespace
 
 dlgKinetic::dlgKinetic(SharedState& state, KineticWindowProcs* window, QWidget* parent)
-    : QDialog(parent), state_(state), window_(window)
+    : ParameterDialog(parent), state_(state), window_(window)
 {
     setObjectName("dlgKinetic");
     setWindowTitle("Setup Kinetic");
     build();
     resize(twips_to_px(this, kDialogSize), twips_to_px(this, kDialogSize));
-    current_tab = 0;
-    Frame1[0]->show();
-    Frame1[1]->hide();
-    Frame1[2]->hide();
+    show_first_page(Frame1, current_tab);
     reload_parameter();
 }
 
 void dlgKinetic::build()
 {
-    tsp1 = new QTabBar(this);
-    tsp1->addTab("Instrument");
-    tsp1->addTab("Option");
-    tsp1->addTab("Report");
-    for (QFrame*& f : Frame1) {
-        f = new QFrame(this);
-        f->setFrameShape(QFrame::NoFrame);
-    }
+    tsp1 = make_pages(this, {"Instrument", "Option", "Report"}, Frame1);
 
     // Tab "Instrument": one row per setting, the caption left of its box.
-    auto* inst = new QGridLayout(Frame1[0]);
-    inst->setContentsMargins(twips_to_px(this, 100), twips_to_px(this, 60), 0, 0);
-    inst->setVerticalSpacing(twips_to_px(this, 60));
+    auto* inst = page_grid(Frame1[0], this);
     const char* const captions[8] = {"Wavelength(nm)=",  "Sampling number=", "Lag time(sec)=",
                                      "Rate time(sec)=",  "Delay time(sec)=", "Low value(ABS)=",
                                      "High value(ABS)=", "Factor="};
@@ -105,42 +91,21 @@ void dlgKinetic::build()
     opt->setColumnStretch(1, 1);
 
     // Tab "Report": the header texts, then the print options in two columns.
-    auto* rep = new QGridLayout(Frame1[2]);
-    rep->setContentsMargins(twips_to_px(this, 100), twips_to_px(this, 60), 0, 0);
-    rep->setVerticalSpacing(twips_to_px(this, 60));
-    const char* const report_labels[5] = {"Laboratory=", "Subject=", "Operator=", "Remark=",
-                                          "Additional printing:"};
-    for (int i = 0; i < 4; ++i) {
-        lblReport[i] = new QLabel(report_labels[i], Frame1[2]);
-        txtReport[i] = new QLineEdit(Frame1[2]);
-        txtReport[i]->setToolTip("Enter text");
-        txtReport[i]->installEventFilter(this);
-        rep->addWidget(lblReport[i], i, 0);
-        rep->addWidget(txtReport[i], i, 1, 1, 2);
-    }
-    lblReport[4] = new QLabel(report_labels[4], Frame1[2]);
-    rep->addWidget(lblReport[4], 4, 0, 1, 3);
+    make_report_boxes(Frame1[2], lblReport, txtReport, false, this);
     const char* const prints[6] = {"Print present date.", "Print page number.", "Print parameter setup.",
                                    "Print track data.",   "Print sampled data.", "Print output data."};
-    for (int i = 0; i < 6; ++i) {
-        Check1[i] = new QCheckBox(prints[i], Frame1[2]);
-        rep->addWidget(Check1[i], 5 + i % 3, i < 3 ? 0 : 2, 1, i < 3 ? 2 : 1);
-    }
-    rep->setRowStretch(8, 1);
-    rep->setColumnStretch(1, 1);
+    fill_report_grid(page_grid(Frame1[2], this), Frame1[2], lblReport, txtReport, Check1, prints);
 
-    cmdClear = new QPushButton("Clear data", this);
-    cmdOk = new QPushButton("OK", this);
-    cmdCancel = new QPushButton("Cancel", this);
-    for (QPushButton* b : {cmdClear, cmdOk, cmdCancel}) {
-        b->setAutoDefault(false);
-        b->resize(std::max(twips_to_px(this, kButtonWidth), b->sizeHint().width()),
-                  std::max(twips_to_px(this, kButtonHeight), b->sizeHint().height()));
-    }
+    cmdQuickPrint = row_button(this, "Quick print", kButtonWidth, kButtonHeight);
+    cmdClear = row_button(this, "Clear data", kButtonWidth, kButtonHeight);
+    cmdOk = row_button(this, "OK", kButtonWidth, kButtonHeight);
+    cmdCancel = row_button(this, "Cancel", kButtonWidth, kButtonHeight);
+    fit_buttons_to_captions({cmdQuickPrint, cmdClear, cmdOk, cmdCancel}, false);
     // Enter in a box confirms the dialog.
     cmdOk->setDefault(true);
 
     connect(tsp1, &QTabBar::tabBarClicked, this, [this](int index) { tsp1_Click(index); });
+    connect(cmdQuickPrint, &QPushButton::clicked, this, [this] { QuickPrintParameter(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -170,18 +135,9 @@ void dlgKinetic::reload_parameter()
 
 void dlgKinetic::cmbInst_LostFocus()
 {
-    const QString typed = cmbInst->currentText();
-    const double typed_value = val(typed);
-    bool listed = false;
-    for (int i = 0; i < cmbInst->count() && !listed; ++i)
-        listed = val(cmbInst->itemText(i)) == typed_value;
     // The list collects the wavelengths typed while the dialog is loaded.
-    const QString text = wavelength_box_text(typed);
-    cmbInst->setEditText(text);
-    if (!listed) {
-        cmbInst->addItem(text);
-        cmbInst->setEditText(text);
-    }
+    const QString typed = cmbInst->currentText();
+    keep_in_list(cmbInst, typed, wavelength_box_text(typed), val);
 }
 
 void dlgKinetic::txtInst_LostFocus(int index)
@@ -191,33 +147,19 @@ void dlgKinetic::txtInst_LostFocus(int index)
 
 bool dlgKinetic::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        const bool own = edit && (std::find(txtInst.begin(), txtInst.end(), edit) != txtInst.end() ||
-                                  std::find(txtReport.begin(), txtReport.end(), edit) != txtReport.end());
-        // After the click that gave the focus has placed the cursor, so typing replaces the text.
-        if (own)
-            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-    } else if (event->type() == QEvent::FocusOut) {
-        // Opening the box's list or a context menu does not leave the box.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-            if (watched == cmbInst || watched == cmbInst->lineEdit())
-                cmbInst_LostFocus();
-            for (int i = 0; i < 7; ++i)
-                if (watched == txtInst[i])
-                    txtInst_LostFocus(i);
-        }
+    if (!select_on_focus_in(watched, event, txtInst, txtReport) && leaves_box(event)) {
+        if (watched == cmbInst || watched == cmbInst->lineEdit())
+            cmbInst_LostFocus();
+        for (int i = 0; i < 7; ++i)
+            if (watched == txtInst[i])
+                txtInst_LostFocus(i);
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void dlgKinetic::tsp1_Click(int index)
 {
-    if (index < 0 || index > 2 || index == current_tab)
-        return;
-    Frame1[index]->show();
-    Frame1[current_tab]->hide();
-    current_tab = int16_t(index);
+    switch_page(Frame1, current_tab, index);
 }
 
 void dlgKinetic::cmdOk_Click()
@@ -253,6 +195,20 @@ void dlgKinetic::cmdOk_Click()
     accept();
 }
 
+QStringList dlgKinetic::parameter_lines() const
+{
+    QStringList lines{QStringLiteral("Function = KINETIC"), lblInst[0]->text() + cmbInst->currentText()};
+    for (int i = 0; i < 7; ++i)
+        lines << lblInst[size_t(i) + 1]->text() + txtInst[size_t(i)]->text();
+    lines << lblStandard->text() + cmbUnit->currentText();
+    return lines;
+}
+
+void dlgKinetic::QuickPrintParameter()
+{
+    kinetic_quick_print_parameter(parameter_lines());
+}
+
 void dlgKinetic::cmdClear_Click()
 {
     if (window_)
@@ -262,21 +218,8 @@ void dlgKinetic::cmdClear_Click()
 void dlgKinetic::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    auto px = [this](double twips) { return twips_to_px(this, twips); };
-    const double W = px_to_twips(this, width());
-    const double H = px_to_twips(this, height());
-    // Right edges 3000, 1600 and 200 twips in from the dialog's right side.
-    const double insets[3] = {3000, 1600, 200};
-    QPushButton* buttons[3] = {cmdClear, cmdOk, cmdCancel};
-    for (int i = 0; i < 3; ++i)
-        buttons[i]->move(px(W - insets[i]) - buttons[i]->width(), px(H - 900));
-    const QRect tab(px(100), px(100), std::max(px(W - 300), 1), std::max(px(H - 1200), 1));
-    tsp1->setGeometry(tab.left(), tab.top(), tab.width(), tsp1->sizeHint().height());
-    // The frames start below the tabs, however tall the style draws them.
-    const int frame_top = std::max(tab.top() + px(400), tsp1->geometry().bottom() + 1);
-    for (QFrame* f : Frame1)
-        f->setGeometry(tab.left() + px(100), frame_top, std::max(tab.width() - px(200), 1),
-                       std::max(tab.bottom() - px(100) - frame_top, 1));
+    place_button_row(this, {{cmdQuickPrint, 4400}, {cmdClear, 3000}, {cmdOk, 1600}, {cmdCancel, 200}});
+    lay_out_pages(this, tsp1, Frame1, PagesTop::BelowTabBar);
 }
 
 }  // namespace taviro

@@ -2,24 +2,24 @@
 // dlgKinetic, "Setup Kinetic": wavelength, fit points, lag, rate and delay times, chart range,
 // factor and unit, automatic zoom, report texts and print options of the kinetics function.
 
-#include <QDialog>
+#include "platform/param_dialog.h"
+
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabBar;
 
 namespace taviro {
 
 struct SharedState;
 class KineticWindowProcs;
 
-class dlgKinetic : public QDialog {
+class dlgKinetic : public ParameterDialog {
     Q_OBJECT
 public:
     // Loads the dialog (not shown) and fills every control from kinetic_state. `window` is the
@@ -31,21 +31,19 @@ public:
     // Fills every control from kinetic_state (also after a batch load).
     void reload_parameter();
 
-    // Controls: the parameter print and the batch storage read them.
-    QTabBar* tsp1 = nullptr;
-    std::array<QFrame*, 3> Frame1{};
+    // The ten parameter lines as the boxes read now ("Lag time(sec)=30"), and their print.
+    QStringList parameter_lines() const;
+    void QuickPrintParameter();
+
+    // Controls (and ParameterDialog's): the parameter print and the batch storage read them.
     std::array<QLabel*, 8> lblInst{};
     QComboBox* cmbInst = nullptr;
     std::array<QLineEdit*, 7> txtInst{};
     QLabel* lblStandard = nullptr;  // "Unit="
     QComboBox* cmbUnit = nullptr;
     std::array<QCheckBox*, 1> chkStandard{};
-    std::array<QLabel*, 5> lblReport{};
-    std::array<QLineEdit*, 4> txtReport{};
     std::array<QCheckBox*, 6> Check1{};
-    QPushButton* cmdClear = nullptr;
-    QPushButton* cmdOk = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdQuickPrint = nullptr;
 
     int16_t current_tab = 0;
 

@@ -1,11 +1,21 @@
 // The kinetics registration: toolbar actions, the timed readings, the empty rule.
 #include "kinetic/kinetic_module.h"
 
+#include "kinetic/dlgKinetic.h"
+#include "kinetic/kinetic_batch.h"
+#include "kinetic/frmKinetic.h"
+#include "kinetic/kinetic_chart.h"
+#include "kinetic/kinetic_window_procs.h"
+
+#include "chart/dlgZoom.h"
 #include "core/codes.h"
+#include "core/function_batches.h"
 #include "core/format.h"
 #include "core/function_module.h"
+#include "core/function_steps.h"
 #include "core/shared_state.h"
 #include "link/route_readings.h"
+#include "platform/grid.h"
 
 namespace taviro {
 
@@ -33,6 +43,124 @@ protected:
     }
 };
 
+const QString kWindow = QStringLiteral("frmKinetic");
+const QString kDialog = QStringLiteral("dlgKinetic");
+const QString kZoom = QStringLiteral("dlgZoom");
+
+QWidget* owner(SharedState& state)
+{
+    return state.main_form ? state.main_form->widget() : nullptr;
+}
+
+frmKinetic* kinetic_window(SharedState& state)
+{
+    return state.forms ? qobject_cast<frmKinetic*>(state.forms->ensure_loaded(kWindow)) : nullptr;
+}
+
+// The result window as the dialog reaches it, loaded when it is not.
+class DialogWindowLink : public QObject, public KineticWindowProcs {
+public:
+    explicit DialogWindowLink(SharedState& state) : state_(state) {}
+    void clear_form() override
+    {
+        if (frmKinetic* w = kinetic_window(state_))
+            w->clear_form();
+    }
+
+private:
+    SharedState& state_;
+};
+
+// A checked kinetics batch: the parameters, and for a data batch the trace and output cells.
+class KineticLoad : public LoadedBatch {
+public:
+    KineticLoad(const KineticState& loaded, const std::array<double, 281>& trace, std::vector<QStringList> outputs,
+                bool with_data)
+        : loaded_(loaded), trace_(trace), outputs_(std::move(outputs)), with_data_(with_data)
+    {
+    }
+    void take_parameters(SharedState& state) override { state.kinetic_state = loaded_; }
+    void show_data(SharedState& state, ResultWindow* w) override
+    {
+        if (!with_data_)
+            return;
+        KineticState& k = state.kinetic_state;
+        k.org_data = trace_;
+        auto* window = w ? dynamic_cast<frmKinetic*>(w) : nullptr;
+        int16_t r = 0;
+        for (const QStringList& cells : outputs_) {
+            state.valley_rows[size_t(r)].selected = true;
+            if (window) {
+                window->fgdValley->set_text(r + 1, 0, str_number(r + 1) + QStringLiteral("  V"));
+                for (int c = 0; c < 4; ++c)
+                    window->fgdValley->set_text(r + 1, c + 1, cells[c]);
+            }
+            ++r;
+        }
+        k.run_count = r;
+        k.sample_count = r;
+        if (!window)
+            return;
+        for (int i = 0; i <= 280; ++i)
+            window->draw_data(i);
+        window->draw_cross(k.sampling_number);
+        window->calculate();
+        window->draw_linear_fit();
+        window->set_track(true);
+    }
+
+private:
+    KineticState loaded_;
+    std::array<double, 281> trace_;
+    std::vector<QStringList> outputs_;
+    bool with_data_;
+};
+
+class KineticBatches : public FunctionBatches {
+public:
+    ReportTexts report_texts(SharedState& state) const override
+    {
+        return dialog_report_texts(state, kDialog, state.kinetic_state.report_text);
+    }
+    void reload_parameter(SharedState& state) const override
+    {
+        if (auto* d = state.forms ? qobject_cast<dlgKinetic*>(state.forms->ensure_loaded(kDialog)) : nullptr)
+            d->reload_parameter();
+    }
+    QStringList parameter_rows(SharedState& state) const override
+    {
+        return kinetic_parameter_rows(state.kinetic_state, report_texts(state));
+    }
+    std::vector<BatchRow> data_rows(SharedState& state) const override
+    {
+        return kinetic_trace_rows(state.kinetic_state);
+    }
+    std::vector<BatchRow> value_rows(SharedState& state) const override
+    {
+        auto* window = state.forms ? qobject_cast<frmKinetic*>(state.forms->loaded(kWindow)) : nullptr;
+        return kinetic_output_rows(state.kinetic_state, window ? &window->fgdValley->table() : nullptr);
+    }
+    bool has_value_rows() const override { return true; }
+    std::unique_ptr<LoadedBatch> read(SharedState& state, const QStringList& parameters,
+                                      const std::vector<StoredRow>* data) const override
+    {
+        return read_with_values(state, parameters, data, {});
+    }
+    std::unique_ptr<LoadedBatch> read_with_values(SharedState& state, const QStringList& parameters,
+                                                  const std::vector<StoredRow>* data,
+                                                  const QStringList& values) const override
+    {
+        KineticState loaded = state.kinetic_state;
+        if (!read_kinetic_parameters(parameters, &loaded))
+            return nullptr;
+        std::array<double, 281> trace{};
+        std::vector<QStringList> outputs;
+        if (data && (!read_kinetic_trace(*data, &trace) || !read_kinetic_outputs(values, &outputs)))
+            return nullptr;
+        return std::make_unique<KineticLoad>(loaded, trace, std::move(outputs), data != nullptr);
+    }
+};
+
 FunctionModule make_module()
 {
     FunctionModule m;
@@ -42,11 +170,30 @@ FunctionModule make_module()
     m.window = QStringLiteral("frmKinetic");
     m.dialog = QStringLiteral("dlgKinetic");
     m.skip_flag = [](SharedState& state) { return &state.kinetic_state.skip_dialog_once; };
-    m.actions = {
-        {ToolbarAction::Zero, [](SharedState& state) {
-             state.reply_route = ROUTE_KINETIC;
-             call_window(state, FUNC_KINETIC, &ResultWindow::zero);
-         }},
+    m.register_windows = [](SharedState& state, Forms& forms) {
+        forms.register_window(kWindow, [&state]() {
+            auto* window = new frmKinetic(state);
+            window->report_texts = [&state]() {
+                return dialog_report_texts(state, kDialog, state.kinetic_state.report_text);
+            };
+            return CreatedWindow{window, window};
+        }, FUNC_KINETIC);
+        forms.register_window(kDialog, [&state]() {
+            auto* link = new DialogWindowLink(state);
+            auto* dialog = new dlgKinetic(state, link, owner(state));
+            link->setParent(dialog);
+            return CreatedWindow{dialog, nullptr};
+        });
+        forms.register_window(kZoom, [&state]() {
+            return CreatedWindow{new dlgZoom(state, kinetic_zoom_axes(state), owner(state)), nullptr};
+        });
+    };
+    m.after_show = [](QWidget* window) {
+        if (auto* w = qobject_cast<frmKinetic*>(window))
+            w->set_form_visible(true);
+    };
+    m.actions = zero_and_auto_actions(FUNC_KINETIC, ROUTE_KINETIC);
+    m.actions.insert({
         {ToolbarAction::Read, [](SharedState& state) { call_window(state, FUNC_KINETIC, &ResultWindow::read); }},
         // Replies go back to the main window and the toolbar is offered again at once.
         {ToolbarAction::Stop, [](SharedState& state) {
@@ -54,14 +201,23 @@ FunctionModule make_module()
              if (state.main_form)
                  state.main_form->toolbar_enable_kinetic();
          }},
-        {ToolbarAction::Auto, [](SharedState& state) {
-             call_window(state, FUNC_KINETIC, &ResultWindow::zoom_auto);
-             call_window(state, FUNC_KINETIC, &ResultWindow::zoom_data);
+        {ToolbarAction::Zoom, [](SharedState& state) {
+             if (QWidget* zoom = state.forms ? state.forms->ensure_loaded(kZoom) : nullptr)
+                 zoom->show();
          }},
-    };
+        {ToolbarAction::Original, [](SharedState& state) {
+             if (frmKinetic* window = kinetic_window(state)) {
+                 window->init();
+                 window->zoom_data();
+                 state.kinetic_state.zoomed = false;
+             }
+         }},
+    });
     static const KineticReadings readings;
     m.readings = &readings;
     m.toolbar_state = [](MainForm& form) { form.toolbar_enable_kinetic(); };
+    static const KineticBatches batches;
+    m.batches = &batches;
     m.data_empty = [](SharedState& state) { return state.kinetic_state.run_count == 0; };
     return m;
 }

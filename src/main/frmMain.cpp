@@ -229,9 +229,12 @@ void frmMain::build_status_bar()
     panels_[4]->setAlignment(Qt::AlignCenter);
     panels_[4]->setToolTip(QStringLiteral("COM Port Setting"));
     // Fixed in size, a text panel's new text repaints the panel alone: the status bar is not laid
-    // out again for every scan point.
-    for (int i : {0, 1, 3})
+    // out again for every scan point. Filling its own background (the window's colour, as
+    // before), the panel is painted without the status bar and the window under it.
+    for (int i : {0, 1, 3}) {
         panels_[i]->setFixedHeight(panels_[i]->sizeHint().height());
+        panels_[i]->setAutoFillBackground(true);
+    }
     // Narrower than its six panels, the status bar would lay them over one another; narrower
     // than the toolbar, buttons would hide behind its extension button.
     if (QLayout* panels = sbStatusBar->layout()) {

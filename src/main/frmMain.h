@@ -74,7 +74,7 @@ public:
     void show_port_dialog();
 
     // Closes every function window and dialog, then offers Setup, Zero and Read.
-    void unload_form();
+    void unload_form() override;
 
     // Function menu.
     void mnuFuncPhotometry_Click();
@@ -124,7 +124,7 @@ private:
     void MDIForm_Load();
     void MDIForm_Unload(bool save_geometry = true);
     void apply_toolbar_state(ToolbarState state);
-    void show_result_window(int16_t function_code);
+    void show_result_window(int16_t function_code) override;
     void run_dialog(const QString& name);
     void not_available();
     // The registration of the current function, and its result window for print, preview and

@@ -10,6 +10,7 @@
 #include "quant/quant_module.h"
 #include "spectrum/spectrum_module.h"
 #include "timescan/timescan_module.h"
+#include "timescan/timescan2_module.h"
 
 namespace taviro {
 

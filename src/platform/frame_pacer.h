@@ -1,6 +1,7 @@
 #pragma once
 // Paces widgets' paints to the display's frame: a stream of changes paints once a frame.
 
+class QRect;
 class QWidget;
 
 namespace taviro {
@@ -12,10 +13,14 @@ constexpr int kFrameMs = 16;
 // changes that follow within the frame hold the widget's updates until the frame ends, when each
 // window paints its held widgets at once, with all that changed.
 void pace_paint(QWidget* widget);
+// Asks for a paint of `rect` (widget coordinates) of `widget`, in place of update(rect): after a
+// quiet frame at once, else with the frame's paint, which then paints only the rectangles asked
+// for (a live plot's new columns, not the whole chart).
+void pace_update(QWidget* widget, const QRect& rect);
 // Lets the held changes of `widget` paint now, for a text that must show before the event loop
 // runs again (repaint() paints nothing while the widget is held).
 void release_paint(QWidget* widget);
-// Whether `widget`'s updates are held until the frame ends.
+// Whether `widget`'s updates, or rectangles of it, are held until the frame ends.
 bool paint_held(const QWidget* widget);
 
 }  // namespace taviro

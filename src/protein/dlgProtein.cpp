@@ -3,23 +3,24 @@
 #include "dlgProtein.h"
 
 #include "protein_assays.h"
+#include "protein_report.h"
 #include "protein_window.h"
 
 #include "quant/dialog_controls.h"
 #include "quant/standard_curve.h"
 #include "quant/standards_entry.h"
 #include "quant/standards_grid.h"
-#include "quant/text_table_model.h"
+#include "platform/text_table_model.h"
 
 #include "core/format.h"
 #include "core/shared_state.h"
+#include "platform/param_dialog.h"
 #include "platform/prompts.h"
 #include "platform/window_units.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
-#include <QTimer>
 #include <algorithm>
 
 namespace taviro {
@@ -54,25 +54,17 @@ int16_t whole_in(const QString& text, int lo, int hi)
 }  // namespace
 
 dlgProtein::dlgProtein(SharedState& state, std::function<ProteinResultWindow*()> result_window, QWidget* parent)
-    : QDialog(parent), state_(state), result_window_(std::move(result_window))
+    : ParameterDialog(parent), state_(state), result_window_(std::move(result_window))
 {
     setObjectName("dlgProtein");
     setWindowTitle("Setup Protein Analysis");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    // The positions below assume the dialogs' 8-point font.
-    QFont f = font();
-    f.setPointSizeF(8.25);
-    setFont(f);
+    fixed_dialog_look(this);
     standards_ = new TextTableModel(2, 2, this);
     build();
 
     // Form_Load.
     resize(twips_to_px(this, 6000), twips_to_px(this, 6000));
-    current_page = 0;
-    Frame1[0]->show();
-    Frame1[1]->hide();
-    Frame1[2]->hide();
+    show_first_page(Frame1, current_page);
     for (int i = 0; i < ASSAY_COUNT; ++i)
         cmbInst->addItem(assay_name(i));
     {
@@ -94,14 +86,7 @@ void dlgProtein::build()
     auto px = [this](double twips) { return twips_to_px(this, twips); };
     auto place = [&](QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); };
 
-    tsp1 = new QTabBar(this);
-    tsp1->addTab("Instrument");
-    tsp1->addTab("Standard");
-    tsp1->addTab("Report");
-    for (QFrame*& fr : Frame1) {
-        fr = new QFrame(this);
-        fr->setFrameShape(QFrame::NoFrame);
-    }
+    tsp1 = make_pages(this, {"Instrument", "Standard", "Report"}, Frame1);
 
     // Instrument page: a caption on the left of each row, its box on the right (twips).
     constexpr int kLabelLeft = 240;
@@ -139,12 +124,7 @@ void dlgProtein::build()
         txtInst[i]->setToolTip(tips[i]);
         place(txtInst[i], kBoxLeft, row_top(2 + i), kBoxWidth, 285);
     }
-    cmbUnit = new QComboBox(Frame1[0]);
-    cmbUnit->setEditable(true);
-    cmbUnit->setInsertPolicy(QComboBox::NoInsert);
-    cmbUnit->setCompleter(nullptr);
-    cmbUnit->addItems(concentration_units());
-    cmbUnit->setToolTip("Select unit");
+    cmbUnit = make_unit_box(Frame1[0]);
     place(cmbUnit, kBoxLeft, row_top(6), kBoxWidth, 300);
     // The delay time is kept and printed but never shown.
     fra_protein_delay = new QFrame(Frame1[0]);
@@ -159,11 +139,7 @@ void dlgProtein::build()
     // Standard page.
     lblStandard[2] = new QLabel("Fit type=", Frame1[1]);
     place(lblStandard[2], 240, 240, 1452, 252);
-    tspFit = new QTabBar(Frame1[1]);
-    tspFit->setIconSize(QSize(24, 24));
-    for (int t = 1; t <= 4; ++t)
-        tspFit->addTab(QIcon(fit_picture(t)), QString());
-    tspFit->setToolTip("Select fit type");
+    tspFit = make_fit_tabs(Frame1[1]);
     place(tspFit, 240, 540, 3132, 492);
     // The tab pictures set the bar's height.
     tspFit->resize(tspFit->width(), std::max(tspFit->height(), tspFit->sizeHint().height()));
@@ -177,36 +153,20 @@ void dlgProtein::build()
     place(fgdStandard, 240, 1620, 3972, 2520);
 
     // Report page.
-    const char* const report_labels[5] = {"Laboratory=", "Subject=", "Operator=", "Remark=",
-                                          "Additional printing:"};
-    for (int i = 0; i < 5; ++i) {
-        lblReport[i] = new QLabel(report_labels[i], Frame1[2]);
+    make_report_boxes(Frame1[2], lblReport, txtReport, true, nullptr);
+    for (int i = 0; i < 5; ++i)
         place(lblReport[i], 240, i < 4 ? 240 + 360 * i : 1800, i < 4 ? 1455 : 3012, 255);
-    }
-    const char* const report_texts[4] = {"My laboratory", "Sample", "Operator", ""};
-    for (int i = 0; i < 4; ++i) {
-        txtReport[i] = new QLineEdit(report_texts[i], Frame1[2]);
-        txtReport[i]->setToolTip("Enter text");
+    for (int i = 0; i < 4; ++i)
         place(txtReport[i], 1800, 240 + 360 * i, 2895, 285);
-    }
-    const char* const prints[4] = {"Print present date.", "Print page number.", "Print parameter setup.",
-                                   "Print standard data."};
-    for (int i = 0; i < 4; ++i) {
-        Check1[i] = new QCheckBox(prints[i], Frame1[2]);
-        Check1[i]->setChecked(true);
+    make_standard_prints(Frame1[2], Check1);
+    for (int i = 0; i < 4; ++i)
         place(Check1[i], 240, 2100 + 300 * i, 3852, 255);
-    }
 
-    cmdQuickPrint = new QPushButton("Quick print", this);
-    cmdClear = new QPushButton("Clear data", this);
-    cmdOk = new QPushButton("OK", this);
-    cmdCancel = new QPushButton("Cancel", this);
-    for (QPushButton* b : {cmdQuickPrint, cmdClear, cmdOk, cmdCancel}) {
-        // No button answers Enter.
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->resize(px(kButtonWidth), px(kButtonHeight));
-    }
+    // No button answers Enter.
+    cmdQuickPrint = row_button(this, "Quick print", kButtonWidth, kButtonHeight);
+    cmdClear = row_button(this, "Clear data", kButtonWidth, kButtonHeight);
+    cmdOk = row_button(this, "OK", kButtonWidth, kButtonHeight);
+    cmdCancel = row_button(this, "Cancel", kButtonWidth, kButtonHeight);
 
     QWidget* order[] = {tsp1,         cmbInst,      txtLambda,    txtInst[2], txtInst[3], cmbUnit,
                         tspFit,       txtStandard[0], fgdStandard, txtReport[0], txtReport[1], txtReport[2],
@@ -223,6 +183,7 @@ void dlgProtein::build()
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdQuickPrint, &QPushButton::clicked, this, [this] { protein_quick_print_parameter(*this); });
 }
 
 ProteinResultWindow* dlgProtein::window() const
@@ -280,11 +241,7 @@ void dlgProtein::reload_parameter()
 
 void dlgProtein::tsp1_Click(int index)
 {
-    if (index < 0 || index > 2 || index == current_page)
-        return;
-    Frame1[index]->show();
-    Frame1[current_page]->hide();
-    current_page = int16_t(index);
+    switch_page(Frame1, current_page, index);
 }
 
 void dlgProtein::cmbInst_Click()
@@ -313,13 +270,7 @@ void dlgProtein::txtLambda_LostFocus()
 void dlgProtein::txtStandard_Change(int index)
 {
     // The number is whole and 1 to 20; anything else is rewritten at once, which runs this again.
-    const QString text = txtStandard[0]->text();
-    const QString fixed = standard_number_text(text);
-    if (fixed != text) {
-        txtStandard[0]->setText(fixed);
-        return;
-    }
-    if (index != 0)
+    if (rewrite_standard_number(txtStandard[0]) || index != 0)
         return;
     build_standards_table();
 }
@@ -418,7 +369,7 @@ bool dlgProtein::eventFilter(QObject* watched, QEvent* event)
 {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && event->type() == QEvent::FocusIn) {
-        QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        select_all_later(edit);
     } else if (edit && event->type() == QEvent::FocusOut) {
         if (edit == txtLambda)
             txtLambda_LostFocus();
@@ -433,29 +384,18 @@ bool dlgProtein::eventFilter(QObject* watched, QEvent* event)
 void dlgProtein::keyPressEvent(QKeyEvent* event)
 {
     // No button is the cancel button: Escape closes nothing.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!swallow_escape(event))
+        QDialog::keyPressEvent(event);
 }
 
 void dlgProtein::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    auto px = [this](double twips) { return twips_to_px(this, twips); };
-    const double W = px_to_twips(this, width());
-    const double H = px_to_twips(this, height());
-    const double lefts[4] = {W - 4400 - kButtonWidth, W - 3000 - kButtonWidth, W - 1600 - kButtonWidth,
-                             W - 200 - kButtonWidth};
-    QPushButton* buttons[4] = {cmdQuickPrint, cmdClear, cmdOk, cmdCancel};
-    for (int i = 0; i < 4; ++i)
-        buttons[i]->move(px(lefts[i]), px(H - 900));
-    const QRect tab(px(100), px(100), std::max(px(W - 300), 1), std::max(px(H - 1200), 1));
-    tsp1->setGeometry(tab.left(), tab.top(), tab.width(), tsp1->sizeHint().height());
-    for (QFrame* fr : Frame1)
-        fr->setGeometry(tab.left() + px(100), tab.top() + px(400), std::max(tab.width() - px(200), 1),
-                        std::max(tab.height() - px(500), 1));
+    place_button_row(this, {{cmdQuickPrint, 4400, kButtonWidth},
+                            {cmdClear, 3000, kButtonWidth},
+                            {cmdOk, 1600, kButtonWidth},
+                            {cmdCancel, 200, kButtonWidth}});
+    lay_out_pages(this, tsp1, Frame1, PagesTop::Fixed);
 }
 
 }  // namespace taviro

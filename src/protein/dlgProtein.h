@@ -2,7 +2,8 @@
 // dlgProtein, "Setup Protein Analysis": assay and wavelength, replicates, unit, fit type, the
 // standards table, report texts and print options of the protein assays.
 
-#include <QDialog>
+#include "platform/param_dialog.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,7 @@ class StandardsGrid;
 class TextTableModel;
 struct SharedState;
 
-class dlgProtein : public QDialog {
+class dlgProtein : public ParameterDialog {
     Q_OBJECT
 public:
     // Loads the dialog (not shown) and fills it from protein_state. `result_window` gives the
@@ -42,9 +43,7 @@ public:
     const TextTableModel& standards_table() const { return *standards_; }
     TextTableModel& standards_table() { return *standards_; }
 
-    // Controls; the printout, the reports and the batch storage read them.
-    QTabBar* tsp1 = nullptr;
-    std::array<QFrame*, 3> Frame1{};
+    // Controls (and ParameterDialog's); the printout, the reports and the batch storage read them.
     std::array<QLabel*, 8> lblInst{};
     QComboBox* cmbInst = nullptr;
     QLineEdit* txtLambda = nullptr;
@@ -55,13 +54,8 @@ public:
     QTabBar* tspFit = nullptr;
     std::array<QLineEdit*, 1> txtStandard{};
     StandardsGrid* fgdStandard = nullptr;
-    std::array<QLabel*, 5> lblReport{};
-    std::array<QLineEdit*, 4> txtReport{};
     std::array<QCheckBox*, 4> Check1{};
     QPushButton* cmdQuickPrint = nullptr;
-    QPushButton* cmdClear = nullptr;
-    QPushButton* cmdOk = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
     int16_t current_page = 0;
 

@@ -6,7 +6,7 @@
 #include "quant/equation_display.h"
 #include "quant/quant_calc.h"
 #include "quant/standard_curve.h"
-#include "quant/text_table_model.h"
+#include "platform/text_table_model.h"
 
 #include "core/format.h"
 #include "core/protein_state.h"
@@ -86,9 +86,11 @@ bool protein_fit(ProteinState& p, TextTableModel& fgdData, int16_t fit_type)
     const auto fit = fit_standard_curve(fit_type, std::span(p.standard_abs).first(n),
                                         std::span(p.standard_conc).first(n));
     if (!fit) {
+        p.curve_valid = false;
         show_invalid_input();
         return false;
     }
+    p.curve_valid = true;
     p.ka = fit->ka;
     p.kb = fit->kb;
     p.kc = fit->kc;

@@ -1,15 +1,134 @@
 // The protein assays' registration: toolbar actions, readings, the empty rule.
 #include "protein/protein_module.h"
 
+#include "protein/dlgProtein.h"
+#include "protein/frmProtein.h"
+#include "protein/protein_batch.h"
+
 #include "core/codes.h"
+#include "core/function_batches.h"
 #include "core/function_module.h"
 #include "core/shared_state.h"
 #include "link/route_readings.h"
+#include "platform/grid.h"
 #include "platform/text_table_model.h"
+
+#include <QLineEdit>
 
 namespace taviro {
 
 namespace {
+
+const QString kWindow = QStringLiteral("frmProtein");
+const QString kDialog = QStringLiteral("dlgProtein");
+
+frmProtein* protein_window(Forms& forms)
+{
+    return dynamic_cast<frmProtein*>(forms.ensure_loaded(kWindow));
+}
+
+frmProtein* loaded_window(SharedState& state)
+{
+    return dynamic_cast<frmProtein*>(function_window(state, FUNC_PROTEIN));
+}
+
+class ProteinLoad : public LoadedBatch {
+public:
+    ProteinLoad(ProteinParameters loaded, std::optional<ProteinGridRows> grids)
+        : loaded_(std::move(loaded)), grids_(std::move(grids))
+    {
+    }
+    void take_parameters(SharedState& state) override
+    {
+        ProteinState& p = state.protein_state;
+        const ProteinState& l = loaded_.fields;
+        p.assay_type = l.assay_type;
+        p.standard_replicates = l.standard_replicates;
+        p.sample_replicates = l.sample_replicates;
+        p.delay_time = l.delay_time;
+        p.unit = l.unit;
+        p.standard_count = l.standard_count;
+        p.fit_type = l.fit_type;
+        p.standard_conc = l.standard_conc;
+        p.standard_abs = l.standard_abs;
+        p.ka = l.ka;
+        p.kb = l.kb;
+        p.kc = l.kc;
+        p.report_text = l.report_text;
+        p.print_date = l.print_date;
+        p.print_page_number = l.print_page_number;
+        p.print_parameter = l.print_parameter;
+        p.print_standard_data = l.print_standard_data;
+    }
+    void show_data(SharedState& state, ResultWindow* window) override
+    {
+        auto* w = dynamic_cast<frmProtein*>(window);
+        if (w && grids_)
+            w->load_data(grids_->standards, grids_->samples);
+    }
+
+private:
+    ProteinParameters loaded_;
+    std::optional<ProteinGridRows> grids_;
+};
+
+class ProteinBatches : public FunctionBatches {
+public:
+    // The dialog's texts when it is loaded; else the stored ones, which its load would show.
+    ReportTexts report_texts(SharedState& state) const override
+    {
+        auto* d = state.forms ? qobject_cast<dlgProtein*>(state.forms->loaded(kDialog)) : nullptr;
+        if (!d)
+            return state.protein_state.report_text;
+        ReportTexts texts;
+        for (std::size_t i = 0; i < 4; ++i)
+            texts[i] = d->txtReport[i]->text();
+        return texts;
+    }
+    void reload_parameter(SharedState& state) const override
+    {
+        if (auto* d = state.forms ? qobject_cast<dlgProtein*>(state.forms->ensure_loaded(kDialog)) : nullptr)
+            d->reload_parameter();
+    }
+    QStringList parameter_rows(SharedState& state) const override
+    {
+        return protein_parameter_rows(state.protein_state, report_texts(state), false);
+    }
+    QStringList data_parameter_rows(SharedState& state) const override
+    {
+        return protein_parameter_rows(state.protein_state, report_texts(state), true);
+    }
+    std::vector<BatchRow> data_rows(SharedState& state) const override
+    {
+        std::vector<BatchRow> rows;
+        frmProtein* w = loaded_window(state);
+        if (!w)
+            return rows;
+        const QStringList texts =
+            protein_data_rows(state.protein_state, w->fgdData->table(), w->fgdSample->table());
+        for (int k = 0; k < texts.size(); ++k)
+            rows.push_back({k + 1, texts[k], QVariant()});
+        return rows;
+    }
+    std::unique_ptr<LoadedBatch> read(SharedState& state, const QStringList& parameters,
+                                      const std::vector<StoredRow>* data) const override
+    {
+        // Everything is read and checked before anything changes.
+        auto loaded = read_protein_parameters(parameters, data != nullptr, state.protein_state);
+        if (!loaded)
+            return nullptr;
+        std::optional<ProteinGridRows> grids;
+        if (data) {
+            QStringList texts;
+            for (const StoredRow& row : *data)
+                texts << row.value;
+            grids = protein_grid_rows(*loaded, texts);
+            if (!grids)
+                return nullptr;
+        }
+        return std::make_unique<ProteinLoad>(std::move(*loaded), std::move(grids));
+    }
+};
 
 FunctionModule make_module()
 {
@@ -17,9 +136,26 @@ FunctionModule make_module()
     m.code = FUNC_PROTEIN;
     m.function_name = QStringLiteral("PROTEIN");
     m.reading_route = ROUTE_PROTEIN;
-    m.window = QStringLiteral("frmProtein");
-    m.dialog = QStringLiteral("dlgProtein");
+    m.window = kWindow;
+    m.dialog = kDialog;
     m.skip_flag = [](SharedState& state) { return &state.protein_state.skip_dialog_once; };
+    m.register_windows = [](SharedState& state, Forms& forms) {
+        forms.register_window(kWindow, [&state, &forms]() {
+            auto* window = new frmProtein(state);
+            window->parameter_dialog = [&forms]() { return qobject_cast<dlgProtein*>(forms.ensure_loaded(kDialog)); };
+            window->loaded_dialog = [&forms]() { return qobject_cast<dlgProtein*>(forms.loaded(kDialog)); };
+            return CreatedWindow{window, window};
+        }, FUNC_PROTEIN);
+        forms.register_window(kDialog, [&state, &forms]() {
+            auto* dialog = new dlgProtein(state, [&forms]() -> ProteinResultWindow* { return protein_window(forms); },
+                                          state.main_form ? state.main_form->widget() : nullptr);
+            return CreatedWindow{dialog, nullptr};
+        });
+    };
+    m.after_show = [](QWidget* window) {
+        if (auto* w = qobject_cast<frmProtein*>(window))
+            w->set_form_visible(true);
+    };
     m.actions = {
         {ToolbarAction::Zero, [](SharedState& state) {
              state.reply_route = ROUTE_PROTEIN;
@@ -34,11 +170,13 @@ FunctionModule make_module()
                                                [](const SharedState& state) { return state.protein_state.zero_done; });
     m.readings = &readings;
     m.toolbar_state = [](MainForm& form) { form.toolbar_enable_quant(); };
-    // Empty while the result table's first value cell is.
+    static const ProteinBatches batches;
+    m.batches = &batches;
+    // Empty until the first standard's first reading: clear_form always fills the "Conc." cells.
     m.data_empty = [](SharedState& state) {
         ResultWindow* w = function_window(state, FUNC_PROTEIN);
         const TextTableModel* table = w ? w->result_table() : nullptr;
-        return !table || table->text(1, 1).isEmpty();
+        return !table || table->text(1, 2).isEmpty();
     };
     return m;
 }

@@ -1,6 +1,5 @@
 #pragma once
-// The protein assays' registration. Its result window is not built yet; the registration
-// carries what the toolbar and the link do.
+// The protein assays' registration: its windows, toolbar actions, readings and empty rule.
 
 namespace taviro {
 

@@ -6,7 +6,7 @@
 #include "protein_setup.h"
 
 #include "quant/standard_curve.h"
-#include "quant/text_table_model.h"
+#include "platform/text_table_model.h"
 
 #include "core/format.h"
 #include "core/protein_state.h"

@@ -2,7 +2,7 @@
 
 #include "protein_setup.h"
 
-#include "quant/text_table_model.h"
+#include "platform/text_table_model.h"
 
 #include "core/format.h"
 #include "core/protein_state.h"
@@ -84,6 +84,7 @@ void protein_clear_form(ProteinState& p, const TextTableModel* standards, TextTa
     }
 
     p.reading_standards = true;
+    p.curve_valid = false;
     for (int s = 1; s <= n; ++s) {
         p.standard_conc[s - 1] = standards ? val(standards->text(s, 1)) : 0.0;
         const QString conc = format_number(p.standard_conc[s - 1], kConcFormat);

@@ -1,11 +1,14 @@
-// The parameter dialogs' shared control helpers.
+// The standards dialogs' shared controls.
 
 #include "dialog_controls.h"
 
+#include "standards_entry.h"
+
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
-#include <QPalette>
-#include <QWidget>
+#include <QTabBar>
 
 namespace taviro {
 
@@ -39,24 +42,45 @@ QPixmap fit_picture(int fit_type)
     return pm;
 }
 
-void set_box_usable(QWidget* box, bool usable)
+QTabBar* make_fit_tabs(QWidget* page)
 {
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::Base, usable ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xC0, 0xC0, 0xC0));
-    pal.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
-    box->setPalette(pal);
-    box->setEnabled(usable);
+    auto* tabs = new QTabBar(page);
+    tabs->setIconSize(QSize(24, 24));
+    for (int t = 1; t <= 4; ++t)
+        tabs->addTab(QIcon(fit_picture(t)), QString());
+    tabs->setToolTip("Select fit type");
+    return tabs;
 }
 
-void select_unit(QComboBox* cmbUnit, const QString& unit)
+QComboBox* make_unit_box(QWidget* page)
 {
-    const int index = cmbUnit->findText(unit, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0) {
-        cmbUnit->setCurrentIndex(index);
-        cmbUnit->setEditText(cmbUnit->itemText(index));
-    } else {
-        cmbUnit->setEditText(unit);
+    auto* box = new QComboBox(page);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->addItems(concentration_units());
+    box->setToolTip("Select unit");
+    return box;
+}
+
+void make_standard_prints(QWidget* page, std::array<QCheckBox*, 4>& checks)
+{
+    const char* const prints[4] = {"Print present date.", "Print page number.", "Print parameter setup.",
+                                   "Print standard data."};
+    for (size_t i = 0; i < checks.size(); ++i) {
+        checks[i] = new QCheckBox(prints[i], page);
+        checks[i]->setChecked(true);
     }
+}
+
+bool rewrite_standard_number(QLineEdit* box)
+{
+    const QString text = box->text();
+    const QString fixed = standard_number_text(text);
+    if (fixed == text)
+        return false;
+    box->setText(fixed);
+    return true;
 }
 
 }  // namespace taviro

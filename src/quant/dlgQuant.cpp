@@ -1,6 +1,7 @@
 // The quantitation parameter dialog.
 
 #include "dlgQuant.h"
+#include "quant_param_print.h"
 
 #include "dialog_controls.h"
 #include "quant_calc.h"
@@ -12,13 +13,13 @@
 
 #include "core/format.h"
 #include "core/shared_state.h"
+#include "platform/param_dialog.h"
 #include "platform/prompts.h"
 #include "platform/window_units.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
-#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -43,23 +43,15 @@ const QString kAgain = QStringLiteral("\r\nPlease key in again.");
 }  // namespace
 
 dlgQuant::dlgQuant(SharedState& state, std::function<QuantResultWindow*()> result_window, QWidget* parent)
-    : QDialog(parent), state_(state), result_window_(std::move(result_window))
+    : ParameterDialog(parent), state_(state), result_window_(std::move(result_window))
 {
     setObjectName("dlgQuant");
     setWindowTitle("Setup Quantitative");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    // The positions below assume the dialogs' 8-point font.
-    QFont f = font();
-    f.setPointSizeF(8.25);
-    setFont(f);
+    fixed_dialog_look(this);
     standards_ = new TextTableModel(2, 2, this);
     build();
     resize(twips_to_px(this, 6000), twips_to_px(this, 6000));
-    current_page = 0;
-    Frame1[0]->show();
-    Frame1[1]->hide();
-    Frame1[2]->hide();
+    show_first_page(Frame1, current_page);
     set_box_usable(txtInst[0], false);
     set_box_usable(txtInst[1], false);
     reload_parameter();
@@ -72,20 +64,13 @@ void dlgQuant::build()
     auto px = [this](double twips) { return twips_to_px(this, twips); };
     auto place = [&](QWidget* w, int l, int t, int wd, int h) { w->setGeometry(px(l), px(t), px(wd), px(h)); };
 
-    tsp1 = new QTabBar(this);
-    tsp1->addTab("Instrument");
-    tsp1->addTab("Standard");
-    tsp1->addTab("Report");
-    for (QFrame*& f : Frame1) {
-        f = new QFrame(this);
-        f->setFrameShape(QFrame::NoFrame);
-    }
+    tsp1 = make_pages(this, {"Instrument", "Standard", "Report"}, Frame1);
 
     // Instrument page.
     const char* const inst_labels[4] = {"Wavelength(nm)=", "Low value(ABS)=", "High value(ABS)=", "Unit="};
     for (int i = 0; i < 4; ++i) {
         lblInst[i] = new QLabel(inst_labels[i], Frame1[0]);
-        place(lblInst[i], 240, 240 + 360 * i, i == 3 ? 1452 : 1455, i == 3 ? 252 : 255);
+        place(lblInst[i], 240, 240 + 360 * i, 1545, i == 3 ? 252 : 255);
     }
     cmbInst = new QComboBox(Frame1[0]);
     cmbInst->setEditable(true);
@@ -99,34 +84,27 @@ void dlgQuant::build()
         txtInst[i]->setToolTip("Number from -0.300 to 3.000");
         place(txtInst[i], 1800, 600 + 360 * i, 1335, 285);
     }
-    cmbUnit = new QComboBox(Frame1[0]);
-    cmbUnit->setEditable(true);
-    cmbUnit->setInsertPolicy(QComboBox::NoInsert);
-    cmbUnit->setCompleter(nullptr);
-    cmbUnit->addItems(concentration_units());
-    cmbUnit->setToolTip("Select unit");
+    cmbUnit = make_unit_box(Frame1[0]);
     place(cmbUnit, 1800, 1320, 1335, 300);
 
     // Standard page.
     const char* const options[3] = {"Known Conc. and read ABS", "Known Conc. and keyin ABS", "Known factor"};
     for (int i = 0; i < 3; ++i) {
         Option1[i] = new QRadioButton(options[i], Frame1[1]);
-        place(Option1[i], 240, 240 + 240 * i, 3492, 255);
+        place(Option1[i], 240, 240 + 270 * i, 3492, 255);
     }
     lblStandard[2] = new QLabel("Fit type=", Frame1[1]);
     place(lblStandard[2], 240, 1080, 1452, 252);
-    tspFit = new QTabBar(Frame1[1]);
-    tspFit->setIconSize(QSize(24, 24));
-    for (int t = 1; t <= 4; ++t)
-        tspFit->addTab(QIcon(fit_picture(t)), QString());
-    tspFit->setToolTip("Select fit type");
+    tspFit = make_fit_tabs(Frame1[1]);
     place(tspFit, 240, 1440, 3132, 492);
+    // Never lower than the style draws its tabs.
+    tspFit->resize(tspFit->width(), std::max(tspFit->height(), tspFit->sizeHint().height()));
     lblStandard[0] = new QLabel("Standard number=", Frame1[1]);
-    place(lblStandard[0], 240, 2040, 1452, 252);
+    place(lblStandard[0], 240, 2040, 1605, 252);
     txtStandard[0] = new QLineEdit("1", Frame1[1]);
     txtStandard[0]->setToolTip("Number from 1 to 20");
     txtStandard[0]->installEventFilter(this);
-    place(txtStandard[0], 1800, 2040, 1335, 285);
+    place(txtStandard[0], 1860, 2040, 1335, 285);
     lblStandard[3] = new QLabel("Conc.=Ka*ABS^2+Kb*ABS+Kc", Frame1[1]);
     place(lblStandard[3], 240, 2400, 2652, 252);
     lblStandard[3]->hide();
@@ -135,43 +113,27 @@ void dlgQuant::build()
     place(fgdStandard, 240, 2640, 3972, 1572);
 
     // Report page.
-    const char* const report_labels[5] = {"Laboratory=", "Subject=", "Operator=", "Remark=",
-                                          "Additional printing:"};
+    make_report_boxes(Frame1[2], lblReport, txtReport, true, this);
     const int report_label_geometry[5][4] = {{240, 240, 1455, 255},
-                                             {240, 600, 1455, 375},
-                                             {240, 960, 1452, 372},
-                                             {240, 1320, 1452, 372},
-                                             {240, 1800, 3012, 372}};
+                                             {240, 600, 1455, 345},
+                                             {240, 960, 1452, 345},
+                                             {240, 1320, 1452, 345},
+                                             {240, 1800, 3012, 228}};
     for (int i = 0; i < 5; ++i) {
-        lblReport[i] = new QLabel(report_labels[i], Frame1[2]);
         const auto& g = report_label_geometry[i];
         place(lblReport[i], g[0], g[1], g[2], g[3]);
     }
-    const char* const report_texts[4] = {"My laboratory", "Sample", "Operator", ""};
-    for (int i = 0; i < 4; ++i) {
-        txtReport[i] = new QLineEdit(report_texts[i], Frame1[2]);
-        txtReport[i]->setToolTip("Enter text");
-        txtReport[i]->installEventFilter(this);
+    for (int i = 0; i < 4; ++i)
         place(txtReport[i], 1800, 240 + 360 * i, 2895, 285);
-    }
-    const char* const prints[4] = {"Print present date.", "Print page number.", "Print parameter setup.",
-                                   "Print standard data."};
-    for (int i = 0; i < 4; ++i) {
-        Check1[i] = new QCheckBox(prints[i], Frame1[2]);
-        Check1[i]->setChecked(true);
-        place(Check1[i], 240, 2040 + 240 * i, 3852, 252);
-    }
+    make_standard_prints(Frame1[2], Check1);
+    for (int i = 0; i < 4; ++i)
+        place(Check1[i], 240, 2040 + 270 * i, 3852, 255);
 
-    cmdQuickPrint = new QPushButton("Quick print", this);
-    cmdClear = new QPushButton("Clear data", this);
-    cmdOk = new QPushButton("OK", this);
-    cmdCancel = new QPushButton("Cancel", this);
-    QPushButton* buttons[4] = {cmdQuickPrint, cmdClear, cmdOk, cmdCancel};
-    for (int i = 0; i < 4; ++i) {
-        buttons[i]->setAutoDefault(false);
-        buttons[i]->setDefault(false);
-        buttons[i]->resize(px(kButtonWidth[i]), px(kButtonHeight[i]));
-    }
+    // No button answers Enter.
+    cmdQuickPrint = row_button(this, "Quick print", kButtonWidth[0], kButtonHeight[0]);
+    cmdClear = row_button(this, "Clear data", kButtonWidth[1], kButtonHeight[1]);
+    cmdOk = row_button(this, "OK", kButtonWidth[2], kButtonHeight[2]);
+    cmdCancel = row_button(this, "Cancel", kButtonWidth[3], kButtonHeight[3]);
 
     QWidget* order[] = {tsp1,       cmbInst,    txtReport[0], txtReport[1], txtReport[2],  txtReport[3],
                         Check1[0],  Check1[1],  Check1[2],    Check1[3],    Option1[0],    Option1[1],
@@ -193,6 +155,7 @@ void dlgQuant::build()
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdQuickPrint, &QPushButton::clicked, this, [this] { quant_quick_print_parameter(*this); });
 }
 
 QuantResultWindow* dlgQuant::window() const
@@ -271,11 +234,7 @@ void dlgQuant::reload_parameter()
 
 void dlgQuant::tsp1_Click(int index)
 {
-    if (index < 0 || index > 2 || index == current_page)
-        return;
-    Frame1[index]->show();
-    Frame1[current_page]->hide();
-    current_page = int16_t(index);
+    switch_page(Frame1, current_page, index);
 }
 
 void dlgQuant::Option1_Click(int index)
@@ -335,12 +294,7 @@ void dlgQuant::txtStandard_Change(int index)
     const QString text = txtStandard[0]->text();
     const double v = val(text);
     // The number is whole and 1 to 20; anything else is rewritten at once, which runs this again.
-    const QString fixed = standard_number_text(text);
-    if (fixed != text) {
-        txtStandard[0]->setText(fixed);
-        return;
-    }
-    if (index != 0)
+    if (rewrite_standard_number(txtStandard[0]) || index != 0)
         return;
     QStringList headings;
     if (Option1[0]->isChecked())
@@ -353,16 +307,7 @@ void dlgQuant::txtStandard_Change(int index)
 void dlgQuant::cmbInst_LostFocus()
 {
     const QString typed = cmbInst->currentText();
-    const double w = std::clamp(val(typed), 330.0, 1100.0);
-    bool found = false;
-    for (int i = 0; i < cmbInst->count(); ++i)
-        found = found || val(cmbInst->itemText(i)) == val(typed);
-    const QString text = format_number(w, "0");
-    cmbInst->setEditText(text);
-    if (!found) {
-        cmbInst->addItem(text);
-        cmbInst->setEditText(text);
-    }
+    keep_in_list(cmbInst, typed, format_number(std::clamp(val(typed), 330.0, 1100.0), "0"), val);
 }
 
 QString dlgQuant::table_refusal() const
@@ -491,17 +436,9 @@ void dlgQuant::cmdClear_Click()
 
 bool dlgQuant::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        const bool own_box = edit && (edit == txtStandard[0] ||
-                                      std::find(txtReport.begin(), txtReport.end(), edit) != txtReport.end());
-        if (own_box)
-            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-    } else if (event->type() == QEvent::FocusOut && (watched == cmbInst || watched == cmbInst->lineEdit())) {
-        const auto* fe = static_cast<QFocusEvent*>(event);
-        // Opening the list is not leaving the box.
-        if (fe->reason() != Qt::PopupFocusReason)
-            cmbInst_LostFocus();
+    if (!select_on_focus_in(watched, event, txtStandard, txtReport) && leaves_box(event) &&
+        (watched == cmbInst || watched == cmbInst->lineEdit())) {
+        cmbInst_LostFocus();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -509,30 +446,19 @@ bool dlgQuant::eventFilter(QObject* watched, QEvent* event)
 void dlgQuant::keyPressEvent(QKeyEvent* event)
 {
     // No button is the cancel button: Escape closes nothing.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!swallow_escape(event))
+        QDialog::keyPressEvent(event);
 }
 
 void dlgQuant::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    auto px = [this](double twips) { return twips_to_px(this, twips); };
-    const double W = px_to_twips(this, width());
-    const double H = px_to_twips(this, height());
     // The "Quick print" button's left edge counts the width of "Clear data".
-    const double lefts[4] = {W - kButtonWidth[1] - 4400, W - kButtonWidth[1] - 3000, W - kButtonWidth[2] - 1600,
-                             W - kButtonWidth[3] - 200};
-    QPushButton* buttons[4] = {cmdQuickPrint, cmdClear, cmdOk, cmdCancel};
-    for (int i = 0; i < 4; ++i)
-        buttons[i]->move(px(lefts[i]), px(H - 900));
-    const QRect tab(px(100), px(100), std::max(px(W - 300), 1), std::max(px(H - 1200), 1));
-    tsp1->setGeometry(tab.left(), tab.top(), tab.width(), tsp1->sizeHint().height());
-    for (QFrame* f : Frame1)
-        f->setGeometry(tab.left() + px(100), tab.top() + px(400), std::max(tab.width() - px(200), 1),
-                       std::max(tab.height() - px(500), 1));
+    place_button_row(this, {{cmdQuickPrint, 4400, kButtonWidth[1]},
+                            {cmdClear, 3000, kButtonWidth[1]},
+                            {cmdOk, 1600, kButtonWidth[2]},
+                            {cmdCancel, 200, kButtonWidth[3]}});
+    lay_out_pages(this, tsp1, Frame1, PagesTop::Fixed);
 }
 
 }  // namespace taviro

@@ -4,7 +4,8 @@
 
 #include "quant_setup.h"
 
-#include <QDialog>
+#include "platform/param_dialog.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,7 @@ class StandardsGrid;
 class TextTableModel;
 struct SharedState;
 
-class dlgQuant : public QDialog {
+class dlgQuant : public ParameterDialog {
     Q_OBJECT
 public:
     // Loads the dialog (not shown) and fills it from quant_state. `result_window` gives the
@@ -44,9 +45,7 @@ public:
     // The selected fit tab, 1..4.
     int16_t fit_tab() const;
 
-    // Controls; the print code and the batch storage read them.
-    QTabBar* tsp1 = nullptr;
-    std::array<QFrame*, 3> Frame1{};
+    // Controls (and ParameterDialog's); the print code and the batch storage read them.
     std::array<QLabel*, 4> lblInst{};
     QComboBox* cmbInst = nullptr;
     std::array<QLineEdit*, 2> txtInst{};
@@ -56,18 +55,14 @@ public:
     QTabBar* tspFit = nullptr;
     std::array<QLineEdit*, 1> txtStandard{};
     StandardsGrid* fgdStandard = nullptr;
-    std::array<QLabel*, 5> lblReport{};
-    std::array<QLineEdit*, 4> txtReport{};
     std::array<QCheckBox*, 4> Check1{};
     QPushButton* cmdQuickPrint = nullptr;
-    QPushButton* cmdClear = nullptr;
-    QPushButton* cmdOk = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
     int16_t current_page = 0;
 
     // The standards table behind fgdStandard.
     TextTableModel& standards_table() { return *standards_; }
+    const TextTableModel& standards_table() const { return *standards_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,9 +1,15 @@
-// The quantitation registration: toolbar actions with the sample-limit question, readings,
-// the empty rule.
+// The quantitation registration: windows, toolbar actions with the sample-limit question,
+// readings, batches and the empty rule.
 #include "quant/quant_module.h"
 
+#include "quant/dlgQuant.h"
+#include "quant/frmQuant.h"
+#include "quant/quant_batch.h"
+
 #include "core/codes.h"
+#include "core/forms.h"
 #include "core/function_module.h"
+#include "core/main_form.h"
 #include "core/shared_state.h"
 #include "link/route_readings.h"
 #include "platform/prompts.h"
@@ -12,6 +18,9 @@
 namespace taviro {
 
 namespace {
+
+const QString kWindow = QStringLiteral("frmQuant");
+const QString kDialog = QStringLiteral("dlgQuant");
 
 // Before a zero or a reading with 100 samples taken: restart from sample 1, or end the command
 // with the count held at 100. False: the command ends here.
@@ -28,9 +37,14 @@ bool sample_limit_ok(SharedState& state)
         if (state.main_form)
             state.main_form->toolbar_enable_quant();
         state.link_ready = true;
+        // The Read press routed readings here already; streaming ones must not become a sample.
+        state.reply_route = ROUTE_MAIN;
         return false;
     }
-    q.sample_count = 0;
+    if (auto* w = dynamic_cast<frmQuant*>(function_window(state, FUNC_QUANTITATIVE)))
+        w->restart_samples();
+    else
+        q.sample_count = 0;
     return true;
 }
 
@@ -40,9 +54,28 @@ FunctionModule make_module()
     m.code = FUNC_QUANTITATIVE;
     m.function_name = QStringLiteral("QUANTITATIVE");
     m.reading_route = ROUTE_QUANT;
-    m.window = QStringLiteral("frmQuant");
-    m.dialog = QStringLiteral("dlgQuant");
+    m.window = kWindow;
+    m.dialog = kDialog;
     m.skip_flag = [](SharedState& state) { return &state.quant_state.skip_dialog_once; };
+    m.register_windows = [](SharedState& state, Forms& forms) {
+        forms.register_window(kWindow, [&state, &forms]() {
+            auto* window = new frmQuant(state);
+            window->parameter_dialog = [&forms](bool load) {
+                return qobject_cast<dlgQuant*>(load ? forms.ensure_loaded(kDialog) : forms.loaded(kDialog));
+            };
+            return CreatedWindow{window, window};
+        }, FUNC_QUANTITATIVE);
+        forms.register_window(kDialog, [&state, &forms]() {
+            auto* dialog = new dlgQuant(state, [&forms]() -> QuantResultWindow* {
+                return qobject_cast<frmQuant*>(forms.ensure_loaded(kWindow));
+            }, state.main_form ? state.main_form->widget() : nullptr);
+            return CreatedWindow{dialog, nullptr};
+        });
+    };
+    m.after_show = [](QWidget* window) {
+        if (auto* w = qobject_cast<frmQuant*>(window))
+            w->set_form_visible(true);
+    };
     m.actions = {
         {ToolbarAction::Zero, [](SharedState& state) {
              if (!sample_limit_ok(state))
@@ -61,7 +94,8 @@ FunctionModule make_module()
                                                [](const SharedState& state) { return state.quant_state.zero_done; });
     m.readings = &readings;
     m.toolbar_state = [](MainForm& form) { form.toolbar_enable_quant(); };
-    // Empty while the result table's first value cell is.
+    m.batches = &quant_batches();
+    // Empty while the samples table's first ABS cell is.
     m.data_empty = [](SharedState& state) {
         ResultWindow* w = function_window(state, FUNC_QUANTITATIVE);
         const TextTableModel* table = w ? w->result_table() : nullptr;

@@ -75,6 +75,9 @@ void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextT
 
     q.standards_read = 0;
     q.sample_count = 0;
+    // A new sample 1 must not inherit the old rows' marks or clicks.
+    q.sample_row_count = 0;
+    q.curve_valid = false;
     fgdData.clear_texts();
     fgdSample.clear_texts();
     sample_headings(fgdSample);
@@ -106,8 +109,10 @@ void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextT
             q.standard_abs[k] = val(table.text(k + 1, 2));
             fgdData.set_text(k + 1, 2, format_number(q.standard_abs[k], kConcFormat));
         }
-        if (quant_fit(q, t))
+        if (quant_fit(q, t)) {
+            q.curve_valid = true;
             curve_and_equation(state, dialog, fgdData, picQuant, t);
+        }
         break;
     }
     case 2: {
@@ -118,6 +123,7 @@ void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextT
         q.ka = val(table.text(1, 1));
         q.kb = t == 2 || t == 3 || t == 4 ? val(table.text(1, 2)) : 0;
         q.kc = t == 4 ? val(table.text(1, 3)) : 0;
+        q.curve_valid = true;
         curve_and_equation(state, dialog, fgdData, picQuant, t);
         break;
     }

@@ -28,7 +28,8 @@ QString standard_row_label(int number);
 void init_data_area(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdSample);
 
 // clear_form without the toolbar (the window enables Setup, Zero and Read afterwards): the run
-// counters back to 0, both tables emptied, and by the stored standard type and number the
+// counters and the sample rows back to 0, no valid curve until a fit or known factors give one,
+// both tables emptied, and by the stored standard type and number the
 // concentrations, keyed-in absorbances or factors taken from the dialog's table (a cell the table
 // no longer has reads as empty); keyed-in absorbances are fitted and, like known factors, give the
 // axes, the curve and its equation on picQuant.

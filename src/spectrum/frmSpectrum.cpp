@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <algorithm>
+#include <cstdlib>
 
 namespace taviro {
 namespace {
@@ -181,8 +182,13 @@ void frmSpectrum::zoom_data()
 
 void frmSpectrum::draw_data()
 {
+    // The new segments end at the columns from the last drawn one to plot_column, each joining
+    // x 59 + c to 60 + c: only that strip of the chart paints again.
+    const int first = state_.spectrum_state.plot_column;
     draw_live(state_, picSpectrum->canvas());
-    picSpectrum->refresh();
+    const int last = state_.spectrum_state.plot_column;
+    picSpectrum->refresh(QRect(kPlotLeft - 2 + std::min(first, last), 0, std::abs(last - first) + 4,
+                               picSpectrum->height()));
 }
 
 void frmSpectrum::set_track(bool flag_visible)

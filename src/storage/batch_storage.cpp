@@ -151,7 +151,7 @@ SqlResult insert_rows(const QString& head, const QVariantList& shared, int colum
 // Writes the parameter rows and the data rows of one batch in one transaction: the batch lands
 // whole or not at all. False after reporting a failure.
 bool write_batch(bool data_table, const QString& name, const QString& fn, const QStringList& parameters,
-                 const std::vector<BatchRow>& data_rows)
+                 const std::vector<BatchRow>& data_rows, const std::vector<BatchRow>& value_rows = {})
 {
     SqlTransaction transaction;
     if (!transaction.begin_result().ok) {
@@ -169,6 +169,8 @@ bool write_batch(bool data_table, const QString& name, const QString& fn, const 
         r = insert_rows(head, {name, fn, QStringLiteral("P")}, 3, parameter_rows);
         if (r.ok && !data_rows.empty())
             r = insert_rows(head, {name, fn, QStringLiteral("D")}, 3, data_rows);
+        if (r.ok && !value_rows.empty())
+            r = insert_rows(head, {name, fn, QStringLiteral("V")}, 3, value_rows);
     } else {
         r = insert_rows(QStringLiteral("INSERT INTO parameter (BatchName,FunctionName,ParaSeqNo,ParaValue) "
                                        "SELECT ?,?,column1,column2"),
@@ -372,11 +374,15 @@ void BatchStorage::save(const FunctionModule& module, const QString& name, bool 
     const QString& fn = module.function_name;
     if (!name_free(with_data, name, fn))
         return;
-    const QStringList parameters = module.batches->parameter_rows(state_);
+    const QStringList parameters = with_data ? module.batches->data_parameter_rows(state_)
+                                             : module.batches->parameter_rows(state_);
     std::vector<BatchRow> data_rows;
-    if (with_data)
+    std::vector<BatchRow> value_rows;
+    if (with_data) {
         data_rows = module.batches->data_rows(state_);
-    if (write_batch(with_data, name, fn, parameters, data_rows))
+        value_rows = module.batches->value_rows(state_);
+    }
+    if (write_batch(with_data, name, fn, parameters, data_rows, value_rows))
         saved(state_, with_data);
 }
 
@@ -401,7 +407,22 @@ void BatchStorage::load(const FunctionModule& module, const QString& name, bool 
         for (int i = 0; i < rs.record_count(); ++i)
             data[i] = StoredRow{rs.value(i, 0).toString(), rs.value(i, 1), rs.value(i, 2)};
     }
-    const std::unique_ptr<LoadedBatch> loaded = module.batches->read(state_, parameters, with_data ? &data : nullptr);
+    QStringList values;
+    const bool with_values = with_data && module.batches->has_value_rows();
+    if (with_values) {
+        const Recordset rs = open_recordset(QStringLiteral("SELECT ParaValue FROM data WHERE ParaType=? AND "
+                                                           "BatchName=? AND FunctionName=? ORDER BY ParaSeqNo"),
+                                            {QStringLiteral("V"), name, fn});
+        if (!rs.ok()) {
+            report_failure(rs.result());
+            return;
+        }
+        for (int i = 0; i < rs.record_count(); ++i)
+            values << rs.value(i, 0).toString();
+    }
+    const std::unique_ptr<LoadedBatch> loaded =
+        with_values ? module.batches->read_with_values(state_, parameters, &data, values)
+                    : module.batches->read(state_, parameters, with_data ? &data : nullptr);
     if (!loaded) {
         report_damaged();
         return;
@@ -417,6 +438,7 @@ void BatchStorage::load(const FunctionModule& module, const QString& name, bool 
         module.batches->reload_parameter(state_);
         if (ResultWindow* w = state_.forms ? state_.forms->result_window(code, true) : nullptr)
             w->clear_form();
+        module.batches->after_parameter_load(state_);
         return;
     }
 

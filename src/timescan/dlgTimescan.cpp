@@ -4,6 +4,7 @@
 #include "core/codes.h"
 #include "core/format.h"
 #include "core/shared_state.h"
+#include "platform/param_dialog.h"
 #include "platform/prompts.h"
 #include "platform/window_units.h"
 #include "timescan/timescan_dialog_calc.h"
@@ -13,14 +14,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -33,14 +32,11 @@ constexpr double kDialogSize = 6000;
 constexpr double kButtonWidth = 1300;
 constexpr double kButtonHeight = 375;
 constexpr double kBoxWidth = 1500;
-constexpr double kRowGap = 60;
 constexpr double kColumnGap = 150;
 
-QGridLayout* page_grid(QWidget* page, QWidget* scale)
+QGridLayout* spaced_grid(QWidget* page, QWidget* scale)
 {
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(twips_to_px(scale, 100), twips_to_px(scale, kRowGap), 0, 0);
-    grid->setVerticalSpacing(twips_to_px(scale, kRowGap));
+    auto* grid = page_grid(page, scale);
     grid->setHorizontalSpacing(twips_to_px(scale, kColumnGap));
     return grid;
 }
@@ -58,7 +54,7 @@ QGridLayout* inner_grid(QFrame* frame, const QGridLayout* page)
 }  // namespace
 
 dlgTimescan::dlgTimescan(SharedState& state, TimescanDialogHost* host, QWidget* parent)
-    : QDialog(parent), state_(state), host_(host)
+    : ParameterDialog(parent), state_(state), host_(host)
 {
     setObjectName("dlgTimescan");
     setWindowTitle("Setup Timescan-Fixed span");
@@ -66,26 +62,16 @@ dlgTimescan::dlgTimescan(SharedState& state, TimescanDialogHost* host, QWidget* 
     // A fixed border: the pages are laid out for this size.
     setFixedSize(twips_to_px(this, kDialogSize), twips_to_px(this, kDialogSize));
     lay_out();
-    shown_frame = 0;
-    Frame1[0]->show();
-    Frame1[1]->hide();
-    Frame1[2]->hide();
+    show_first_page(Frame1, shown_frame);
     reload_parameter();
 }
 
 void dlgTimescan::build()
 {
-    tsp1 = new QTabBar(this);
-    tsp1->addTab("Instrument");
-    tsp1->addTab("Option");
-    tsp1->addTab("Report");
-    for (QFrame*& f : Frame1) {
-        f = new QFrame(this);
-        f->setFrameShape(QFrame::NoFrame);
-    }
+    tsp1 = make_pages(this, {"Instrument", "Option", "Report"}, Frame1);
     build_instrument_page();
 
-    auto* opt = page_grid(Frame1[1], this);
+    auto* opt = spaced_grid(Frame1[1], this);
     opt->setContentsMargins(twips_to_px(this, 200), twips_to_px(this, 200), 0, 0);
     chkStandard[0] = new QCheckBox("Auto zoom in/out data", Frame1[1]);
     chkStandard[1] = new QCheckBox("Overlay screen", Frame1[1]);
@@ -96,17 +82,11 @@ void dlgTimescan::build()
 
     build_report_page();
 
-    cmdQuickPrint = new QPushButton("Quick print", this);
-    cmdClear = new QPushButton("Clear data", this);
-    cmdOk = new QPushButton("OK", this);
-    cmdCancel = new QPushButton("Cancel", this);
-    int width = twips_to_px(this, kButtonWidth);
-    for (QPushButton* b : {cmdQuickPrint, cmdClear, cmdOk, cmdCancel})
-        width = std::max(width, b->sizeHint().width());
-    for (QPushButton* b : {cmdQuickPrint, cmdClear, cmdOk, cmdCancel}) {
-        b->setAutoDefault(false);
-        b->resize(width, std::max(twips_to_px(this, kButtonHeight), b->sizeHint().height()));
-    }
+    cmdQuickPrint = row_button(this, "Quick print", kButtonWidth, kButtonHeight);
+    cmdClear = row_button(this, "Clear data", kButtonWidth, kButtonHeight);
+    cmdOk = row_button(this, "OK", kButtonWidth, kButtonHeight);
+    cmdCancel = row_button(this, "Cancel", kButtonWidth, kButtonHeight);
+    fit_buttons_to_captions({cmdQuickPrint, cmdClear, cmdOk, cmdCancel}, true);
     // Enter in a box confirms the dialog.
     cmdOk->setDefault(true);
 
@@ -123,7 +103,7 @@ void dlgTimescan::build()
 void dlgTimescan::build_instrument_page()
 {
     QWidget* page = Frame1[0];
-    auto* inst = page_grid(page, this);
+    auto* inst = spaced_grid(page, this);
     const char* const captions[8] = {"Wavelength(nm)=", "Span time(sec)=", "Delay time(sec)=",
                                      "Measure mode=",   "Low value=",      "High value=",
                                      "Stop time(sec)=", "Sampling Interval (sec)="};
@@ -212,30 +192,11 @@ void dlgTimescan::build_instrument_page()
 void dlgTimescan::build_report_page()
 {
     QWidget* page = Frame1[2];
-    auto* rep = page_grid(page, this);
-    const char* const labels[5] = {"Laboratory=", "Subject=", "Operator=", "Remark=", "Additional printing:"};
-    for (int i = 0; i < 4; ++i) {
-        lblReport[size_t(i)] = new QLabel(labels[i], page);
-        txtReport[size_t(i)] = new QLineEdit(page);
-        txtReport[size_t(i)]->setToolTip("Enter text");
-        txtReport[size_t(i)]->installEventFilter(this);
-        rep->addWidget(lblReport[size_t(i)], i, 0);
-        rep->addWidget(txtReport[size_t(i)], i, 1, 1, 2);
-    }
-    const char* const design[4] = {"My laboratory", "Sample", "Operator", ""};
-    for (int i = 0; i < 4; ++i)
-        txtReport[size_t(i)]->setText(design[i]);
-    lblReport[4] = new QLabel(labels[4], page);
-    rep->addWidget(lblReport[4], 4, 0, 1, 3);
+    make_report_boxes(page, lblReport, txtReport, true, this);
     const char* const prints[6] = {"Print present date.",    "Print page number.", "Print parameter setup.",
                                    "Print track/read data.", "Print peak data.",   "Print valley data."};
     // Two columns of three, so the page holds them at the dialog's fixed size.
-    for (int i = 0; i < 6; ++i) {
-        Check1[size_t(i)] = new QCheckBox(prints[i], page);
-        rep->addWidget(Check1[size_t(i)], 5 + i % 3, i < 3 ? 0 : 2, 1, i < 3 ? 2 : 1);
-    }
-    rep->setRowStretch(8, 1);
-    rep->setColumnStretch(1, 1);
+    fill_report_grid(spaced_grid(page, this), page, lblReport, txtReport, Check1, prints);
 }
 
 bool dlgTimescan::fixed_interval() const
@@ -327,14 +288,7 @@ void dlgTimescan::cmbMeasure_Click()
 void dlgTimescan::cmbInst_LostFocus()
 {
     const QString typed = cmbInst->currentText();
-    const double typed_value = val(typed);
-    bool found = false;
-    for (int i = 0; i < cmbInst->count() && !found; ++i)
-        found = val(cmbInst->itemText(i)) == typed_value;
-    const QString text = timescan_wavelength_text(typed);
-    if (!found)
-        cmbInst->addItem(text);
-    cmbInst->setEditText(text);
+    keep_in_list(cmbInst, typed, timescan_wavelength_text(typed), val);
 }
 
 void dlgTimescan::txtInst_LostFocus(int index)
@@ -345,33 +299,19 @@ void dlgTimescan::txtInst_LostFocus(int index)
 
 bool dlgTimescan::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        const bool own = edit && (std::find(txtInst.begin(), txtInst.end(), edit) != txtInst.end() ||
-                                  std::find(txtReport.begin(), txtReport.end(), edit) != txtReport.end());
-        // After the click that gave the focus has placed the cursor, so typing replaces the text.
-        if (own)
-            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-    } else if (event->type() == QEvent::FocusOut) {
-        // Opening the box's list or a context menu does not leave the box.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-            if (watched == cmbInst || watched == cmbInst->lineEdit())
-                cmbInst_LostFocus();
-            for (size_t i = 0; i < txtInst.size(); ++i)
-                if (watched == txtInst[i])
-                    txtInst_LostFocus(int(i));
-        }
+    if (!select_on_focus_in(watched, event, txtInst, txtReport) && leaves_box(event)) {
+        if (watched == cmbInst || watched == cmbInst->lineEdit())
+            cmbInst_LostFocus();
+        for (size_t i = 0; i < txtInst.size(); ++i)
+            if (watched == txtInst[i])
+                txtInst_LostFocus(int(i));
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void dlgTimescan::tsp1_Click(int index)
 {
-    if (index < 0 || index > 2 || index == shown_frame)
-        return;
-    Frame1[size_t(index)]->show();
-    Frame1[size_t(shown_frame)]->hide();
-    shown_frame = int16_t(index);
+    switch_page(Frame1, shown_frame, index);
 }
 
 void dlgTimescan::cmdOk_Click()
@@ -448,24 +388,10 @@ void dlgTimescan::resizeEvent(QResizeEvent* event)
 
 void dlgTimescan::lay_out()
 {
-    auto px = [this](double twips) { return twips_to_px(this, twips); };
-    const double W = px_to_twips(this, width());
-    const double H = px_to_twips(this, height());
-    const double top = H - 900;
-    // Right edges 3000, 1600 and 200 twips in from the dialog's right side; "Quick print" stands
-    // 4400 twips and the width of "Clear data" in.
-    cmdQuickPrint->move(px(W - 4400) - cmdClear->width(), px(top));
-    const double insets[3] = {3000, 1600, 200};
-    QPushButton* buttons[3] = {cmdClear, cmdOk, cmdCancel};
-    for (int i = 0; i < 3; ++i)
-        buttons[i]->move(px(W - insets[i]) - buttons[i]->width(), px(top));
-    const QRect tab(px(100), px(100), std::max(px(W - 300), 1), std::max(px(H - 1200), 1));
-    tsp1->setGeometry(tab.left(), tab.top(), tab.width(), tsp1->sizeHint().height());
-    // The frames start below the tabs, however tall the style draws them.
-    const int frame_top = std::max(tab.top() + px(400), tsp1->geometry().bottom() + 1);
-    for (QFrame* f : Frame1)
-        f->setGeometry(tab.left() + px(100), frame_top, std::max(tab.width() - px(200), 1),
-                       std::max(tab.bottom() - px(100) - frame_top, 1));
+    // Right edges 4400, 3000, 1600 and 200 twips in from the dialog's right side (the buttons
+    // are equally wide).
+    place_button_row(this, {{cmdQuickPrint, 4400}, {cmdClear, 3000}, {cmdOk, 1600}, {cmdCancel, 200}});
+    lay_out_pages(this, tsp1, Frame1, PagesTop::BelowTabBar);
 }
 
 }  // namespace taviro

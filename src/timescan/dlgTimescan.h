@@ -2,7 +2,8 @@
 // dlgTimescan, "Setup Timescan-Fixed span": the one parameter dialog of both time scans. Its
 // "Fixed interval" box chooses the fixed-interval time scan instead of the fixed span.
 
-#include <QDialog>
+#include "platform/param_dialog.h"
+
 #include <array>
 #include <cstdint>
 
@@ -12,14 +13,13 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabBar;
 
 namespace taviro {
 
 struct SharedState;
 class TimescanDialogHost;
 
-class dlgTimescan : public QDialog {
+class dlgTimescan : public ParameterDialog {
     Q_OBJECT
 public:
     // Loads the dialog (not shown) and fills the controls from the record of current_function
@@ -37,9 +37,7 @@ public:
     // True when "Fixed interval" is ticked.
     bool fixed_interval() const;
 
-    // Controls: the parameter print, the reports and the batch storage read them.
-    QTabBar* tsp1 = nullptr;
-    std::array<QFrame*, 3> Frame1{};
+    // Controls (and ParameterDialog's): the parameter print, the reports and the batch storage read them.
     QFrame* Frame2 = nullptr;  // fixed interval: sampling interval and stop time
     QFrame* Frame3 = nullptr;  // fixed span: span time
     // 0 wavelength, 1 span, 2 delay, 3 measure mode, 4 low, 5 high, 6 stop time, 7 interval
@@ -50,13 +48,8 @@ public:
     std::array<QLineEdit*, 6> txtInst{};
     QComboBox* cmbMeasure = nullptr;
     std::array<QCheckBox*, 2> chkStandard{};
-    std::array<QLabel*, 5> lblReport{};
-    std::array<QLineEdit*, 4> txtReport{};
     std::array<QCheckBox*, 6> Check1{};
     QPushButton* cmdQuickPrint = nullptr;
-    QPushButton* cmdClear = nullptr;
-    QPushButton* cmdOk = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
     int16_t shown_frame = 0;
 

@@ -1,22 +1,33 @@
-// The time scans' registrations: toolbar actions, the timed readings, the empty rule.
+// The fixed-span time scan's registration: toolbar actions, the timed readings, the empty rule.
 #include "timescan/timescan_module.h"
 
 #include "core/codes.h"
 #include "core/function_module.h"
+#include "core/function_steps.h"
 #include "core/shared_state.h"
 #include "link/route_readings.h"
+#include "timescan/timescan_shared_actions.h"
+
+#include "chart/chart_picture.h"
+#include "chart/dlgZoom.h"
+#include "chart/frmColor.h"
+#include "core/batch_values.h"
+#include "core/chart_frame.h"
+#include "core/function_batches.h"
+#include "core/main_form.h"
+#include "platform/modal.h"
+#include "timescan/dlgTimescan.h"
+#include "timescan/frmTimescan.h"
+#include "timescan/timescan_batch.h"
+#include "timescan/timescan_chart.h"
+#include "timescan/timescan_windows.h"
+
+#include <QLineEdit>
+#include <QPointer>
 
 namespace taviro {
 
 namespace {
-
-// Without overlay a new read starts on an empty chart.
-template <typename Record>
-void start_on_empty_chart(Record& record)
-{
-    if (record.overlay_screen == 0)
-        record.curve_count = 0;
-}
 
 // Fixed span: 281 points spread over the span, after the delay.
 class SpanReadings : public TimedReadings {
@@ -31,46 +42,135 @@ protected:
     }
 };
 
-// Fixed interval: a point every sampling interval after the delay, until the stop time.
-class IntervalReadings : public TimedReadings {
-public:
-    IntervalReadings() : TimedReadings(FUNC_TIMESCAN2) {}
+const QString kWindow = QStringLiteral("frmTimescan");
 
-protected:
-    TimedRun run(SharedState& state) const override
+frmTimescan* span_window(SharedState& state)
+{
+    return state.forms ? qobject_cast<frmTimescan*>(state.forms->ensure_loaded(kWindow)) : nullptr;
+}
+
+class SpanLoad : public LoadedBatch {
+public:
+    SpanLoad(const TimescanState& loaded, std::vector<SpanCurveRow> curves) : loaded_(loaded), curves_(std::move(curves)) {}
+    void take_parameters(SharedState& state) override
     {
-        Timescan2State& r = state.timescan2_state;
-        return {&r.tick_count, r.zero_done, r.delay_time, r.sampling_interval, r.point_index};
+        TimescanState& t = state.timescan_state;
+        t.wavelength_text = loaded_.wavelength_text;
+        t.span_time = loaded_.span_time;
+        t.delay_time = loaded_.delay_time;
+        t.measure_mode = loaded_.measure_mode;
+        t.low_value = loaded_.low_value;
+        t.high_value = loaded_.high_value;
+        t.auto_zoom = loaded_.auto_zoom;
+        t.overlay_screen = loaded_.overlay_screen;
+        t.report_text = loaded_.report_text;
+        t.print_date = loaded_.print_date;
+        t.print_page_number = loaded_.print_page_number;
+        t.print_parameter = loaded_.print_parameter;
+        t.print_track_data = loaded_.print_track_data;
     }
-    void after_reading(ReadingLink& link, double t) const override
+    void show_data(SharedState& state, ResultWindow* w) override
     {
-        const Timescan2State& r = link.state().timescan2_state;
-        if (r.stop_time + r.delay_time <= t) {
-            if (ResultWindow* w = link.window(FUNC_TIMESCAN2))
-                w->stop_now();
+        TimescanState& t = state.timescan_state;
+        for (const SpanCurveRow& r : curves_) {
+            t.curve_data[size_t(r.data_set)][size_t(r.seq - 1)] = r.value;
+            if (w)
+                w->load_org_data(r.data_set, int16_t(r.seq - 1), r.value);
         }
+        // The last stored curve becomes the active one, the others visible.
+        const int16_t k = curves_.empty() ? 0 : curves_.back().data_set;
+        t.curve_count = k;
+        t.active_curve = int16_t(k - 1);
+        for (int c = 1; c < k; ++c)
+            t.curve_state[size_t(c)] = 1;
+        if (k > 0)
+            t.curve_state[size_t(k)] = 2;
+        if (w) {
+            w->init();
+            w->zoom_cursor();
+            w->zoom_data();
+        }
+        t.zoomed = false;
+        if (w)
+            w->set_track(true);
+    }
+
+private:
+    TimescanState loaded_;
+    std::vector<SpanCurveRow> curves_;
+};
+
+class SpanBatches : public FunctionBatches {
+public:
+    ReportTexts report_texts(SharedState& state) const override
+    {
+        return dialog_report_texts(state, QStringLiteral("dlgTimescan"), state.timescan_state.report_text);
+    }
+    void reload_parameter(SharedState& state) const override
+    {
+        if (auto* d = state.forms ? qobject_cast<dlgTimescan*>(state.forms->ensure_loaded(QStringLiteral("dlgTimescan"))) : nullptr)
+            d->reload_parameter();
+    }
+    QStringList parameter_rows(SharedState& state) const override
+    {
+        return timescan_parameter_rows(state.timescan_state, report_texts(state));
+    }
+    std::vector<BatchRow> data_rows(SharedState& state) const override
+    {
+        std::vector<BatchRow> rows;
+        for (const SpanCurveRow& r : timescan_curve_rows(state.timescan_state))
+            rows.push_back({int(r.seq), double_text(r.value), int(r.data_set)});
+        return rows;
+    }
+    std::unique_ptr<LoadedBatch> read(SharedState& state, const QStringList& parameters,
+                                      const std::vector<StoredRow>* data) const override
+    {
+        TimescanState loaded = state.timescan_state;
+        if (!read_timescan_parameters(parameters, &loaded))
+            return nullptr;
+        std::vector<SpanCurveRow> curves;
+        if (data) {
+            std::vector<QString> values;
+            std::vector<QVariant> sets;
+            std::vector<QVariant> seqs;
+            for (const StoredRow& row : *data) {
+                values.push_back(row.value);
+                sets.push_back(row.data_set);
+                seqs.push_back(row.seq);
+            }
+            if (!read_timescan_curves(values, sets, seqs, &curves))
+                return nullptr;
+        }
+        return std::make_unique<SpanLoad>(loaded, std::move(curves));
     }
 };
 
-// What both time scans share: zero and read on their route, stop, auto zoom.
-template <typename Record>
-std::map<ToolbarAction, FunctionStep> shared_actions(int16_t code, int16_t route, Record SharedState::*record)
+// The toolbar's Read: without overlay the run becomes curve 1 on an empty chart.
+void read_span(SharedState& state)
 {
-    return {
-        {ToolbarAction::Zero, [code, route](SharedState& state) {
-             state.reply_route = route;
-             call_window(state, code, &ResultWindow::zero);
-         }},
-        {ToolbarAction::Read, [code, record](SharedState& state) {
-             start_on_empty_chart(state.*record);
-             call_window(state, code, &ResultWindow::read);
-         }},
-        {ToolbarAction::Stop, [code](SharedState& state) { call_window(state, code, &ResultWindow::stop_now); }},
-        {ToolbarAction::Auto, [code](SharedState& state) {
-             call_window(state, code, &ResultWindow::zoom_auto);
-             call_window(state, code, &ResultWindow::zoom_data);
-         }},
-    };
+    TimescanState& t = state.timescan_state;
+    if (t.overlay_screen == 0) {
+        t.curve_count = 0;
+        std::fill_n(t.curve_data[1].begin(), 281, 0.0);
+        if (frmTimescan* w = span_window(state)) {
+            draw_chart_frame(state, w->picTimescan->canvas(), w);
+            w->picTimescan->refresh();
+        }
+    }
+    call_window(state, FUNC_TIMESCAN, &ResultWindow::read);
+}
+
+// The zoom dialog over the fixed-span chart. It belongs to the result window, so it goes when
+// that is unloaded; the registry's one "dlgZoom" entry belongs to the spectrum.
+void show_zoom(SharedState& state)
+{
+    static QPointer<dlgZoom> zoom;
+    frmTimescan* w = span_window(state);
+    if (!w)
+        return;
+    if (!zoom)
+        zoom = new dlgZoom(state, timescan_zoom_axes(state), w);
+    zoom->show();
 }
 
 FunctionModule make_timescan()
@@ -90,27 +190,41 @@ FunctionModule make_timescan()
     m.actions[ToolbarAction::Smooth] = [](SharedState& state) {
         call_window(state, FUNC_TIMESCAN, &ResultWindow::smooth_data);
     };
+    m.actions[ToolbarAction::Read] = read_span;
+    m.actions[ToolbarAction::Zoom] = show_zoom;
+    m.actions[ToolbarAction::Original] = [](SharedState& state) {
+        if (frmTimescan* w = span_window(state)) {
+            w->init();
+            w->zoom_cursor();
+            w->copy_org_data();
+            w->zoom_data();
+            state.timescan_state.zoomed = false;
+        }
+    };
+    m.actions[ToolbarAction::Color] = [](SharedState& state) {
+        frmColor color(state, timescan_curve_visibility(state), state.main_form ? state.main_form->widget() : nullptr);
+        run_modal(&color);
+    };
+    m.register_windows = [](SharedState& state, Forms& forms) {
+        forms.register_window(kWindow, [&state]() {
+            auto* window = new frmTimescan(state);
+            window->report_texts = [&state]() {
+                return dialog_report_texts(state, QStringLiteral("dlgTimescan"), state.timescan_state.report_text);
+            };
+            return CreatedWindow{window, window};
+        }, FUNC_TIMESCAN);
+        register_timescan_dialog(state, forms);
+    };
+    m.after_show = [](QWidget* window) {
+        if (auto* w = qobject_cast<frmTimescan*>(window))
+            w->set_form_visible(true);
+    };
     static const SpanReadings readings;
     m.readings = &readings;
     m.toolbar_state = [](MainForm& form) { form.toolbar_enable_timescan(); };
+    static const SpanBatches batches;
+    m.batches = &batches;
     m.data_empty = [](SharedState& state) { return state.timescan_state.curve_count == 0; };
-    return m;
-}
-
-FunctionModule make_timescan2()
-{
-    FunctionModule m;
-    m.code = FUNC_TIMESCAN2;
-    m.function_name = QStringLiteral("TIMESCAN2");
-    m.reading_route = ROUTE_TIMESCAN2;
-    m.window = QStringLiteral("frmTimescan2");
-    m.dialog = QStringLiteral("dlgTimescan");
-    m.skip_flag = [](SharedState& state) { return &state.timescan2_state.skip_dialog_once; };
-    m.actions = shared_actions(FUNC_TIMESCAN2, ROUTE_TIMESCAN2, &SharedState::timescan2_state);
-    static const IntervalReadings readings;
-    m.readings = &readings;
-    m.toolbar_state = [](MainForm& form) { form.toolbar_enable_timescan2(); };
-    m.data_empty = [](SharedState& state) { return state.timescan2_state.curve_count == 0; };
     return m;
 }
 
@@ -119,12 +233,6 @@ FunctionModule make_timescan2()
 const FunctionModule& timescan_module()
 {
     static const FunctionModule module = make_timescan();
-    return module;
-}
-
-const FunctionModule& timescan2_module()
-{
-    static const FunctionModule module = make_timescan2();
     return module;
 }
 

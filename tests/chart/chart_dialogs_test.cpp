@@ -1,7 +1,7 @@
 // The zoom dialog and the curve visibility window driven offscreen, for each function that opens
 // them, through the axes and the curve set each hands them.
 
-#include "counting_forms.h"
+#include "spectrum_setup.h"
 
 #include "chart/curve_visibility_calc.h"
 #include "chart/dlgZoom.h"
@@ -24,26 +24,8 @@
 namespace taviro {
 namespace {
 
-class Dialogs : public ::testing::Test {
+class Dialogs : public test::ChartWindowsFixture {
 protected:
-    Dialogs()
-    {
-        state.forms = &forms;
-        for (int16_t code : {FUNC_SPECTRUM, FUNC_TIMESCAN, FUNC_KINETIC, FUNC_TIMESCAN2})
-            forms.windows[code] = &windows[code];
-        SpectrumState& s = state.spectrum_state;
-        s.start_wavelength = 400;
-        s.stop_wavelength = 800;
-        s.high_value = 3;
-        s.low_value = 0;
-        s.scan_speed = 1;
-        s.overlay_screen = 1;
-        s.display_start = 400;
-        s.display_stop = 800;
-        s.display_high = 3;
-        s.report_text = {"My laboratory", "Sample", "Operator", ""};
-    }
-
     // What the function of `code` hands the dialog; another code hands nothing of its own.
     ZoomAxes zoom_axes(int16_t code)
     {
@@ -59,11 +41,6 @@ protected:
     {
         return code == FUNC_TIMESCAN ? timescan_curve_visibility(state) : spectrum_curve_visibility(state);
     }
-
-    SharedState state;
-    test::TestForms forms;
-    std::map<int16_t, test::CountingWindow> windows;
-    ScriptedPrompts prompts;
 };
 
 // ---- dlgZoom -------------------------------------------------------------------------------

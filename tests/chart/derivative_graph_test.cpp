@@ -5,6 +5,7 @@
 
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
+#include "spectrum_setup.h"
 #include "platform/recording_surface.h"
 #include "platform/scripted_prompts.h"
 #include "test_env.h"
@@ -19,12 +20,7 @@ protected:
     DerivativeGraph()
     {
         init_colors(state);
-        s.measure_mode = 0;
-        s.start_wavelength = 400;
-        s.stop_wavelength = 800;
-        s.display_start = 400;
-        s.display_stop = 800;
-        s.display_span = 400;
+        test::show_400_800_abs(s);
         s.column_step = 400 / 280.0;
         s.derivative_order = 1;
         s.curve_count = 1;

@@ -1,6 +1,6 @@
 // Settings store and database access on the real SQLite file.
 
-#include "link/link_fakes.h"
+#include "fakes.h"
 
 #include "core/database_access.h"
 #include "core/settings_store.h"

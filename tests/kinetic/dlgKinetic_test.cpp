@@ -7,6 +7,7 @@
 #include "kinetic/kinetic_window_procs.h"
 #include "platform/scripted_prompts.h"
 #include "platform/window_units.h"
+#include "dialog_input.h"
 #include "test_env.h"
 
 #include <QApplication>
@@ -30,41 +31,6 @@ public:
     void clear_form() override { ++clears; }
     int clears = 0;
 };
-
-void focus_in(QWidget* w)
-{
-    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &e);
-}
-
-void focus_out(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason)
-{
-    QFocusEvent e(QEvent::FocusOut, reason);
-    QApplication::sendEvent(w, &e);
-}
-
-// Types a text and tabs on.
-void enter(QLineEdit* box, const QString& text)
-{
-    focus_in(box);
-    box->setText(text);
-    focus_out(box);
-}
-
-void enter(QComboBox* box, const QString& text)
-{
-    focus_in(box);
-    box->setEditText(text);
-    focus_out(box);
-}
-
-QStringList items(const QComboBox* box)
-{
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list << box->itemText(i);
-    return list;
-}
 
 class KineticDialog : public ::testing::Test {
 protected:
@@ -214,12 +180,7 @@ TEST_F(KineticDialog, BoxesAreLimitedWhenTheFocusLeaves)
 TEST_F(KineticDialog, EnteringABoxSelectsItsText)
 {
     dlgKinetic dlg(state, &window);
-    for (QLineEdit* box : {dlg.txtInst[2], dlg.txtReport[0]}) {
-        box->deselect();
-        focus_in(box);
-        QApplication::processEvents();
-        EXPECT_EQ(box->selectedText(), box->text());
-    }
+    expect_selects_on_entry({dlg.txtInst[2], dlg.txtReport[0]});
 }
 
 TEST_F(KineticDialog, OkChangeTest)

@@ -1,5 +1,5 @@
 // The kinetics readings through the link: delay, lag time and the points of the rate window.
-#include "link/link_fixture.h"
+#include "link_fixture.h"
 
 #include "kinetic/kinetic_module.h"
 
@@ -11,13 +11,7 @@ namespace {
 // The link on the in-memory line with the kinetics registration only.
 class Dispatcher : public LinkFixture {
 protected:
-    void SetUp() override
-    {
-        modules = {&kinetic_module()};
-        open();
-        state.current_function = FUNC_IDLE;
-        state.reply_route = ROUTE_MAIN;
-    }
+    void SetUp() override { open_idle({&kinetic_module()}); }
 };
 
 TEST_F(Dispatcher, KineticsShowsDelayThenLag)

@@ -19,13 +19,7 @@ namespace {
 
 class Dispatcher : public LinkFixture {
 protected:
-    void SetUp() override
-    {
-        modules = function_modules();
-        open();
-        state.current_function = FUNC_IDLE;
-        state.reply_route = ROUTE_MAIN;
-    }
+    void SetUp() override { open_idle(function_modules()); }
     void recv(const QByteArray& m) { link->recv_message(m); }
     // Commands stored and not yet written, oldest first, as log lines.
     QStringList queued() const

@@ -1,6 +1,6 @@
 // The program's function registrations, each found through the list: code, batch name, route,
 // windows, toolbar actions, batches, end-of-run toolbar state; and the toolbar keys' actions.
-#include "link/link_fakes.h"
+#include "fakes.h"
 
 #include "core/codes.h"
 #include "core/function_module.h"
@@ -36,16 +36,17 @@ const ModuleCase module_cases[] = {
       A::Color},
      true, true, true, "toolbar_enable_spectrum"},
     {"Timescan", FUNC_TIMESCAN, "TIMESCAN", ROUTE_TIMESCAN, "frmTimescan", "dlgTimescan",
-     {A::Zero, A::Read, A::Stop, A::Auto, A::Peak, A::Smooth}, false, false, true, "toolbar_enable_timescan"},
-    {"Kinetic", FUNC_KINETIC, "KINETIC", ROUTE_KINETIC, "frmKinetic", "dlgKinetic", {A::Zero, A::Read, A::Stop, A::Auto},
-     false, false, true, "toolbar_enable_kinetic"},
+     {A::Zero, A::Read, A::Stop, A::Auto, A::Peak, A::Smooth, A::Zoom, A::Original, A::Color}, true, true, true,
+     "toolbar_enable_timescan"},
+    {"Kinetic", FUNC_KINETIC, "KINETIC", ROUTE_KINETIC, "frmKinetic", "dlgKinetic",
+     {A::Zero, A::Read, A::Stop, A::Auto, A::Zoom, A::Original}, true, true, true, "toolbar_enable_kinetic"},
     {"Quantitative", FUNC_QUANTITATIVE, "QUANTITATIVE", ROUTE_QUANT, "frmQuant", "dlgQuant", {A::Zero, A::Read},
-     false, false, true, "toolbar_enable_quant"},
+     true, true, true, "toolbar_enable_quant"},
     {"Verify", FUNC_VERIFY, "", 0, "frmVerify", "", {A::Read}, true, false, false, "toolbar_enable_656"},
-    {"Protein", FUNC_PROTEIN, "PROTEIN", ROUTE_PROTEIN, "frmProtein", "dlgProtein", {A::Zero, A::Read}, false, false,
+    {"Protein", FUNC_PROTEIN, "PROTEIN", ROUTE_PROTEIN, "frmProtein", "dlgProtein", {A::Zero, A::Read}, true, true,
      true, "toolbar_enable_quant"},
     {"Timescan2", FUNC_TIMESCAN2, "TIMESCAN2", ROUTE_TIMESCAN2, "frmTimescan2", "dlgTimescan",
-     {A::Zero, A::Read, A::Stop, A::Auto}, false, false, true, "toolbar_enable_timescan2"},
+     {A::Zero, A::Read, A::Stop, A::Auto, A::Zoom, A::Original}, true, true, true, "toolbar_enable_timescan2"},
 };
 
 class Registration : public ::testing::TestWithParam<ModuleCase> {};

@@ -3,6 +3,7 @@
 
 #include "photometry/dlgPhotometry.h"
 #include "platform/grid.h"
+#include "dialog_input.h"
 #include "layout_check.h"
 
 #include <QApplication>
@@ -18,26 +19,6 @@
 
 namespace taviro::test {
 namespace {
-
-void focus_in(QWidget* w)
-{
-    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &e);
-}
-
-void focus_out(QWidget* w)
-{
-    QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &e);
-}
-
-// Types a text and leaves the box, as the operator tabbing on.
-void enter(QLineEdit* box, const QString& text)
-{
-    focus_in(box);
-    box->setText(text);
-    focus_out(box);
-}
 
 class PhotometryDialog : public PhotometryFixture {
 protected:

@@ -3,7 +3,7 @@
 // registry that loads the real result window, and scripted prompts that fail the test on a
 // surprise box.
 
-#include "link/link_fakes.h"
+#include "fakes.h"
 
 #include "core/codes.h"
 #include "core/defaults.h"

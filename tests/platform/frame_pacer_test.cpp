@@ -5,10 +5,13 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace taviro {
 namespace {
@@ -102,6 +105,84 @@ TEST_F(FramePacing, WidgetGoneWhileHeldIsForgotten)
     QTest::qWait(3 * kFrameMs);  // the frame ends with nothing left to release
     auto other = std::make_unique<QLabel>("other");
     EXPECT_FALSE(paint_held(other.get()));
+}
+
+// A widget that logs the region of each of its paints.
+class RegionLog : public QWidget {
+public:
+    std::vector<QRegion> painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override { painted.push_back(event->region()); }
+};
+
+// Rectangles asked for within a frame paint at its end, together and alone: the rest of the
+// widget is not painted again. After a quiet frame the first one paints at once.
+TEST(FramePacingRegions, RectanglesAskedForPaintAloneOnceAFrame)
+{
+    RegionLog w;
+    w.resize(300, 200);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(3 * kFrameMs);  // a quiet frame: nothing held
+    w.painted.clear();
+
+    pace_update(&w, QRect(10, 0, 4, 200));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.painted.size(), 1u);
+    EXPECT_EQ(w.painted[0], QRegion(10, 0, 4, 200));
+
+    // Within the frame: held, then painted as their union at the frame's end.
+    pace_update(&w, QRect(14, 0, 4, 200));
+    pace_update(&w, QRect(18, 0, 4, 200));
+    EXPECT_TRUE(paint_held(&w));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.painted.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(&w); }, 1000));
+    QTest::qWait(kFrameMs);
+    ASSERT_EQ(w.painted.size(), 2u);
+    EXPECT_EQ(w.painted[1], QRegion(14, 0, 8, 200));
+
+    // Released, a held rectangle paints before the frame ends.
+    pace_update(&w, QRect(30, 0, 4, 200));
+    ASSERT_TRUE(paint_held(&w));
+    release_paint(&w);
+    EXPECT_FALSE(paint_held(&w));
+    w.repaint(QRect(30, 0, 4, 200));
+    EXPECT_EQ(w.painted.back(), QRegion(30, 0, 4, 200));
+}
+
+// A stream of rectangles asked for every millisecond paints at most once a frame, and the last
+// one reaches the screen.
+TEST(FramePacingRegions, StreamPaintsOnceAFrameAndEndsWithTheLast)
+{
+    RegionLog w;
+    w.resize(300, 200);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(3 * kFrameMs);
+    w.painted.clear();
+
+    QElapsedTimer clock;
+    clock.start();
+    int x = 0;
+    while (clock.elapsed() < 300 && x < 290) {
+        pace_update(&w, QRect(x++, 0, 1, 200));
+        QCoreApplication::processEvents();
+        QTest::qSleep(1);
+    }
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(&w); }, 1000));
+    QTest::qWait(2 * kFrameMs);
+
+    ASSERT_GE(w.painted.size(), 2u);
+    EXPECT_LE(qint64(w.painted.size()), elapsed / kFrameMs + 3);
+    QRegion all;
+    for (const QRegion& r : w.painted) {
+        EXPECT_LT(r.boundingRect().width(), 100) << "a paint reaches beyond the rectangles asked for";
+        all += r;
+    }
+    EXPECT_EQ(all, QRegion(0, 0, x, 200));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "protein_fixture.h"
 
+#include "dialog_input.h"
+
 #include "layout_check.h"
 #include "platform/window_units.h"
 #include "protein/protein_assays.h"
@@ -38,12 +40,6 @@ protected:
         return *dlg;
     }
     TextTableModel& table() { return dialog().standards_table(); }
-    void leave(QLineEdit* box, const QString& text)
-    {
-        box->setText(text);
-        QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(box, &e);
-    }
     // The standard number first (its change rebuilds the table), then fit tab and cells.
     struct Setup {
         const char* number;

@@ -10,7 +10,8 @@
 #include "protein/dlgProtein.h"
 #include "protein/protein_setup.h"
 #include "protein/protein_window.h"
-#include "quant/text_table_model.h"
+#include "platform/text_table_model.h"
+#include "prompted_state.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +40,9 @@ private:
     SharedState& state_;
 };
 
-class ProteinFixture : public ::testing::Test {
+class ProteinFixture : public PromptedState {
 protected:
-    ProteinFixture() : window(state)
-    {
-        set_protein_defaults(state.protein_state);
-        state.current_function = FUNC_PROTEIN;
-    }
-    void TearDown() override { expect_prompts_settled(prompts); }
+    ProteinFixture() : PromptedState(FUNC_PROTEIN), window(state) { set_protein_defaults(state.protein_state); }
 
     // A prepared run of n standards of R replicates with these concentrations, Rs sample replicates.
     void prepare(int n, int R, int Rs, const std::vector<double>& conc, int fit_type = 2)
@@ -69,8 +65,6 @@ protected:
         return out;
     }
 
-    ScriptedPrompts prompts;
-    SharedState state;
     FakeProteinWindow window;
 };
 

@@ -1,5 +1,5 @@
 // The quantitation and protein readings through the link: the zero, then the mean of ten.
-#include "link/link_fixture.h"
+#include "link_fixture.h"
 
 #include "protein/protein_module.h"
 #include "quant/quant_module.h"
@@ -12,13 +12,7 @@ namespace {
 // The link on the in-memory line with the quantitation and protein registrations only.
 class Dispatcher : public LinkFixture {
 protected:
-    void SetUp() override
-    {
-        modules = {&quant_module(), &protein_module()};
-        open();
-        state.current_function = FUNC_IDLE;
-        state.reply_route = ROUTE_MAIN;
-    }
+    void SetUp() override { open_idle({&quant_module(), &protein_module()}); }
 };
 
 TEST_F(Dispatcher, QuantAndProteinZeroThenMeans)

@@ -3,6 +3,8 @@
 
 #include "quant_fixture.h"
 
+#include "dialog_input.h"
+
 #include "quant/standards_grid.h"
 #include "platform/window_units.h"
 
@@ -50,12 +52,7 @@ protected:
             out << table().text(r, c);
         return out;
     }
-    void leave_wavelength(const QString& text)
-    {
-        dialog().cmbInst->setEditText(text);
-        QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(dialog().cmbInst->lineEdit(), &e);
-    }
+    void leave_wavelength(const QString& text) { leave(dialog().cmbInst->lineEdit(), text); }
     // The standard number first (its change rebuilds the table), then type, fit tab and cells.
     struct Setup {
         const char* number;

@@ -12,6 +12,7 @@
 #include "quant/quant_setup.h"
 #include "quant/quant_window.h"
 #include "platform/text_table_model.h"
+#include "prompted_state.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -47,17 +48,10 @@ private:
     SharedState& state_;
 };
 
-class QuantFixture : public ::testing::Test {
+class QuantFixture : public PromptedState {
 protected:
-    QuantFixture() : window(state)
-    {
-        set_quant_defaults(state.quant_state);
-        state.current_function = FUNC_QUANTITATIVE;
-    }
-    void TearDown() override { expect_prompts_settled(prompts); }
+    QuantFixture() : PromptedState(FUNC_QUANTITATIVE), window(state) { set_quant_defaults(state.quant_state); }
 
-    ScriptedPrompts prompts;
-    SharedState state;
     FakeQuantWindow window;
 };
 

@@ -67,11 +67,12 @@ TEST_F(QuantSetup, ReadAbsShowsConcentrationsAndWaitsForReadings)
     EXPECT_EQ(q.conc_axis_max, 2);
     EXPECT_EQ(q.ka, ka);
     EXPECT_TRUE(window.pic.ops().empty());  // no curve until the standards are read
-    // The samples are cleared; their marks and row count wait for the next sample.
+    // The samples are cleared with their row count; the marks wait for the next sample.
     EXPECT_EQ(q.sample_count, 0);
     EXPECT_EQ(window.fgdSample.text(1, 1), "");
     EXPECT_EQ(window.fgdSample.text(0, 0), "No.");
-    EXPECT_EQ(q.sample_row_count, 7);
+    EXPECT_EQ(q.sample_row_count, 0);
+    EXPECT_FALSE(q.curve_valid);
     EXPECT_TRUE(state.valley_rows[2].selected);
 }
 

@@ -1,5 +1,5 @@
 // The shared spreadsheet export: name rules, replace question, errors, a workbook read back.
-#include "link/link_fakes.h"
+#include "fakes.h"
 
 #include "platform/data_folder.h"
 #include "platform/scripted_prompts.h"

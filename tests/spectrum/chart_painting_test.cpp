@@ -2,6 +2,7 @@
 // scan's live plot reaches the screen once a frame, ending with every point shown.
 
 #include "counting_forms.h"
+#include "spectrum_setup.h"
 
 #include "chart/chart_picture.h"
 #include "spectrum/frmSpectrum.h"
@@ -14,6 +15,8 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,10 +31,7 @@ protected:
         init_colors(state);
         state.current_function = FUNC_SPECTRUM;
         state.forms = &forms;
-        s.start_wavelength = 400;
-        s.stop_wavelength = 800;
-        s.high_value = 3;
-        s.low_value = 0;
+        test::set_spectrum_400_800(s);
         w = std::make_unique<frmSpectrum>(state);
         forms.windows[FUNC_SPECTRUM] = w.get();
         w->set_form_visible(true);
@@ -48,7 +48,7 @@ protected:
 
     SharedState state;
     SpectrumState& s = state.spectrum_state;
-    test::TestForms forms;
+    test::FakeForms forms;
     ScriptedPrompts prompts;
     std::unique_ptr<frmSpectrum> w;
 };
@@ -174,6 +174,52 @@ TEST_F(ChartPainting, LivePlotReachesTheScreenOnceAFrame)
     for (const int c : {1, 140, 279, 280}) {
         const int row = value_row(state, s.plot_curve[c]);
         EXPECT_EQ(shown.pixelColor(60 + c, row).name(), color.name()) << "column " << c;
+    }
+}
+
+// Each point's paint covers the chart's new columns, not the whole picture; the strips together
+// bring every column of the curve to the screen.
+TEST_F(ChartPainting, LivePlotPaintsOnlyTheNewColumns)
+{
+    struct PaintRects : QObject {
+        std::vector<QRect> rects;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+            return false;
+        }
+    } log;
+
+    w->init();
+    s.curve_count = 1;
+    s.curve_state[1] = 2;
+    state.spectra[1].fill(0);
+    QTest::qWait(3 * kFrameMs);
+    w->picSpectrum->installEventFilter(&log);
+    for (int n = 0; n <= s.scan_points; ++n) {
+        state.spectra[1][s.scan_start + n - 320] = 0.5 + (n % 50) * 0.04;  // a saw across the rows
+        ++s.received_points;
+        w->draw_data();
+        QCoreApplication::processEvents();
+        QTest::qSleep(1);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(w->picSpectrum); }, 1000));
+    QTest::qWait(kFrameMs);
+    w->picSpectrum->removeEventFilter(&log);  // the grab below paints the whole picture
+    const QImage shown = screen();
+
+    ASSERT_GE(log.rects.size(), 2u);
+    QRegion painted;
+    for (const QRect& r : log.rects) {
+        EXPECT_LT(r.width(), 120) << "a live point repainted " << r.width() << " columns";
+        painted += r;
+    }
+    const QColor color = curve_color(state, 1);
+    for (int c = 1; c <= kLastColumn; ++c) {
+        const int row = value_row(state, s.plot_curve[c]);
+        ASSERT_TRUE(painted.contains(QPoint(60 + c, row))) << "column " << c;
+        ASSERT_EQ(shown.pixelColor(60 + c, row).name(), color.name()) << "column " << c;
     }
 }
 

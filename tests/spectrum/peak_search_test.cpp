@@ -4,6 +4,7 @@
 #include "spectrum/spectrum_peaks.h"
 
 #include "core/shared_state.h"
+#include "spectrum_setup.h"
 #include "platform/recording_surface.h"
 #include "platform/scripted_prompts.h"
 
@@ -18,12 +19,7 @@ class PeakSearch : public ::testing::Test {
 protected:
     PeakSearch()
     {
-        s.measure_mode = 0;
-        s.start_wavelength = 400;
-        s.stop_wavelength = 800;
-        s.display_start = 400;
-        s.display_stop = 800;
-        s.display_span = 400;
+        test::show_400_800_abs(s);
         s.display_high = 2;
         s.display_low = 0;
     }

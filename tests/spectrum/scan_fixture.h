@@ -3,7 +3,8 @@
 // timer and wait window stepped by the test, the spectrum registration and window for the
 // dispatcher.
 
-#include "../link/sim_link_fixture.h"
+#include "sim_link_fixture.h"
+#include "spectrum_setup.h"
 
 #include "chart/chart_picture.h"
 #include "spectrum/frmSpectrum.h"
@@ -18,20 +19,6 @@
 
 namespace taviro::test {
 
-// The registry with the real spectrum window.
-class SpectrumForms : public Forms {
-public:
-    ResultWindow* window = nullptr;
-    std::function<void()> on_hide_wait_window;
-    ResultWindow* result_window(int16_t code, bool) override { return code == FUNC_SPECTRUM ? window : nullptr; }
-    SystemSetupProcs* system_setup() override { return nullptr; }
-    void hide_wait_window() override
-    {
-        if (on_hide_wait_window)
-            on_hide_wait_window();
-    }
-};
-
 class ScanFixture : public SimLinkFixture {
 protected:
     ScanFixture()
@@ -40,23 +27,17 @@ protected:
         open();
         start_sim(11);
         init_colors(state);
-        state.forms = &spectrum_forms;
         state.comm = &link->serial();
-        spectrum_forms.on_hide_wait_window = [this] { link->hide_wait_window(); };
-        // Band darks as the start-up sequence leaves them.
-        for (int b = 0; b < 5; ++b)
-            state.band_dark[b] = int32_t(sim::Optics::dark_by_gain[sim::Optics::gain_of_band[b]]);
+        set_band_darks();
         SpectrumState& s = state.spectrum_state;
-        s.start_wavelength = 400;
-        s.stop_wavelength = 800;
-        s.low_value = 0;
-        s.high_value = 3;
+        set_spectrum_400_800(s);
         s.scan_speed = 1;
         s.overlay_screen = 1;
         state.current_function = FUNC_SPECTRUM;
         state.reply_route = ROUTE_MAIN;
         window = std::make_unique<frmSpectrum>(state);
-        spectrum_forms.window = window.get();
+        // The registry hands out the real spectrum window.
+        forms.windows[FUNC_SPECTRUM] = window.get();
     }
     ~ScanFixture() override
     {
@@ -86,7 +67,6 @@ protected:
         return s.received_points > s.scan_points;
     }
 
-    SpectrumForms spectrum_forms;
     std::unique_ptr<frmSpectrum> window;
 };
 

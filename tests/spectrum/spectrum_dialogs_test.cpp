@@ -1,6 +1,6 @@
 // The spectrum parameter dialog, driven offscreen.
 
-#include "counting_forms.h"
+#include "spectrum_setup.h"
 
 #include "spectrum/dlgSpectrum.h"
 
@@ -19,31 +19,7 @@
 namespace taviro {
 namespace {
 
-class Dialogs : public ::testing::Test {
-protected:
-    Dialogs()
-    {
-        state.forms = &forms;
-        for (int16_t code : {FUNC_SPECTRUM, FUNC_TIMESCAN, FUNC_KINETIC, FUNC_TIMESCAN2})
-            forms.windows[code] = &windows[code];
-        SpectrumState& s = state.spectrum_state;
-        s.start_wavelength = 400;
-        s.stop_wavelength = 800;
-        s.high_value = 3;
-        s.low_value = 0;
-        s.scan_speed = 1;
-        s.overlay_screen = 1;
-        s.display_start = 400;
-        s.display_stop = 800;
-        s.display_high = 3;
-        s.report_text = {"My laboratory", "Sample", "Operator", ""};
-    }
-
-    SharedState state;
-    test::TestForms forms;
-    std::map<int16_t, test::CountingWindow> windows;
-    ScriptedPrompts prompts;
-};
+using Dialogs = test::ChartWindowsFixture;
 
 // ---- dlgSpectrum ---------------------------------------------------------------------------
 

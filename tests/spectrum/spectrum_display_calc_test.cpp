@@ -1,6 +1,7 @@
 // The spectrum chart's computations without widgets: column mapping, zooms, curve drawing, store.
 
 #include "spectrum/spectrum_display_calc.h"
+#include "spectrum_setup.h"
 #include "chart/mark_lists.h"
 #include "spectrum/spectrum_store.h"
 
@@ -18,10 +19,7 @@ protected:
     SpectrumDisplay()
     {
         init_colors(state);
-        s.start_wavelength = 400;
-        s.stop_wavelength = 800;
-        s.high_value = 3;
-        s.low_value = 0;
+        test::set_spectrum_400_800(s);
         init_spectrum(s);
     }
     void range(int start, int stop)

@@ -2,6 +2,7 @@
 // surface, one PDF read back and one workbook read back.
 
 #include "counting_forms.h"
+#include "spectrum_setup.h"
 
 #include "spectrum/dlgSpectrum.h"
 #include "spectrum/frmSpectrum.h"
@@ -66,10 +67,7 @@ protected:
         init_colors(state);
         SpectrumState& s = state.spectrum_state;
         s.measure_mode = 0;
-        s.start_wavelength = 400;
-        s.stop_wavelength = 800;
-        s.low_value = 0;
-        s.high_value = 3;
+        test::set_spectrum_400_800(s);
         s.scan_speed = 1;
         set_display(400, 800, 1, 0);
         s.curve_count = 1;
@@ -523,7 +521,7 @@ TEST_F(SpectrumReport, PrintedReportReadsBackFromPdf)
 
 TEST_F(SpectrumReport, WorkbookHoldsTablesThenShownCurves)
 {
-    test::TestForms forms;
+    test::FakeForms forms;
     state.forms = &forms;
     frmSpectrum window(state);  // its load empties the store: the curves follow
     SpectrumState& s = state.spectrum_state;

@@ -2,6 +2,7 @@
 // wavelength, lists and tabs, layout, and the curves on the chart canvas.
 
 #include "counting_forms.h"
+#include "spectrum_setup.h"
 #include "layout_check.h"
 
 #include "chart/dlgZoom.h"
@@ -37,10 +38,7 @@ protected:
         init_colors(state);
         state.current_function = FUNC_SPECTRUM;
         state.forms = &forms;
-        s.start_wavelength = 400;
-        s.stop_wavelength = 800;
-        s.high_value = 3;
-        s.low_value = 0;
+        test::set_spectrum_400_800(s);
         // Left from an earlier visit: the load empties it.
         s.curve_count = 3;
         state.spectra[1].fill(1);
@@ -70,7 +68,7 @@ protected:
 
     SharedState state;
     SpectrumState& s = state.spectrum_state;
-    test::TestForms forms;
+    test::FakeForms forms;
     ScriptedPrompts prompts;
     std::unique_ptr<frmSpectrum> w;
 };

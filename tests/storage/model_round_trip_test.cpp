@@ -1,6 +1,6 @@
 // A photometry result table stored as a data batch and loaded back through the storage frame
 // and the photometry registration, with no window at all: the table is a bare model.
-#include "link/link_fakes.h"
+#include "fakes.h"
 
 #include "core/codes.h"
 #include "core/database_access.h"

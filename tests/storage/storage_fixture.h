@@ -2,7 +2,7 @@
 // Fresh shared state, a fresh database file, the photometry and spectrum registrations with their
 // real windows behind a test host, and scripted prompts that fail the test on a surprise box.
 
-#include "link/link_fakes.h"
+#include "fakes.h"
 
 #include "core/codes.h"
 #include "core/database_access.h"

@@ -1,5 +1,7 @@
 #pragma once
-// Test doubles: a window registry by function code and result windows that count calls.
+// Result windows that count calls, for tests that hand them to the shared registry (fakes.h).
+
+#include "fakes.h"
 
 #include "core/forms.h"
 
@@ -19,16 +21,7 @@ struct CountingWindow : ResultWindow {
     QWidget* widget() override { return nullptr; }
 };
 
-class TestForms : public Forms {
-public:
-    std::map<int16_t, ResultWindow*> windows;
-    ResultWindow* result_window(int16_t code, bool) override
-    {
-        const auto it = windows.find(code);
-        return it == windows.end() ? nullptr : it->second;
-    }
-    SystemSetupProcs* system_setup() override { return nullptr; }
-    void hide_wait_window() override {}
-};
+// The registry of these tests is the shared one; the name stays for the tests that use it so.
+using TestForms = FakeForms;
 
 }  // namespace taviro::test

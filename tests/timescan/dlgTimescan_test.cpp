@@ -9,6 +9,7 @@
 #include "layout_check.h"
 #include "platform/scripted_prompts.h"
 #include "platform/window_units.h"
+#include "dialog_input.h"
 #include "test_env.h"
 #include "timescan/timescan_dialog_host.h"
 
@@ -49,33 +50,6 @@ private:
     SharedState& state_;
 };
 
-void focus_in(QWidget* w)
-{
-    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &e);
-}
-
-void focus_out(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason)
-{
-    QFocusEvent e(QEvent::FocusOut, reason);
-    QApplication::sendEvent(w, &e);
-}
-
-// Types a text and tabs on.
-void enter(QLineEdit* box, const QString& text)
-{
-    focus_in(box);
-    box->setText(text);
-    focus_out(box);
-}
-
-void enter(QComboBox* box, const QString& text)
-{
-    focus_in(box);
-    box->setEditText(text);
-    focus_out(box);
-}
-
 // The operator picks an entry of the measure mode list.
 void choose(QComboBox* box, int index)
 {
@@ -87,14 +61,6 @@ void choose(QComboBox* box, int index)
 void click_fixed_interval(dlgTimescan& d)
 {
     d.Check2->click();
-}
-
-QStringList items(const QComboBox* box)
-{
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list << box->itemText(i);
-    return list;
 }
 
 class TimescanDialog : public ::testing::Test {
@@ -327,12 +293,7 @@ TEST_F(TimescanDialog, MeasureModeRelabelsAndResetsTheRange)
 TEST_F(TimescanDialog, EnteringABoxSelectsItsText)
 {
     dlgTimescan dlg(state, &host);
-    for (QLineEdit* box : {dlg.txtInst[0], dlg.txtInst[5], dlg.txtReport[2]}) {
-        box->deselect();
-        focus_in(box);
-        QApplication::processEvents();
-        EXPECT_EQ(box->selectedText(), box->text());
-    }
+    expect_selects_on_entry({dlg.txtInst[0], dlg.txtInst[5], dlg.txtReport[2]});
 }
 
 TEST_F(TimescanDialog, FixedSpanOkChangeTest)

@@ -1,7 +1,8 @@
 // The time scans' readings through the link: the reading clock their registrations parametrise.
-#include "link/link_fixture.h"
+#include "link_fixture.h"
 
 #include "timescan/timescan_module.h"
+#include "timescan/timescan2_module.h"
 
 using namespace taviro;
 using namespace taviro::test;
@@ -11,13 +12,7 @@ namespace {
 // The link on the in-memory line with the time scans' registrations only.
 class Dispatcher : public LinkFixture {
 protected:
-    void SetUp() override
-    {
-        modules = {&timescan_module(), &timescan2_module()};
-        open();
-        state.current_function = FUNC_IDLE;
-        state.reply_route = ROUTE_MAIN;
-    }
+    void SetUp() override { open_idle({&timescan_module(), &timescan2_module()}); }
 };
 
 TEST_F(Dispatcher, FixedSpanTimeScanCountsDelayDown)

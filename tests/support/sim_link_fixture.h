@@ -5,6 +5,7 @@
 #include "link_fixture.h"
 
 #include "instrument-sim/memory_sim.h"
+#include "instrument-sim/optics.h"
 #include "link/message_queue.h"
 #include "platform/modal.h"
 
@@ -26,6 +27,13 @@ protected:
             ++waits;
             return run(wait.done, 60000);
         });
+    }
+
+    // The band darks as the start-up sequence leaves them with the simulated instrument.
+    void set_band_darks()
+    {
+        for (int b = 0; b < 5; ++b)
+            state.band_dark[b] = int32_t(sim::Optics::dark_by_gain[sim::Optics::gain_of_band[b]]);
     }
 
     // Simulated time in 1 ms steps, a link tick every 50 ms.

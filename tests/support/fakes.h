@@ -1,6 +1,6 @@
 #pragma once
-// Recording stand-ins for the main window and the window registry, for tests of code that
-// talks upward through MainForm and Forms; and instrument reply bytes.
+// The one recording stand-in for the main window and the one window registry, for every folder's
+// tests of code that talks upward through MainForm and Forms; and instrument reply bytes.
 
 #include "core/forms.h"
 #include "core/main_form.h"
@@ -187,8 +187,12 @@ public:
     }
 };
 
+// The window registry: the windows a test hands it in `windows`, else recording FakeWindows it
+// loads itself.
 class FakeForms : public Forms {
 public:
+    std::map<int16_t, ResultWindow*> windows;
+
     // Makes the window of a function loaded (or returns it when it is).
     FakeWindow& load(int16_t function_code)
     {
@@ -206,6 +210,8 @@ public:
 
     ResultWindow* result_window(int16_t function_code, bool load_it) override
     {
+        if (const auto given = windows.find(function_code); given != windows.end())
+            return given->second;
         if (load_it)
             return &load(function_code);
         return loaded(function_code);

@@ -3,7 +3,7 @@
 // writes is kept as log lines ("06 01 f4"). The functions' registrations the test gives in
 // `modules` (none by default) take the readings of their routes.
 
-#include "link_fakes.h"
+#include "fakes.h"
 
 #include "core/codes.h"
 #include "core/function_module.h"
@@ -67,6 +67,14 @@ protected:
     }
 
     void open() { ASSERT_TRUE(link->open_port(1, nullptr)); }
+    // The link open with these registrations, no function current and replies to the main window.
+    void open_idle(FunctionModules with)
+    {
+        modules = std::move(with);
+        open();
+        state.current_function = FUNC_IDLE;
+        state.reply_route = ROUTE_MAIN;
+    }
     // The instrument sends bytes; the receive events run at once.
     void deliver(const QByteArray& bytes)
     {

@@ -1,0 +1,539 @@
+// The kinetics result window: set-up, zero, the run of one sample, the rate fit on the chart,
+// cross-hair, track points, tables and layout.
+
+#include "kinetic/frmKinetic.h"
+
+#include "kinetic/kinetic_calc.h"
+#include "kinetic/kinetic_chart.h"
+#include "kinetic/kinetic_report.h"
+#include "kinetic/logging.h"
+
+#include "chart/chart_display.h"
+#include "chart/chart_picture.h"
+#include "chart/crosshair.h"
+#include "chart/mark_lists.h"
+#include "core/codes.h"
+#include "core/format.h"
+#include "core/helpers.h"
+#include "core/link_helpers.h"
+#include "core/main_form.h"
+#include "core/palette_scaling.h"
+#include "core/reading_conversion.h"
+#include "core/shared_state.h"
+#include "link/protocol.h"
+#include "platform/grid.h"
+#include "platform/prompts.h"
+#include "platform/window_units.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <algorithm>
+
+namespace taviro {
+
+namespace {
+
+constexpr int kTableRows = 101;  // the header and 100 rows
+constexpr int kRowsMax = 100;
+// The chart picture, twips: the plot, its axis texts and the fit's result text below it.
+constexpr int kPictureWidth = 5700;
+constexpr int kPictureHeight = 6600;
+constexpr int kPictureLeft = 75;
+constexpr int kPictureTop = 300;
+
+struct TableLayout {
+    std::array<const char*, 5> headers;
+    std::array<int, 5> widths;
+    int cols;
+};
+const TableLayout kTables[3] = {
+    {{"No.", "Time", "Org. Data", "Fit Data", nullptr}, {1500, 1000, 1000, 1000, 0}, 4},
+    {{"No.", "Time", "Value", "Diff.", nullptr}, {1500, 1500, 1500, 1500, 0}, 4},
+    {{"No.", "Lambda", "ABS0", "dABS/dT", "dC/dT"}, {1500, 1000, 1000, 1000, 1000}, 5},
+};
+
+const char* const kAskRestart = "Data number >100, restart from 1 ?";
+
+bool restart_from_one()
+{
+    return prompts().message(kAskRestart, "Warning", PromptIcon::None, PromptButtons::OkCancel) == PromptAnswer::Ok;
+}
+
+}  // namespace
+
+frmKinetic::frmKinetic(SharedState& state, QWidget* parent) : QWidget(parent), state_(state)
+{
+    setWindowTitle("Kinetic");
+    build_controls();
+    const int width = twips_to_px(this, 2 * (kPictureLeft + kPictureWidth + 150));
+    setMinimumSize(width, twips_to_px(this, kPictureTop + kPictureHeight));
+    resize(width, twips_to_px(this, kPictureTop + kPictureHeight + 150));
+
+    set_form_visible(false);
+    init();
+    shown_frame = 0;
+    init_data_area();
+    state_.kinetic_state.zoomed = true;
+    set_track(false);
+    picKinetic->move(twips_to_px(this, kPictureLeft), twips_to_px(this, kPictureTop));
+    picKinetic->set_picture_size(twips_to_px(this, kPictureWidth), twips_to_px(this, kPictureHeight));
+    draw_empty_chart();
+}
+
+frmKinetic::~frmKinetic() = default;
+
+void frmKinetic::build_controls()
+{
+    for (int i = 0; i < 2; ++i) {
+        cmdQuickPrint[i] = new QPushButton("Quick print", this);
+        cmdQuickPrint[i]->resize(twips_to_px(this, 1200), twips_to_px(this, 300));
+    }
+    connect(cmdQuickPrint[0], &QPushButton::clicked, this, [this] { QuickPrintGraph(); });
+    connect(cmdQuickPrint[1], &QPushButton::clicked, this, [this] { QuickPrintData(); });
+
+    picKinetic = new ChartPicture(this);
+    connect(picKinetic, &ChartPicture::mouse_down, this, &frmKinetic::picKinetic_MouseDown);
+    connect(picKinetic, &ChartPicture::mouse_move, this,
+            [this](Qt::MouseButtons, QPointF pos) { picKinetic_MouseMove(pos); });
+
+    tspData = new QTabBar(this);
+    tspData->addTab("Track data");
+    tspData->addTab("Sampled data");
+    tspData->addTab("Output data");
+    tspData->setExpanding(false);
+    connect(tspData, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0)
+            tspData_Click(index + 1);
+    });
+
+    Grid** grids[3] = {&fgdTrack, &fgdPeak, &fgdValley};
+    for (int i = 0; i < 3; ++i) {
+        Frame1[i] = new QFrame(this);
+        Frame1[i]->setFrameShape(QFrame::NoFrame);
+        Grid* g = new Grid(Frame1[i]);
+        g->set_rows(kTableRows);
+        g->set_cols(kTables[i].cols);
+        g->set_fixed_rows(1);
+        g->set_fixed_cols(1);
+        connect(g, &Grid::cell_clicked, this, [this, i](int row, int) { list_row_click(i, row); });
+        *grids[i] = g;
+    }
+    for (int i = 0; i < 2; ++i)
+        lblValue[i] = new QLabel(this);
+    // The second read-out is never written here.
+    lblValue[1]->hide();
+}
+
+// ---- the display ---------------------------------------------------------------------------
+
+void frmKinetic::set_form_visible(bool flag_visible)
+{
+    picKinetic->setVisible(flag_visible);
+    tspData->setVisible(flag_visible);
+    lblValue[0]->setVisible(flag_visible);
+    Frame1[0]->setVisible(flag_visible);
+    Frame1[1]->hide();
+    Frame1[2]->hide();
+}
+
+void frmKinetic::init()
+{
+    KineticState& k = state_.kinetic_state;
+    k.display_high = k.high_value;
+    k.display_low = k.low_value;
+}
+
+void frmKinetic::write_headers(Grid* grid, int index)
+{
+    const TableLayout& t = kTables[index];
+    grid->clear_texts();
+    for (int c = 0; c < t.cols; ++c) {
+        grid->set_col_width(c, t.widths[c]);
+        grid->set_text(0, c, t.headers[c]);
+    }
+}
+
+void frmKinetic::init_data_area()
+{
+    KineticState& k = state_.kinetic_state;
+    k.track_row_count = 0;
+    k.peak_row_count = 0;
+    k.sample_count = 0;
+    write_headers(fgdTrack, 0);
+    write_headers(fgdPeak, 1);
+    write_headers(fgdValley, 2);
+}
+
+void frmKinetic::draw_empty_chart()
+{
+    draw_chart_frame(state_, picKinetic->canvas(), this);
+    picKinetic->refresh();
+}
+
+void frmKinetic::clear_form()
+{
+    KineticState& k = state_.kinetic_state;
+    clear_kinetic_data(state_);
+    if (state_.main_form)
+        state_.main_form->toolbar_enable_function();
+    init();
+    write_headers(fgdTrack, 0);
+    write_headers(fgdPeak, 1);
+    write_headers(fgdValley, 2);
+    k.track_row_count = 0;
+    k.peak_row_count = 0;
+    k.sample_count = 0;
+    k.run_count = 0;
+    draw_empty_chart();
+}
+
+void frmKinetic::set_track(bool flag_visible)
+{
+    place_crosshair(*picKinetic, flag_visible, false);
+    picKinetic->refresh();
+}
+
+void frmKinetic::reset_value_labels()
+{
+    const int left = twips_to_px(this, 75);
+    const int right = cmdQuickPrint[0]->x() - twips_to_px(this, 75);
+    lblValue[0]->setGeometry(left, twips_to_px(this, 30), std::max(right - left, 1), lblValue[0]->fontMetrics().height() + 2);
+    lblValue[1]->clear();
+}
+
+void frmKinetic::set_value_caption(const QString& caption)
+{
+    lblValue[0]->setText(caption);
+}
+
+void frmKinetic::zoom_auto()
+{
+    KineticState& k = state_.kinetic_state;
+    k.zoomed = true;
+    // Every point counts, the lead-in and lead-out too; the values are ABS.
+    const ValueRange range = auto_value_range(k.org_data, 0);
+    k.display_high = range.high;
+    k.display_low = range.low;
+}
+
+void frmKinetic::zoom_data()
+{
+    draw_chart_frame(state_, picKinetic->canvas(), this);
+    draw_trace(state_, picKinetic->canvas());
+    draw_cross(state_.kinetic_state.sampling_number);
+    calculate();
+    draw_linear_fit();
+    picKinetic->refresh();
+}
+
+// ---- the rate fit --------------------------------------------------------------------------
+
+void frmKinetic::draw_cross(int divide)
+{
+    const std::vector<SampledPoint> points = store_sampled_points(state_, divide);
+    write_headers(fgdPeak, 1);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const QStringList cells = sampled_row_texts(int(i) + 1, points[i], i > 0 ? &points[i - 1] : nullptr);
+        for (int c = 0; c < cells.size(); ++c)
+            fgdPeak->set_text(int(i) + 1, c, cells[c]);
+    }
+    draw_sampled_marks(state_, picKinetic->canvas());
+    picKinetic->refresh();
+}
+
+void frmKinetic::calculate()
+{
+    calculate_rate_fit(state_.kinetic_state);
+    draw_fit_text(state_.kinetic_state, picKinetic->canvas());
+    picKinetic->refresh();
+}
+
+void frmKinetic::draw_linear_fit()
+{
+    fill_fit_data(state_.kinetic_state);
+    draw_fit_line(state_, picKinetic->canvas());
+    picKinetic->refresh();
+}
+
+// ---- the run -------------------------------------------------------------------------------
+
+void frmKinetic::zero()
+{
+    KineticState& k = state_.kinetic_state;
+    k.zero_done = false;
+    state_.target_wavelength = val(k.wavelength_text);
+    state_.target_wavelength_nm = int16_t(round_to_long(state_.target_wavelength));
+    if (restart_link(state_) && state_.main_form)
+        state_.main_form->send_message(CMD_GOTO_ZERO);
+    if (state_.main_form)
+        state_.main_form->set_panel_text(2, "0.000A");
+    set_crosshair_visible(*picKinetic, false);
+    picKinetic->refresh();
+}
+
+void frmKinetic::show_zero()
+{
+    KineticState& k = state_.kinetic_state;
+    if (!k.zero_done) {
+        k.zero_done = true;
+        if (state_.main_form)
+            state_.main_form->toolbar_enable_function();
+    }
+    state_.reply_route = ROUTE_MAIN;
+}
+
+void frmKinetic::read()
+{
+    KineticState& k = state_.kinetic_state;
+    // The output table holds 100 samples.
+    if (k.sample_count >= kRowsMax) {
+        if (!restart_from_one()) {
+            state_.reply_route = ROUTE_MAIN;
+            if (state_.main_form)
+                state_.main_form->set_panel_text(6, "OK");
+            return;
+        }
+        clear_form();
+    }
+    if (state_.main_form)
+        state_.main_form->toolbar_enable_stop();
+    ++k.run_count;
+    init();
+    k.track_row_count = 0;
+    k.peak_row_count = 0;
+    write_headers(fgdTrack, 0);
+    write_headers(fgdPeak, 1);
+    draw_empty_chart();
+    // A batch load sets the times without the dialog's OK.
+    set_run_times(k);
+    state_.target_wavelength = val(k.wavelength_text);
+    k.point_index = 0;
+    k.tick_count = 0;
+    state_.target_wavelength_nm = int16_t(round_to_long(state_.target_wavelength));
+    if (restart_link(state_) && state_.main_form)
+        state_.main_form->send_message(CMD_GOTO_READ);
+    set_crosshair_visible(*picKinetic, false);
+    picKinetic->refresh();
+}
+
+void frmKinetic::show_data(double value)
+{
+    KineticState& k = state_.kinetic_state;
+    if (sample_complete(k.point_index))
+        return;
+    const auto raw = int32_t(value);
+    const int32_t dark = get_band_dark(state_);
+    const int nm = state_.target_wavelength_nm;
+    const ReadingConversion r =
+        nm >= 320 && nm - 320 < int(state_.reference_signal.size())
+            ? convert_reading(raw, dark, state_.reference_signal[nm - 320])
+            : convert_with_transmittance(raw, dark, k.transmittance);
+    k.signal = r.signal;
+    k.transmittance = r.transmittance;
+    k.absorbance = r.absorbance;
+    k.org_data[k.point_index] = k.absorbance;
+    if (point_drawn(k.lag_time, k.rate_time, k.point_index))
+        draw_data(k.point_index);
+    ++k.point_index;
+    k.point_time = point_time_after_delay(k.lag_time, k.rate_time, k.point_index);
+    if (state_.main_form) {
+        state_.main_form->set_panel_text(1, format_number(k.point_time, "###0.0sec"));
+        state_.main_form->set_panel_text(2, format_number(k.absorbance, "#0.000") + "A");
+    }
+    if (sample_complete(k.point_index)) {
+        if (state_.main_form)
+            state_.main_form->set_panel_text(6, "OK");
+        finish_sample();
+    }
+}
+
+void frmKinetic::draw_data(int now_num)
+{
+    draw_trace_segment(state_, picKinetic->canvas(), now_num);
+    picKinetic->refresh();
+}
+
+void frmKinetic::finish_sample()
+{
+    KineticState& k = state_.kinetic_state;
+    if (state_.main_form) {
+        state_.main_form->set_panel_text(6, "OK");
+        state_.main_form->toolbar_enable_kinetic();
+    }
+    if (k.auto_zoom == 1) {
+        zoom_auto();
+        zoom_data();
+    }
+    if (state_.main_form)
+        state_.main_form->set_panel_text(1, format_number(val(k.wavelength_text), "###0nm"));
+    draw_cross(k.sampling_number);
+    calculate();
+    draw_linear_fit();
+    // Past 100 samples the table has no row; read asks before it gets there.
+    if (k.sample_count < kRowsMax) {
+        const QStringList cells = output_row_texts(k.sample_count + 1, k);
+        for (int c = 0; c < cells.size(); ++c)
+            fgdValley->set_text(k.sample_count + 1, c, cells[c]);
+        state_.valley_rows[k.sample_count].selected = true;
+        ++k.sample_count;
+    }
+    state_.reply_route = ROUTE_MAIN;
+    set_track(true);
+}
+
+// ---- mouse, tables, tabs -------------------------------------------------------------------
+
+void frmKinetic::picKinetic_MouseMove(QPointF pos)
+{
+    if (state_.measuring)
+        return;
+    const double x = pos.x();
+    const double y = pos.y();
+    if (x < kPlotLeft || x > kPlotRight || y < kPlotTop || y > kPlotBottom)
+        return;
+    KineticState& k = state_.kinetic_state;
+    const int c = column_at_x(x);
+    const int row = GetPixelY(state_, k.org_data[c], k.display_high, k.display_low);
+    auto& lines = picKinetic->linTrack;
+    if (lines[0].visible) {
+        move_crosshair(*picKinetic, x, row, false);
+        k.point_time = kinetic_time_at_x(k, x);
+        lblValue[0]->setText("Time= " + format_number(k.point_time, "###0.0sec  ") + "Org. Data= " +
+                             format_number(k.org_data[c], "#0.000") + "  " + "Fit Data= " +
+                             format_number(k.fit_data[c], "#0.000"));
+    } else {
+        lines[1].line = QLine(lines[1].line.x1(), row, lines[1].line.x2(), row);
+    }
+    picKinetic->refresh();
+}
+
+void frmKinetic::picKinetic_MouseDown(Qt::MouseButton button, QPointF pos)
+{
+    if (state_.measuring || button != Qt::RightButton)
+        return;
+    const double x = pos.x();
+    // Outside the plot's columns there is no point to track.
+    if (x < kPlotLeft || x > kPlotRight)
+        return;
+    KineticState& k = state_.kinetic_state;
+    if (k.track_row_count >= kRowsMax) {
+        if (!restart_from_one())
+            return;
+        k.track_row_count = 0;
+        write_headers(fgdTrack, 0);
+        zoom_data();
+    }
+    const int n = k.track_row_count + 1;
+    fgdTrack->set_text(n, 0, row_number_text(n, true));
+    k.point_time = kinetic_time_at_x(k, x);
+    fgdTrack->set_text(n, 1, format_number(k.point_time, "#0.0sec"));
+    const int c = column_at_x(x);
+    fgdTrack->set_text(n, 2, format_number(k.org_data[c], "#0.000") + "A");
+    fgdTrack->set_text(n, 3, format_number(k.fit_data[c], "#0.000") + "A");
+    const int y = GetPixelY(state_, k.org_data[c], k.display_high, k.display_low);
+    draw_track_mark(picKinetic->canvas(), x, y);
+    state_.track_rows[n - 1] = {true, int16_t(c), int16_t(y)};
+    k.track_row_count = int16_t(std::min(n, kRowsMax));
+    picKinetic->refresh();
+}
+
+void frmKinetic::list_row_click(int list, int row)
+{
+    KineticState& k = state_.kinetic_state;
+    if (list == 0)
+        toggle_mark_row(*fgdTrack, state_.track_rows.data(), k.track_row_count, row);
+    else if (list == 2)
+        toggle_mark_row(*fgdValley, state_.valley_rows.data(), k.sample_count, row);
+}
+
+void frmKinetic::tspData_Click(int tab)
+{
+    if (tab < 1 || tab > 3 || tab == shown_frame + 1)
+        return;
+    tspData->setCurrentIndex(tab - 1);
+    Frame1[tab - 1]->show();
+    Frame1[shown_frame]->hide();
+    shown_frame = int16_t(tab - 1);
+}
+
+// ---- the window ----------------------------------------------------------------------------
+
+void frmKinetic::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isMinimized() || (state_.main_form && state_.main_form->widget() && state_.main_form->widget()->isMinimized()))
+        return;
+    auto px = [this](double twips) { return twips_to_px(this, twips); };
+    const double W = px_to_twips(this, width());
+    const double H = px_to_twips(this, height());
+    // The chart keeps its drawing size; the tables take the right half beside it.
+    const double tab_left = std::max(W / 2, double(kPictureLeft + kPictureWidth + 75));
+    const QRect tab(px(tab_left), px(300), std::max(px(W - tab_left - 75), 1), std::max(px(H - 300), 1));
+    tspData->setGeometry(tab.left(), tab.top(), tab.width(), tspData->sizeHint().height());
+    const int frame_top = tab.top() + std::max(px(400), tspData->sizeHint().height() + 1);
+    for (QFrame* f : Frame1)
+        f->setGeometry(tab.left() + px(100), frame_top, std::max(tab.width() - px(200), 1),
+                       std::max(tab.bottom() - px(100) - frame_top, 1));
+    for (Grid* g : {fgdTrack, fgdPeak, fgdValley})
+        g->setGeometry(0, 0, g->parentWidget()->width(), g->parentWidget()->height());
+    const int chart_right = px(kPictureLeft + kPictureWidth);
+    cmdQuickPrint[0]->move(chart_right - px(75) - cmdQuickPrint[0]->width(), 0);
+    cmdQuickPrint[1]->move(tab.left() + tab.width() - px(75) - cmdQuickPrint[1]->width(), 0);
+    reset_value_labels();
+}
+
+void frmKinetic::closeEvent(QCloseEvent* event)
+{
+    state_.current_function = FUNC_IDLE;
+    // A zero or a sample in progress ends: later readings go to the main window.
+    if (state_.reply_route == ROUTE_KINETIC) {
+        state_.reply_route = ROUTE_MAIN;
+        if (state_.main_form)
+            state_.main_form->toolbar_enable_function();
+    }
+    event->accept();
+}
+
+// ---- reports, quick prints, export ---------------------------------------------------------
+
+KineticReportInput frmKinetic::report_input() const
+{
+    KineticReportInput input;
+    input.header = report_texts ? report_texts() : state_.kinetic_state.report_text;
+    input.track = &fgdTrack->table();
+    input.peak = &fgdPeak->table();
+    input.valley = &fgdValley->table();
+    return input;
+}
+
+void frmKinetic::print_report()
+{
+    kinetic_print_report(state_, report_input());
+}
+
+void frmKinetic::report_make(double zoom_factor)
+{
+    kinetic_report_make(state_, float(zoom_factor), report_input());
+}
+
+void frmKinetic::ExportExcel()
+{
+    ExportOptions options;  // a blank name ends the export silently
+    options.main_form = state_.main_form;
+    export_sheets(kinetic_sheets(state_, report_input()), options);
+}
+
+void frmKinetic::QuickPrintGraph()
+{
+    kinetic_quick_print_graph(state_);
+}
+
+void frmKinetic::QuickPrintData()
+{
+    kinetic_quick_print_data(state_, report_input(), shown_frame + 1);
+}
+
+}  // namespace taviro

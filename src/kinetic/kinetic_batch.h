@@ -1,0 +1,38 @@
+#pragma once
+// The rows of a kinetics batch: 20 parameter rows; a data batch adds the 281 points of the trace
+// ('D') and the four cells of every output row ('V').
+
+#include "core/function_batches.h"
+#include "core/report_texts.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+namespace taviro {
+
+struct KineticState;
+struct SharedState;
+class TextTableModel;
+
+inline constexpr int kKineticParameterRows = 20;
+inline constexpr int kKineticTraceRows = 281;
+inline constexpr int kKineticOutputRowsMax = 100;
+
+QStringList kinetic_parameter_rows(const KineticState& k, const ReportTexts& report);
+// Reads the 20 rows into the parameter fields of `k`; false (and `k` untouched) when damaged:
+// a row missing or extra, a number that is none, a sampling number outside 2..99 or a rate time
+// outside 15..9999.
+bool read_kinetic_parameters(const QStringList& rows, KineticState* k);
+
+// The trace as 'D' rows 1..281.
+std::vector<BatchRow> kinetic_trace_rows(const KineticState& k);
+// The output cells (columns 1 to 4 of rows 1..sample_count) as 'V' rows 1, 2, ...
+std::vector<BatchRow> kinetic_output_rows(const KineticState& k, const TextTableModel* valley);
+
+// Checks the stored trace (exactly 281 numbers) and output cells (groups of four, at most 100).
+bool read_kinetic_trace(const std::vector<StoredRow>& rows, std::array<double, 281>* trace);
+bool read_kinetic_outputs(const QStringList& cells, std::vector<QStringList>* rows);
+
+}  // namespace taviro

@@ -1,0 +1,246 @@
+// Quantitation batch rows and their loading.
+#include "quant/quant_batch.h"
+
+#include "quant/dlgQuant.h"
+#include "quant/frmQuant.h"
+
+#include "core/batch_values.h"
+#include "core/codes.h"
+#include "core/forms.h"
+#include "core/format.h"
+#include "core/function_batches.h"
+#include "core/function_module.h"
+#include "core/shared_state.h"
+#include "platform/prompts.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <memory>
+
+namespace taviro {
+
+namespace {
+
+const QString kDialog = QStringLiteral("dlgQuant");
+
+// The rows both batches share up to the standards, the standards (n or n + 1 entries), and the
+// rows after them.
+QStringList rows_of(const QuantState& q, const ReportTexts& report, int entries)
+{
+    const int n = std::clamp<int>(q.standard_count, 0, kQuantMaxStandards);
+    QStringList rows;
+    rows << q.wavelength_text << double_text(q.low_value) << double_text(q.high_value) << q.unit
+         << integer_text(q.standard_count) << integer_text(q.fit_type) << integer_text(q.standard_type);
+    for (int i = 0; i < n + entries; ++i)
+        rows << double_text(q.standard_conc[size_t(i)]);
+    for (int i = 0; i < n + entries; ++i)
+        rows << double_text(q.standard_abs[size_t(i)]);
+    rows << double_text(q.ka) << double_text(q.kb) << double_text(q.kc);
+    for (const QString& t : report)
+        rows << t;
+    rows << integer_text(q.print_date) << integer_text(q.print_page_number) << integer_text(q.print_parameter)
+         << integer_text(q.print_standard_data);
+    return rows;
+}
+
+// Reads the shared rows; `extra` is 1 for the parameter batch's origin entry, 0 for a data
+// batch, whose standards come back rounded to three decimals.
+void read_rows(BatchReader& r, QuantState& q, int extra)
+{
+    q.wavelength_text = r.text();
+    q.low_value = r.number();
+    q.high_value = r.number();
+    q.unit = r.text();
+    q.standard_count = r.integer(1, kQuantMaxStandards);
+    // The dialog selects its option and fit tab by these.
+    q.fit_type = r.integer(1, 4);
+    q.standard_type = r.integer(0, 2);
+    if (!r.ok())
+        return;
+    const int n = q.standard_count;
+    auto standard = [&r, extra]() {
+        const double v = r.number();
+        return extra ? v : val(format_number(v, QStringLiteral("0.000")));
+    };
+    for (int i = 0; i < n + extra; ++i)
+        q.standard_conc[size_t(i)] = standard();
+    for (int i = 0; i < n + extra; ++i)
+        q.standard_abs[size_t(i)] = standard();
+    q.ka = r.number();
+    q.kb = r.number();
+    q.kc = r.number();
+    for (QString& t : q.report_text)
+        t = r.text();
+    q.print_date = r.integer();
+    q.print_page_number = r.integer();
+    q.print_parameter = r.integer();
+    q.print_standard_data = r.integer();
+}
+
+dlgQuant* dialog(SharedState& state)
+{
+    return state.forms ? qobject_cast<dlgQuant*>(state.forms->ensure_loaded(kDialog)) : nullptr;
+}
+
+class QuantLoad : public LoadedBatch {
+public:
+    QuantLoad(const QuantState& loaded, bool with_data) : loaded_(loaded), with_data_(with_data) {}
+    void take_parameters(SharedState& state) override { state.quant_state = loaded_; }
+    void show_data(SharedState& state, ResultWindow* window) override
+    {
+        if (!with_data_)
+            return;
+        QuantState& q = state.quant_state;
+        const int m = std::clamp<int>(loaded_.sample_count, 0, kQuantMaxSamples);
+        q.sample_count = int16_t(m);
+        q.sample_row_count = int16_t(m);
+        for (int i = 0; i < m; ++i) {
+            state.valley_rows[size_t(i)].selected = true;
+            q.sample_abs[size_t(i)] = loaded_.sample_abs[size_t(i)];
+            q.sample_conc[size_t(i)] = loaded_.sample_conc[size_t(i)];
+        }
+        auto* w = dynamic_cast<frmQuant*>(window);
+        if (w)
+            w->load_old_data();
+        // A refused refit leaves no curve to read samples with.
+        if (q.curve_valid)
+            prompts().message(QStringLiteral("Please press RUN to read samples!"), QStringLiteral("Information"),
+                              PromptIcon::Information);
+        if (w)
+            w->show_data_tab(2);
+    }
+
+private:
+    QuantState loaded_;
+    bool with_data_;
+};
+
+class QuantBatches : public FunctionBatches {
+public:
+    ReportTexts report_texts(SharedState& state) const override
+    {
+        dlgQuant* d = dialog(state);
+        if (!d)
+            return state.quant_state.report_text;
+        ReportTexts texts;
+        for (int i = 0; i < 4; ++i)
+            texts[size_t(i)] = d->txtReport[size_t(i)] ? d->txtReport[size_t(i)]->text() : QString();
+        return texts;
+    }
+    void reload_parameter(SharedState& state) const override
+    {
+        if (dlgQuant* d = dialog(state))
+            d->reload_parameter();
+    }
+    void after_parameter_load(SharedState& state) const override
+    {
+        const bool standards = state.quant_state.standard_type == 0;
+        prompts().message(standards ? QStringLiteral("Please press RUN to read standards!")
+                                    : QStringLiteral("Please press RUN to read samples!"),
+                          QStringLiteral("Information"), PromptIcon::Information);
+    }
+    QStringList parameter_rows(SharedState& state) const override
+    {
+        return quant_parameter_rows(state.quant_state, report_texts(state));
+    }
+    QStringList data_parameter_rows(SharedState& state) const override
+    {
+        return quant_data_parameter_rows(state.quant_state, report_texts(state));
+    }
+    std::vector<BatchRow> data_rows(SharedState& state) const override
+    {
+        const QStringList values = quant_sample_rows(state.quant_state);
+        std::vector<BatchRow> rows;
+        rows.reserve(size_t(values.size()));
+        for (int k = 0; k < values.size(); ++k)
+            rows.push_back({k + 1, values[k], QVariant()});
+        return rows;
+    }
+    std::unique_ptr<LoadedBatch> read(SharedState& state, const QStringList& parameters,
+                                      const std::vector<StoredRow>* data) const override
+    {
+        // Everything is read and checked before anything changes.
+        QuantState loaded = state.quant_state;
+        if (!data)
+            return read_quant_parameters(parameters, &loaded) ? std::make_unique<QuantLoad>(loaded, false) : nullptr;
+        if (!read_quant_data_parameters(parameters, &loaded))
+            return nullptr;
+        QStringList values;
+        for (const StoredRow& row : *data)
+            values << row.value;
+        if (!read_quant_samples(values, loaded.sample_count, &loaded))
+            return nullptr;
+        return std::make_unique<QuantLoad>(loaded, true);
+    }
+};
+
+}  // namespace
+
+QStringList quant_parameter_rows(const QuantState& q, const ReportTexts& report)
+{
+    return rows_of(q, report, 1);
+}
+
+QStringList quant_data_parameter_rows(const QuantState& q, const ReportTexts& report)
+{
+    QStringList rows = rows_of(q, report, 0);
+    rows << integer_text(q.sample_count);
+    return rows;
+}
+
+QStringList quant_sample_rows(const QuantState& q)
+{
+    QStringList rows;
+    const int m = std::clamp<int>(q.sample_count, 0, kQuantMaxSamples);
+    for (int i = 0; i < m; ++i)
+        rows << double_text(q.sample_abs[size_t(i)]) << double_text(q.sample_conc[size_t(i)]);
+    return rows;
+}
+
+bool read_quant_parameters(const QStringList& rows, QuantState* q)
+{
+    BatchReader r(rows);
+    QuantState loaded = *q;
+    read_rows(r, loaded, 1);
+    if (!r.complete())
+        return false;
+    *q = loaded;
+    return true;
+}
+
+bool read_quant_data_parameters(const QStringList& rows, QuantState* q)
+{
+    BatchReader r(rows);
+    QuantState loaded = *q;
+    read_rows(r, loaded, 0);
+    loaded.sample_count = r.integer(0, kQuantMaxSamples);
+    if (!r.complete())
+        return false;
+    loaded.sample_row_count = loaded.sample_count;
+    *q = loaded;
+    return true;
+}
+
+bool read_quant_samples(const QStringList& rows, int sample_count, QuantState* q)
+{
+    if (sample_count < 0 || sample_count > kQuantMaxSamples || rows.size() != 2 * sample_count)
+        return false;
+    BatchReader r(rows);
+    QuantState loaded = *q;
+    for (int i = 0; i < sample_count; ++i) {
+        loaded.sample_abs[size_t(i)] = r.number();
+        loaded.sample_conc[size_t(i)] = r.number();
+    }
+    if (!r.complete())
+        return false;
+    *q = loaded;
+    return true;
+}
+
+const FunctionBatches& quant_batches()
+{
+    static const QuantBatches batches;
+    return batches;
+}
+
+}  // namespace taviro

@@ -1,0 +1,621 @@
+// frmTimescan, the fixed-span time scan's result window.
+
+#include "frmTimescan.h"
+
+#include "timescan_calc.h"
+#include "timescan_display.h"
+#include "timescan_report.h"
+
+#include "chart/chart_display.h"
+#include "chart/chart_picture.h"
+#include "chart/crosshair.h"
+#include "chart/mark_lists.h"
+#include "core/codes.h"
+#include "core/format.h"
+#include "core/link_helpers.h"
+#include "core/main_form.h"
+#include "core/palette_scaling.h"
+#include "core/shared_state.h"
+#include "link/protocol.h"
+#include "platform/grid.h"
+#include "platform/prompts.h"
+#include "platform/window_units.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
+#include <algorithm>
+
+namespace taviro {
+namespace {
+
+constexpr int kTrackRowsMax = 100;
+const QString kListX = QStringLiteral("Time");
+const QString kRestart = QStringLiteral("Data number >100, restart from 1 ?");
+
+}  // namespace
+
+frmTimescan::frmTimescan(SharedState& state, QWidget* parent) : QWidget(parent), state_(state)
+{
+    setWindowTitle("Timescan-Fixed span");
+    build_controls();
+    // Each half holds its read-out or its tabs beside its Quick print.
+    const int readout = lblValue[0]->fontMetrics().horizontalAdvance(QStringLiteral("Time= 9999.00sec  Data= -0.3000"));
+    const int half = std::max(readout, tspData->sizeHint().width()) + cmdQuickPrint[0]->width() + twips_to_px(this, 400);
+    setMinimumSize(2 * half, chart_top() + twips_to_px(this, 3000));
+    resize(std::max(780, 2 * half), 440);
+
+    set_form_visible(false);
+    clear_form();
+    init();
+    shown_frame = 0;
+    init_data_area();
+    state_.timescan_state.zoomed = false;
+    set_track(false);
+    picTimescan->setGeometry(twips_to_px(this, 75), chart_top(), twips_to_px(this, 5700),
+                             twips_to_px(this, 5700));
+    picTimescan->set_picture_size(twips_to_px(this, 5700), twips_to_px(this, 5700));
+    draw_frame();
+}
+
+frmTimescan::~frmTimescan()
+{
+    // Unloaded during a zero or a run: later readings go to the main window's display.
+    if (state_.reply_route == ROUTE_TIMESCAN) {
+        state_.reply_route = ROUTE_MAIN;
+        state_.timescan_state.zero_done = true;
+    }
+}
+
+void frmTimescan::build_controls()
+{
+    for (int i = 0; i < 2; ++i) {
+        cmdQuickPrint[i] = new QPushButton("Quick print", this);
+        cmdQuickPrint[i]->resize(twips_to_px(this, 1200), twips_to_px(this, 300));
+    }
+    connect(cmdQuickPrint[0], &QPushButton::clicked, this, [this] { QuickPrintGraph(); });
+    connect(cmdQuickPrint[1], &QPushButton::clicked, this, [this] { QuickPrintData(); });
+
+    picTimescan = new ChartPicture(this);
+    connect(picTimescan, &ChartPicture::mouse_down, this, &frmTimescan::picTimescan_MouseDown);
+    connect(picTimescan, &ChartPicture::mouse_move, this,
+            [this](Qt::MouseButtons, QPointF pos) { picTimescan_MouseMove(pos); });
+    connect(picTimescan, &ChartPicture::mouse_up, this, &frmTimescan::picTimescan_MouseUp);
+
+    tspData = new QTabBar(this);
+    tspData->addTab("Track data");
+    tspData->addTab("Peak data");
+    tspData->addTab("Valley data");
+    tspData->setExpanding(false);
+    connect(tspData, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0)
+            tspData_Click(index + 1);
+    });
+
+    Grid** grids[3] = {&fgdTrack, &fgdPeak, &fgdValley};
+    const int rows[3] = {101, 282, 282};
+    for (int i = 0; i < 3; ++i) {
+        Frame1[i] = new QFrame(this);
+        Frame1[i]->setFrameShape(QFrame::NoFrame);
+        Grid* g = new Grid(Frame1[i]);
+        g->set_rows(rows[i]);
+        g->set_cols(3);
+        g->set_fixed_rows(1);
+        g->set_fixed_cols(1);
+        *grids[i] = g;
+    }
+    connect(fgdTrack, &Grid::cell_clicked, this, [this](int row, int) { fgdTrack_Click(row); });
+
+    for (int i = 0; i < 2; ++i) {
+        lblValue[i] = new QLabel(this);
+        lblValue[i]->installEventFilter(this);
+    }
+}
+
+void frmTimescan::draw_frame()
+{
+    draw_chart_frame(state_, picTimescan->canvas(), this);
+    picTimescan->refresh();
+}
+
+// ---- the window ----------------------------------------------------------------------------
+
+void frmTimescan::set_form_visible(bool flag_visible)
+{
+    picTimescan->setVisible(flag_visible);
+    tspData->setVisible(flag_visible);
+    Frame1[0]->setVisible(flag_visible);
+    Frame1[1]->hide();
+    Frame1[2]->hide();
+}
+
+void frmTimescan::clear_tscan_array()
+{
+    TimescanState& t = state_.timescan_state;
+    for (int c = 1; c <= 20; ++c) {
+        std::fill_n(t.curve_data[size_t(c)].begin(), 281, 0.0);
+        std::fill_n(org_data_[size_t(c)].begin(), 281, 0.0);
+    }
+    std::fill_n(t.work_curve.begin(), 281, 0.0);
+}
+
+void frmTimescan::clear_form()
+{
+    if (state_.main_form)
+        state_.main_form->toolbar_enable_function();
+    clear_mark_list(*fgdTrack, kListX);
+    state_.timescan_state.curve_count = 0;
+    clear_tscan_array();
+    init_data_area();
+    init();
+    draw_frame();
+}
+
+void frmTimescan::init()
+{
+    init_timescan_display(state_.timescan_state);
+}
+
+void frmTimescan::init_data_area()
+{
+    TimescanState& t = state_.timescan_state;
+    t.track_row_count = 0;
+    t.peak_row_count = 0;
+    t.valley_row_count = 0;
+    for (Grid* g : {fgdTrack, fgdPeak, fgdValley}) {
+        for (int c = 0; c <= 2; ++c)
+            g->set_col_width(c, 1500);
+        clear_mark_list(*g, kListX);
+    }
+}
+
+void frmTimescan::reset_value_labels()
+{
+    // Both read-outs end short of the graph's Quick print.
+    const int h = lblValue[0]->fontMetrics().height() + 2;
+    const int left = twips_to_px(this, 75);
+    const int right = std::max(cmdQuickPrint[0]->x() - twips_to_px(this, 75), left + 1);
+    for (int i = 0; i < 2; ++i)
+        lblValue[size_t(i)]->setGeometry(left, twips_to_px(this, 30) + i * h, right - left, h);
+    lblValue[1]->clear();
+}
+
+void frmTimescan::set_value_caption(const QString& caption)
+{
+    lblValue[0]->setText(caption);
+}
+
+Grid* frmTimescan::shown_grid() const
+{
+    return shown_frame == 0 ? fgdTrack : shown_frame == 1 ? fgdPeak : fgdValley;
+}
+
+void frmTimescan::tspData_Click(int tab)
+{
+    if (tab < 1 || tab > 3 || tab - 1 == shown_frame)
+        return;
+    Frame1[size_t(tab - 1)]->show();
+    Frame1[size_t(shown_frame)]->hide();
+    shown_frame = int16_t(tab - 1);
+}
+
+void frmTimescan::fgdTrack_Click(int row)
+{
+    toggle_mark_row(*fgdTrack, state_.track_rows.data(), state_.timescan_state.track_row_count, row);
+}
+
+int frmTimescan::chart_top() const
+{
+    // The strip above the chart holds the two read-outs one under the other.
+    const int h = lblValue[0]->fontMetrics().height() + 2;
+    return std::max(twips_to_px(this, 300), 2 * twips_to_px(this, 30) + 2 * h);
+}
+
+void frmTimescan::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QWidget* main = state_.main_form ? state_.main_form->widget() : nullptr;
+    if (isMinimized() || (main && main->isMinimized()))
+        return;
+    auto px = [this](double twips) { return twips_to_px(this, twips); };
+    const double W = px_to_twips(this, width());
+    const double H = px_to_twips(this, height());
+    // Sizes below the margins are not laid out.
+    if (W < 800 || H < 1000)
+        return;
+    const int top = chart_top();
+    // The drawing stays where it is: a larger picture shows more empty border.
+    picTimescan->refresh();
+    const QImage drawn = picTimescan->canvas().image().copy();
+    picTimescan->move(px(75), top);
+    picTimescan->set_picture_size(px(W / 2 - 150), std::max(px(H) - top, 1));
+    {
+        QPainter p(&picTimescan->canvas().image());
+        p.drawImage(0, 0, drawn);
+    }
+    picTimescan->refresh();
+    const QRect tab(px(W / 2), top, px(W / 2 - 75), std::max(px(H) - top, 1));
+    // The tabs end where the table's Quick print begins, so the button covers no tab.
+    const int tabs_width = std::min(tab.width() - cmdQuickPrint[1]->width() - px(75), tspData->sizeHint().width());
+    tspData->setGeometry(tab.left(), tab.top(), std::max(tabs_width, 1), std::min(tspData->sizeHint().height(), px(400)));
+    for (QFrame* f : Frame1)
+        f->setGeometry(tab.left() + px(100), tab.top() + px(400), tab.width() - px(200), std::max(tab.height() - px(500), 1));
+    for (Grid* g : {fgdTrack, fgdPeak, fgdValley})
+        g->setGeometry(0, 0, g->parentWidget()->width(), g->parentWidget()->height());
+    cmdQuickPrint[0]->move(px(W / 2 - 75) - cmdQuickPrint[0]->width(), std::max(top - cmdQuickPrint[0]->height() - px(30), 0));
+    cmdQuickPrint[1]->move(px(W - 75) - cmdQuickPrint[1]->width(), top);
+    reset_value_labels();
+}
+
+void frmTimescan::closeEvent(QCloseEvent* event)
+{
+    // A zero or a run still waiting for readings ends with the window.
+    if (state_.reply_route == ROUTE_TIMESCAN) {
+        state_.reply_route = ROUTE_MAIN;
+        state_.timescan_state.zero_done = true;
+        if (state_.main_form)
+            state_.main_form->toolbar_enable_function();
+    }
+    state_.current_function = FUNC_IDLE;
+    event->accept();
+}
+
+bool frmTimescan::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 2; ++i) {
+            if (watched == lblValue[size_t(i)]) {
+                lblValue_Click(i);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the run -------------------------------------------------------------------------------
+
+namespace {
+
+void go_to_target(SharedState& state)
+{
+    state.previous_wavelength = state.target_wavelength;
+    state.target_wavelength = val(state.timescan_state.wavelength_text);
+    state.target_wavelength_nm = static_cast<int16_t>(round_to_long(state.target_wavelength));
+}
+
+}  // namespace
+
+void frmTimescan::zero()
+{
+    TimescanState& t = state_.timescan_state;
+    t.zero_done = false;
+    t.tick_count = 0;
+    go_to_target(state_);
+    if (restart_link(state_) && state_.main_form)
+        state_.main_form->send_message(CMD_GOTO_ZERO);
+    set_crosshair_visible(*picTimescan, false);
+    picTimescan->refresh();
+    if (state_.main_form)
+        state_.main_form->set_panel_text(2, "0.000A");
+}
+
+void frmTimescan::show_zero()
+{
+    TimescanState& t = state_.timescan_state;
+    if (!t.zero_done) {
+        t.zero_done = true;
+        if (state_.main_form)
+            state_.main_form->toolbar_enable_function();
+    }
+    state_.reply_route = ROUTE_MAIN;
+    set_crosshair_visible(*picTimescan, true);
+    picTimescan->refresh();
+}
+
+void frmTimescan::read()
+{
+    TimescanState& t = state_.timescan_state;
+    if (state_.main_form)
+        state_.main_form->toolbar_enable_stop();
+    set_crosshair_visible(*picTimescan, false);
+    init_data_area();
+    init();
+    zoom_cursor();
+    zoom_data();
+    t.zoomed = false;
+    init();
+    if (t.curve_count >= 20) {
+        clear_form();
+        if (state_.main_form)
+            state_.main_form->toolbar_enable_stop();
+    }
+    for (int c = 1; c <= t.curve_count; ++c) {
+        if (t.curve_state[size_t(c)] == 2)
+            t.curve_state[size_t(c)] = 1;
+    }
+    ++t.curve_count;
+    t.curve_state[size_t(t.curve_count)] = 2;
+    go_to_target(state_);
+    t.point_index = 0;
+    t.tick_count = 0;
+    if (restart_link(state_) && state_.main_form)
+        state_.main_form->send_message(CMD_GOTO_READ);
+}
+
+void frmTimescan::show_data(double value)
+{
+    TimescanState& t = state_.timescan_state;
+    const SpanPoint p = take_span_point(state_, int32_t(value));
+    if (t.curve_count >= 1 && t.curve_count <= 20 && p.point >= 0 && p.point <= kSpanLastPoint)
+        org_data_[size_t(t.curve_count)][size_t(p.point)] = p.value;
+    draw_data(p.point);
+    if (state_.main_form) {
+        state_.main_form->set_panel_text(1, p.panel1);
+        state_.main_form->set_panel_text(2, p.panel2);
+    }
+    if (p.run_complete)
+        scan_complete();
+}
+
+void frmTimescan::draw_data(int now_num)
+{
+    draw_span_point(state_, picTimescan->canvas(), now_num);
+    picTimescan->refresh();
+}
+
+void frmTimescan::scan_complete()
+{
+    TimescanState& t = state_.timescan_state;
+    t.active_curve = int16_t(t.curve_count - 1);
+    if (state_.main_form) {
+        state_.main_form->set_panel_text(6, "OK");
+        state_.main_form->toolbar_enable_timescan();
+        state_.main_form->set_panel_text(1, wavelength_panel_text(t.wavelength_text));
+    }
+    if (t.auto_zoom == 1) {
+        zoom_auto();
+        zoom_data();
+    }
+    state_.reply_route = ROUTE_MAIN;
+    set_track(true);
+}
+
+void frmTimescan::stop_now()
+{
+    TimescanState& t = state_.timescan_state;
+    state_.reply_route = ROUTE_MAIN;
+    t.point_index = 0;
+    t.tick_count = 0;
+    if (state_.main_form)
+        state_.main_form->toolbar_enable_timescan();
+    set_track(true);
+}
+
+// ---- the chart -----------------------------------------------------------------------------
+
+void frmTimescan::set_track(bool flag_visible)
+{
+    place_crosshair(*picTimescan, flag_visible, false);
+    picTimescan->refresh();
+}
+
+void frmTimescan::zoom_auto()
+{
+    timescan_zoom_auto(state_.timescan_state);
+}
+
+void frmTimescan::zoom_cursor()
+{
+    timescan_zoom_cursor(state_.timescan_state);
+}
+
+void frmTimescan::zoom_data()
+{
+    TimescanState& t = state_.timescan_state;
+    t.display_span = t.display_stop - t.display_start;
+    draw_chart_frame(state_, picTimescan->canvas(), this);
+    draw_span_curves(state_, picTimescan->canvas());
+    init_data_area();
+    picTimescan->refresh();
+}
+
+void frmTimescan::follow_crosshair(double x, int column)
+{
+    const TimescanState& t = state_.timescan_state;
+    move_crosshair(*picTimescan, x, GetPixelY(state_, t.work_curve[size_t(column)], t.display_high, t.display_low),
+                   false);
+    picTimescan->refresh();
+}
+
+bool frmTimescan::add_track_point(double x, int column, double time, bool typed)
+{
+    TimescanState& t = state_.timescan_state;
+    if (t.track_row_count >= kTrackRowsMax)
+        return false;
+    const int n = t.track_row_count + 1;
+    const double w = t.work_curve[size_t(column)];
+    fgdTrack->set_text(n, 0, row_number_text(n, true));
+    fgdTrack->set_text(n, 1, span_track_time_text(time, typed));
+    fgdTrack->set_text(n, 2, span_track_value_text(t.measure_mode, w, typed));
+    const int y = GetPixelY(state_, w, t.display_high, t.display_low);
+    draw_track_mark(picTimescan->canvas(), x, y);
+    state_.track_rows[size_t(n - 1)] = {true, int16_t(column), int16_t(y)};
+    t.track_row_count = int16_t(n);
+    picTimescan->refresh();
+    return true;
+}
+
+// The question at 100 tracked points: false when the operator keeps them. OK empties the lists
+// and redraws the view as it stands.
+static bool restart_tracks(SharedState& state, frmTimescan& window)
+{
+    TimescanState& t = state.timescan_state;
+    if (t.track_row_count < kTrackRowsMax)
+        return true;
+    if (prompts().message(kRestart, "Warning", PromptIcon::None, PromptButtons::OkCancel) != PromptAnswer::Ok) {
+        t.track_row_count = kTrackRowsMax;
+        return false;
+    }
+    t.track_row_count = 0;
+    clear_mark_list(*window.fgdTrack, kListX);
+    window.zoom_data();
+    return true;
+}
+
+void frmTimescan::picTimescan_MouseDown(Qt::MouseButton button, QPointF pos)
+{
+    if (state_.measuring)
+        return;
+    TimescanState& t = state_.timescan_state;
+    const double x = std::clamp(pos.x(), 60.0, 340.0);
+    const double y = std::clamp(pos.y(), 20.0, 300.0);
+    if (button == Qt::LeftButton) {
+        start_zoom_band(*picTimescan, t, x, y);
+        const QString text = span_band_text(t, true, span_time_at_x(t, x), span_value_at_y(t, y));
+        if (!text.isEmpty())
+            lblValue[0]->setText(text);
+        picTimescan->refresh();
+        return;
+    }
+    if (button != Qt::RightButton || !restart_tracks(state_, *this))
+        return;
+    add_track_point(x, column_at_x(x), span_time_at_x(t, x), false);
+}
+
+void frmTimescan::picTimescan_MouseMove(QPointF pos)
+{
+    if (state_.measuring)
+        return;
+    const double x = pos.x();
+    const double y = pos.y();
+    if (x < 60 || x > 340 || y < 20 || y > 300)
+        return;
+    TimescanState& t = state_.timescan_state;
+    const double time = span_time_at_x(t, x);
+    if (picTimescan->shpZoom_visible) {
+        if (drag_zoom_band(*picTimescan, t, x, y))
+            picTimescan->refresh();
+        const QString text = span_band_text(t, false, time, span_value_at_y(t, y));
+        if (!text.isEmpty())
+            lblValue[1]->setText(text);
+        return;
+    }
+    const int c = column_at_x(x);
+    follow_crosshair(x, c);
+    const QString text = span_cursor_text(t, time, t.work_curve[size_t(c)]);
+    if (!text.isEmpty())
+        lblValue[0]->setText(text);
+}
+
+void frmTimescan::picTimescan_MouseUp(Qt::MouseButton button, QPointF pos)
+{
+    if (state_.measuring || button != Qt::LeftButton)
+        return;
+    TimescanState& t = state_.timescan_state;
+    const double x = std::clamp(pos.x(), 60.0, 340.0);
+    const double y = std::clamp(pos.y(), 20.0, 300.0);
+    lblValue[1]->clear();
+    end_zoom_band(*picTimescan, t, x, y);
+    zoom_cursor();
+    zoom_data();
+    set_crosshair_visible(*picTimescan, true);
+    picTimescan->refresh();
+}
+
+void frmTimescan::lblValue_Click(int)
+{
+    TimescanState& t = state_.timescan_state;
+    if (!restart_tracks(state_, *this))
+        return;
+    const std::optional<QString> answer = prompts().input_box("Input the time(sec):\nExample:35.0", QString());
+    double time = 0;
+    const bool number = answer && parse_number(*answer, &time);
+    const std::optional<int> x = number ? span_x_of_time(t, time) : std::nullopt;
+    if (!x) {
+        prompts().message("Invalid input!", "Warning", PromptIcon::Critical);
+        return;
+    }
+    const int c = *x - kPlotLeft;
+    follow_crosshair(*x, c);
+    const QString text = span_typed_text(t, time, t.work_curve[size_t(c)]);
+    if (!text.isEmpty())
+        lblValue[0]->setText(text);
+    add_track_point(*x, c, time, true);
+}
+
+// ---- peaks, valleys and smoothing ------------------------------------------------------------
+
+void frmTimescan::search_peak()
+{
+    TimescanState& t = state_.timescan_state;
+    fill_mark_list(*fgdPeak, search_marks(state_, picTimescan->canvas(), MarkKind::Peak, span_mark_search(t),
+                                          state_.peak_rows, t.peak_row_count), kListX);
+    picTimescan->refresh();
+}
+
+void frmTimescan::search_valley()
+{
+    TimescanState& t = state_.timescan_state;
+    fill_mark_list(*fgdValley, search_marks(state_, picTimescan->canvas(), MarkKind::Valley, span_mark_search(t),
+                                            state_.valley_rows, t.valley_row_count), kListX);
+    picTimescan->refresh();
+}
+
+void frmTimescan::smooth_data()
+{
+    TimescanState& t = state_.timescan_state;
+    const int c = t.active_curve + 1;
+    if (c >= 1 && c <= 20) {
+        SpanCurve y;
+        std::copy_n(t.curve_data[size_t(c)].begin(), 281, y.begin());
+        const SpanCurve s = smooth5(y);
+        std::copy_n(s.begin(), 281, t.curve_data[size_t(c)].begin());
+    }
+    zoom_data();
+}
+
+void frmTimescan::copy_org_data()
+{
+    TimescanState& t = state_.timescan_state;
+    for (int c = 1; c <= 20; ++c)
+        std::copy_n(org_data_[size_t(c)].begin(), 281, t.curve_data[size_t(c)].begin());
+}
+
+void frmTimescan::load_org_data(int16_t intDataset, int16_t intNum, double dblData)
+{
+    if (intDataset >= 0 && intDataset <= 20 && intNum >= 0 && intNum <= 281)
+        org_data_[size_t(intDataset)][size_t(intNum)] = dblData;
+}
+
+// ---- reports -------------------------------------------------------------------------------
+
+void frmTimescan::print_report()
+{
+    timescan_print_report(state_, *this);
+}
+
+void frmTimescan::report_make(double zoom_factor)
+{
+    timescan_report_make(state_, *this, zoom_factor);
+}
+
+void frmTimescan::ExportExcel()
+{
+    timescan_export_excel(state_, *this);
+}
+
+void frmTimescan::QuickPrintGraph()
+{
+    timescan_quick_print_graph(state_, *this);
+}
+
+void frmTimescan::QuickPrintData()
+{
+    timescan_quick_print_data(state_, *this);
+}
+
+}  // namespace taviro

@@ -1,0 +1,115 @@
+#pragma once
+// frmTimescan, "Timescan-Fixed span": the chart of up to 20 overlaid curves over the span time
+// with cross-hair, rubber band and tracked points, and the track, peak and valley lists under a
+// tab strip.
+
+#include "core/chart_frame.h"
+#include "core/forms.h"
+#include "core/report_texts.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabBar;
+
+namespace taviro {
+
+class ChartPicture;
+class Grid;
+struct SharedState;
+
+class frmTimescan : public QWidget, public ResultWindow, public ChartFrameControls {
+    Q_OBJECT
+public:
+    // The window's load: empty curves, the empty chart over the span, the lists emptied.
+    explicit frmTimescan(SharedState& state, QWidget* parent = nullptr);
+    ~frmTimescan() override;
+    QWidget* widget() override { return this; }
+
+    void set_form_visible(bool flag_visible);
+    void clear_tscan_array() override;
+    void clear_form() override;
+    void init() override;
+    void init_data_area();
+
+    // The run.
+    void zero() override;
+    void show_zero() override;
+    void read() override;
+    void show_data(double value) override;
+    void draw_data(int now_num);
+    void stop_now() override;
+    void instrument_silent() override { stop_now(); }
+
+    // The chart.
+    void set_track(bool flag_visible) override;
+    void zoom_auto() override;
+    void zoom_cursor() override;
+    void zoom_data() override;
+
+    // Peaks, valleys, smoothing and its undo.
+    void search_peak() override;
+    void search_valley() override;
+    void smooth_data() override;
+    void copy_org_data() override;
+    void load_org_data(int16_t intDataset, int16_t intNum, double dblData) override;
+
+    // Reports, quick prints and export.
+    void print_report() override;
+    void report_make(double zoom_factor) override;
+    void ExportExcel() override;
+    void QuickPrintGraph() override;
+    void QuickPrintData() override;
+    // The parameter dialog's report boxes; without it the stored report texts head the report.
+    std::function<ReportTexts()> report_texts;
+
+    // What the chart frame does to the read-outs.
+    void reset_value_labels() override;
+    void set_value_caption(const QString& caption) override;
+
+    // Handlers, public so the tests act as the operator does.
+    void lblValue_Click(int index);
+    void fgdTrack_Click(int row);
+    void tspData_Click(int tab);  // 1..3
+    void picTimescan_MouseDown(Qt::MouseButton button, QPointF pos);
+    void picTimescan_MouseMove(QPointF pos);
+    void picTimescan_MouseUp(Qt::MouseButton button, QPointF pos);
+
+    const std::array<std::array<double, 282>, 21>& org_data() const { return org_data_; }
+    // The grid of the shown tab (0 track, 1 peak, 2 valley).
+    Grid* shown_grid() const;
+
+    int16_t shown_frame = 0;
+    ChartPicture* picTimescan = nullptr;
+    QTabBar* tspData = nullptr;
+    std::array<QFrame*, 3> Frame1{};
+    Grid* fgdTrack = nullptr;
+    Grid* fgdPeak = nullptr;
+    Grid* fgdValley = nullptr;
+    std::array<QLabel*, 2> lblValue{};
+    std::array<QPushButton*, 2> cmdQuickPrint{};
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_controls();
+    int chart_top() const;  // pixels: the read-outs and the graph's Quick print lie above
+    void scan_complete();
+    void draw_frame();
+    // A tracked point at chart x and column, its value from work_curve; false when the list is full.
+    bool add_track_point(double x, int column, double time, bool typed);
+    void follow_crosshair(double x, int column);
+
+    SharedState& state_;
+    // The unprocessed copy of every curve: smoothing never touches it.
+    std::array<std::array<double, 282>, 21> org_data_{};
+};
+
+}  // namespace taviro

@@ -1,0 +1,110 @@
+#pragma once
+// frmTimescan2, "Timescan-Fixed interval": the fixed-interval time scan's result window. The
+// readings table fgdTrack is the only store of a run's readings; the paged chart, the reports
+// and the export read them back from its text.
+
+#include "core/chart_frame.h"
+#include "core/forms.h"
+#include "core/report_texts.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabBar;
+
+namespace taviro {
+
+class ChartPicture;
+class Grid;
+class dlgZoom;
+struct SharedState;
+
+class frmTimescan2 : public QWidget, public ResultWindow, public ChartFrameControls {
+    Q_OBJECT
+public:
+    // Form_Load: hidden table and chart (set_form_visible(true) shows them), empty table, the
+    // empty frame of page 0.
+    explicit frmTimescan2(SharedState& state, QWidget* parent = nullptr);
+    ~frmTimescan2() override;
+
+    // Run.
+    void zero() override;
+    void read() override;
+    void show_zero() override;
+    void show_data(double value) override;
+    void stop_now() override;
+    void stop_ok() {}
+    // The instrument fell silent mid-run: the run ends as Stop ends it, its readings stay.
+    void instrument_silent() override;
+    void clear_form() override;
+    void init() override;
+    void init_data_area();
+    void set_form_visible(bool flag_visible);
+
+    // Chart.
+    void zoom_auto() override;
+    void zoom_cursor() override {}
+    void zoom_data() override;
+    void set_track(bool flag_visible) override;
+    void draw_data(int32_t now_num);
+    void draw_data_page(int32_t now_num);
+    // The toolbar's Zoom: the zoom dialog over this window's value range, modeless; it goes with
+    // the window.
+    void show_zoom();
+
+    // Reports and export (timescan2_report.cpp, timescan2_export.cpp).
+    void print_report() override;
+    void report_make(double zoom_factor) override;
+    void QuickPrintGraph() override;
+    void QuickPrintData() override;
+    void ExportExcel() override;
+
+    TextTableModel* result_table() override;
+    QWidget* widget() override { return this; }
+
+    // What the chart frame does to the read-out.
+    void set_value_caption(const QString& caption) override;
+
+    // Handlers, public so the toolbar and tests act as the operator does.
+    void cmdPage_Click(int index);  // 0 "Prev. screen", 1 "Next screen"
+    void picTimescan_MouseMove(double x, double y);
+    void tspData_Click(int tab);  // 1-based
+
+    // The report heading's texts (the setup dialog's boxes); without it the stored ones.
+    std::function<ReportTexts()> report_texts;
+
+    int32_t shown_page = 0;
+    int16_t current_tab = 0;
+
+    ChartPicture* picTimescan = nullptr;
+    QTabBar* tspData = nullptr;
+    std::array<QFrame*, 1> Frame1{};
+    Grid* fgdTrack = nullptr;
+    std::array<QPushButton*, 2> cmdPage{};
+    std::array<QPushButton*, 2> cmdQuickPrint{};
+    std::array<QLabel*, 1> lblValue{};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build_controls();
+    void draw_frame();
+    void redraw_page();
+    // A zero or a run is under way: replies come on this window's route.
+    void leave_route();
+    ReportTexts current_report_texts() const;
+
+    SharedState& state_;
+    bool busy_ = false;  // from zero or read until show_zero or stop_now
+    QPointer<dlgZoom> zoom_;
+};
+
+}  // namespace taviro

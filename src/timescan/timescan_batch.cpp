@@ -1,0 +1,85 @@
+// Fixed-span time scan batch rows: parameters and curves.
+#include "timescan_batch.h"
+
+#include "core/batch_values.h"
+
+#include <algorithm>
+
+namespace taviro {
+
+QStringList timescan_parameter_rows(const TimescanState& t, const ReportTexts& report)
+{
+    QStringList rows;
+    rows << t.wavelength_text << double_text(t.span_time) << double_text(t.delay_time)
+         << integer_text(t.measure_mode) << double_text(t.low_value) << double_text(t.high_value)
+         << integer_text(t.auto_zoom) << integer_text(t.overlay_screen);
+    for (const QString& text : report)
+        rows << text;
+    rows << integer_text(t.print_date) << integer_text(t.print_page_number) << integer_text(t.print_parameter)
+         << integer_text(t.print_track_data);
+    return rows;
+}
+
+bool read_timescan_parameters(const QStringList& rows, TimescanState* t)
+{
+    if (rows.size() != kTimescanParameterRows)
+        return false;
+    BatchReader r(rows);
+    TimescanState q = *t;
+    q.wavelength_text = r.text();
+    double wavelength = 0;
+    // Zero and read go to this wavelength; the span divides the run into its points.
+    const bool wavelength_ok = double_from_text(q.wavelength_text, &wavelength) && wavelength >= 330 && wavelength <= 1100;
+    q.span_time = r.number(15, 9999);
+    q.delay_time = r.number(0, 1e308);
+    q.measure_mode = r.integer(0, 1);
+    q.low_value = r.number();
+    q.high_value = r.number();
+    q.auto_zoom = r.integer();
+    q.overlay_screen = r.integer();
+    for (QString& text : q.report_text)
+        text = r.text();
+    q.print_date = r.integer();
+    q.print_page_number = r.integer();
+    q.print_parameter = r.integer();
+    q.print_track_data = r.integer();
+    if (!r.complete() || !wavelength_ok || !(q.high_value > q.low_value))
+        return false;
+    *t = q;
+    return true;
+}
+
+std::vector<SpanCurveRow> timescan_curve_rows(const TimescanState& t)
+{
+    std::vector<SpanCurveRow> rows;
+    int16_t set = 0;
+    for (int c = 1; c <= std::clamp<int>(t.curve_count, 0, 20); ++c) {
+        if (t.curve_state[size_t(c)] != 1 && t.curve_state[size_t(c)] != 2)
+            continue;
+        ++set;
+        for (int p = 0; p <= 280; ++p)
+            rows.push_back({set, int16_t(p + 1), t.curve_data[size_t(c)][size_t(p)]});
+    }
+    return rows;
+}
+
+bool read_timescan_curves(const std::vector<QString>& values, const std::vector<QVariant>& data_sets,
+                          const std::vector<QVariant>& seqs, std::vector<SpanCurveRow>* rows)
+{
+    const std::size_t n = values.size();
+    if (data_sets.size() != n || seqs.size() != n || n % 281 != 0 || n / 281 > 20)
+        return false;
+    std::vector<SpanCurveRow> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        SpanCurveRow& row = out[i];
+        if (!integer_from_text(data_sets[i].toString(), &row.data_set) || !integer_from_text(seqs[i].toString(), &row.seq) ||
+            !double_from_text(values[i], &row.value))
+            return false;
+        if (row.data_set != int(i / 281) + 1 || row.seq != int(i % 281) + 1)
+            return false;
+    }
+    *rows = std::move(out);
+    return true;
+}
+
+}  // namespace taviro

@@ -1,0 +1,187 @@
+// Protein batches: the rows written at their edges, 'D' row fields of any width, a round trip of
+// a data batch and of a parameter batch through the real storage and database, the empty test,
+// and a damaged batch refused with the state kept.
+#include "protein_window_fixture.h"
+
+#include "protein/protein_batch.h"
+
+#include "core/database_access.h"
+#include "core/defaults.h"
+#include "storage/batch_storage.h"
+
+namespace taviro::test {
+namespace {
+
+const ReportTexts kTexts{"Lab", "Subject 'quoted'", "Op", ""};
+
+TEST(ProteinBatchRows, ParameterAndDataRowsAtOneAndTwentyStandards)
+{
+    for (int n : {1, 20}) {
+        ProteinState p;
+        set_protein_defaults(p);
+        p.standard_count = int16_t(n);
+        p.standard_replicates = 2;
+        p.standard_row_count = 3;
+        p.sample_row_count = 7;
+        p.ka = 0.5;
+        p.kb = -0.0125;
+        const QStringList params = protein_parameter_rows(p, kTexts, false);
+        const QStringList data = protein_parameter_rows(p, kTexts, true);
+        SCOPED_TRACE(n);
+        ASSERT_EQ(params.size(), 2 * n + 20);
+        ASSERT_EQ(data.size(), 2 * n + 22);
+        EXPECT_EQ(data.mid(0, 2 * n + 12), params.mid(0, 2 * n + 12));
+        EXPECT_EQ(data.mid(2 * n + 12, 2), (QStringList{"3", "7"}));
+        EXPECT_EQ(data.mid(2 * n + 14), params.mid(2 * n + 12));
+        EXPECT_EQ(params[5], QString::number(n));
+        EXPECT_EQ(params[2 * n + 9], "0.5");
+        EXPECT_EQ(params[2 * n + 10], "-0.0125");
+        EXPECT_EQ(params[2 * n + 13], "Subject 'quoted'");
+
+        const auto back = read_protein_parameters(data, true, ProteinState{});
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->fields.standard_count, n);
+        EXPECT_EQ(back->standard_rows, 3);
+        EXPECT_EQ(back->sample_rows, 7);
+        EXPECT_EQ(back->fields.kb, -0.0125);
+        EXPECT_EQ(back->fields.report_text, kTexts);
+        EXPECT_FALSE(read_protein_parameters(data, false, ProteinState{}));
+        EXPECT_FALSE(read_protein_parameters(params.mid(0, params.size() - 1), false, ProteinState{}));
+    }
+}
+
+TEST(ProteinBatchRows, FieldsWidenForALongCellAndComeBackWhole)
+{
+    const struct {
+        QStringList cells;
+        int length;
+    } cases[] = {
+        {{"1.000", "0.100", "1.000", "0.000", ""}, 50},
+        {{"1.000", "12345.6789", "1.000", "0.000", "10.000%"}, 50},
+        {{"1.000", "123456.7890", "1.000", "-0.125", "10.000%"}, 55},
+    };
+    for (const auto& c : cases) {
+        const QString row = protein_row_text(c.cells);
+        EXPECT_EQ(row.size(), c.length);
+        EXPECT_EQ(protein_row_cells(row, 5), c.cells);
+    }
+    // A row whose cells fit is the fixed-width row exactly.
+    EXPECT_EQ(protein_row_text({"0.150", "1.500", ""}), "0.150     1.500               ");
+    // Short rows read as empty beyond their end; a long row that does not divide is damaged.
+    EXPECT_EQ(protein_row_cells("0.150", 3), (QStringList{"0.150", "", ""}));
+    EXPECT_FALSE(protein_row_cells(QString(53, 'x'), 5));
+}
+
+class ProteinBatches : public ProteinWindow {
+protected:
+    BatchStorage& storage() { return main->storage(); }
+    QStringList grid(const Grid& g, int rows)
+    {
+        QStringList out;
+        for (int r = 0; r <= rows; ++r)
+            out << row(g, r).join('|');
+        return out;
+    }
+};
+
+TEST_F(ProteinBatches, DataBatchRoundTrip)
+{
+    frmProtein* w = worked_run();
+    w->fgdSample->set_text(1, 2, "1234567.901");  // an 11-character cell
+    dialog()->txtReport[1]->setText("Sample 'A'");
+    const QStringList standards = grid(*w->fgdData, 12);
+    const QStringList samples = grid(*w->fgdSample, 4);
+    storage().data_save("run1");
+    EXPECT_EQ(main->panel_text(6), "Save data completed!");
+
+    // Another run in between.
+    open({1, 1, 1, {5}, 1});
+    EXPECT_EQ(p().standard_count, 1);
+
+    prompts.expect("Please press RUN to read samples!");
+    storage().data_load("run1");
+    expect_prompts_settled(prompts);
+    w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(p().standard_count, 3);
+    EXPECT_EQ(p().report_text[1], "Sample 'A'");
+    EXPECT_EQ(dialog()->txtReport[1]->text(), "Sample 'A'");
+    EXPECT_EQ(p().standard_row_count, 12);
+    EXPECT_EQ(p().sample_row_count, 4);
+    EXPECT_FALSE(p().reading_standards);
+    EXPECT_TRUE(p().curve_valid);
+    EXPECT_EQ(grid(*w->fgdData, 12), standards);
+    EXPECT_EQ(grid(*w->fgdSample, 4), samples);
+    EXPECT_EQ(w->fgdSample->rows(), 4 + 3 + 2);
+    EXPECT_EQ(w->current_page, 1);
+    EXPECT_EQ(main->panel_text(6), "Load data completed!");
+    EXPECT_TRUE(toolbar_is({1, 2, 3, 15, 16}));
+    EXPECT_EQ(state.target_wavelength, 595);
+}
+
+TEST_F(ProteinBatches, ParameterBatchOpensTheDialogOnTheLoadedValues)
+{
+    open({2, 3, 2, {1.5, 3}, 4 - 1});
+    storage().parameter_save("setup1");
+    open({1, 1, 1, {5}, 1});
+    QStringList shown;
+    modal_answer = [&shown](QDialog* d) {
+        auto* dlg = qobject_cast<dlgProtein*>(d);
+        shown << dlg->txtStandard[0]->text() << dlg->txtInst[2]->text() << dlg->standards_table().text(2, 1);
+        return int(QDialog::Rejected);
+    };
+    storage().parameter_load("setup1");
+    EXPECT_EQ(shown, (QStringList{"2", "3", "3"}));
+    EXPECT_EQ(p().standard_count, 2);
+    EXPECT_EQ(p().fit_type, 3);
+    EXPECT_EQ(window()->fgdData->rows(), 4 * 2 + 1);
+    EXPECT_EQ(window()->fgdData->text(5, 1), "3.000");
+}
+
+// "Save data" counts a run without a reading as empty: the "Conc." cells are always filled.
+TEST_F(ProteinBatches, SaveDataNeedsAReading)
+{
+    open({});
+    prompts.expect("The data is empty!");
+    storage().save_data_command();
+    expect_prompts_settled(prompts);
+    exact_optics();
+    read(0.1);
+    EXPECT_FALSE(storage().data_empty());
+}
+
+TEST_F(ProteinBatches, DamagedBatchIsRefusedWithTheStateKept)
+{
+    worked_run();
+    storage().data_save("good");
+    const struct {
+        const char* what;
+        const char* sql;
+    } damages[] = {
+        {"a row that does not divide into its fields",
+         "UPDATE data SET ParaValue='xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' WHERE BatchName='bad' AND "
+         "ParaType='D' AND ParaSeqNo=2"},
+        {"a 'D' row missing", "DELETE FROM data WHERE BatchName='bad' AND ParaType='D' AND ParaSeqNo=16"},
+        {"replicates out of range", "UPDATE data SET ParaValue='9' WHERE BatchName='bad' AND ParaType='P' AND ParaSeqNo=2"},
+        {"a count beyond the grid", "UPDATE data SET ParaValue='13' WHERE BatchName='bad' AND ParaType='P' AND ParaSeqNo=19"},
+        {"a number that is not one", "UPDATE data SET ParaValue='1,5' WHERE BatchName='bad' AND ParaType='P' AND ParaSeqNo=8"},
+    };
+    open({1, 1, 1, {5}, 1});
+    const QStringList before = grid(*window()->fgdData, 2);
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.what);
+        exec_sql("DELETE FROM data WHERE BatchName='bad'");
+        exec_sql("INSERT INTO data SELECT 'bad',FunctionName,ParaSeqNo,ParaValue,ParaType,DataSet FROM data WHERE "
+                 "BatchName='good'");
+        ASSERT_TRUE(exec_sql(d.sql));
+        prompts.expect("The batch is damaged and was not loaded.");
+        storage().data_load("bad");
+        expect_prompts_settled(prompts);
+        EXPECT_EQ(p().standard_count, 1);
+        EXPECT_EQ(p().standard_replicates, 1);
+        EXPECT_EQ(grid(*window()->fgdData, 2), before);
+    }
+}
+
+}  // namespace
+}  // namespace taviro::test

@@ -1,0 +1,230 @@
+// The protein run on the real main window: replicate readings, the fit with its calculated
+// columns, the refusals, the data-load procedure, a run cut short, and a run against the
+// simulated instrument.
+#include "protein_window_fixture.h"
+
+#include "core/format.h"
+#include "core/link_helpers.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <cmath>
+
+namespace taviro::test {
+namespace {
+
+using ProteinRunTest = ProteinWindow;
+
+// n 3, R 3, Rs 3, first order: every cell of both tables.
+TEST_F(ProteinRunTest, WorkedRunFillsEveryCell)
+{
+    frmProtein* w = open({3, 3, 3, {1, 2, 4}, 2});
+    exact_optics();
+    const double stds[9] = {0.100, 0.110, 0.090, 0.200, 0.210, 0.190, 0.400, 0.390, 0.410};
+    for (int k = 0; k < 8; ++k) {
+        read(stds[k]);
+        EXPECT_TRUE(toolbar_is({1, 2, 3}));
+        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    }
+    EXPECT_EQ(main->panel_text(2), "0.390A");
+    prompts.expect("Please press RUN to read samples!");
+    read(stds[8]);
+    expect_prompts_settled(prompts);
+
+    const QStringList expected[12] = {
+        {" 1- 1", "1.000", "0.100", "1.000", "0.000", ""},     {" 1- 2", "1.000", "0.110", "1.100", "0.100", ""},
+        {" 1- 3", "1.000", "0.090", "0.900", "-0.100", ""},    {"Avg1", "1.000", "0.100", "1.000", "0.000", "10.000%"},
+        {" 2- 1", "2.000", "0.200", "2.000", "0.000", ""},     {" 2- 2", "2.000", "0.210", "2.100", "0.100", ""},
+        {" 2- 3", "2.000", "0.190", "1.900", "-0.100", ""},    {"Avg2", "2.000", "0.200", "2.000", "0.000", "5.000%"},
+        {" 3- 1", "4.000", "0.400", "4.000", "0.000", ""},     {" 3- 2", "4.000", "0.390", "3.900", "-0.100", ""},
+        {" 3- 3", "4.000", "0.410", "4.100", "0.100", ""},     {"Avg3", "4.000", "0.400", "4.000", "0.000", "2.500%"},
+    };
+    for (int r = 1; r <= 12; ++r)
+        EXPECT_EQ(row(*w->fgdData, r), expected[r - 1]) << r;
+    EXPECT_NEAR(p().ka, 10, 1e-9);
+    EXPECT_NEAR(p().kb, 0, 1e-9);
+    EXPECT_TRUE(p().curve_valid);
+    EXPECT_FALSE(p().reading_standards);
+    EXPECT_DOUBLE_EQ(p().standard_abs[2], 0.4);
+    // Limits from every replicate reading.
+    EXPECT_NEAR(p().high_value, 0.451, 1e-12);
+    EXPECT_NEAR(p().conc_axis_max, 4.4, 1e-12);
+    EXPECT_NEAR(p().diff_axis_max, 0.11, 1e-12);
+    EXPECT_DOUBLE_EQ(p().diff_axis_min, -p().diff_axis_max);
+    EXPECT_EQ(main->panel_text(6), "OK");
+    EXPECT_EQ(w->current_page, 1);
+    EXPECT_TRUE(w->Frame1[1]->isVisible());
+
+    for (double a : {0.150, 0.160, 0.140, 0.300}) {
+        read(a);
+        EXPECT_TRUE(toolbar_is({1, 2, 3, 15, 16}));
+    }
+    EXPECT_EQ(row(*w->fgdSample, 1), (QStringList{" 1- 1", "0.150", "1.500", ""}));
+    EXPECT_EQ(row(*w->fgdSample, 3), (QStringList{" 1- 3", "0.140", "1.400", ""}));
+    // The samples' %CV is a standard deviation about the shown mean: 0.1 / 1.5.
+    EXPECT_EQ(row(*w->fgdSample, 4), (QStringList{"Avg1", "0.150", "1.500", "6.667%"}));
+    EXPECT_EQ(row(*w->fgdSample, 5), (QStringList{" 2- 1", "0.300", "3.000", ""}));
+    EXPECT_EQ(p().sample_row_count, 5);
+    EXPECT_EQ(w->fgdSample->rows(), 5 + 3 + 2);
+}
+
+// A fit the standards refuse leaves the run without a curve: no prompt for samples, and Read
+// refuses to read them.
+TEST_F(ProteinRunTest, RefusedFitThenReadIsRefused)
+{
+    frmProtein* w = open({2, 1, 1, {1, 2}, 2});
+    exact_optics();
+    read(0.2);
+    prompts.expect("Invalid input!");
+    read(0.2);
+    expect_prompts_settled(prompts);
+    EXPECT_FALSE(p().curve_valid);
+    EXPECT_EQ(w->fgdData->text(1, 3), "");
+    EXPECT_EQ(w->current_page, 0);
+
+    prompts.expect("There is no valid standard curve. Please check the standards!");
+    main->tbToolBar_ButtonClick("Read");
+    expect_prompts_settled(prompts);
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_EQ(p().sample_row_count, 0);
+    EXPECT_TRUE(main->toolbar_button_enabled(3));
+}
+
+TEST_F(ProteinRunTest, NegativeReplicateWarnsBeforeTheSamples)
+{
+    open({2, 1, 1, {1, 2}, 2});
+    exact_optics();
+    read(-0.05);
+    prompts.expect("Invalid data!");
+    prompts.expect("Please press RUN to read samples!");
+    read(0.3);
+    expect_prompts_settled(prompts);
+    ASSERT_EQ(prompts.shown().size(), 3u);
+    EXPECT_EQ(prompts.shown()[1].title, "Warning");
+    EXPECT_EQ(prompts.shown()[1].icon, PromptIcon::Critical);
+    EXPECT_LT(p().low_value, 0);
+}
+
+TEST_F(ProteinRunTest, FullSampleTableReadsNothing)
+{
+    open({1, 1, 3, {1}, 1});
+    exact_optics();
+    prompts.expect("Please press RUN to read samples!");
+    read(0.1);
+    p().sample_row_count = 32761;
+    prompts.expect("The sample table is full!");
+    main->tbToolBar_ButtonClick("Read");
+    expect_prompts_settled(prompts);
+    EXPECT_EQ(prompts.shown().back().icon, PromptIcon::Critical);
+    EXPECT_EQ(prompts.shown().back().title, "Warning");
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_TRUE(state.link_ready);
+    p().sample_row_count = 32760;
+    main->tbToolBar_ButtonClick("Read");
+    EXPECT_EQ(state.reply_route, ROUTE_PROTEIN);
+}
+
+// The window side of a data-batch load on filled grids: the rows back, the refit, the samples.
+TEST_F(ProteinRunTest, DataLoadRebuildsAndRefits)
+{
+    frmProtein* w = open({2, 2, 2, {1, 2}, 2});
+    p().standard_abs[0] = 0.1;
+    p().standard_abs[1] = 0.2;
+    const std::vector<QStringList> standards{{" 1- 1", "1.000", "0.100"}, {" 1- 2", "1.000", "0.100"},
+                                             {"Avg1", "1.000", "0.100"},  {" 2- 1", "2.000", "0.190"},
+                                             {" 2- 2", "2.000", "0.210"}, {"Avg2", "2.000", "0.200"}};
+    const std::vector<QStringList> samples{{" 1- 1", "0.150", "1.500", ""}, {" 1- 2", "0.170", "1.700", ""},
+                                           {"Avg1", "0.160", "1.600", ""}};
+    main->toolbar_disable_function();
+    prompts.expect("Please press RUN to read samples!");
+    w->load_data(standards, samples);
+    expect_prompts_settled(prompts);
+    EXPECT_EQ(w->fgdData->rows(), 7);
+    EXPECT_EQ(w->fgdSample->rows(), 3 + 2 + 2);
+    EXPECT_EQ(row(*w->fgdData, 5), (QStringList{" 2- 2", "2.000", "0.210", "2.100", "0.100", ""}));
+    EXPECT_EQ(row(*w->fgdSample, 3), (QStringList{"Avg1", "0.160", "1.600", ""}));
+    EXPECT_TRUE(p().curve_valid);
+    EXPECT_FALSE(p().reading_standards);
+    EXPECT_EQ(p().standard_row_count, 6);
+    EXPECT_EQ(p().sample_row_count, 3);
+    EXPECT_EQ(w->current_page, 1);
+    EXPECT_TRUE(toolbar_is({1, 2, 3, 15, 16}));
+
+    // The next sample follows the loaded ones.
+    exact_optics();
+    read(0.3);
+    EXPECT_EQ(row(*w->fgdSample, 4), (QStringList{" 2- 1", "0.300", "3.000", ""}));
+}
+
+// Silence during a reading or a zero, and closing the window during one, end it.
+TEST_F(ProteinRunTest, SilenceOrClosingEndsAZeroOrReading)
+{
+    frmProtein* w = open({1, 1, 1, {1}, 1});
+    main->tbToolBar_ButtonClick("Zero");
+    EXPECT_FALSE(p().zero_done);
+    w->instrument_silent();
+    EXPECT_TRUE(p().zero_done);
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_TRUE(state.link_ready);
+    EXPECT_TRUE(toolbar_is({1, 2, 3}));
+
+    main->tbToolBar_ButtonClick("Read");
+    EXPECT_FALSE(w->close() == false);
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_EQ(state.current_function, FUNC_IDLE);
+    EXPECT_TRUE(state.link_ready);
+}
+
+// A silent instrument ends a standard's reading after its 10 s with the standards' toolbar.
+TEST_F(ProteinRunTest, SilentInstrumentEndsTheReading)
+{
+    frmProtein* w = open({1, 2, 1, {1}, 1});
+    control("silent");
+    prompts.expect("The instrument does not answer. Please check the connection.");
+    main->tbToolBar_ButtonClick("Read");
+    ASSERT_TRUE(run([w] { return !w->run_active(); }, 15000));
+    expect_prompts_settled(prompts);
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_TRUE(state.link_ready);
+    EXPECT_TRUE(toolbar_is({1, 2, 3}));
+    EXPECT_EQ(p().standard_row_count, 0);
+}
+
+// Zero on the blank, three standards of the simulator's linear series three times each, then
+// two of its standards as samples: their means within 1 % of the true concentrations.
+TEST_F(ProteinRunTest, RunAgainstTheSimulator)
+{
+    frmProtein* w = open({3, 3, 2, {0.5, 1, 2}, 2});
+    control("sample blank");
+    main->tbToolBar_ButtonClick("Zero");
+    ASSERT_TRUE(run([this] { return p().zero_done && state.reply_route == ROUTE_MAIN; }, 20000));
+    state.lambda_window_zeroing = true;
+    ASSERT_TRUE(run([this] { return !state.lambda_window_zeroing; }, 5000));
+    EXPECT_EQ(state.target_wavelength, 595);
+
+    control("sample standards");
+    auto press = [this, w] {
+        main->tbToolBar_ButtonClick("Read");
+        return run([this, w] { return !w->run_active() && state.reply_route == ROUTE_MAIN; }, 20000);
+    };
+    prompts.allow("Please press RUN to read samples!");
+    for (int s = 1; s <= 3; ++s) {
+        control(QString("standard %1").arg(s));
+        for (int k = 0; k < 3; ++k)
+            ASSERT_TRUE(press());
+    }
+    ASSERT_TRUE(p().curve_valid);
+    EXPECT_GT(p().r_squared, 0.999);
+    const double truth[2] = {1.0, 4.0};
+    for (int i = 0; i < 2; ++i) {
+        control(QString("standard %1").arg(i == 0 ? 2 : 4));
+        ASSERT_TRUE(press());
+        ASSERT_TRUE(press());
+        const double mean = val(w->fgdSample->text(3 * (i + 1), 2));
+        EXPECT_EQ(w->fgdSample->text(3 * (i + 1), 0), QString("Avg%1").arg(i + 1));
+        EXPECT_NEAR(mean, truth[i], 0.01 * truth[i]) << i;
+    }
+}
+
+}  // namespace
+}  // namespace taviro::test

@@ -1,0 +1,155 @@
+// The quantitation result window opened from the main window's Function menu, offscreen: the
+// dialog then the window, its pages and tabs, the sample marks, closing.
+#include "quant_main_fixture.h"
+
+#include "chart/chart_picture.h"
+#include "layout_check.h"
+
+#include <QFrame>
+#include <QImage>
+
+namespace taviro::test {
+namespace {
+
+using QuantWindow = QuantMainFixture;
+
+QStringList column(const Grid& g, int col, int last_row)
+{
+    QStringList out;
+    for (int r = 0; r <= last_row; ++r)
+        out << g.text(r, col);
+    return out;
+}
+
+// Pixels of the picture that are neither white nor the plot's fill: what the curve, the squares
+// and the frame drew.
+int red_pixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(255, 0, 0))
+                ++n;
+    return n;
+}
+
+TEST_F(QuantWindow, FunctionMenuShowsTheDialogThenTheWindowByStandardType)
+{
+    struct Case {
+        QuantSetupInput input;
+        QString message;
+        int tab;
+        bool reading_standards;
+        QStringList abs_column;  // rows 0..3 of fgdData column 2
+        bool curve;
+    };
+    const Case cases[] = {
+        {{"500", 0, 1, "3", {{1, 1, "0.5"}, {2, 1, "2"}, {3, 1, "1"}}},
+         "Please press RUN to read standards!", 1, true, {"ABS", "", "", ""}, false},
+        {{"500", 1, 2, "3", {{1, 1, "1"}, {1, 2, "0.11"}, {2, 1, "2"}, {2, 2, "0.2"}, {3, 1, "4"}, {3, 2, "0.41"}}},
+         "Please press RUN to read samples!", 2, false, {"ABS", "0.110", "0.200", "0.410"}, true},
+        {{"500", 2, 2, "3", {{1, 1, "2"}, {1, 2, "0.1"}}}, "Please press RUN to read samples!", 2, false,
+         {"", "", "", ""}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString() + " type " + std::to_string(c.input.type));
+        prompts.expect(c.message);
+        open_quant(c.input);
+        ASSERT_EQ(modal_shown.last(), "dlgQuant");
+        frmQuant* w = win();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(state.current_function, FUNC_QUANTITATIVE);
+        EXPECT_EQ(w->windowTitle(), "Quantitative");
+        EXPECT_EQ(w->selected_tab(), c.tab);
+        EXPECT_EQ(w->current_page, c.tab - 1);
+        EXPECT_FALSE(w->Frame1[c.tab - 1]->isHidden());
+        EXPECT_TRUE(w->Frame1[2 - c.tab]->isHidden());
+        EXPECT_EQ(w->tspData->tabText(0), "Standard data");
+        EXPECT_EQ(w->tspData->tabText(1), "Sample data");
+        EXPECT_EQ(state.quant_state.reading_standards, c.reading_standards);
+        EXPECT_EQ(column(*w->fgdData, 2, 3), c.abs_column);
+        EXPECT_EQ(column(*w->fgdSample, 0, 0), QStringList{"No."});
+        EXPECT_EQ(state.quant_state.curve_valid, c.curve);
+        EXPECT_EQ(red_pixels(w->picQuant->canvas().image()) > 100, c.curve);
+        EXPECT_TRUE(main->forms().loaded("dlgQuant")->isHidden());
+    }
+    // Known factors 2 and 0.1 on fit tab 2.
+    EXPECT_EQ(state.quant_state.ka, 2);
+    EXPECT_EQ(state.quant_state.kb, 0.1);
+    EXPECT_EQ(state.quant_state.r_squared, 1.0);
+}
+
+// The window at the size it opens with, half as large again, and at its minimum: nothing
+// covers anything, no caption is cut.
+TEST_F(QuantWindow, LaysOutWholeOnBothTabs)
+{
+    prompts.expect("Please press RUN to read standards!");
+    open_quant({"500", 0, 1, "3", {{1, 1, "1"}, {2, 1, "2"}, {3, 1, "4"}}});
+    frmQuant* w = win();
+    ASSERT_NE(w, nullptr);
+    main->show();
+    const QSize size = w->size();
+    const QStringList faults = layout_faults_at_sizes(w, {size * 3 / 2, QSize()});
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join('\n'));
+}
+
+// A click on a read sample's row switches its mark; rows beyond the samples read stay as they are.
+TEST_F(QuantWindow, SampleRowClicksToggleTheMark)
+{
+    prompts.expect("Please press RUN to read samples!");
+    open_quant({"500", 2, 1, "1", {{1, 1, "10"}}});
+    frmQuant* w = win();
+    ASSERT_NE(w, nullptr);
+    QuantState& q = state.quant_state;
+    q.sample_count = 5;
+    for (int k = 0; k < 5; ++k) {
+        q.sample_abs[k] = 0.1 * (k + 1);
+        q.sample_conc[k] = k + 1;
+        state.valley_rows[k].selected = true;
+    }
+    q.sample_row_count = 5;
+    w->load_old_data();
+    emit w->fgdSample->cell_clicked(3, 1);
+    EXPECT_EQ(w->fgdSample->text(3, 0), " 3  X");
+    EXPECT_FALSE(state.valley_rows[2].selected);
+    emit w->fgdSample->cell_clicked(3, 0);
+    EXPECT_EQ(w->fgdSample->text(3, 0), " 3  V");
+    EXPECT_TRUE(state.valley_rows[2].selected);
+    emit w->fgdSample->cell_clicked(6, 0);
+    EXPECT_EQ(w->fgdSample->text(6, 0), "");
+    EXPECT_FALSE(state.valley_rows[5].selected);
+}
+
+// load_old_data after a data-batch load: 12 samples, each marked V, values as stored.
+TEST_F(QuantWindow, LoadOldDataFillsTheStoredSamples)
+{
+    prompts.expect("Please press RUN to read samples!");
+    open_quant({"500", 2, 1, "1", {{1, 1, "10"}}});
+    frmQuant* w = win();
+    QuantState& q = state.quant_state;
+    q.sample_count = 12;
+    q.sample_row_count = 12;
+    for (int k = 0; k < 12; ++k) {
+        q.sample_abs[k] = 0.1 * k + 0.0004;
+        q.sample_conc[k] = 7.0;  // not recomputed from the ABS
+    }
+    w->load_old_data();
+    EXPECT_EQ(w->fgdSample->text(12, 0), " 12  V");
+    EXPECT_EQ(w->fgdSample->text(12, 1), "1.100");
+    EXPECT_EQ(w->fgdSample->text(12, 2), "7.000");
+    EXPECT_EQ(w->fgdSample->text(1, 1), "0.000");
+    EXPECT_EQ(w->fgdSample->text(13, 0), "");
+}
+
+// Closing the window leaves the main window without a function.
+TEST_F(QuantWindow, ClosingLeavesNoFunction)
+{
+    prompts.expect("Please press RUN to read standards!");
+    open_quant({"500", 0, 1, "1", {{1, 1, "1"}}});
+    ASSERT_NE(win(), nullptr);
+    win()->close();
+    EXPECT_EQ(state.current_function, FUNC_IDLE);
+}
+
+}  // namespace
+}  // namespace taviro::test

@@ -1,0 +1,234 @@
+// Quantitation batches on the real main window and database: the rows written, a round trip
+// of each kind, and damaged batches refused with the state kept.
+#include "quant_main_fixture.h"
+
+#include "core/format.h"
+#include "core/batch_values.h"
+#include "core/database_access.h"
+#include "quant/quant_batch.h"
+#include "storage/DlgLoadData.h"
+
+#include <QLineEdit>
+
+namespace taviro::test {
+namespace {
+
+class QuantBatch : public QuantMainFixture {
+protected:
+    void SetUp() override
+    {
+        QuantMainFixture::SetUp();
+        main->show();
+    }
+
+    // Rows of one table and type for a batch, in ParaSeqNo order.
+    QStringList stored(const QString& table, const QString& type = {})
+    {
+        const QString where = type.isEmpty() ? QString() : QStringLiteral(" AND ParaType='%1'").arg(type);
+        const Recordset rs = open_recordset(QStringLiteral("SELECT ParaValue FROM %1 WHERE FunctionName='QUANTITATIVE'%2 "
+                                                           "ORDER BY ParaSeqNo").arg(table, where), {});
+        QStringList out;
+        for (int i = 0; i < rs.record_count(); ++i)
+            out << rs.value(i, 0).toString();
+        return out;
+    }
+
+    // Keyed-in standards 1, 2, 4 at 0.1001, 0.2, 0.4 (fit 2), then five samples.
+    void run_with_samples()
+    {
+        prompts.expect("Please press RUN to read samples!");
+        open_quant({"500", 1, 2, "3",
+                    {{1, 1, "1.0004"}, {1, 2, "0.1001"}, {2, 1, "2"}, {2, 2, "0.2"}, {3, 1, "4"}, {3, 2, "0.4"}}});
+        ASSERT_NE(win(), nullptr);
+        zero_on_blank();
+        control("sample standards");
+        for (int k = 0; k < 5; ++k) {
+            control(QStringLiteral("standard %1").arg(k + 1));
+            ASSERT_TRUE(read_one());
+        }
+    }
+
+    // The chooser picks `name` and loads it.
+    void choose(const QString& name)
+    {
+        modal_answer = [name](QDialog* d) {
+            if (auto* chooser = qobject_cast<DlgLoadData*>(d)) {
+                for (int r = 1; r < chooser->msgData->rows(); ++r)
+                    if (chooser->msgData->text(r, 0).trimmed() == name) {
+                        chooser->msgData_Click(r);
+                        chooser->OKButton_Click();
+                    }
+            } else if (auto* dlg = qobject_cast<dlgQuant*>(d)) {
+                dlg->cmdOk->click();
+            }
+            return d->result();
+        };
+    }
+};
+
+TEST_F(QuantBatch, DataBatchRowsAndRoundTrip)
+{
+    run_with_samples();
+    QuantState& q = state.quant_state;
+    const auto samples_abs = q.sample_abs;
+    const auto samples_conc = q.sample_conc;
+    emit win()->fgdSample->cell_clicked(2, 0);  // an "X" comes back "V"
+
+    prompts.expect_input("batch name", "Q1");
+    main->mnuFileSaveD_Click();
+    EXPECT_EQ(main->panel_text(6), "Save data completed!");
+    const QStringList p = stored("data", "P");
+    ASSERT_EQ(p.size(), 25);
+    EXPECT_EQ(p.mid(0, 7), (QStringList{"500", "0", double_text(q.high_value), "None", "3", "2", "1"}));
+    EXPECT_EQ(p[7], "1.0004");
+    EXPECT_EQ(p[24], "5");
+    const QStringList d = stored("data", "D");
+    ASSERT_EQ(d.size(), 10);
+    EXPECT_EQ(d[0], double_text(samples_abs[0]));
+    EXPECT_EQ(d[9], double_text(samples_conc[4]));
+
+    // Something else meanwhile; the load brings the run back.
+    q.sample_count = 0;
+    q.unit = "mg/L";
+    choose("Q1");
+    prompts.expect("Please press RUN to read samples!");
+    main->mnuFileOpenD_Click();
+    ASSERT_NE(win(), nullptr);
+    EXPECT_TRUE(modal_shown.filter("dlgQuant").size() == 1) << "the data load shows no dialog";
+    EXPECT_EQ(q.unit, "None");
+    EXPECT_EQ(q.standard_conc[0], 1.0);  // rounded to three decimals, refitted
+    EXPECT_TRUE(q.curve_valid);
+    EXPECT_EQ(q.sample_count, 5);
+    EXPECT_EQ(q.sample_row_count, 5);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(q.sample_abs[k], samples_abs[k]);
+        EXPECT_EQ(q.sample_conc[k], samples_conc[k]);  // not recomputed
+        EXPECT_EQ(win()->fgdSample->text(k + 1, 0), QString(" %1  V").arg(k + 1));
+        EXPECT_EQ(win()->fgdSample->text(k + 1, 2), format_number(samples_conc[k], "#0.000"));
+        EXPECT_TRUE(state.valley_rows[k].selected);
+    }
+    EXPECT_EQ(win()->selected_tab(), 2);
+    EXPECT_EQ(win()->fgdData->text(1, 1), "1.000");
+    EXPECT_TRUE(main->toolbar_button_enabled(15));
+    EXPECT_EQ(main->panel_text(6), "Load data completed!");
+}
+
+TEST_F(QuantBatch, ParameterBatchRowsAndRoundTrip)
+{
+    prompts.expect("Please press RUN to read standards!");
+    open_quant({"600", 0, 3, "3", {{1, 1, "0.12345"}, {2, 1, "2"}, {3, 1, "4"}}});
+    QuantState& q = state.quant_state;
+    q.standard_conc[3] = 0.25;  // the origin entry is kept by a parameter batch
+    state.quant_state.report_text[2] = "Stored only";
+    qobject_cast<dlgQuant*>(main->forms().loaded("dlgQuant"))->txtReport[2]->setText("Ann 'O' Neil");
+
+    prompts.expect_input("batch name", "P1");
+    main->mnuFileSaveP_Click();
+    const QStringList rows = stored("parameter");
+    ASSERT_EQ(rows.size(), 26);
+    EXPECT_EQ(rows[0], "600");
+    EXPECT_EQ(rows[7], "0.12345");
+    EXPECT_EQ(rows[10], "0.25");
+    EXPECT_EQ(rows[20], "Ann 'O' Neil");
+
+    q.wavelength_text = "700";
+    q.standard_conc[0] = 9;
+    choose("P1");
+    // The dialog's OK prompts, then the load's own prompt.
+    prompts.expect("Please press RUN to read standards!");
+    prompts.expect("Please press RUN to read standards!");
+    main->mnuFileOpenP_Click();
+    EXPECT_EQ(q.wavelength_text, "600");
+    EXPECT_EQ(q.standard_conc[0], 0.12345);
+    EXPECT_EQ(q.fit_type, 3);
+    EXPECT_EQ(q.report_text[2], "Ann 'O' Neil");
+    ASSERT_NE(win(), nullptr);
+    EXPECT_EQ(win()->fgdData->text(1, 1), "0.123");
+}
+
+// Standards that no longer allow the fit: the load refuses the refit, shows no "read samples"
+// prompt and Read for a sample is refused.
+TEST_F(QuantBatch, RefusedRefitHoldsBackTheSamplesPrompt)
+{
+    run_with_samples();
+    prompts.expect_input("batch name", "Q3");
+    main->mnuFileSaveD_Click();
+    exec_sql(QStringLiteral("UPDATE data SET ParaValue='0.2' WHERE ParaType='P' AND ParaSeqNo IN (11,12,13)"));
+    choose("Q3");
+    prompts.clear();
+    prompts.expect("Invalid input!");
+    main->mnuFileOpenD_Click();
+    EXPECT_FALSE(state.quant_state.curve_valid);
+    EXPECT_EQ(state.quant_state.sample_count, 5);
+    EXPECT_FALSE(prompts.texts().contains("Please press RUN to read samples!"));
+    prompts.expect("There is no valid standard curve. Please check the standards!");
+    main->tbToolBar_ButtonClick("Read");
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+}
+
+// A damaged batch of each kind is refused and the record stays as it was.
+TEST_F(QuantBatch, DamagedBatchesAreRefused)
+{
+    QuantState q;
+    q.wavelength_text = "500";
+    q.standard_count = 2;
+    q.fit_type = 1;
+    q.standard_type = 1;
+    q.sample_count = 2;
+    const ReportTexts texts{"a", "b", "c", "d"};
+    const QStringList good_p = quant_parameter_rows(q, texts);
+    const QStringList good_d = quant_data_parameter_rows(q, texts);
+    ASSERT_EQ(good_p.size(), 24);
+    ASSERT_EQ(good_d.size(), 23);
+    QuantState loaded = q;
+    EXPECT_TRUE(read_quant_parameters(good_p, &loaded));
+    EXPECT_TRUE(read_quant_data_parameters(good_d, &loaded));
+    EXPECT_TRUE(read_quant_samples({"0.1", "1", "0.2", "2"}, 2, &loaded));
+
+    struct Case {
+        const char* what;
+        bool data;
+        int row;
+        QString value;  // "<drop>": row removed
+    } const cases[] = {
+        {"a row missing", false, 23, "<drop>"},
+        {"n of 0", false, 4, "0"},
+        {"n of 21", true, 4, "21"},
+        {"fit type 5", false, 5, "5"},
+        {"standard type 3", true, 6, "3"},
+        {"a concentration that is no number", true, 7, "abc"},
+        {"m of 101", true, 22, "101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList rows = c.data ? good_d : good_p;
+        if (c.value == "<drop>")
+            rows.removeAt(c.row);
+        else
+            rows[c.row] = c.value;
+        QuantState kept = q;
+        kept.unit = "kept";
+        EXPECT_FALSE(c.data ? read_quant_data_parameters(rows, &kept) : read_quant_parameters(rows, &kept));
+        EXPECT_EQ(kept.unit, "kept");
+    }
+    QuantState kept = q;
+    kept.unit = "kept";
+    EXPECT_FALSE(read_quant_samples({"0.1", "1", "0.2"}, 2, &kept));
+    EXPECT_FALSE(read_quant_samples({"0.1", "1", "x", "2"}, 2, &kept));
+    EXPECT_EQ(kept.unit, "kept");
+
+    // Through "Load data": a stored batch with a missing 'D' row leaves the run as it was.
+    run_with_samples();
+    prompts.expect_input("batch name", "Q2");
+    main->mnuFileSaveD_Click();
+    exec_sql(QStringLiteral("DELETE FROM data WHERE ParaType='D' AND ParaSeqNo=10"));
+    state.quant_state.unit = "mg/L";
+    choose("Q2");
+    prompts.allow("");
+    main->mnuFileOpenD_Click();
+    EXPECT_EQ(state.quant_state.unit, "mg/L");
+    EXPECT_EQ(state.quant_state.sample_count, 5);
+}
+
+}  // namespace
+}  // namespace taviro::test

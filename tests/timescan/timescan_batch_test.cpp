@@ -1,0 +1,203 @@
+// Fixed-span batches on the real main window and database file: the rows written, a data batch
+// saved and loaded back, a parameter batch, and damaged batches refused with the state kept.
+
+#include "main/system_fixture.h"
+
+#include "main/function_windows.h"
+#include "storage/DlgLoadData.h"
+#include "timescan/dlgTimescan.h"
+#include "timescan/frmTimescan.h"
+#include "timescan/timescan_batch.h"
+
+#include "core/batch_values.h"
+#include "core/database_access.h"
+#include "platform/grid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace taviro::test {
+namespace {
+
+class SpanBatch : public SystemFixture {
+protected:
+    void SetUp() override
+    {
+        SystemFixture::SetUp();
+        register_function_windows(*main, state);
+        main->show();
+        modal_answer = [this](QDialog* dialog) {
+            if (auto* setup = qobject_cast<dlgTimescan*>(dialog)) {
+                if (on_setup)
+                    on_setup(*setup);
+                setup->cmdOk->click();  // OK unloads the dialog with every function window
+                return int(QDialog::Accepted);
+            } else if (auto* chooser = qobject_cast<DlgLoadData*>(dialog)) {
+                for (int r = 1; r < chooser->msgData->rows(); ++r) {
+                    if (chooser->msgData->text(r, 0).trimmed() == load_name) {
+                        chooser->msgData_Click(r);
+                        break;
+                    }
+                }
+                chooser->OKButton_Click();
+            }
+            return dialog->result();
+        };
+        main->mnuFuncTimescan_Click();
+        ASSERT_NE(window(), nullptr);
+    }
+
+    frmTimescan* window() { return qobject_cast<frmTimescan*>(main->forms().loaded("frmTimescan")); }
+
+    // Five measured curves, curve 3 hidden, curve 5 active; the window's unprocessed copy as well.
+    void five_curves()
+    {
+        for (int c = 1; c <= 5; ++c) {
+            for (int p = 0; p <= 280; ++p) {
+                const double v = c + p / 1000.0;
+                t.curve_data[size_t(c)][size_t(p)] = v;
+                window()->load_org_data(int16_t(c), int16_t(p), v);
+            }
+            t.curve_state[size_t(c)] = c == 3 ? 0 : 1;
+        }
+        t.curve_data[1][7] = 0.1234567890123456;
+        t.curve_state[5] = 2;
+        t.curve_count = 5;
+        t.active_curve = 4;
+    }
+
+    int rows(const QString& where, const QVariantList& params)
+    {
+        const Recordset rs = open_recordset("SELECT COUNT(*) FROM data WHERE " + where, params);
+        return rs.ok() ? rs.value(0, 0).toInt() : -1;
+    }
+
+    void save_data(const QString& name)
+    {
+        prompts.expect_input("batch name", name);
+        main->mnuFileSaveD_Click();
+        EXPECT_EQ(main->panel_text(6), "Save data completed!");
+    }
+
+    TimescanState& t = state.timescan_state;
+    std::function<void(dlgTimescan&)> on_setup;
+    QString load_name;
+};
+
+TEST_F(SpanBatch, RowsAtTheEdges)
+{
+    five_curves();
+    const QStringList p = timescan_parameter_rows(t, {"Lab", "S", "Op", "Re\"mark"});
+    EXPECT_EQ(p, (QStringList{"500", "30", "0", "0", "0", "3", "0", "1", "Lab", "S", "Op", "Re\"mark", "1", "1", "1", "1"}));
+    const auto d = timescan_curve_rows(t);
+    ASSERT_EQ(d.size(), 4u * 281);
+    EXPECT_EQ(d[0].data_set, 1);
+    EXPECT_EQ(d[0].seq, 1);
+    EXPECT_EQ(d[280].seq, 281);
+    EXPECT_EQ(d[2 * 281].value, 4.0);  // curve 4 is DataSet 3
+    EXPECT_EQ(d[3 * 281 + 280].data_set, 4);
+    EXPECT_EQ(d[7].value, 0.1234567890123456);
+}
+
+TEST_F(SpanBatch, DataBatchComesBackAsCurvesOneToK)
+{
+    five_curves();
+    t.print_peak_data = 0;
+    save_data("Run5");
+    EXPECT_EQ(rows("FunctionName='TIMESCAN' AND BatchName='Run5' AND ParaType='P'", {}), 16);
+    EXPECT_EQ(rows("FunctionName='TIMESCAN' AND BatchName='Run5' AND ParaType='D'", {}), 4 * 281);
+
+    t.span_time = 60;
+    t.print_peak_data = 1;
+    window()->clear_form();
+    load_name = "Run5";
+    main->mnuFileOpenD_Click();
+    EXPECT_EQ(main->panel_text(6), "Load data completed!");
+    EXPECT_EQ(modal_shown.count("dlgTimescan"), 1);  // only the first selection's
+    EXPECT_EQ(state.current_function, FUNC_TIMESCAN);
+    EXPECT_EQ(t.span_time, 30);
+    EXPECT_EQ(t.print_peak_data, 1);  // not stored with a batch
+    EXPECT_EQ(t.curve_count, 4);
+    EXPECT_EQ(t.active_curve, 3);
+    EXPECT_EQ((std::array<int16_t, 4>{t.curve_state[1], t.curve_state[2], t.curve_state[3], t.curve_state[4]}),
+              (std::array<int16_t, 4>{1, 1, 1, 2}));
+    EXPECT_EQ(t.curve_data[3][10], 4.01);
+    EXPECT_EQ(t.curve_data[4][280], 5.28);
+    EXPECT_EQ(t.curve_data[5][0], 0);
+    EXPECT_EQ(t.curve_data[1][7], 0.1234567890123456);
+    EXPECT_DOUBLE_EQ(t.work_curve[100], 5.1);
+    // "Original" gives back the loaded curves.
+    t.curve_data[4][100] = -1;
+    main->tbToolBar_ButtonClick("Original");
+    EXPECT_DOUBLE_EQ(t.curve_data[4][100], 5.1);
+}
+
+TEST_F(SpanBatch, EveryCurveHiddenLoadsEmpty)
+{
+    five_curves();
+    for (int c = 1; c <= 5; ++c)
+        t.curve_state[size_t(c)] = 0;
+    save_data("Hidden");
+    EXPECT_EQ(rows("BatchName='Hidden' AND ParaType='D'", {}), 0);
+    load_name = "Hidden";
+    main->mnuFileOpenD_Click();
+    EXPECT_EQ(t.curve_count, 0);
+    EXPECT_EQ(t.active_curve, -1);
+    EXPECT_EQ(t.curve_data[1][0], 0);
+}
+
+TEST_F(SpanBatch, ParameterBatchOpensTheDialogOnTheLoadedValues)
+{
+    t.span_time = 45;
+    t.delay_time = 2;
+    prompts.expect_input("batch name", QStringLiteral("P45"));
+    main->mnuFileSaveP_Click();
+    t.span_time = 20;
+    QString shown_span;
+    on_setup = [&](dlgTimescan& d) { shown_span = d.txtInst[0]->text(); };
+    load_name = "P45";
+    main->mnuFileOpenP_Click();
+    EXPECT_EQ(shown_span.toDouble(), 45);
+    EXPECT_EQ(t.span_time, 45);
+    EXPECT_EQ(t.delay_time, 2);
+    EXPECT_EQ(t.curve_count, 0);
+}
+
+TEST_F(SpanBatch, DamagedBatchesAreRefusedWithTheStateKept)
+{
+    five_curves();
+    save_data("Good");
+    struct Damage {
+        const char* name;
+        const char* sql;
+    };
+    const Damage damages[] = {
+        {"a row missing", "DELETE FROM data WHERE BatchName=? AND ParaType='D' AND DataSet=2 AND ParaSeqNo=100"},
+        {"a gap in the curves", "UPDATE data SET DataSet=4 WHERE BatchName=? AND ParaType='D' AND DataSet=3"},
+        {"a value not a number", "UPDATE data SET ParaValue='x' WHERE BatchName=? AND ParaType='D' AND ParaSeqNo=5"},
+        {"a span under 15 s", "UPDATE data SET ParaValue='0' WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=2"},
+        {"a parameter row missing", "DELETE FROM data WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=16"},
+        {"measure mode 2", "UPDATE data SET ParaValue='2' WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=4"},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        const QString name = QString::fromLatin1(d.name);
+        ASSERT_TRUE(exec_sql("INSERT INTO data (BatchName, FunctionName, ParaType, ParaSeqNo, ParaValue, DataSet) "
+                             "SELECT ?, FunctionName, ParaType, ParaSeqNo, ParaValue, DataSet FROM data "
+                             "WHERE BatchName='Good'",
+                             {name})
+                        .ok);
+        ASSERT_TRUE(exec_sql(QString::fromLatin1(d.sql), {name}).ok);
+        five_curves();
+        t.span_time = 30;
+        load_name = name;
+        prompts.expect("The batch is damaged and was not loaded.");
+        main->mnuFileOpenD_Click();
+        EXPECT_EQ(t.curve_count, 5);
+        EXPECT_EQ(t.curve_state[3], 0);
+        EXPECT_EQ(t.curve_data[5][3], 5.003);
+    }
+}
+
+}  // namespace
+}  // namespace taviro::test
