@@ -2,10 +2,14 @@
 
 #include "crosshair.h"
 
+#include "chart_display.h"
 #include "chart_picture.h"
 
 #include "core/format.h"
 #include "core/zoom_box_state.h"
+
+#include <QLabel>
+#include <algorithm>
 
 namespace taviro {
 
@@ -68,6 +72,23 @@ void end_zoom_band(ChartPicture& pic, ZoomBoxState& box, double x, double y)
         box.zoom_x2 = static_cast<int16_t>(box.zoom_x1 + 5);
     if (box.zoom_y2 - box.zoom_y1 < 5)
         box.zoom_y2 = static_cast<int16_t>(box.zoom_y1 + 5);
+}
+
+bool inside_plot(QPointF pos)
+{
+    return pos.x() >= kPlotLeft && pos.x() <= kPlotRight && pos.y() >= kPlotTop && pos.y() <= kPlotBottom;
+}
+
+void finish_zoom_band(ChartPicture& pic, ZoomBoxState& box, QPointF pos, QLabel& band_readout,
+                      const std::function<void()>& redraw)
+{
+    const double x = std::clamp(pos.x(), double(kPlotLeft), double(kPlotRight));
+    const double y = std::clamp(pos.y(), double(kPlotTop), double(kPlotBottom));
+    band_readout.clear();
+    end_zoom_band(pic, box, x, y);
+    redraw();
+    set_crosshair_visible(pic, true);
+    pic.refresh();
 }
 
 }  // namespace taviro

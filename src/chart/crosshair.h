@@ -2,8 +2,12 @@
 // The cross-hair of a chart picture with its read-out, and the rubber band that zooms. Positions
 // are in chart units; the plot area is columns 60..340, rows 20..300.
 
+#include <QPointF>
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+class QLabel;
 
 namespace taviro {
 
@@ -40,5 +44,12 @@ bool drag_zoom_band(ChartPicture& pic, const ZoomBoxState& box, double x, double
 // The left button came up at (x, y): the band hides and the box's second corner is set; a drag
 // to the left or upwards becomes a band 5 units wide or high.
 void end_zoom_band(ChartPicture& pic, ZoomBoxState& box, double x, double y);
+
+// True when `pos` lies in the plot area (columns 60..340, rows 20..300), where the mouse reads.
+bool inside_plot(QPointF pos);
+// A left button came up at `pos` over a chart with a band: `band_readout` clears, the band ends at
+// `pos` held inside the plot, `redraw` draws the view the box now gives, and the cross-hair shows.
+void finish_zoom_band(ChartPicture& pic, ZoomBoxState& box, QPointF pos, QLabel& band_readout,
+                      const std::function<void()>& redraw);
 
 }  // namespace taviro

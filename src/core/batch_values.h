@@ -2,6 +2,8 @@
 // Batch names and the text forms of stored values (integer, double, single,
 // text), with checked conversions back.
 
+#include "core/report_texts.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -41,6 +43,28 @@ private:
     int next_ = 0;
     bool ok_ = true;
 };
+
+// The block every function's parameter rows carry: the four report texts (`report`, read from the
+// dialog when it is open), then the date, page-number and parameter print choices of `fields`.
+template <class Fields>
+void append_report_rows(QStringList& rows, const ReportTexts& report, const Fields& fields)
+{
+    for (const QString& t : report)
+        rows << t;
+    rows << integer_text(fields.print_date) << integer_text(fields.print_page_number)
+         << integer_text(fields.print_parameter);
+}
+
+// The same block read back into `fields`.
+template <class Fields>
+void read_report_rows(BatchReader& r, Fields& fields)
+{
+    for (QString& t : fields.report_text)
+        t = r.text();
+    fields.print_date = r.integer();
+    fields.print_page_number = r.integer();
+    fields.print_parameter = r.integer();
+}
 
 // Strict conversions of one stored text.
 bool integer_from_text(const QString& text, int16_t* value);

@@ -4,6 +4,7 @@
 
 #include "format.h"
 #include "shared_state.h"
+#include "platform/prompts.h"
 
 namespace taviro {
 
@@ -74,6 +75,12 @@ QString pad_text(QString& text, int16_t width, int16_t align, int16_t kind)
 
 void interpolate_curve(SharedState&, int16_t)
 {
+}
+
+bool ask_restart_from_one()
+{
+    return prompts().message(QStringLiteral("Data number >100, restart from 1 ?"), QStringLiteral("Warning"),
+                             PromptIcon::None, PromptButtons::OkCancel) == PromptAnswer::Ok;
 }
 
 }  // namespace taviro

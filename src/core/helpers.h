@@ -27,4 +27,8 @@ QString pad_text(QString& text, int16_t width, int16_t align, int16_t kind);
 // steps 1 nm, so there is never anything to fill.
 void interpolate_curve(SharedState& state, int16_t curve);
 
+// The question when a list already holds its 100 rows, "Data number >100, restart from 1 ?" with
+// OK and Cancel: true for OK.
+bool ask_restart_from_one();
+
 }  // namespace taviro

@@ -11,6 +11,7 @@
 #include "chart/chart_display.h"
 #include "chart/chart_picture.h"
 #include "chart/crosshair.h"
+#include "chart/list_controls.h"
 #include "chart/mark_lists.h"
 #include "core/codes.h"
 #include "core/format.h"
@@ -52,15 +53,9 @@ struct TableLayout {
 const TableLayout kTables[3] = {
     {{"No.", "Time", "Org. Data", "Fit Data", nullptr}, {1500, 1000, 1000, 1000, 0}, 4},
     {{"No.", "Time", "Value", "Diff.", nullptr}, {1500, 1500, 1500, 1500, 0}, 4},
-    {{"No.", "Lambda", "ABS0", "dABS/dT", "dC/dT"}, {1500, 1000, 1000, 1000, 1000}, 5},
+    // "1100.00nm" needs more than the other columns' width.
+    {{"No.", "Lambda", "ABS0", "dABS/dT", "dC/dT"}, {1500, 1300, 1000, 1000, 1000}, 5},
 };
-
-const char* const kAskRestart = "Data number >100, restart from 1 ?";
-
-bool restart_from_one()
-{
-    return prompts().message(kAskRestart, "Warning", PromptIcon::None, PromptButtons::OkCancel) == PromptAnswer::Ok;
-}
 
 }  // namespace
 
@@ -69,8 +64,8 @@ frmKinetic::frmKinetic(SharedState& state, QWidget* parent) : QWidget(parent), s
     setWindowTitle("Kinetic");
     build_controls();
     const int width = twips_to_px(this, 2 * (kPictureLeft + kPictureWidth + 150));
-    setMinimumSize(width, twips_to_px(this, kPictureTop + kPictureHeight));
-    resize(width, twips_to_px(this, kPictureTop + kPictureHeight + 150));
+    setMinimumSize(width, chart_top() + twips_to_px(this, kPictureHeight));
+    resize(width, chart_top() + twips_to_px(this, kPictureHeight + 150));
 
     set_form_visible(false);
     init();
@@ -78,7 +73,7 @@ frmKinetic::frmKinetic(SharedState& state, QWidget* parent) : QWidget(parent), s
     init_data_area();
     state_.kinetic_state.zoomed = true;
     set_track(false);
-    picKinetic->move(twips_to_px(this, kPictureLeft), twips_to_px(this, kPictureTop));
+    picKinetic->move(twips_to_px(this, kPictureLeft), chart_top());
     picKinetic->set_picture_size(twips_to_px(this, kPictureWidth), twips_to_px(this, kPictureHeight));
     draw_empty_chart();
 }
@@ -87,42 +82,25 @@ frmKinetic::~frmKinetic() = default;
 
 void frmKinetic::build_controls()
 {
-    for (int i = 0; i < 2; ++i) {
-        cmdQuickPrint[i] = new QPushButton("Quick print", this);
-        cmdQuickPrint[i]->resize(twips_to_px(this, 1200), twips_to_px(this, 300));
-    }
-    connect(cmdQuickPrint[0], &QPushButton::clicked, this, [this] { QuickPrintGraph(); });
-    connect(cmdQuickPrint[1], &QPushButton::clicked, this, [this] { QuickPrintData(); });
+    make_quick_print_buttons(this, cmdQuickPrint, [this] { QuickPrintGraph(); }, [this] { QuickPrintData(); });
 
     picKinetic = new ChartPicture(this);
     connect(picKinetic, &ChartPicture::mouse_down, this, &frmKinetic::picKinetic_MouseDown);
     connect(picKinetic, &ChartPicture::mouse_move, this,
             [this](Qt::MouseButtons, QPointF pos) { picKinetic_MouseMove(pos); });
 
-    tspData = new QTabBar(this);
-    tspData->addTab("Track data");
-    tspData->addTab("Sampled data");
-    tspData->addTab("Output data");
-    tspData->setExpanding(false);
-    connect(tspData, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0)
-            tspData_Click(index + 1);
-    });
+    tspData = make_list_tabs(this, {"Track data", "Sampled data", "Output data"}, [this](int tab) { tspData_Click(tab); });
 
     Grid** grids[3] = {&fgdTrack, &fgdPeak, &fgdValley};
     for (int i = 0; i < 3; ++i) {
-        Frame1[i] = new QFrame(this);
-        Frame1[i]->setFrameShape(QFrame::NoFrame);
-        Grid* g = new Grid(Frame1[i]);
-        g->set_rows(kTableRows);
-        g->set_cols(kTables[i].cols);
-        g->set_fixed_rows(1);
-        g->set_fixed_cols(1);
+        Grid* g = make_framed_list(this, Frame1[i], kTableRows, kTables[i].cols);
         connect(g, &Grid::cell_clicked, this, [this, i](int row, int) { list_row_click(i, row); });
         *grids[i] = g;
     }
     for (int i = 0; i < 2; ++i)
         lblValue[i] = new QLabel(this);
+    // The cross-hair read-out is wider than the strip beside the graph's Quick print: it wraps.
+    lblValue[0]->setWordWrap(true);
     // The second read-out is never written here.
     lblValue[1]->hide();
 }
@@ -200,8 +178,15 @@ void frmKinetic::reset_value_labels()
 {
     const int left = twips_to_px(this, 75);
     const int right = cmdQuickPrint[0]->x() - twips_to_px(this, 75);
-    lblValue[0]->setGeometry(left, twips_to_px(this, 30), std::max(right - left, 1), lblValue[0]->fontMetrics().height() + 2);
+    lblValue[0]->setGeometry(left, twips_to_px(this, 30), std::max(right - left, 1), chart_top() - twips_to_px(this, 30));
     lblValue[1]->clear();
+}
+
+int frmKinetic::chart_top() const
+{
+    // The strip above the chart holds two lines of the read-out.
+    const int h = lblValue[0]->fontMetrics().height() + 2;
+    return std::max(twips_to_px(this, kPictureTop), twips_to_px(this, 30) + 2 * h);
 }
 
 void frmKinetic::set_value_caption(const QString& caption)
@@ -290,7 +275,7 @@ void frmKinetic::read()
     KineticState& k = state_.kinetic_state;
     // The output table holds 100 samples.
     if (k.sample_count >= kRowsMax) {
-        if (!restart_from_one()) {
+        if (!ask_restart_from_one()) {
             state_.reply_route = ROUTE_MAIN;
             if (state_.main_form)
                 state_.main_form->set_panel_text(6, "OK");
@@ -390,10 +375,9 @@ void frmKinetic::picKinetic_MouseMove(QPointF pos)
 {
     if (state_.measuring)
         return;
-    const double x = pos.x();
-    const double y = pos.y();
-    if (x < kPlotLeft || x > kPlotRight || y < kPlotTop || y > kPlotBottom)
+    if (!inside_plot(pos))
         return;
+    const double x = pos.x();
     KineticState& k = state_.kinetic_state;
     const int c = column_at_x(x);
     const int row = GetPixelY(state_, k.org_data[c], k.display_high, k.display_low);
@@ -420,7 +404,7 @@ void frmKinetic::picKinetic_MouseDown(Qt::MouseButton button, QPointF pos)
         return;
     KineticState& k = state_.kinetic_state;
     if (k.track_row_count >= kRowsMax) {
-        if (!restart_from_one())
+        if (!ask_restart_from_one())
             return;
         k.track_row_count = 0;
         write_headers(fgdTrack, 0);

@@ -93,6 +93,7 @@ private:
     void finish_sample();
     void write_headers(Grid* grid, int index);
     void draw_empty_chart();
+    int chart_top() const;
     KineticReportInput report_input() const;
 
     SharedState& state_;

@@ -17,10 +17,8 @@ QStringList kinetic_parameter_rows(const KineticState& k, const ReportTexts& rep
     rows << k.wavelength_text << integer_text(k.sampling_number) << integer_text(k.lag_time)
          << integer_text(k.rate_time) << integer_text(k.delay_time) << double_text(k.low_value)
          << double_text(k.high_value) << double_text(k.factor) << k.unit << integer_text(k.auto_zoom);
-    for (const QString& t : report)
-        rows << t;
-    rows << integer_text(k.print_date) << integer_text(k.print_page_number) << integer_text(k.print_parameter)
-         << integer_text(k.print_track_data) << integer_text(k.print_sampled_data)
+    append_report_rows(rows, report, k);
+    rows << integer_text(k.print_track_data) << integer_text(k.print_sampled_data)
          << integer_text(k.print_output_data);
     return rows;
 }
@@ -40,11 +38,7 @@ bool read_kinetic_parameters(const QStringList& rows, KineticState* k)
     q.factor = r.number();
     q.unit = r.text();
     q.auto_zoom = r.integer();
-    for (QString& t : q.report_text)
-        t = r.text();
-    q.print_date = r.integer();
-    q.print_page_number = r.integer();
-    q.print_parameter = r.integer();
+    read_report_rows(r, q);
     q.print_track_data = r.integer();
     q.print_sampled_data = r.integer();
     q.print_output_data = r.integer();

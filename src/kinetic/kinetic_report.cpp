@@ -10,8 +10,11 @@
 #include "platform/text_table_model.h"
 #include "report/frmReport.h"
 #include "report/print_job.h"
+#include "report/quick_print.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace taviro {
 namespace {
@@ -33,29 +36,6 @@ const TableSpec kTableSpecs[3] = {
     {"Sampled data", {"No.", "Time", "Value", "Diff."}, 3},
     {"Output data", {"No.", "Lambda", "ABS0", "dABS/dT", "dC/dT"}, 4},
 };
-
-// A quick print is one sheet job: no footers, no date.
-ReportFrameOptions quick_print_options()
-{
-    ReportFrameOptions options;
-    options.print_page_number = false;
-    options.print_date = false;
-    return options;
-}
-
-QString cell_text(const TextTableModel* grid, int row, int col)
-{
-    return grid && row < grid->rows() && col < grid->cols() ? grid->text(row, col) : QString();
-}
-
-// Items separated by print zones, as one line.
-void zone_line(DrawingSurface& s, const QStringList& items)
-{
-    std::vector<PrintItem> line;
-    for (int i = 0; i < items.size(); ++i)
-        line.push_back({items[i], i + 1 < items.size() ? PrintSep::NextZone : PrintSep::EndLine});
-    s.print_line(line);
-}
 
 int row_count(const SharedState& state, int table)
 {
@@ -144,11 +124,7 @@ void draw_marks(const SharedState& state, DrawingSurface& s, int16_t u)
 
 void print_parameter_block(ReportFrame& frame, const KineticState& k)
 {
-    DrawingSurface& s = frame.surface();
-    frame.set_font_size(12);
-    frame.section_title(QStringLiteral("Parameter settings"), 430, ReportFrame::kFirstSectionTop);
-    s.blank_line();
-    const QStringList lines = {
+    frame.parameter_settings({
         QStringLiteral("Function = KINETIC"),
         "Wavelength = " + format_number(val(k.wavelength_text), "0") + " nm",
         "Sample number = " + format_number(k.sampling_number, "0"),
@@ -163,11 +139,7 @@ void print_parameter_block(ReportFrame& frame, const KineticState& k)
         QStringLiteral("ABS = Ka * T + Kb"),
         "Ka = " + format_number(k.ka, "#0.0000"),
         "Kb = " + format_number(k.kb, "#0.0000"),
-    };
-    for (const QString& line : lines) {
-        s.set_current_x(frame.at(430));
-        s.print_text(line);
-    }
+    });
 }
 
 }  // namespace
@@ -191,6 +163,72 @@ void draw_kinetic_report_graph(SharedState& state, ReportFrame& frame)
     draw_marks(state, s, frame.u());
 }
 
+namespace {
+
+// Where a line printed by print zones from x ends.
+double zone_line_end(const DrawingSurface& s, double zone, double x, const QStringList& items)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        x += s.text_width(items[i]);
+        if (i + 1 < items.size() && zone > 0)
+            x = (std::floor(x / zone + 1e-9) + 1) * zone;
+    }
+    return x;
+}
+
+// The track table's two blocks. Print zones are used while both blocks fit beside each other
+// within the text width; a wide font's zones would run the left block into the right one and
+// the right one off the page, so then each block gets equal columns of a quarter of the right
+// block's width, and an item never starts before the one ahead of it has ended.
+class TrackBlocks {
+public:
+    TrackBlocks(ReportFrame& frame, const std::vector<QStringList>& lines) : frame_(frame)
+    {
+        DrawingSurface& s = frame.surface();
+        // The surface's own zone width: an empty item moves to the next zone and draws nothing.
+        const double x0 = s.current_x();
+        const double y0 = s.current_y();
+        s.move_to(0, y0);
+        s.print_line({{QString(), PrintSep::NextZone}});
+        const double zone = s.current_x();
+        s.move_to(x0, y0);
+        gap_ = zone / 14;
+        const double left = frame.at(ReportFrame::kSectionLeft);
+        const double right = frame.at(kRightHalf);
+        for (const QStringList& items : lines) {
+            zones_fit_ = zones_fit_ && zone_line_end(s, zone, left, items) + gap_ <= right &&
+                         zone_line_end(s, zone, right, items) <= frame.at(ReportFrame::kTextWidth);
+        }
+    }
+
+    void print(double x, double y, const QStringList& items)
+    {
+        DrawingSurface& s = frame_.surface();
+        if (zones_fit_) {
+            s.move_to(x, y);
+            print_zone_line(s, items);
+            return;
+        }
+        const double step = frame_.at((ReportFrame::kTextWidth - kRightHalf) / 4);
+        double free_from = x;
+        for (int c = 0; c < items.size(); ++c) {
+            const double at = std::max(x + c * step, free_from);
+            s.move_to(at, y);
+            s.print_line({{items[c], PrintSep::Adjacent}});
+            free_from = s.current_x() + gap_;
+        }
+        s.move_to(0, y);
+        s.blank_line();
+    }
+
+private:
+    ReportFrame& frame_;
+    double gap_ = 0;
+    bool zones_fit_ = true;
+};
+
+}  // namespace
+
 void print_kinetic_table(ReportFrame& frame, const SharedState& state, const KineticReportInput& input, int table)
 {
     if (table < 1 || table > 3)
@@ -200,36 +238,46 @@ void print_kinetic_table(ReportFrame& frame, const SharedState& state, const Kin
     const TextTableModel* grid = grid_of(input, table);
     const MarkRow* rows = rows_of(state, table);
     const int count = row_count(state, table);
-    const bool two_halves = table == 1;
 
-    double line_y = s.current_y();
-    s.set_current_x(frame.at(ReportFrame::kSectionLeft));
-    zone_line(s, spec.headers);
-    if (two_halves) {
-        const double below = s.current_y();
-        s.move_to(frame.at(kRightHalf), line_y);
-        zone_line(s, spec.headers);
-        s.set_current_y(below);
-    }
-    int k = 0;
-    for (int i = 0; i < count; ++i) {
+    std::vector<QStringList> lines;
+    for (int i = 0, k = 0; i < count; ++i) {
         if (!rows[i].selected)
             continue;
         QStringList items = {str_number(k + 1)};
         for (int c = 1; c <= spec.cells; ++c)
-            items << cell_text(grid, i + 1, c);
-        if (two_halves && k % 2 == 1) {
+            items << grid_cell_text(grid, i + 1, c);
+        lines.push_back(items);
+        ++k;
+    }
+
+    if (table != 1) {
+        s.set_current_x(frame.at(ReportFrame::kSectionLeft));
+        print_zone_line(s, spec.headers);
+        for (const QStringList& items : lines) {
+            frame.row_break_check();
+            s.set_current_x(frame.at(ReportFrame::kSectionLeft));
+            print_zone_line(s, items);
+        }
+        return;
+    }
+
+    // Two rows to a line, left then right; only a left row may start a new page.
+    std::vector<QStringList> measured = lines;
+    measured.push_back(spec.headers);
+    TrackBlocks blocks(frame, measured);
+    double line_y = s.current_y();
+    blocks.print(frame.at(ReportFrame::kSectionLeft), line_y, spec.headers);
+    blocks.print(frame.at(kRightHalf), line_y, spec.headers);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (k % 2 == 1) {
             const double below = s.current_y();
-            s.move_to(frame.at(kRightHalf), line_y);
-            zone_line(s, items);
-            s.set_current_y(std::max(below, s.current_y()));
+            blocks.print(frame.at(kRightHalf), line_y, lines[k]);
+            s.set_current_y(below);
         } else {
             frame.row_break_check();
             line_y = s.current_y();
-            s.set_current_x(frame.at(ReportFrame::kSectionLeft));
-            zone_line(s, items);
+            blocks.print(frame.at(ReportFrame::kSectionLeft), line_y, lines[k]);
         }
-        ++k;
     }
 }
 
@@ -248,8 +296,7 @@ void draw_kinetic_report(DrawingSurface& surface, ReportTarget target, float zoo
     ReportFrame frame(surface, target, zoom, options);
     frame.start();
     frame.header_block(input.header);
-    frame.set_font_size(12);
-    frame.section_title(QStringLiteral("Graph"), 50, ReportFrame::kFirstSectionTop, 380);
+    frame.graph_section_title();
     if (k.print_parameter == 1)
         print_parameter_block(frame, k);
     draw_kinetic_report_graph(state, frame);
@@ -271,7 +318,7 @@ void draw_kinetic_report(DrawingSurface& surface, ReportTarget target, float zoo
 void draw_kinetic_graph_quick_print(DrawingSurface& surface, SharedState& state)
 {
     const KineticState& k = state.kinetic_state;
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_options());
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     surface.move_to(0, 0);
     surface.blank_line();  // at 16 points
@@ -289,7 +336,7 @@ void draw_kinetic_graph_quick_print(DrawingSurface& surface, SharedState& state)
 void draw_kinetic_data_quick_print(DrawingSurface& surface, const SharedState& state,
                                    const KineticReportInput& input, int table)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_options());
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     frame.set_font_size(12);
     surface.move_to(0, 0);
@@ -302,16 +349,7 @@ void draw_kinetic_data_quick_print(DrawingSurface& surface, const SharedState& s
 
 void draw_kinetic_parameter_page(DrawingSurface& surface, const QStringList& lines)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_options());
-    frame.start();
-    frame.set_font_size(12);
-    surface.move_to(0, 0);
-    surface.blank_line();
-    for (const QString& line : lines) {
-        surface.set_current_x(1600);  // twips
-        surface.print_text(line);
-    }
-    frame.end();
+    draw_parameter_page(surface, lines);
 }
 
 void kinetic_print_report(SharedState& state, const KineticReportInput& input)
@@ -344,24 +382,10 @@ void kinetic_quick_print_parameter(const QStringList& lines)
 std::vector<ExportSheet> kinetic_sheets(const SharedState& state, const KineticReportInput& input)
 {
     const KineticState& k = state.kinetic_state;
-    auto grid_sheet = [](const QString& name, const TextTableModel* grid, int last_row) {
-        ExportSheet sheet;
-        sheet.name = name;
-        if (!grid)
-            return sheet;
-        const int rows = std::min(std::max(0, last_row) + 1, grid->rows());
-        for (int r = 0; r < rows; ++r) {
-            QStringList row;
-            for (int c = 0; c < grid->cols(); ++c)
-                row << grid->text(r, c);
-            sheet.rows.push_back(row);
-        }
-        return sheet;
-    };
     std::vector<ExportSheet> sheets;
-    sheets.push_back(grid_sheet(QStringLiteral("Output data"), input.valley, k.sample_count));
-    sheets.push_back(grid_sheet(QStringLiteral("Sampled data"), input.peak, k.peak_row_count));
-    sheets.push_back(grid_sheet(QStringLiteral("Track data"), input.track, k.track_row_count));
+    sheets.push_back(grid_export_sheet(QStringLiteral("Output data"), input.valley, k.sample_count));
+    sheets.push_back(grid_export_sheet(QStringLiteral("Sampled data"), input.peak, k.peak_row_count));
+    sheets.push_back(grid_export_sheet(QStringLiteral("Track data"), input.track, k.track_row_count));
     ExportSheet read;
     read.name = QStringLiteral("Read data");
     read.column_formats = {QString(), QStringLiteral("##0.0000")};

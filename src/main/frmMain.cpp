@@ -359,8 +359,8 @@ void frmMain::set_panel_text(int panel, const QString& text)
 {
     if (panel < 1 || panel > 6)
         return;
-    // A scan sets panels 1 and 2 at every point: they reach the screen once a frame.
-    pace_paint(panels_[panel - 1]);
+    // A scan sets panels 1 and 2 at every point: they reach the screen 20 times a second.
+    pace_readout(panels_[panel - 1]);
     panels_[panel - 1]->setText(text);
 }
 

@@ -18,10 +18,8 @@ QStringList photometry_parameter_rows(const PhotometryState& p, const ReportText
         rows << double_text(p.wavelength[i]);
     rows << integer_text(p.measure_mode) << p.unit << single_text(p.factor)
          << integer_text(p.cycle_number) << integer_text(p.cycle_interval);
-    for (const QString& t : report)
-        rows << t;
-    rows << integer_text(p.print_date) << integer_text(p.print_page_number)
-         << integer_text(p.print_parameter) << integer_text(p.print_selected_data)
+    append_report_rows(rows, report, p);
+    rows << integer_text(p.print_selected_data)
          << integer_text(p.advanced_equation) << integer_text(p.equation_wl1)
          << integer_text(p.equation_wl2) << integer_text(p.equation_wl3)
          << integer_text(p.equation_wl4) << integer_text(p.equation_op1)
@@ -44,11 +42,7 @@ bool read_photometry_parameters(const QStringList& rows, PhotometryState* p)
     q.factor = r.single();
     q.cycle_number = r.integer();
     q.cycle_interval = r.integer();
-    for (QString& t : q.report_text)
-        t = r.text();
-    q.print_date = r.integer();
-    q.print_page_number = r.integer();
-    q.print_parameter = r.integer();
+    read_report_rows(r, q);
     q.print_selected_data = r.integer();
     q.advanced_equation = r.integer();
     // Equation columns: -1 nothing chosen, 0 none, else a result column. The dialog keeps them

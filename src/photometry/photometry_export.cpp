@@ -8,16 +8,7 @@ namespace taviro {
 
 ExportSheet photometry_sheet(const TextTableModel& fgdData)
 {
-    ExportSheet sheet;
-    sheet.name = QStringLiteral("Read data");
-    sheet.font_size = 9;
-    for (int r = 0; r < fgdData.rows(); ++r) {
-        QStringList row;
-        for (int c = 0; c < fgdData.cols(); ++c)
-            row << fgdData.text(r, c);
-        sheet.rows.push_back(row);
-    }
-    return sheet;
+    return grid_export_sheet(QStringLiteral("Read data"), &fgdData, fgdData.rows() - 1);
 }
 
 QString photometry_export_excel(SharedState& state, const TextTableModel& fgdData)

@@ -6,6 +6,7 @@
 #include "photometry/photometry_report.h"
 #include "platform/drawing_surface.h"
 #include "report/print_job.h"
+#include "report/quick_print.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,17 +40,7 @@ QStringList photometry_parameter_lines(const dlgPhotometry& d)
 
 void draw_photometry_parameter_page(DrawingSurface& s, const QStringList& lines)
 {
-    const double saved = s.font_size();
-    s.set_font_size(12);
-    s.set_font_name(QStringLiteral("Times New Roman"));
-    s.move_to(0, 0);
-    s.blank_line();
-    for (const QString& line : lines) {
-        s.set_current_x(1600);
-        s.print_text(line);
-    }
-    s.end_document();
-    s.set_font_size(saved);
+    draw_parameter_page(s, lines);
 }
 
 void photometry_quick_print_parameter(const dlgPhotometry& dialog)

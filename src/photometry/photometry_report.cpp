@@ -8,6 +8,7 @@
 #include "platform/text_table_model.h"
 #include "report/frmReport.h"
 #include "report/print_job.h"
+#include "report/quick_print.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -180,10 +181,7 @@ void draw_photometry_quick_print(DrawingSurface& surface, const SharedState& sta
                                  const PhotometryReportInput& input)
 {
     const PhotometryState& p = state.photometry_state;
-    ReportFrameOptions options;
-    options.print_page_number = false;  // no footer on any sheet
-    options.print_date = false;
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, options);
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     frame.set_font_size(12);
     surface.move_to(0, 0);

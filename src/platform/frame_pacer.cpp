@@ -78,6 +78,33 @@ public:
         }
     }
 
+    // Takes `widget`, whose updates another clock turned off, to paint with the frame's end, or
+    // at once when no frame is open.
+    void take(QWidget* widget)
+    {
+        if (held(widget))
+            return;
+        if (timer_.isActive() && !ending_) {
+            held_.emplace_back(widget);
+            return;
+        }
+        widget->setUpdatesEnabled(true);
+        QEvent paint_now(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(widget->window(), &paint_now);
+    }
+
+    // Gives up `widget`'s hold without painting it; its updates stay off. Whether it was held.
+    bool forget(const QWidget* widget)
+    {
+        for (auto it = held_.begin(); it != held_.end(); ++it) {
+            if (*it == widget) {
+                held_.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool held(const QWidget* widget) const
     {
         for (const QPointer<QWidget>& w : held_) {
@@ -171,7 +198,127 @@ FrameClock* frame_clock()
     return clock;
 }
 
+// Paces read-outs to kReadoutMs: after a paint the changes of the next kReadoutMs are held, and
+// the held text paints with the first frame after them.
+class ReadoutClock : public QObject {
+public:
+    explicit ReadoutClock(QObject* parent) : QObject(parent)
+    {
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+        connect(&timer_, &QTimer::timeout, this, &ReadoutClock::timed_out);
+    }
+
+    void changed(QWidget* widget)
+    {
+        Readout* r = find(widget);
+        if (!r) {
+            std::erase_if(readouts_, [](const Readout& x) { return !x.widget; });
+            readouts_.push_back({widget, {}, false});
+            r = &readouts_.back();
+        }
+        if (r->held) {
+            if (r->painted.elapsed() >= kReadoutMs)
+                paint(*r);  // the frame's paint shows this change too
+            return;
+        }
+        if (!r->painted.isValid() || r->painted.elapsed() >= kReadoutMs) {
+            r->painted.start();
+            frame_clock()->changed(widget);
+            return;
+        }
+        // The frame's hold becomes ours; updates someone else turned off stay theirs.
+        if (!frame_clock()->forget(widget)) {
+            if (!widget->updatesEnabled())
+                return;
+            widget->setUpdatesEnabled(false);
+        }
+        r->held = true;
+        arm(kReadoutMs - r->painted.elapsed());
+    }
+
+    void release(QWidget* widget)
+    {
+        Readout* r = find(widget);
+        if (r && r->held) {
+            r->held = false;
+            r->painted.start();
+            widget->setUpdatesEnabled(true);
+        }
+    }
+
+    bool held(const QWidget* widget)
+    {
+        const Readout* r = find(widget);
+        return r && r->held;
+    }
+
+private:
+    struct Readout {
+        QPointer<QWidget> widget;
+        QElapsedTimer painted;  // since its last paint was let through
+        bool held;
+    };
+
+    Readout* find(const QWidget* widget)
+    {
+        for (Readout& r : readouts_) {
+            if (r.widget == widget)
+                return &r;
+        }
+        return nullptr;
+    }
+
+    void paint(Readout& r)
+    {
+        r.held = false;
+        r.painted.start();
+        frame_clock()->take(r.widget);
+    }
+
+    void arm(qint64 ms)
+    {
+        ms = std::max<qint64>(ms, 1);
+        if (!timer_.isActive() || ms < timer_.remainingTime())
+            timer_.start(static_cast<int>(ms));
+    }
+
+    // The last text of a read-out that stopped changing paints when its time is up.
+    void timed_out()
+    {
+        qint64 next = -1;
+        for (Readout& r : readouts_) {
+            if (!r.widget || !r.held)
+                continue;
+            const qint64 left = kReadoutMs - r.painted.elapsed();
+            if (left <= 0)
+                paint(r);
+            else if (next < 0 || left < next)
+                next = left;
+        }
+        if (next > 0)
+            arm(next);
+    }
+
+    QTimer timer_;
+    std::vector<Readout> readouts_;
+};
+
+ReadoutClock* readout_clock()
+{
+    static QPointer<ReadoutClock> clock;
+    if (!clock)
+        clock = new ReadoutClock(QCoreApplication::instance());
+    return clock;
+}
+
 }  // namespace
+
+void pace_readout(QWidget* widget)
+{
+    if (widget)
+        readout_clock()->changed(widget);
+}
 
 void pace_paint(QWidget* widget)
 {
@@ -187,13 +334,15 @@ void pace_update(QWidget* widget, const QRect& rect)
 
 void release_paint(QWidget* widget)
 {
-    if (widget)
-        frame_clock()->release(widget);
+    if (!widget)
+        return;
+    readout_clock()->release(widget);
+    frame_clock()->release(widget);
 }
 
 bool paint_held(const QWidget* widget)
 {
-    return frame_clock()->held(widget) || frame_clock()->pending(widget);
+    return readout_clock()->held(widget) || frame_clock()->held(widget) || frame_clock()->pending(widget);
 }
 
 }  // namespace taviro

@@ -8,6 +8,8 @@ namespace taviro {
 
 // About 60 paints a second; a scan changes the chart and the status panels every millisecond.
 constexpr int kFrameMs = 16;
+// A read-out number changing faster than 20 times a second cannot be read.
+constexpr int kReadoutMs = 50;
 
 // Call before a change of what `widget` shows. After a quiet frame a change paints as usual;
 // changes that follow within the frame hold the widget's updates until the frame ends, when each
@@ -17,6 +19,9 @@ void pace_paint(QWidget* widget);
 // quiet frame at once, else with the frame's paint, which then paints only the rectangles asked
 // for (a live plot's new columns, not the whole chart).
 void pace_update(QWidget* widget, const QRect& rect);
+// Call before a change of a read-out's text (a number that follows the scan): the text paints at
+// most once every kReadoutMs, with a frame's paint; the last change always paints.
+void pace_readout(QWidget* widget);
 // Lets the held changes of `widget` paint now, for a text that must show before the event loop
 // runs again (repaint() paints nothing while the widget is held).
 void release_paint(QWidget* widget);

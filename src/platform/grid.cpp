@@ -1,5 +1,6 @@
 // The table control stand-in: a QTableView over its own cell-text model.
 #include "platform/grid.h"
+#include "platform/heading_header.h"
 #include "platform/window_units.h"
 
 #include <QFontMetrics>
@@ -34,8 +35,9 @@ Grid::Grid(QWidget* parent)
     : QTableView(parent), table_(new TextTableModel(default_rows, default_cols, this))
 {
     table_->set_headings_selectable(true);
+    auto* headings = new HeadingHeader(this);
     setModel(table_);
-    horizontalHeader()->hide();
+    headings->set_table(table_);
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -43,6 +45,11 @@ Grid::Grid(QWidget* parent)
     setItemDelegate(new FixedCellDelegate(this));
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { emit cell_clicked(i.row(), i.column()); });
+    // A heading clicked in the header is current and clicked as the heading cell was.
+    connect(headings, &HeadingHeader::heading_clicked, this, [this](int c) {
+        set_current_cell(0, c);
+        emit cell_clicked(0, c);
+    });
     connect(table_, &TextTableModel::col_width_changed, this,
             [this](int c) { setColumnWidth(c, twips_to_px(this, table_->col_width(c))); });
     connect(table_, &TextTableModel::format_changed, this, [this] { size_to_headings(); });

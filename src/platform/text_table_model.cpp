@@ -73,6 +73,15 @@ void TextTableModel::set_fixed(int rows, int cols)
     fixed_cols_ = std::max(cols, 0);
     if (rows_ > 0 && cols_ > 0)
         emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+    // Views follow the fixed counts from it.
+    if (cols_ > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+}
+
+void TextTableModel::heading_changed(int first, int last)
+{
+    if (fixed_rows_ >= 1 && rows_ > 0 && cols_ > 0 && first <= last)
+        emit headerDataChanged(Qt::Horizontal, first, last);
 }
 
 QString TextTableModel::text(int row, int col) const
@@ -91,6 +100,8 @@ void TextTableModel::set_text(int row, int col, const QString& s)
         return;
     cell = s;
     emit dataChanged(index(row, col), index(row, col), {Qt::DisplayRole});
+    if (row == 0)
+        heading_changed(col, col);
 }
 
 void TextTableModel::clear_texts()
@@ -98,6 +109,7 @@ void TextTableModel::clear_texts()
     std::fill(cells_.begin(), cells_.end(), QString());
     if (rows_ > 0 && cols_ > 0)
         emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1), {Qt::DisplayRole});
+    heading_changed(0, cols_ - 1);
 }
 
 void TextTableModel::set_format_string(const QString& format)
@@ -142,6 +154,8 @@ void TextTableModel::set_text_color(int row, int col, const QColor& color)
     else
         colors_.erase({row, col});
     emit dataChanged(index(row, col), index(row, col), {Qt::ForegroundRole});
+    if (row == 0)
+        heading_changed(col, col);
 }
 
 int TextTableModel::col_width(int col) const
@@ -181,6 +195,21 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const
         auto it = colors_.find({index.row(), index.column()});
         return it == colors_.end() ? QVariant() : QVariant(it->second);
     }
+    default:
+        return {};
+    }
+}
+
+QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || fixed_rows_ < 1 || rows_ < 1 || section < 0 || section >= cols_)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(0, section);
+    case Qt::TextAlignmentRole:
+    case Qt::ForegroundRole:
+        return data(index(0, section), role);
     default:
         return {};
     }

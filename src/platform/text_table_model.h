@@ -57,6 +57,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Across the top: row 0's texts while it is a heading row, for views that keep it in place.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:
@@ -66,6 +68,7 @@ signals:
 
 private:
     void resize_cells(int rows, int cols);
+    void heading_changed(int first, int last);
 
     int rows_;
     int cols_;

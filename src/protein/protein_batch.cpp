@@ -45,10 +45,8 @@ QStringList protein_parameter_rows(const ProteinState& p, const ReportTexts& rep
     rows << double_text(p.ka) << double_text(p.kb) << double_text(p.kc);
     if (data)
         rows << integer_text(p.standard_row_count) << integer_text(p.sample_row_count);
-    for (const QString& text : report)
-        rows << text;
-    rows << integer_text(p.print_date) << integer_text(p.print_page_number) << integer_text(p.print_parameter)
-         << integer_text(p.print_standard_data);
+    append_report_rows(rows, report, p);
+    rows << integer_text(p.print_standard_data);
     return rows;
 }
 
@@ -83,11 +81,7 @@ std::optional<ProteinParameters> read_protein_parameters(const QStringList& rows
         out.standard_rows = in.integer(0, (p.standard_replicates + 1) * n);
         out.sample_rows = in.integer(0, kRowLimit - p.sample_replicates - 2);
     }
-    for (QString& text : p.report_text)
-        text = in.text();
-    p.print_date = in.integer();
-    p.print_page_number = in.integer();
-    p.print_parameter = in.integer();
+    read_report_rows(in, p);
     p.print_standard_data = in.integer();
     if (!in.complete())
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "protein_graphs.h"
 
 #include "quant/calibration_plot.h"
+#include "quant/standard_curve.h"
 
 #include "core/format.h"
 #include "core/palette_scaling.h"
@@ -91,22 +92,9 @@ void draw_protein_curve(SharedState& state, DrawingSurface& pic, const TextTable
     const PlotAxes axes = axes_of(p);
     empty_span_warning(axes, span_warned);
 
-    const double step = (p.high_value - p.low_value) / 280;
-    int prev_x = 0;
-    for (int i = 0; i <= 280; ++i) {
-        const double a = p.low_value + i * step;
-        const double c = second_order ? p.ka * a * a + p.kb * a + p.kc : p.ka * a + p.kb;
-        const int x = conc_to_x(c, axes, 59, 340);
-        if (i >= 1) {
-            QColor color = kCurveColor;
-            if (prev_x == 59 && x == 59)
-                color = second_order ? kPlotFill : kBlack;
-            else if (prev_x == 340 && x == 340)
-                color = kWhite;
-            pic.line(prev_x, 302 - i, x, 301 - i, color);
-        }
-        prev_x = x;
-    }
+    // A first order model along the left edge stands out in black.
+    draw_calibration_curve(pic, axes, CurveFit{p.ka, p.kb, p.kc, p.r_squared}, second_order,
+                           second_order ? kPlotFill : kBlack);
 
     const int block = std::max<int>(p.standard_replicates, 1) + 1;
     const QColor average = color_from_rgb(state.curve_colors[0]);

@@ -15,6 +15,7 @@
 #include "platform/text_table_model.h"
 #include "report/frmReport.h"
 #include "report/print_job.h"
+#include "report/quick_print.h"
 #include "report/report_frame.h"
 #include "report/spreadsheet_export.h"
 
@@ -220,11 +221,7 @@ void table_rows(ReportFrame& frame, const TextTableModel& t, int last)
 
 void parameter_block(ReportFrame& frame, const ProteinState& p, const QString& assay)
 {
-    DrawingSurface& s = frame.surface();
-    frame.set_font_size(12);
-    frame.section_title(QStringLiteral("Parameter settings"), 430, ReportFrame::kFirstSectionTop, 680);
-    s.blank_line();
-    const QStringList lines{
+    frame.parameter_settings({
         QStringLiteral("Function = PROTEIN ANALYSIS"),
         QStringLiteral("Assay type = "),
         assay,
@@ -234,20 +231,8 @@ void parameter_block(ReportFrame& frame, const ProteinState& p, const QString& a
         QStringLiteral("Delay time(sec) = ") + QString::number(p.delay_time),
         QStringLiteral("Unit = ") + p.unit,
         QStringLiteral("Standard number = ") + format_number(p.standard_count, "0"),
-    };
-    for (const QString& line : lines) {
-        s.set_current_x(frame.at(430));
-        s.print_text(line);
-    }
+    });
     fit_block(frame, p, 430);
-}
-
-ReportFrameOptions printed_options()
-{
-    ReportFrameOptions o;
-    o.print_date = false;
-    o.print_page_number = false;
-    return o;
 }
 
 }  // namespace
@@ -279,8 +264,7 @@ void draw_protein_report(DrawingSurface& surface, bool preview, float zoom_facto
                       options);
     frame.start();
     frame.header_block(input.texts.header);
-    frame.set_font_size(12);
-    frame.section_title(QStringLiteral("Graph"), 50, ReportFrame::kFirstSectionTop, 380);
+    frame.graph_section_title();
     if (p.print_parameter == 1)
         parameter_block(frame, p, input.texts.assay_name);
     static const TextTableModel kEmpty(1, 1);
@@ -305,7 +289,7 @@ void draw_protein_report(DrawingSurface& surface, bool preview, float zoom_facto
 
 void draw_protein_quick_print_graph(DrawingSurface& surface, SharedState& state, const TextTableModel& fgdData)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, printed_options());
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     surface.move_to(0, 0);
     surface.blank_line();
@@ -318,7 +302,7 @@ void draw_protein_quick_print_graph(DrawingSurface& surface, SharedState& state,
 
 void draw_protein_quick_print_data(DrawingSurface& surface, const TextTableModel& table, int last_row)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, printed_options());
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     frame.set_font_size(12);
     surface.move_to(0, 0);
@@ -376,17 +360,7 @@ QStringList protein_parameter_lines(const dlgProtein& d)
 
 void draw_protein_parameter_page(DrawingSurface& s, const QStringList& lines)
 {
-    const double saved = std::round(s.font_size());
-    s.set_font_size(12);
-    s.set_font_name(QStringLiteral("Times New Roman"));
-    s.move_to(0, 0);
-    s.blank_line();
-    for (const QString& line : lines) {
-        s.set_current_x(1600);
-        s.print_text(line);
-    }
-    s.end_document();
-    s.set_font_size(saved);
+    draw_parameter_page(s, lines, ParameterPageFont::Rounded);
 }
 
 void protein_quick_print_parameter(const dlgProtein& dialog)
@@ -412,19 +386,8 @@ std::vector<ExportSheet> protein_export_sheets(const ProteinState& p, const Text
             equation.rows.push_back({QStringLiteral("Kc = ") + format_number(p.kc, "0.0000")});
         equation.rows.push_back({QStringLiteral("R2   =") + format_number(p.r_squared, "0.0000")});
     }
-    auto grid_sheet = [](const QString& name, const TextTableModel& t, int last) {
-        ExportSheet sheet;
-        sheet.name = name;
-        for (int r = 0; r <= rows_in_use(last, t); ++r) {
-            QStringList row;
-            for (int c = 0; c < t.cols(); ++c)
-                row << t.text(r, c);
-            sheet.rows.push_back(row);
-        }
-        return sheet;
-    };
-    return {equation, grid_sheet(QStringLiteral("Sample data"), fgdSample, p.sample_row_count),
-            grid_sheet(QStringLiteral("Standard data"), fgdData, p.standard_row_count)};
+    return {equation, grid_export_sheet(QStringLiteral("Sample data"), &fgdSample, p.sample_row_count),
+            grid_export_sheet(QStringLiteral("Standard data"), &fgdData, p.standard_row_count)};
 }
 
 QString protein_export_excel(SharedState& state, const TextTableModel& fgdData, const TextTableModel& fgdSample)

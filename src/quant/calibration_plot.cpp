@@ -17,7 +17,6 @@ namespace {
 
 const QColor kCurveColor(255, 0, 0);
 const QColor kStandardColor(0, 0, 255);
-const QColor kPlotFill(255, 255, 224);
 const QColor kWhite(255, 255, 255);
 
 // 280 * (v - from) / span limited to lo..hi and rounded; lo when it cannot be computed.
@@ -61,7 +60,7 @@ bool empty_span_warning(const PlotAxes& axes, bool& warned)
 }
 
 void draw_calibration_curve(DrawingSurface& pic, const PlotAxes& axes, const CurveFit& fit,
-                            bool second_order)
+                            bool second_order, const QColor& left_edge)
 {
     const double step = (axes.high_value - axes.low_value) / 280;
     int prev_x = 0;
@@ -72,7 +71,7 @@ void draw_calibration_curve(DrawingSurface& pic, const PlotAxes& axes, const Cur
         if (i >= 1) {
             QColor color = kCurveColor;
             if (prev_x == 59 && x == 59)
-                color = kPlotFill;
+                color = left_edge;
             else if (prev_x == 340 && x == 340)
                 color = kWhite;
             pic.line(prev_x, 302 - i, x, 301 - i, color);

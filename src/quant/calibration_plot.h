@@ -4,6 +4,7 @@
 
 #include "curve_limits.h"
 
+#include <QColor>
 #include <cstdint>
 #include <span>
 
@@ -24,11 +25,14 @@ int16_t abs_to_y(double a, const PlotAxes& axes);
 // be wrong!" and sets `warned`; a later drawing with open spans clears it.
 bool empty_span_warning(const PlotAxes& axes, bool& warned);
 
+// The plot's fill colour, the curve's colour along x = 59 unless told otherwise.
+inline const QColor kCalibrationPlotFill{255, 255, 224};
+
 // The model from the bottom to the top of the ABS axis in 281 rows (y 301 down to 21), each
-// step a segment from the row below: red, or along x = 59 in the plot's fill colour or along
-// x = 340 in white where the model lies beyond the concentration axis.
+// step a segment from the row below: red, or along x = 59 in `left_edge` or along x = 340 in
+// white where the model lies beyond the concentration axis.
 void draw_calibration_curve(DrawingSurface& pic, const PlotAxes& axes, const CurveFit& fit,
-                            bool second_order);
+                            bool second_order, const QColor& left_edge = kCalibrationPlotFill);
 
 // Each standard (conc[k], abs[k]) as a blue 5 x 5 outline square held inside the plot, its
 // centre's x limited to left..340.

@@ -12,6 +12,7 @@
 #include "core/chart_frame.h"
 #include "core/codes.h"
 #include "core/format.h"
+#include "core/helpers.h"
 #include "core/link_helpers.h"
 #include "core/main_form.h"
 #include "core/reading_conversion.h"
@@ -286,10 +287,7 @@ void frmQuant::after_reading()
         state_.link_ready = true;
         state_.reply_route = ROUTE_MAIN;
         if (q.sample_count >= 100) {
-            const PromptAnswer answer =
-                prompts().message(QStringLiteral("Data number >100, restart from 1 ?"), QStringLiteral("Warning"),
-                                  PromptIcon::None, PromptButtons::OkCancel);
-            if (answer == PromptAnswer::Ok)
+            if (ask_restart_from_one())
                 restart_samples();
             else
                 q.sample_count = 100;
@@ -404,8 +402,12 @@ void frmQuant::resizeEvent(QResizeEvent* event)
     // buttons taller than 300 twips.
     const int top = std::max(twips_to_px(this, 300), bh + 2);
     const int half = w / 2;
-    picQuant->setGeometry(edge, top, std::max(0, half - 2 * edge), std::max(0, h - top));
-    cmdQuickPrint[0]->setGeometry(std::max(0, half - bw - edge), std::max(0, top - bh - 1), bw, bh);
+    // The picture paints only its image (no background erase): never larger than the image, or
+    // the uncovered part would show whatever was on the screen before.
+    picQuant->setGeometry(edge, top, std::clamp(half - 2 * edge, 0, picQuant->canvas().width()),
+                          std::clamp(h - top, 0, picQuant->canvas().height()));
+    // The graph's button stays over the picture's right edge, however wide the window.
+    cmdQuickPrint[0]->setGeometry(std::max(0, edge + picQuant->width() - bw), std::max(0, top - bh - 1), bw, bh);
 
     // The tab strip: its tabs on the left of its row, the second button at the row's right.
     const int strip_w = std::max(0, w - half - edge);

@@ -10,10 +10,10 @@
 #include "core/format.h"
 #include "core/function_batches.h"
 #include "core/function_module.h"
+#include "core/function_steps.h"
 #include "core/shared_state.h"
 #include "platform/prompts.h"
 
-#include <QLineEdit>
 #include <algorithm>
 #include <memory>
 
@@ -36,10 +36,8 @@ QStringList rows_of(const QuantState& q, const ReportTexts& report, int entries)
     for (int i = 0; i < n + entries; ++i)
         rows << double_text(q.standard_abs[size_t(i)]);
     rows << double_text(q.ka) << double_text(q.kb) << double_text(q.kc);
-    for (const QString& t : report)
-        rows << t;
-    rows << integer_text(q.print_date) << integer_text(q.print_page_number) << integer_text(q.print_parameter)
-         << integer_text(q.print_standard_data);
+    append_report_rows(rows, report, q);
+    rows << integer_text(q.print_standard_data);
     return rows;
 }
 
@@ -69,11 +67,7 @@ void read_rows(BatchReader& r, QuantState& q, int extra)
     q.ka = r.number();
     q.kb = r.number();
     q.kc = r.number();
-    for (QString& t : q.report_text)
-        t = r.text();
-    q.print_date = r.integer();
-    q.print_page_number = r.integer();
-    q.print_parameter = r.integer();
+    read_report_rows(r, q);
     q.print_standard_data = r.integer();
 }
 
@@ -119,13 +113,7 @@ class QuantBatches : public FunctionBatches {
 public:
     ReportTexts report_texts(SharedState& state) const override
     {
-        dlgQuant* d = dialog(state);
-        if (!d)
-            return state.quant_state.report_text;
-        ReportTexts texts;
-        for (int i = 0; i < 4; ++i)
-            texts[size_t(i)] = d->txtReport[size_t(i)] ? d->txtReport[size_t(i)]->text() : QString();
-        return texts;
+        return dialog_report_texts(state, kDialog, state.quant_state.report_text);
     }
     void reload_parameter(SharedState& state) const override
     {

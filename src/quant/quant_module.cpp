@@ -9,6 +9,7 @@
 #include "core/codes.h"
 #include "core/forms.h"
 #include "core/function_module.h"
+#include "core/helpers.h"
 #include "core/main_form.h"
 #include "core/shared_state.h"
 #include "link/route_readings.h"
@@ -29,10 +30,7 @@ bool sample_limit_ok(SharedState& state)
     QuantState& q = state.quant_state;
     if (q.sample_count < 100)
         return true;
-    const PromptAnswer answer = prompts().message(QStringLiteral("Data number >100, restart from 1 ?"),
-                                                  QStringLiteral("Warning"), PromptIcon::None,
-                                                  PromptButtons::OkCancel);
-    if (answer != PromptAnswer::Ok) {
+    if (!ask_restart_from_one()) {
         q.sample_count = 100;
         if (state.main_form)
             state.main_form->toolbar_enable_quant();

@@ -8,6 +8,7 @@
 #include "platform/drawing_surface.h"
 #include "platform/text_table_model.h"
 #include "report/print_job.h"
+#include "report/quick_print.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -59,17 +60,7 @@ QStringList quant_parameter_lines(const dlgQuant& d)
 
 void draw_quant_parameter_page(DrawingSurface& s, const QStringList& lines)
 {
-    const double saved = round_to_long(s.font_size());
-    s.set_font_size(12);
-    s.set_font_name(QStringLiteral("Times New Roman"));
-    s.move_to(0, 0);
-    s.blank_line();
-    for (const QString& line : lines) {
-        s.set_current_x(1600);
-        s.print_text(line);
-    }
-    s.end_document();
-    s.set_font_size(saved);
+    draw_parameter_page(s, lines, ParameterPageFont::Rounded);
 }
 
 void quant_quick_print_parameter(const dlgQuant& dialog)

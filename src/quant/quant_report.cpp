@@ -13,6 +13,7 @@
 #include "platform/text_table_model.h"
 #include "report/frmReport.h"
 #include "report/print_job.h"
+#include "report/quick_print.h"
 
 #include <algorithm>
 
@@ -27,29 +28,6 @@ constexpr double kRightBlock = ReportFrame::kTextWidth / 2 - 40;      // 300
 
 const char* const kFitNames[4] = {"1st order through zero", "1st order not through zero", "2nd order through zero",
                                   "2nd order not through zero"};
-
-// A quick print is one sheet job: no footers, no date.
-ReportFrameOptions quick_print_options()
-{
-    ReportFrameOptions options;
-    options.print_page_number = false;
-    options.print_date = false;
-    return options;
-}
-
-QString cell_text(const TextTableModel* grid, int row, int col)
-{
-    return grid && row < grid->rows() && col < grid->cols() ? grid->text(row, col) : QString();
-}
-
-// Items separated by print zones, as one line.
-void zone_line(DrawingSurface& s, const QStringList& items)
-{
-    std::vector<PrintItem> line;
-    for (int i = 0; i < items.size(); ++i)
-        line.push_back({items[i], i + 1 < items.size() ? PrintSep::NextZone : PrintSep::EndLine});
-    s.print_line(line);
-}
 
 QString factor_line(const char* name, double value)
 {
@@ -93,10 +71,6 @@ void print_fit_block(DrawingSurface& s, double u, double x, const QuantState& q)
 
 void print_parameter_block(ReportFrame& frame, const QuantState& q)
 {
-    DrawingSurface& s = frame.surface();
-    frame.set_font_size(12);
-    frame.section_title(QStringLiteral("Parameter settings"), 430, ReportFrame::kFirstSectionTop);
-    s.blank_line();
     QStringList lines = {
         QStringLiteral("Function = QUANTITATIVE"),
         "Wavelength = " + format_number(val(q.wavelength_text), "0") + " nm",
@@ -108,11 +82,8 @@ void print_parameter_block(ReportFrame& frame, const QuantState& q)
     if (q.standard_type >= 0 && q.standard_type <= 2)
         lines << QStringLiteral("Standard type = ") + QString::fromLatin1(types[q.standard_type]);
     lines << "Standard number = " + format_number(q.standard_count, "0");
-    for (const QString& line : lines) {
-        s.set_current_x(frame.at(430));
-        s.print_text(line);
-    }
-    print_fit_block(s, frame.u(), 430, q);
+    frame.parameter_settings(lines);
+    print_fit_block(frame.surface(), frame.u(), 430, q);
 }
 
 // The graph: frame, labels and titles, then the curve with its standards.
@@ -140,26 +111,26 @@ void print_table(ReportFrame& frame, const QStringList& headings, const TextTabl
     DrawingSurface& s = frame.surface();
     const double y = s.current_y();
     s.move_to(frame.at(kLeftBlock), y);
-    zone_line(s, headings);
+    print_zone_line(s, headings);
     const double below = s.current_y();
     s.move_to(frame.at(kRightBlock), y);
-    zone_line(s, headings);
+    print_zone_line(s, headings);
     s.set_current_y(below);
     double line_y = below;
     int n = 0;
     for (int k = 0; k < row_count; ++k) {
         if (!marks[k].selected)
             continue;
-        const QStringList items = {str_number(n + 1), cell_text(grid, k + 1, 1), cell_text(grid, k + 1, 2)};
+        const QStringList items = {str_number(n + 1), grid_cell_text(grid, k + 1, 1), grid_cell_text(grid, k + 1, 2)};
         if (n % 2 == 0) {
             frame.row_break_check();
             line_y = s.current_y();
             s.set_current_x(frame.at(kLeftBlock));
-            zone_line(s, items);
+            print_zone_line(s, items);
         } else {
             const double next = s.current_y();
             s.move_to(frame.at(kRightBlock), line_y);
-            zone_line(s, items);
+            print_zone_line(s, items);
             s.set_current_y(next);
         }
         ++n;
@@ -246,8 +217,7 @@ void draw_quant_report(DrawingSurface& surface, ReportTarget target, float zoom,
     ReportFrame frame(surface, target, zoom, options);
     frame.start();
     frame.header_block(input.header);
-    frame.set_font_size(12);
-    frame.section_title(QStringLiteral("Graph"), 50, ReportFrame::kFirstSectionTop, 380);
+    frame.graph_section_title();
     if (q.print_parameter == 1)
         print_parameter_block(frame, q);
     draw_graph(state, frame, input, target == ReportTarget::Printer);
@@ -271,7 +241,7 @@ void draw_quant_report(DrawingSurface& surface, ReportTarget target, float zoom,
 
 void draw_quant_graph_quick_print(DrawingSurface& surface, SharedState& state, const QuantReportInput& input)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_options());
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     surface.move_to(0, 0);
     surface.blank_line();  // at 16 points
@@ -285,7 +255,7 @@ void draw_quant_graph_quick_print(DrawingSurface& surface, SharedState& state, c
 void draw_quant_data_quick_print(DrawingSurface& surface, const SharedState& state, const QuantReportInput& input,
                                  int tab)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_options());
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     frame.set_font_size(12);
     surface.move_to(0, 0);
@@ -315,24 +285,10 @@ std::vector<ExportSheet> quant_sheets(const QuantState& q, const QuantReportInpu
             equation.rows.push_back({factor_line("Kc", q.kc)});
         equation.rows.push_back({QStringLiteral("R2   =") + format_number(q.r_squared, QStringLiteral("0.0000"))});
     }
-    auto grid_sheet = [](const QString& name, const TextTableModel* grid, int last_row) {
-        ExportSheet sheet;
-        sheet.name = name;
-        if (!grid)
-            return sheet;
-        const int rows = std::min(std::max(0, last_row) + 1, grid->rows());
-        for (int r = 0; r < rows; ++r) {
-            QStringList row;
-            for (int c = 0; c < grid->cols(); ++c)
-                row << grid->text(r, c);
-            sheet.rows.push_back(row);
-        }
-        return sheet;
-    };
     std::vector<ExportSheet> sheets;
     sheets.push_back(std::move(equation));
-    sheets.push_back(grid_sheet(QStringLiteral("Sample data"), input.samples, q.sample_count));
-    sheets.push_back(grid_sheet(QStringLiteral("Standard data"), input.standards, q.standard_count));
+    sheets.push_back(grid_export_sheet(QStringLiteral("Sample data"), input.samples, q.sample_count));
+    sheets.push_back(grid_export_sheet(QStringLiteral("Standard data"), input.standards, q.standard_count));
     return sheets;
 }
 

@@ -2,6 +2,7 @@
 
 #include "text_table_view.h"
 
+#include "platform/heading_header.h"
 #include "platform/text_table_model.h"
 
 #include "platform/window_units.h"
@@ -32,15 +33,19 @@ protected:
 
 }  // namespace
 
-TextTableView::TextTableView(QWidget* parent) : QTableView(parent)
+TextTableView::TextTableView(QWidget* parent) : QTableView(parent), headings_(new HeadingHeader(this))
 {
-    horizontalHeader()->hide();
     verticalHeader()->hide();
+    // Rows as tall as a line of text: the dialogs' standards boxes are small.
+    verticalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
     setItemDelegate(new HeadingDelegate(this));
+    // A heading is clicked but never becomes the current cell.
+    connect(headings_, &HeadingHeader::heading_clicked, this, [this](int c) { emit cell_clicked(0, c); });
 }
 
 void TextTableView::set_table(TextTableModel* model)
@@ -49,6 +54,7 @@ void TextTableView::set_table(TextTableModel* model)
         disconnect(table_, nullptr, this, nullptr);
     table_ = model;
     setModel(model);
+    headings_->set_table(model);
     if (!model)
         return;
     connect(model, &TextTableModel::col_width_changed, this, [this](int c) { apply_width(c); });

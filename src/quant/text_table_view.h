@@ -6,6 +6,7 @@
 
 namespace taviro {
 
+class HeadingHeader;
 class TextTableModel;
 
 class TextTableView : public QTableView {
@@ -37,6 +38,7 @@ private:
     void apply_width(int col);
     void keep_off_headings();
 
+    HeadingHeader* headings_;
     TextTableModel* table_ = nullptr;
 };
 

@@ -134,6 +134,24 @@ bool ReportFrame::row_break_check()
     return false;
 }
 
+void ReportFrame::graph_section_title()
+{
+    set_font_size(12);
+    section_title(QStringLiteral("Graph"), kSectionLeft, kFirstSectionTop, 380);
+}
+
+void ReportFrame::parameter_settings(const QStringList& lines)
+{
+    constexpr double kLeft = 430;
+    set_font_size(12);
+    section_title(QStringLiteral("Parameter settings"), kLeft, kFirstSectionTop);
+    s_.blank_line();
+    for (const QString& line : lines) {
+        s_.set_current_x(at(kLeft));
+        s_.print_text(line);
+    }
+}
+
 void ReportFrame::footer_line(int number)
 {
     // Centred by the width of "Page 1", which is never printed: the number alone stands there.
@@ -174,10 +192,11 @@ void ReportFrame::end()
                          target_ == ReportTarget::Preview);
     if (footer) {
         s_.blank_line();
-        if (target_ == ReportTarget::Printer)
-            s_.set_current_y(at(kPageHeight - 100));
-        else
-            s_.set_current_y(at(double(page_) * kPageHeight - 100));
+        // The last footer stands low on the page, but never up over rows already printed there.
+        const double footer_y = target_ == ReportTarget::Printer ? at(kPageHeight - 100)
+                                                                 : at(double(page_) * kPageHeight - 100);
+        if (s_.current_y() < footer_y)
+            s_.set_current_y(footer_y);
         footer_line(page_);
     }
     if (target_ == ReportTarget::Printer) {

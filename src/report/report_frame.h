@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -74,6 +75,11 @@ public:
     // The caller sets the section's font first.
     void section_title(const QString& title, double x = kSectionLeft, double y = -1,
                        double rule_end = kTextWidth);
+    // The graph reports' "Graph" section title: font 12, at (50, 200) units, its rule to x 380.
+    void graph_section_title();
+    // The graph reports' "Parameter settings" block beside the graph: font 12, the section title at
+    // (430, 200) units, a blank line, then the lines, each at x 430.
+    void parameter_settings(const QStringList& lines);
     // Before the first cell of every data row: breaks the page when current y + 100u exceeds the
     // page bottom (equality stays). True when the page was broken.
     bool row_break_check();

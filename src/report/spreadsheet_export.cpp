@@ -4,11 +4,13 @@
 #include "core/main_form.h"
 #include "platform/data_folder.h"
 #include "platform/prompts.h"
+#include "platform/text_table_model.h"
 #include "platform/workbook.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace taviro {
 
@@ -29,6 +31,22 @@ struct BusyCursor {
 };
 
 }  // namespace
+
+ExportSheet grid_export_sheet(const QString& name, const TextTableModel* grid, int last_row)
+{
+    ExportSheet sheet;
+    sheet.name = name;
+    if (!grid)
+        return sheet;
+    const int rows = std::min(std::max(0, last_row) + 1, grid->rows());
+    for (int r = 0; r < rows; ++r) {
+        QStringList row;
+        for (int c = 0; c < grid->cols(); ++c)
+            row << grid->text(r, c);
+        sheet.rows.push_back(row);
+    }
+    return sheet;
+}
 
 std::optional<QString> export_name_from_answer(const std::optional<QString>& answer)
 {

@@ -12,6 +12,7 @@ class QWidget;
 namespace taviro {
 
 class MainForm;
+class TextTableModel;
 
 struct ExportSheet {
     QString name;
@@ -21,6 +22,10 @@ struct ExportSheet {
     // takes the format that shows the number as its text does.
     QStringList column_formats = {};
 };
+
+// A result table as a sheet: the title row and rows 1..last_row (a negative last_row: the title
+// row alone), every column, limited to the table's rows; a missing table gives an empty sheet.
+ExportSheet grid_export_sheet(const QString& name, const TextTableModel* grid, int last_row);
 
 struct ExportOptions {
     // Shown ("System Message", information icon) when the typed name is blank; empty: no box.

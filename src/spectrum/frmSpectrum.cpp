@@ -12,11 +12,14 @@
 
 #include "chart/chart_picture.h"
 #include "chart/crosshair.h"
+#include "chart/list_controls.h"
 #include "chart/mark_lists.h"
+#include "platform/frame_pacer.h"
 #include "platform/window_units.h"
 
 #include "core/codes.h"
 #include "core/format.h"
+#include "core/helpers.h"
 #include "core/main_form.h"
 #include "core/shared_state.h"
 #include "platform/canvas_surface.h"
@@ -79,12 +82,7 @@ frmSpectrum::~frmSpectrum() = default;
 
 void frmSpectrum::build_controls()
 {
-    for (int i = 0; i < 2; ++i) {
-        cmdQuickPrint[i] = new QPushButton("Quick print", this);
-        cmdQuickPrint[i]->resize(twips_to_px(this, 1200), twips_to_px(this, 300));
-    }
-    connect(cmdQuickPrint[0], &QPushButton::clicked, this, [this] { QuickPrintGraph(); });
-    connect(cmdQuickPrint[1], &QPushButton::clicked, this, [this] { QuickPrintData(); });
+    make_quick_print_buttons(this, cmdQuickPrint, [this] { QuickPrintGraph(); }, [this] { QuickPrintData(); });
 
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
@@ -98,27 +96,13 @@ void frmSpectrum::build_controls()
             [this](Qt::MouseButtons, QPointF pos) { picSpectrum_MouseMove(pos); });
     connect(picSpectrum, &ChartPicture::mouse_up, this, &frmSpectrum::picSpectrum_MouseUp);
 
-    tspData = new QTabBar(this);
-    tspData->addTab("Track data");
-    tspData->addTab("Peak data");
-    tspData->addTab("Valley data");
     // The tabs keep their own width: the right end of the tab row holds the list's Quick print.
-    tspData->setExpanding(false);
-    connect(tspData, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0)
-            tspData_Click(index + 1);
-    });
+    tspData = make_list_tabs(this, {"Track data", "Peak data", "Valley data"}, [this](int tab) { tspData_Click(tab); });
 
     Grid** grids[3] = {&fgdTrack, &fgdPeak, &fgdValley};
     const int rows[3] = {101, 282, 282};
     for (int i = 0; i < 3; ++i) {
-        Frame1[i] = new QFrame(this);
-        Frame1[i]->setFrameShape(QFrame::NoFrame);
-        Grid* g = new Grid(Frame1[i]);
-        g->set_rows(rows[i]);
-        g->set_cols(3);
-        g->set_fixed_rows(1);
-        g->set_fixed_cols(1);
+        Grid* g = make_framed_list(this, Frame1[i], rows[i], 3);
         connect(g, &Grid::cell_clicked, this, [this, i](int row, int) { list_row_click(i, row); });
         *grids[i] = g;
     }
@@ -567,9 +551,7 @@ void frmSpectrum::picSpectrum_MouseDown(Qt::MouseButton button, QPointF pos)
     if (button != Qt::RightButton)
         return;
     if (s.track_row_count >= kTrackRowsMax) {
-        const PromptAnswer a = prompts().message("Data number >100, restart from 1 ?", "Warning",
-                                                 PromptIcon::None, PromptButtons::OkCancel);
-        if (a != PromptAnswer::Ok) {
+        if (!ask_restart_from_one()) {
             s.track_row_count = kTrackRowsMax;
             return;
         }
@@ -586,15 +568,17 @@ void frmSpectrum::picSpectrum_MouseMove(QPointF pos)
 {
     if (state_.measuring)
         return;
+    if (!inside_plot(pos))
+        return;
     const double x = pos.x();
     const double y = pos.y();
-    if (x < 60 || x > 340 || y < 20 || y > 300)
-        return;
     SpectrumState& s = state_.spectrum_state;
     if (picSpectrum->shpZoom_visible) {
         const QString text = band_drag_text(s, wavelength_at_x(s, x), value_at_y(s, y));
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
+            pace_readout(lblValue[1]);  // follows the mouse: 20 paints a second are enough to read
             lblValue[1]->setText(text);
+        }
         if (drag_zoom_band(*picSpectrum, s, x, y))
             picSpectrum->refresh();
         return;
@@ -602,9 +586,12 @@ void frmSpectrum::picSpectrum_MouseMove(QPointF pos)
     const int c = column_at_x(x);
     follow_crosshair(x, c);
     const QString text = crosshair_text(s, wavelength_at_x(s, x), s.plot_curve[c]);
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
+        pace_readout(lblValue[0]);
         lblValue[0]->setText(text);
+    }
     if (s.derivative_order >= 1 && (s.measure_mode == 0 || s.measure_mode == 1)) {
+        pace_readout(lblValue[1]);
         lblValue[1]->setText("Derivative Data= "
                              + format_number(derivative_.derivative_plot[c], s.measure_mode == 0 ? "#0.0000" : "##0.000"));
     }
@@ -614,15 +601,10 @@ void frmSpectrum::picSpectrum_MouseUp(Qt::MouseButton button, QPointF pos)
 {
     if (state_.measuring || button != Qt::LeftButton)
         return;
-    SpectrumState& s = state_.spectrum_state;
-    const double x = std::clamp(pos.x(), 60.0, 340.0);
-    const double y = std::clamp(pos.y(), 20.0, 300.0);
-    lblValue[1]->clear();
-    end_zoom_band(*picSpectrum, s, x, y);
-    zoom_cursor();
-    zoom_data();
-    set_crosshair_visible(*picSpectrum, true);
-    picSpectrum->refresh();
+    finish_zoom_band(*picSpectrum, state_.spectrum_state, pos, *lblValue[1], [this] {
+        zoom_cursor();
+        zoom_data();
+    });
 }
 
 void frmSpectrum::lblValue_Click(int index)

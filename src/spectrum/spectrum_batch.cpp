@@ -15,10 +15,8 @@ QStringList spectrum_parameter_rows(const SpectrumState& s, const ReportTexts& r
          << integer_text(s.measure_mode) << double_text(s.low_value) << double_text(s.high_value)
          << integer_text(s.scan_speed) << integer_text(s.auto_zoom) << integer_text(s.auto_peak)
          << integer_text(s.auto_valley) << integer_text(s.overlay_screen);
-    for (const QString& t : report)
-        rows << t;
-    rows << integer_text(s.print_date) << integer_text(s.print_page_number)
-         << integer_text(s.print_parameter) << integer_text(s.print_track_data)
+    append_report_rows(rows, report, s);
+    rows << integer_text(s.print_track_data)
          << integer_text(s.print_peak_data) << integer_text(s.print_valley_data)
          << integer_text(s.print_read_data);
     return rows;
@@ -39,11 +37,7 @@ bool read_spectrum_parameters(const QStringList& rows, SpectrumState* s)
     q.auto_peak = r.integer();
     q.auto_valley = r.integer();
     q.overlay_screen = r.integer();
-    for (QString& t : q.report_text)
-        t = r.text();
-    q.print_date = r.integer();
-    q.print_page_number = r.integer();
-    q.print_parameter = r.integer();
+    read_report_rows(r, q);
     q.print_track_data = r.integer();
     q.print_peak_data = r.integer();
     q.print_valley_data = r.integer();

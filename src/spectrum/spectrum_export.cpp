@@ -11,29 +11,14 @@
 
 namespace taviro {
 
-ExportSheet spectrum_grid_sheet(const QString& name, const TextTableModel& grid, int last_row)
-{
-    ExportSheet sheet;
-    sheet.name = name;
-    sheet.font_size = 9;
-    const int rows = std::min(std::max(0, last_row) + 1, grid.rows());
-    for (int r = 0; r < rows; ++r) {
-        QStringList row;
-        for (int c = 0; c < grid.cols(); ++c)
-            row << grid.text(r, c);
-        sheet.rows.push_back(row);
-    }
-    return sheet;
-}
-
 std::vector<ExportSheet> spectrum_sheets(const SharedState& state, const TextTableModel& fgdTrack,
                                          const TextTableModel& fgdPeak, const TextTableModel& fgdValley)
 {
     const SpectrumState& p = state.spectrum_state;
     std::vector<ExportSheet> sheets;
-    sheets.push_back(spectrum_grid_sheet(QStringLiteral("Valley data"), fgdValley, p.valley_row_count));
-    sheets.push_back(spectrum_grid_sheet(QStringLiteral("Peak data"), fgdPeak, p.peak_row_count));
-    sheets.push_back(spectrum_grid_sheet(QStringLiteral("Track data"), fgdTrack, p.track_row_count));
+    sheets.push_back(grid_export_sheet(QStringLiteral("Valley data"), &fgdValley, p.valley_row_count));
+    sheets.push_back(grid_export_sheet(QStringLiteral("Peak data"), &fgdPeak, p.peak_row_count));
+    sheets.push_back(grid_export_sheet(QStringLiteral("Track data"), &fgdTrack, p.track_row_count));
 
     const int first = round_to_long(p.start_wavelength);
     const int last = round_to_long(p.stop_wavelength);

@@ -12,8 +12,6 @@ class TextTableModel;
 class frmSpectrum;
 struct SharedState;
 
-// Table rows 0..last_row (the title row and the table's rows, "X" rows included), every column.
-ExportSheet spectrum_grid_sheet(const QString& name, const TextTableModel& grid, int last_row);
 // The sheets in the order they are added: "Valley data", "Peak data", "Track data", then
 // "Read data1", "Read data2", ... for the curves in state 1 or 2, over the scan range, their
 // values with the number format "###.00" (%T) or "###.0000".

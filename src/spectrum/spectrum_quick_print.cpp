@@ -10,6 +10,7 @@
 #include "platform/drawing_surface.h"
 #include "platform/grid.h"
 #include "report/print_job.h"
+#include "report/quick_print.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,25 +18,13 @@
 #include <algorithm>
 
 namespace taviro {
-namespace {
-
-// A quick print is one sheet job: no footers, no date.
-ReportFrameOptions quick_print_options()
-{
-    ReportFrameOptions options;
-    options.print_page_number = false;
-    options.print_date = false;
-    return options;
-}
-
-}  // namespace
 
 void draw_spectrum_graph_quick_print(DrawingSurface& surface, SharedState& state,
                                      const std::array<double, 281>& derivative_plot)
 {
     const SpectrumState& p = state.spectrum_state;
     const double entry_font = surface.font_size();
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_options());
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     surface.blank_line();  // at 16 points, as the report's own start
     frame.set_font_size(8);
@@ -80,7 +69,7 @@ void draw_spectrum_data_quick_print(DrawingSurface& surface, const SharedState& 
         return;
     }
     const double entry_font = surface.font_size();
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_options());
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     frame.set_font_size(12);
     surface.move_to(0, 0);
@@ -105,18 +94,7 @@ QStringList spectrum_parameter_lines(const dlgSpectrum& d)
 
 void draw_spectrum_parameter_page(DrawingSurface& surface, const QStringList& lines)
 {
-    const double entry_font = surface.font_size();
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_options());
-    frame.start();
-    frame.set_font_size(12);
-    surface.move_to(0, 0);
-    surface.blank_line();
-    for (const QString& line : lines) {
-        surface.set_current_x(1600);  // twips
-        surface.print_text(line);
-    }
-    frame.end();
-    surface.set_font_size(round_to_long(entry_font));
+    draw_parameter_page(surface, lines, ParameterPageFont::Rounded);
 }
 
 void spectrum_quick_print_graph(SharedState& state, const frmSpectrum& window)

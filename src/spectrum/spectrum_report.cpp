@@ -28,14 +28,8 @@ void print_at(DrawingSurface& s, double x, double y, const QString& text)
 
 void print_parameter_block(ReportFrame& frame, const SpectrumState& p)
 {
-    DrawingSurface& s = frame.surface();
-    frame.set_font_size(12);
-    frame.section_title(QStringLiteral("Parameter settings"), 430, ReportFrame::kFirstSectionTop);
-    s.blank_line();
-    auto line = [&](const QString& text) {
-        s.set_current_x(frame.at(430));
-        s.print_text(text);
-    };
+    QStringList lines;
+    auto line = [&lines](const QString& text) { lines << text; };
     line(QStringLiteral("Function = SPECTRUM"));
     line(QStringLiteral("Start wavelength = ") + format_number(p.start_wavelength, QStringLiteral("0")) +
          QStringLiteral(" nm"));
@@ -50,6 +44,7 @@ void print_parameter_block(ReportFrame& frame, const SpectrumState& p)
         line(QStringLiteral("High value = ") + format_number(p.high_value, format) + unit);
     }
     line(QStringLiteral("Scan speed = ") + speed_name(p.scan_speed));
+    frame.parameter_settings(lines);
 }
 
 // The headings of both blocks on one line.
@@ -177,8 +172,7 @@ void draw_spectrum_report(DrawingSurface& surface, ReportTarget target, float zo
     frame.start();
     frame.header_block(input.header);
 
-    frame.set_font_size(12);
-    frame.section_title(QStringLiteral("Graph"), 50, ReportFrame::kFirstSectionTop, 380);
+    frame.graph_section_title();
     if (p.print_parameter == 1)
         print_parameter_block(frame, p);
 

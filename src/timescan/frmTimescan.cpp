@@ -9,9 +9,11 @@
 #include "chart/chart_display.h"
 #include "chart/chart_picture.h"
 #include "chart/crosshair.h"
+#include "chart/list_controls.h"
 #include "chart/mark_lists.h"
 #include "core/codes.h"
 #include "core/format.h"
+#include "core/helpers.h"
 #include "core/link_helpers.h"
 #include "core/main_form.h"
 #include "core/palette_scaling.h"
@@ -34,7 +36,6 @@ namespace {
 
 constexpr int kTrackRowsMax = 100;
 const QString kListX = QStringLiteral("Time");
-const QString kRestart = QStringLiteral("Data number >100, restart from 1 ?");
 
 }  // namespace
 
@@ -72,12 +73,7 @@ frmTimescan::~frmTimescan()
 
 void frmTimescan::build_controls()
 {
-    for (int i = 0; i < 2; ++i) {
-        cmdQuickPrint[i] = new QPushButton("Quick print", this);
-        cmdQuickPrint[i]->resize(twips_to_px(this, 1200), twips_to_px(this, 300));
-    }
-    connect(cmdQuickPrint[0], &QPushButton::clicked, this, [this] { QuickPrintGraph(); });
-    connect(cmdQuickPrint[1], &QPushButton::clicked, this, [this] { QuickPrintData(); });
+    make_quick_print_buttons(this, cmdQuickPrint, [this] { QuickPrintGraph(); }, [this] { QuickPrintData(); });
 
     picTimescan = new ChartPicture(this);
     connect(picTimescan, &ChartPicture::mouse_down, this, &frmTimescan::picTimescan_MouseDown);
@@ -85,28 +81,12 @@ void frmTimescan::build_controls()
             [this](Qt::MouseButtons, QPointF pos) { picTimescan_MouseMove(pos); });
     connect(picTimescan, &ChartPicture::mouse_up, this, &frmTimescan::picTimescan_MouseUp);
 
-    tspData = new QTabBar(this);
-    tspData->addTab("Track data");
-    tspData->addTab("Peak data");
-    tspData->addTab("Valley data");
-    tspData->setExpanding(false);
-    connect(tspData, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0)
-            tspData_Click(index + 1);
-    });
+    tspData = make_list_tabs(this, {"Track data", "Peak data", "Valley data"}, [this](int tab) { tspData_Click(tab); });
 
     Grid** grids[3] = {&fgdTrack, &fgdPeak, &fgdValley};
     const int rows[3] = {101, 282, 282};
-    for (int i = 0; i < 3; ++i) {
-        Frame1[i] = new QFrame(this);
-        Frame1[i]->setFrameShape(QFrame::NoFrame);
-        Grid* g = new Grid(Frame1[i]);
-        g->set_rows(rows[i]);
-        g->set_cols(3);
-        g->set_fixed_rows(1);
-        g->set_fixed_cols(1);
-        *grids[i] = g;
-    }
+    for (int i = 0; i < 3; ++i)
+        *grids[i] = make_framed_list(this, Frame1[i], rows[i], 3);
     connect(fgdTrack, &Grid::cell_clicked, this, [this](int row, int) { fgdTrack_Click(row); });
 
     for (int i = 0; i < 2; ++i) {
@@ -456,7 +436,7 @@ static bool restart_tracks(SharedState& state, frmTimescan& window)
     TimescanState& t = state.timescan_state;
     if (t.track_row_count < kTrackRowsMax)
         return true;
-    if (prompts().message(kRestart, "Warning", PromptIcon::None, PromptButtons::OkCancel) != PromptAnswer::Ok) {
+    if (!ask_restart_from_one()) {
         t.track_row_count = kTrackRowsMax;
         return false;
     }
@@ -490,10 +470,10 @@ void frmTimescan::picTimescan_MouseMove(QPointF pos)
 {
     if (state_.measuring)
         return;
+    if (!inside_plot(pos))
+        return;
     const double x = pos.x();
     const double y = pos.y();
-    if (x < 60 || x > 340 || y < 20 || y > 300)
-        return;
     TimescanState& t = state_.timescan_state;
     const double time = span_time_at_x(t, x);
     if (picTimescan->shpZoom_visible) {
@@ -515,15 +495,10 @@ void frmTimescan::picTimescan_MouseUp(Qt::MouseButton button, QPointF pos)
 {
     if (state_.measuring || button != Qt::LeftButton)
         return;
-    TimescanState& t = state_.timescan_state;
-    const double x = std::clamp(pos.x(), 60.0, 340.0);
-    const double y = std::clamp(pos.y(), 20.0, 300.0);
-    lblValue[1]->clear();
-    end_zoom_band(*picTimescan, t, x, y);
-    zoom_cursor();
-    zoom_data();
-    set_crosshair_visible(*picTimescan, true);
-    picTimescan->refresh();
+    finish_zoom_band(*picTimescan, state_.timescan_state, pos, *lblValue[1], [this] {
+        zoom_cursor();
+        zoom_data();
+    });
 }
 
 void frmTimescan::lblValue_Click(int)

@@ -8,6 +8,7 @@
 
 #include "chart/chart_picture.h"
 #include "chart/crosshair.h"
+#include "chart/list_controls.h"
 #include "chart/dlgZoom.h"
 #include "chart/chart_display.h"
 #include "core/palette_scaling.h"
@@ -70,21 +71,8 @@ void frmTimescan2::build_controls()
     connect(picTimescan, &ChartPicture::mouse_move, this,
             [this](Qt::MouseButtons, QPointF pos) { picTimescan_MouseMove(pos.x(), pos.y()); });
 
-    tspData = new QTabBar(this);
-    tspData->addTab(QStringLiteral("Read data"));
-    tspData->setExpanding(false);
-    connect(tspData, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0)
-            tspData_Click(index + 1);
-    });
-
-    Frame1[0] = new QFrame(this);
-    Frame1[0]->setFrameShape(QFrame::NoFrame);
-    fgdTrack = new Grid(Frame1[0]);
-    fgdTrack->set_rows(1);
-    fgdTrack->set_cols(3);
-    fgdTrack->set_fixed_rows(1);
-    fgdTrack->set_fixed_cols(1);
+    tspData = make_list_tabs(this, {QStringLiteral("Read data")}, [this](int tab) { tspData_Click(tab); });
+    fgdTrack = make_framed_list(this, Frame1[0], 1, 3);
 
     const QString pages[2] = {QStringLiteral("Prev. screen"), QStringLiteral("Next screen")};
     for (int i = 0; i < 2; ++i) {
@@ -403,7 +391,8 @@ void frmTimescan2::resizeEvent(QResizeEvent* event)
     const int frame_width = std::max(width() - px(75) - tabs.left() - px(100), 1);
     Frame1[0]->setGeometry(tabs.left() + px(100), frame_top, frame_width, std::max(tabs.bottom() - px(100) - frame_top, 1));
     fgdTrack->setGeometry(0, 0, Frame1[0]->width(), Frame1[0]->height());
-    cmdQuickPrint[0]->move(std::max(px(W / 2) - cmdQuickPrint[0]->width() - px(75), 0), 0);
+    // The graph's Quick print stays over the chart's right edge, however wide the window grows.
+    cmdQuickPrint[0]->move(std::max(chart.x() + chart.width() - cmdQuickPrint[0]->width(), 0), 0);
     lblValue[0]->setGeometry(px(75), 0, std::max(cmdQuickPrint[0]->x() - px(75) - px(30), 1), top - 1);
 }
 

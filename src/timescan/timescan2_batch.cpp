@@ -108,10 +108,8 @@ QStringList timescan2_parameter_rows(const Timescan2State& r, const ReportTexts&
                         double_text(r.high_value),
                         integer_text(r.auto_zoom),
                         integer_text(r.overlay_screen)};
-    for (const QString& t : texts)
-        rows << t;
-    rows << integer_text(r.print_date) << integer_text(r.print_page_number) << integer_text(r.print_parameter)
-         << integer_text(r.print_track_data);
+    append_report_rows(rows, texts, r);
+    rows << integer_text(r.print_track_data);
     return rows;
 }
 
@@ -150,11 +148,7 @@ std::unique_ptr<LoadedBatch> read_timescan2_batch(const Timescan2State& current,
     r.high_value = in.number();
     r.auto_zoom = in.integer();
     r.overlay_screen = in.integer();
-    for (QString& t : r.report_text)
-        t = in.text();
-    r.print_date = in.integer();
-    r.print_page_number = in.integer();
-    r.print_parameter = in.integer();
+    read_report_rows(in, r);
     r.print_track_data = in.integer();
     if (!in.complete())
         return nullptr;

@@ -12,6 +12,7 @@
 #include "platform/text_table_model.h"
 #include "report/frmReport.h"
 #include "report/print_job.h"
+#include "report/quick_print.h"
 
 #include <cmath>
 
@@ -55,14 +56,10 @@ void print_reading_table(ReportFrame& frame, const TextTableModel& table)
 
 void print_parameters(ReportFrame& frame, const Timescan2State& r)
 {
-    DrawingSurface& s = frame.surface();
-    frame.set_font_size(12);
-    frame.section_title(QStringLiteral("Parameter settings"), 430, ReportFrame::kFirstSectionTop, ReportFrame::kTextWidth);
-    s.blank_line();
     const bool percent = r.measure_mode == 1;
     const QString limit_format = percent ? QStringLiteral("0.00") : QStringLiteral("0.000");
     const QString unit = percent ? QStringLiteral(" %T") : QStringLiteral(" ABS");
-    const QString lines[] = {
+    frame.parameter_settings({
         QStringLiteral("Function = TIMESCAN-Fixed interval"),
         QStringLiteral("Wavelength = ") + format_number(val(r.wavelength_text), QStringLiteral("0")) + QStringLiteral(" nm"),
         QStringLiteral("Sampling interval = ") + format_number(r.sampling_interval, QStringLiteral("0.0")) + QStringLiteral(" sec"),
@@ -70,11 +67,7 @@ void print_parameters(ReportFrame& frame, const Timescan2State& r)
         percent ? QStringLiteral("Measure mode = %T") : QStringLiteral("Measure mode = ABS"),
         QStringLiteral("Low value = ") + format_number(r.low_value, limit_format) + unit,
         QStringLiteral("High value = ") + format_number(r.high_value, limit_format) + unit,
-    };
-    for (const QString& line : lines) {
-        s.set_current_x(frame.at(430));
-        s.print_text(line);
-    }
+    });
 }
 
 ReportFrameOptions report_options(SharedState& state, ReportTarget target, ReportFrameOptions options)
@@ -86,15 +79,6 @@ ReportFrameOptions report_options(SharedState& state, ReportTarget target, Repor
     options.page_gap_moves_position = false;
     if (target == ReportTarget::Preview && !options.report_page_offset)
         options.report_page_offset = &state.report_page_offset;
-    return options;
-}
-
-// The quick prints: no title, header, dates or page numbers.
-ReportFrameOptions quick_options()
-{
-    ReportFrameOptions options;
-    options.print_date = false;
-    options.print_page_number = false;
     return options;
 }
 
@@ -151,8 +135,7 @@ void draw_timescan2_report(DrawingSurface& surface, ReportTarget target, float z
     ReportFrame frame(surface, target, zoom, report_options(state, target, options));
     frame.start();
     frame.header_block(input.texts);
-    frame.set_font_size(12);
-    frame.section_title(QStringLiteral("Graph"), ReportFrame::kSectionLeft, ReportFrame::kFirstSectionTop, 380);
+    frame.graph_section_title();
     if (r.print_parameter == 1)
         print_parameters(frame, r);
     draw_timescan2_graph(frame, state, input);
@@ -168,7 +151,7 @@ void draw_timescan2_report(DrawingSurface& surface, ReportTarget target, float z
 
 void draw_timescan2_quick_graph(DrawingSurface& surface, SharedState& state, const Timescan2ReportInput& input)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_options());
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     surface.move_to(0, 0);
     surface.blank_line();
@@ -178,7 +161,7 @@ void draw_timescan2_quick_graph(DrawingSurface& surface, SharedState& state, con
 
 void draw_timescan2_quick_data(DrawingSurface& surface, const Timescan2ReportInput& input)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_options());
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     frame.set_font_size(12);
     surface.move_to(0, 0);
@@ -190,17 +173,7 @@ void draw_timescan2_quick_data(DrawingSurface& surface, const Timescan2ReportInp
 
 ExportSheet timescan2_sheet(const TextTableModel& table)
 {
-    ExportSheet sheet;
-    sheet.name = QStringLiteral("Read data");
-    sheet.font_size = 9;
-    sheet.rows.reserve(size_t(std::max(table.rows(), 0)));
-    for (int r = 0; r < table.rows(); ++r) {
-        QStringList row;
-        for (int c = 0; c < table.cols(); ++c)
-            row << table.text(r, c);
-        sheet.rows.push_back(row);
-    }
-    return sheet;
+    return grid_export_sheet(QStringLiteral("Read data"), &table, table.rows() - 1);
 }
 
 // ---- the window's procedures ----------------------------------------------------------------

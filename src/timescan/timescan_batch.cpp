@@ -13,10 +13,8 @@ QStringList timescan_parameter_rows(const TimescanState& t, const ReportTexts& r
     rows << t.wavelength_text << double_text(t.span_time) << double_text(t.delay_time)
          << integer_text(t.measure_mode) << double_text(t.low_value) << double_text(t.high_value)
          << integer_text(t.auto_zoom) << integer_text(t.overlay_screen);
-    for (const QString& text : report)
-        rows << text;
-    rows << integer_text(t.print_date) << integer_text(t.print_page_number) << integer_text(t.print_parameter)
-         << integer_text(t.print_track_data);
+    append_report_rows(rows, report, t);
+    rows << integer_text(t.print_track_data);
     return rows;
 }
 
@@ -37,11 +35,7 @@ bool read_timescan_parameters(const QStringList& rows, TimescanState* t)
     q.high_value = r.number();
     q.auto_zoom = r.integer();
     q.overlay_screen = r.integer();
-    for (QString& text : q.report_text)
-        text = r.text();
-    q.print_date = r.integer();
-    q.print_page_number = r.integer();
-    q.print_parameter = r.integer();
+    read_report_rows(r, q);
     q.print_track_data = r.integer();
     if (!r.complete() || !wavelength_ok || !(q.high_value > q.low_value))
         return false;

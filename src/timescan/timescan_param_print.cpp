@@ -4,7 +4,7 @@
 #include "core/format.h"
 #include "platform/drawing_surface.h"
 #include "report/print_job.h"
-#include "report/report_frame.h"
+#include "report/quick_print.h"
 #include "timescan/dlgTimescan.h"
 #include "timescan/timescan_dialog_calc.h"
 
@@ -38,21 +38,7 @@ QStringList timescan_parameter_lines(const dlgTimescan& d)
 
 void draw_timescan_parameter_page(DrawingSurface& surface, const QStringList& lines)
 {
-    const int entry_size = round_to_long(surface.font_size());
-    ReportFrameOptions options;
-    options.print_date = false;
-    options.print_page_number = false;
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, options);
-    frame.start();
-    frame.set_font_size(12);
-    surface.move_to(0, 0);
-    surface.blank_line();
-    for (const QString& text : lines) {
-        surface.set_current_x(1600);  // twips
-        surface.print_text(text);
-    }
-    frame.end();
-    surface.set_font_size(entry_size);
+    draw_parameter_page(surface, lines, ParameterPageFont::Rounded);
 }
 
 void timescan_quick_print_parameter(const dlgTimescan& dialog)

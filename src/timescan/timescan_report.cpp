@@ -12,6 +12,7 @@
 #include "platform/grid.h"
 #include "report/frmReport.h"
 #include "report/print_job.h"
+#include "report/quick_print.h"
 #include "report/spreadsheet_export.h"
 
 #include <algorithm>
@@ -151,14 +152,8 @@ void print_draw_mark(const SharedState& state, const frmTimescan& window, Drawin
 
 void print_parameter_block(ReportFrame& frame, const TimescanState& t)
 {
-    DrawingSurface& s = frame.surface();
-    frame.set_font_size(12);
-    frame.section_title(QStringLiteral("Parameter settings"), 430, ReportFrame::kFirstSectionTop);
-    s.blank_line();
-    auto line = [&](const QString& text) {
-        s.set_current_x(frame.at(430));
-        s.print_text(text);
-    };
+    QStringList lines;
+    auto line = [&lines](const QString& text) { lines << text; };
     line(QStringLiteral("Function = TIMESCAN-Fixed span"));
     line(QStringLiteral("Wavelength = ") + format_number(val(t.wavelength_text), QStringLiteral("0")) + QStringLiteral(" nm"));
     line(QStringLiteral("Span time = ") + format_number(t.span_time, QStringLiteral("0.0")) + QStringLiteral(" sec"));
@@ -171,14 +166,7 @@ void print_parameter_block(ReportFrame& frame, const TimescanState& t)
         line(QStringLiteral("Low value = ") + format_number(t.low_value, format) + unit);
         line(QStringLiteral("High value = ") + format_number(t.high_value, format) + unit);
     }
-}
-
-ReportFrameOptions quick_print_options()
-{
-    ReportFrameOptions options;
-    options.print_page_number = false;
-    options.print_date = false;
-    return options;
+    frame.parameter_settings(lines);
 }
 
 ReportTexts header_texts(const SharedState& state, const frmTimescan& window)
@@ -203,8 +191,7 @@ void draw_timescan_report(DrawingSurface& surface, ReportTarget target, float zo
     const int16_t u = frame.u();
     frame.start();
     frame.header_block(header_texts(state, window));
-    frame.set_font_size(12);
-    frame.section_title(QStringLiteral("Graph"), 50, ReportFrame::kFirstSectionTop, 380);
+    frame.graph_section_title();
     if (t.print_parameter == 1)
         print_parameter_block(frame, t);
 
@@ -230,7 +217,7 @@ void draw_timescan_report(DrawingSurface& surface, ReportTarget target, float zo
 
 void draw_timescan_graph_quick_print(DrawingSurface& surface, SharedState& state, const frmTimescan& window)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_options());
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     surface.move_to(0, 0);
     surface.blank_line();  // at 16 points
@@ -243,7 +230,7 @@ void draw_timescan_graph_quick_print(DrawingSurface& surface, SharedState& state
 
 void draw_timescan_data_quick_print(DrawingSurface& surface, const SharedState& state, const frmTimescan& window)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_options());
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
     frame.start();
     frame.set_font_size(12);
     surface.move_to(0, 0);
@@ -273,34 +260,15 @@ void timescan_quick_print_data(SharedState& state, frmTimescan& window)
 {
     run_print_job([&](DrawingSurface& s) { draw_timescan_data_quick_print(s, state, window); });
 }
-namespace {
-
-// Header row and rows 1..last_row of a list, as text, whatever their marks.
-ExportSheet grid_sheet(const QString& name, const TextTableModel& grid, int last_row)
-{
-    ExportSheet sheet;
-    sheet.name = name;
-    sheet.font_size = 9;
-    const int rows = std::min(std::max(0, last_row) + 1, grid.rows());
-    for (int r = 0; r < rows; ++r) {
-        QStringList row;
-        for (int c = 0; c < grid.cols(); ++c)
-            row << grid.text(r, c);
-        sheet.rows.push_back(row);
-    }
-    return sheet;
-}
-
-}  // namespace
 
 std::vector<ExportSheet> timescan_sheets(const SharedState& state, const TextTableModel& fgdTrack,
                                          const TextTableModel& fgdPeak, const TextTableModel& fgdValley)
 {
     const TimescanState& t = state.timescan_state;
     std::vector<ExportSheet> sheets;
-    sheets.push_back(grid_sheet(QStringLiteral("Valley data"), fgdValley, t.valley_row_count));
-    sheets.push_back(grid_sheet(QStringLiteral("Peak data"), fgdPeak, t.peak_row_count));
-    sheets.push_back(grid_sheet(QStringLiteral("Track data"), fgdTrack, t.track_row_count));
+    sheets.push_back(grid_export_sheet(QStringLiteral("Valley data"), &fgdValley, t.valley_row_count));
+    sheets.push_back(grid_export_sheet(QStringLiteral("Peak data"), &fgdPeak, t.peak_row_count));
+    sheets.push_back(grid_export_sheet(QStringLiteral("Track data"), &fgdTrack, t.track_row_count));
     const QString format = t.measure_mode == 1 ? QStringLiteral("##0.00") : QStringLiteral("##0.0000");
     int k = 0;
     for (int c = 1; c <= std::min<int>(t.curve_count, 20); ++c) {

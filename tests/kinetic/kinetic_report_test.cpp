@@ -20,7 +20,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace taviro {
 namespace {
@@ -165,7 +169,8 @@ TEST_F(KineticReport, GraphTraceFitAndMarks)
     EXPECT_EQ(numbers[2], std::make_pair(QString(" 1"), QColor(0, 0, 255)));
     EXPECT_EQ(numbers[3].first, " 2");
     const DrawOp* sampled = nullptr;
-    for (const DrawOp& op : s.ops_of(DrawOp::Kind::Box))
+    const std::vector<DrawOp> boxes = s.ops_of(DrawOp::Kind::Box);
+    for (const DrawOp& op : boxes)
         if (op.color == QColor(0, 0, 255) && !sampled)
             sampled = &op;
     ASSERT_NE(sampled, nullptr);
@@ -226,6 +231,46 @@ TEST_F(KineticReport, TablesPrintSelectedRowsNumberedAnew)
     EXPECT_EQ(none.find_text("t1c1"), nullptr);
     EXPECT_EQ(none.find_text("Sampled data"), nullptr);
     EXPECT_EQ(none.find_text("Output data"), nullptr);
+}
+
+// The track table's two blocks with the window's own cell texts, on both targets: no two texts
+// of a line overlap and none runs past the text width.
+TEST_F(KineticReport, TrackBlocksNeitherOverprintNorPassTheMargin)
+{
+    track_rows(5);
+    for (int r = 1; r <= 5; ++r) {
+        track.set_text(r, 1, QStringLiteral("%1.1sec").arg(10 + r));
+        track.set_text(r, 2, QStringLiteral("0.000A"));
+        track.set_text(r, 3, QStringLiteral("-0.123A"));
+    }
+    for (float zoom : {1.0f, 0.5f}) {
+        const ReportTarget target = zoom == 1.0f ? ReportTarget::Printer : ReportTarget::Preview;
+        const double tpp = std::trunc(16 * zoom);
+        RecordingSurface s;
+        draw_kinetic_report(s, target, zoom, state, input);
+        const DrawOp* title = s.find_text("Track data");
+        const DrawOp* next = s.find_text("Sampled data");
+        ASSERT_TRUE(title && next);
+        std::map<double, std::vector<const DrawOp*>> lines;
+        for (const DrawOp& op : s.ops())
+            if (op.kind == DrawOp::Kind::Text && op.y1 > title->y1 && op.y1 < next->y1)
+                lines[op.y1].push_back(&op);
+        ASSERT_EQ(lines.size(), 4u) << zoom;  // the headers, then rows 1-2, 3-4 and 5
+        EXPECT_EQ(lines.begin()->second.size(), 8u) << zoom;
+        for (auto& [y, ops] : lines) {
+            std::sort(ops.begin(), ops.end(), [](const DrawOp* a, const DrawOp* b) { return a->x1 < b->x1; });
+            for (size_t i = 1; i < ops.size(); ++i)
+                EXPECT_LE(ops[i - 1]->x2, ops[i]->x1)
+                    << zoom << ": '" << qPrintable(ops[i - 1]->text) << "' runs into '" << qPrintable(ops[i]->text)
+                    << "'";
+            EXPECT_LE(ops.back()->x2, 680 * tpp) << zoom << ": " << qPrintable(ops.back()->text);
+            EXPECT_EQ(ops.front()->x1, 50 * tpp) << zoom;
+        }
+        // The right block still starts at 385.
+        const auto& header = lines.begin()->second;
+        EXPECT_EQ(header[4]->text, "No.");
+        EXPECT_EQ(header[4]->x1, 385 * tpp) << zoom;
+    }
 }
 
 TEST_F(KineticReport, PageBreakAndLastFooterOnBothTargets)
@@ -355,6 +400,9 @@ TEST_F(KineticReport, PrintedReportReadsBackFromPdf)
                              "Sample number = 5", "Lag time = 2 sec", "Kb = 0.1000", "(ABS)", "Time(sec)",
                              "Track data", "Sampled data", "Output data", "t1c1"})
         EXPECT_TRUE(text.contains(part)) << part;
+    // Both track header blocks read back whole, side by side, in the real font.
+    const QRegularExpression heads(R"(No\.\s+Time\s+Org\. Data\s+Fit Data\s+No\.\s+Time\s+Org\. Data\s+Fit Data)");
+    EXPECT_TRUE(text.contains(heads)) << qPrintable(text);
 }
 
 TEST_F(KineticReport, WorkbookHoldsTablesThenReadData)

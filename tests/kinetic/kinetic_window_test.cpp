@@ -303,6 +303,19 @@ TEST_F(KineticChart, CrossHairFollowsTheTraceAndReadsOut)
     EXPECT_EQ(w->lblValue[0]->text(),
               "Time= 2.0sec  Org. Data= " + format_number(k.org_data[35], "#0.000") + "  Fit Data= " +
                   format_number(k.fit_data[35], "#0.000"));
+    // The whole read-out is shown at the opening size, beside the Quick print and above the chart.
+    {
+        QLabel* label = w->lblValue[0];
+        w->show();
+        label->setText("Time= 9999.9sec  Org. Data= -0.300  Fit Data= -0.300");
+        const QRect need = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                             label->wordWrap() ? int(Qt::TextWordWrap) : 0, label->text());
+        EXPECT_LE(need.width(), label->width());
+        EXPECT_LE(need.height(), label->height());
+        EXPECT_LE(label->geometry().right(), w->cmdQuickPrint[0]->x());
+        EXPECT_LE(label->geometry().bottom(), w->picKinetic->y());
+        move(95, 100);
+    }
     EXPECT_EQ(w->picKinetic->linTrack[0].line.x1(), 95);
     EXPECT_EQ(w->picKinetic->linTrack[1].line.y1(), GetPixelY(state, k.org_data[35], 3.0, 0.0));
     const struct {

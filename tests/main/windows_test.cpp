@@ -1,5 +1,5 @@
 // Every window of the program laid out whole; cancelled parameter dialogs leave nothing behind;
-// the baseline save's progress texts are painted as they are set.
+// the baseline save's progress texts are painted as they are set, scan texts 20 times a second.
 #include "system_fixture.h"
 
 #include "chart/frmColor.h"
@@ -23,12 +23,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 
 namespace taviro::test {
 namespace {
@@ -228,6 +230,51 @@ TEST_F(ProgramWindows, BaselineSaveTextsArePaintedAsTheyAreSet)
     main->set_panel_text(6, "Scanning 400nm");
     EXPECT_TRUE(log.painted.isEmpty());
     panel6->removeEventFilter(&log);
+}
+
+// A scan sets panels 1 and 2 at every point: their texts change at once, but paint at most 20
+// times a second, the last one always; a text shown now still paints at once.
+TEST_F(ProgramWindows, PanelTextsSetEveryPointPaintAtMostOnceInFiftyMilliseconds)
+{
+    QLabel* panel1 = nullptr;
+    main->set_panel_text(1, "marker");
+    for (QLabel* label : main->statusBar()->findChildren<QLabel*>())
+        if (label->text() == "marker")
+            panel1 = label;
+    ASSERT_NE(panel1, nullptr);
+    QTest::qWait(100);
+
+    struct PaintLog : QObject {
+        QLabel* panel = nullptr;
+        QStringList painted;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == panel && event->type() == QEvent::Paint)
+                painted << panel->text();
+            return false;
+        }
+    } log;
+    log.panel = panel1;
+    panel1->installEventFilter(&log);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int nm = 1; nm <= 100; ++nm) {
+        main->set_panel_text(1, QStringLiteral("%1nm").arg(nm));
+        EXPECT_EQ(main->panel_text(1), QStringLiteral("%1nm").arg(nm));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_LT(clock.elapsed(), 50) << "the machine is too slow for this check";
+    QTest::qWait(150);
+    EXPECT_LE(log.painted.size(), 2) << log.painted.join(' ').toStdString();
+    ASSERT_FALSE(log.painted.isEmpty());
+    EXPECT_EQ(log.painted.last(), "100nm");
+
+    main->set_panel_text(1, "401nm");  // within the paced time of the next one
+    log.painted.clear();
+    main->show_panel_text_now(1, "Scanning...");
+    EXPECT_EQ(log.painted, QStringList{"Scanning..."});
+    panel1->removeEventFilter(&log);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Paint pacing: a widget changed every millisecond paints once a frame and ends showing its last
-// state; a paint asked for at once still comes at once.
+// Paint pacing: a widget changed every millisecond paints once a frame (a read-out once every
+// kReadoutMs) and ends showing its last state; a paint asked for at once still comes at once.
 
 #include "platform/frame_pacer.h"
 
@@ -103,6 +103,61 @@ TEST_F(FramePacing, WidgetGoneWhileHeldIsForgotten)
     ASSERT_TRUE(paint_held(label.get()));
     label.reset();
     QTest::qWait(3 * kFrameMs);  // the frame ends with nothing left to release
+    auto other = std::make_unique<QLabel>("other");
+    EXPECT_FALSE(paint_held(other.get()));
+}
+
+// A read-out changed 100 times within kReadoutMs paints at most twice, the last time with its last
+// text, also while a frame is open (the chart streaming beside it) or when nothing else paints.
+TEST_F(FramePacing, ReadoutPaintsAtMostTwicePerReadoutTimeAndEndsOnTheLast)
+{
+    for (const bool chart_streaming : {false, true}) {
+        SCOPED_TRACE(chart_streaming ? "beside a streaming chart" : "alone");
+        QLabel chart;
+        chart.show();
+        QTest::qWait(2 * kReadoutMs);
+        log.painted.clear();
+        QElapsedTimer clock;
+        clock.start();
+        for (int n = 1; n <= 100; ++n) {
+            if (chart_streaming)
+                pace_paint(&chart);
+            pace_readout(label.get());
+            label->setText(QString::number(n));
+            EXPECT_EQ(label->text(), QString::number(n));
+            if (n % 10 == 0)
+                QCoreApplication::processEvents();
+        }
+        ASSERT_LT(clock.elapsed(), kReadoutMs) << "the machine is too slow for this check";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(label.get()); }, 1000));
+        QTest::qWait(2 * kFrameMs);
+
+        EXPECT_LE(log.painted.size(), 2) << log.painted.join(' ').toStdString();
+        ASSERT_FALSE(log.painted.isEmpty());
+        EXPECT_EQ(log.painted.last(), "100");
+    }
+}
+
+TEST_F(FramePacing, HeldReadoutReleasedPaintsAtOnceAndGoneIsForgotten)
+{
+    pace_readout(label.get());
+    label->setText("first");
+    pace_readout(label.get());
+    label->setText("held");
+    ASSERT_TRUE(paint_held(label.get()));
+    label->repaint();
+    EXPECT_FALSE(log.painted.contains("held"));
+
+    release_paint(label.get());
+    label->repaint();
+    EXPECT_EQ(log.painted.last(), "held");
+    EXPECT_TRUE(label->updatesEnabled());
+
+    pace_readout(label.get());
+    label->setText("held again");
+    ASSERT_TRUE(paint_held(label.get()));
+    label.reset();
+    QTest::qWait(2 * kReadoutMs);  // its time ends with nothing left to paint
     auto other = std::make_unique<QLabel>("other");
     EXPECT_FALSE(paint_held(other.get()));
 }

@@ -127,10 +127,12 @@ TEST_F(ProteinReport, PreviewAtHalfAndQuarterZoom)
         EXPECT_EQ(s.find_text("Difference")->font_size, int(8 * zoom));
         EXPECT_EQ(s.find_text("Sample data")->font_size, int(11 * zoom));
         EXPECT_EQ(s.find_text("Avg1")->font_size, int(11 * zoom));
-        // The closing number also on one page, 875 units down.
+        // The closing number also on one page, 875 units down or under the last row when that
+        // reaches lower, as the last sample row does here.
         const auto closing = footers(s, 1);
         ASSERT_EQ(closing.size(), 1u);
-        EXPECT_DOUBLE_EQ(closing.front()->y1, 875 * u);
+        EXPECT_GE(closing.front()->y1, 875 * u);
+        EXPECT_GT(closing.front()->y1, s.find_text("Avg1")->y1);
         EXPECT_DOUBLE_EQ(s.height(), 975 * u);
         EXPECT_EQ(state.report_page_offset, 975 * u);
     }
@@ -194,7 +196,8 @@ TEST_F(ProteinReport, CurveTwinsAtTheBoxEdges)
         const double bottom = (c.preview || c.fit == 2 ? 520 : 521) * 16;
         const DrawOp* first = nullptr;
         int segments = 0;
-        for (const DrawOp& o : s.ops_of(DrawOp::Kind::Line)) {
+        const std::vector<DrawOp> lines = s.ops_of(DrawOp::Kind::Line);
+        for (const DrawOp& o : lines) {
             if (o.y1 - o.y2 == 16 && o.y1 <= bottom && o.y1 >= 240 * 16) {
                 ++segments;
                 if (!first)

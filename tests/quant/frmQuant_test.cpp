@@ -93,6 +93,24 @@ TEST_F(QuantWindow, LaysOutWholeOnBothTabs)
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join('\n'));
 }
 
+// The picture paints its image and nothing under it: at any window size it is never larger than
+// the image, so no part of it is left showing stale screen contents.
+TEST_F(QuantWindow, PictureNeverOutgrowsItsImage)
+{
+    prompts.expect("Please press RUN to read standards!");
+    open_quant({"500", 0, 1, "3", {{1, 1, "1"}, {2, 1, "2"}, {3, 1, "4"}}});
+    frmQuant* w = win();
+    ASSERT_NE(w, nullptr);
+    main->show();
+    const QSize opening = w->size();
+    for (const QSize size : {opening, opening * 2, QSize(opening.width() * 3, opening.height()), opening}) {
+        w->resize(size);
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        EXPECT_LE(w->picQuant->width(), w->picQuant->canvas().width());
+        EXPECT_LE(w->picQuant->height(), w->picQuant->canvas().height());
+        EXPECT_GT(w->picQuant->width(), 0);
+    }
+}
 // A click on a read sample's row switches its mark; rows beyond the samples read stay as they are.
 TEST_F(QuantWindow, SampleRowClicksToggleTheMark)
 {

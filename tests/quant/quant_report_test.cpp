@@ -247,7 +247,15 @@ TEST_F(QuantReport, FootersOnOneAndSeveralPages)
     ASSERT_GE(pages, 2);
     const QString last = QString(" %1").arg(pages);
     ASSERT_TRUE(text_op(many, last));
-    EXPECT_DOUBLE_EQ(texts_equal(many, last).back()->y1, 875 * 16);
+    // The last footer stands at 875 u, or under the last rows when they reach lower.
+    const DrawOp* last_footer = texts_equal(many, last).back();
+    EXPECT_GE(last_footer->y1, 875 * 16);
+    const DrawOp* last_row = nullptr;
+    for (const DrawOp& op : many.ops())
+        if (op.kind == DrawOp::Kind::Text && &op != last_footer && op.y1 < last_footer->y1)
+            last_row = &op;
+    ASSERT_TRUE(last_row);
+    EXPECT_GE(last_footer->y1, last_row->y1 + 276);
     const auto& ops = many.ops();
     for (std::size_t i = 1; i + 1 < ops.size(); ++i) {
         if (ops[i].kind != DrawOp::Kind::NewPage)

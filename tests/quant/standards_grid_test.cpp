@@ -3,6 +3,7 @@
 #include "quant/standards_grid.h"
 #include "platform/text_table_model.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -123,8 +124,10 @@ TEST_F(StandardsEditor, ArrowsMoveAndReArmButNeverOntoHeadings)
     type("1");
     EXPECT_EQ(table.text(1, 2), "1");
     // A click on a heading leaves the current cell where it is.
-    const QRect heading = grid.visualRect(table.index(0, 1));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, heading.center());
+    QHeaderView* headings = grid.horizontalHeader();
+    const QPoint heading(headings->sectionViewportPosition(1) + headings->sectionSize(1) / 2,
+                         headings->height() / 2);
+    QTest::mouseClick(headings->viewport(), Qt::LeftButton, {}, heading);
     EXPECT_EQ(grid.row(), 1);
     EXPECT_EQ(grid.col(), 2);
 }

@@ -188,6 +188,27 @@ TEST(ReportFrame, OnePageHasOneFooterAtItsBottom)
     }
 }
 
+// Rows reaching below the footer's place push the last footer down under them, never over them.
+TEST(ReportFrame, LastFooterNeverPrintsOverTheLastRows)
+{
+    for (ReportTarget target : {ReportTarget::Printer, ReportTarget::Preview}) {
+        RecordingSurface s;
+        ReportFrame frame(s, target, 1.0f, fixed_options());
+        frame.start();
+        frame.set_font_size(12);
+        s.set_current_y(870 * 16);  // a row may still start here: the break comes only past 875
+        frame.row_break_check();
+        s.set_current_x(800);
+        s.print_text(QStringLiteral("last row"));
+        const double row_bottom = text_op(s, QStringLiteral("last row")).y1 + kLine12;
+        s.blank_line();
+        frame.end();
+        const QString expected = " 1" + QString(55, ' ') + "2026-12-14";
+        ASSERT_EQ(footers(s), QStringList{expected});
+        EXPECT_GE(text_op(s, expected).y1, row_bottom);
+    }
+}
+
 TEST(ReportFrame, SeveralPagesOnPaperFooterEachPageAndRestartAt1000Twips)
 {
     RecordingSurface s;

@@ -401,6 +401,8 @@ void save_window_shot(QWidget* window, const QString& name)
         return;
     QDir().mkpath(folder);
     settle(window);
+    // Let paints held for the frame or read-out clocks through, or the grab shows stale pixels.
+    QTest::qWait(60);
     outer_of(window)->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 

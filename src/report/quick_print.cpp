@@ -1,0 +1,50 @@
+// Pieces the quick prints share.
+#include "report/quick_print.h"
+
+#include "core/format.h"
+#include "platform/drawing_surface.h"
+#include "platform/text_table_model.h"
+#include "report/report_frame.h"
+
+#include <vector>
+
+namespace taviro {
+
+ReportFrameOptions quick_print_frame_options()
+{
+    ReportFrameOptions options;
+    options.print_page_number = false;
+    options.print_date = false;
+    return options;
+}
+
+void draw_parameter_page(DrawingSurface& surface, const QStringList& lines, ParameterPageFont restore)
+{
+    const double entry_size = surface.font_size();
+    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
+    frame.start();
+    frame.set_font_size(12);
+    surface.move_to(0, 0);
+    surface.blank_line();
+    for (const QString& line : lines) {
+        surface.set_current_x(1600);  // twips
+        surface.print_text(line);
+    }
+    frame.end();
+    surface.set_font_size(restore == ParameterPageFont::Rounded ? double(round_to_long(entry_size)) : entry_size);
+}
+
+QString grid_cell_text(const TextTableModel* grid, int row, int col)
+{
+    return grid && row < grid->rows() && col < grid->cols() ? grid->text(row, col) : QString();
+}
+
+void print_zone_line(DrawingSurface& surface, const QStringList& items)
+{
+    std::vector<PrintItem> line;
+    for (int i = 0; i < items.size(); ++i)
+        line.push_back({items[i], i + 1 < items.size() ? PrintSep::NextZone : PrintSep::EndLine});
+    surface.print_line(line);
+}
+
+}  // namespace taviro
