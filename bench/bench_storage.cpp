@@ -2,6 +2,7 @@
 // that already holds 50 other batches; the load includes rebuilding the result window.
 
 #include "bench_main.h"
+#include "silent_prompts.h"
 #include "core/codes.h"
 #include "core/database_access.h"
 #include "core/defaults.h"
@@ -25,18 +26,6 @@
 namespace {
 
 using namespace taviro;
-
-// Answers every box with OK; a box during the benchmark would be a failure.
-class SilentPrompts : public Prompts {
-public:
-    int shown = 0;
-    PromptAnswer message(const QString&, const QString&, PromptIcon, PromptButtons) override
-    {
-        ++shown;
-        return PromptAnswer::Ok;
-    }
-    std::optional<QString> input_box(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 // The main window's part: the spectrum windows only, the dialog never shown.
 class SpectrumHost : public StorageHost, public Forms {

@@ -8,6 +8,7 @@
 // Each figure is one save or one load; the median of 5 repetitions is the one to read.
 
 #include "bench_main.h"
+#include "silent_prompts.h"
 #include "core/codes.h"
 #include "core/database_access.h"
 #include "core/defaults.h"
@@ -36,18 +37,6 @@ using namespace taviro;
 
 constexpr int kIntervalReadings = 32767;
 constexpr int kSpanCurves = 20;
-
-// Answers every box with OK; a box during the benchmark would be a failure.
-class SilentPrompts : public Prompts {
-public:
-    int shown = 0;
-    PromptAnswer message(const QString&, const QString&, PromptIcon, PromptButtons) override
-    {
-        ++shown;
-        return PromptAnswer::Ok;
-    }
-    std::optional<QString> input_box(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 // The main window's part for the two time scans: selecting a function unloads the other
 // windows and loads a new result window; the shared dialog is loaded hidden when asked for.

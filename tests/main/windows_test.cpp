@@ -193,30 +193,46 @@ TEST_F(ProgramWindows, CancelledParameterDialogLeavesNoEdits)
     }
 }
 
+// Records the texts a status panel paints; the panel is found by a marker text.
+class PanelPaints : public QObject {
+public:
+    PanelPaints(frmMain& main, int panel)
+    {
+        main.set_panel_text(panel, "marker");
+        for (QLabel* label : main.statusBar()->findChildren<QLabel*>())
+            if (label->text() == "marker")
+                label_ = label;
+    }
+    ~PanelPaints() override
+    {
+        if (label_)
+            label_->removeEventFilter(this);
+    }
+    bool found() const { return label_ != nullptr; }
+    void start() { label_->installEventFilter(this); }
+
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == label_ && event->type() == QEvent::Paint)
+            painted << label_->text();
+        return false;
+    }
+
+private:
+    QLabel* label_ = nullptr;
+};
+
 // The baseline save blocks the event loop for its whole run: each of its texts is painted at
 // once. Other panel texts wait for the event loop, as scan points set them at every point.
 TEST_F(ProgramWindows, BaselineSaveTextsArePaintedAsTheyAreSet)
 {
-    QLabel* panel6 = nullptr;
-    main->set_panel_text(6, "marker");
-    for (QLabel* label : main->statusBar()->findChildren<QLabel*>())
-        if (label->text() == "marker")
-            panel6 = label;
-    ASSERT_NE(panel6, nullptr);
+    PanelPaints log(*main, 6);
+    ASSERT_TRUE(log.found());
     QCoreApplication::processEvents();
-
-    struct PaintLog : QObject {
-        QLabel* panel = nullptr;
-        QStringList painted;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (watched == panel && event->type() == QEvent::Paint)
-                painted << panel->text();
-            return false;
-        }
-    } log;
-    log.panel = panel6;
-    panel6->installEventFilter(&log);
+    log.start();
 
     state.spectra[0].fill(1234.5);
     ASSERT_TRUE(save_baseline(state));
@@ -229,33 +245,16 @@ TEST_F(ProgramWindows, BaselineSaveTextsArePaintedAsTheyAreSet)
     log.painted.clear();
     main->set_panel_text(6, "Scanning 400nm");
     EXPECT_TRUE(log.painted.isEmpty());
-    panel6->removeEventFilter(&log);
 }
 
 // A scan sets panels 1 and 2 at every point: their texts change at once, but paint at most 20
 // times a second, the last one always; a text shown now still paints at once.
 TEST_F(ProgramWindows, PanelTextsSetEveryPointPaintAtMostOnceInFiftyMilliseconds)
 {
-    QLabel* panel1 = nullptr;
-    main->set_panel_text(1, "marker");
-    for (QLabel* label : main->statusBar()->findChildren<QLabel*>())
-        if (label->text() == "marker")
-            panel1 = label;
-    ASSERT_NE(panel1, nullptr);
+    PanelPaints log(*main, 1);
+    ASSERT_TRUE(log.found());
     QTest::qWait(100);
-
-    struct PaintLog : QObject {
-        QLabel* panel = nullptr;
-        QStringList painted;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (watched == panel && event->type() == QEvent::Paint)
-                painted << panel->text();
-            return false;
-        }
-    } log;
-    log.panel = panel1;
-    panel1->installEventFilter(&log);
+    log.start();
 
     QElapsedTimer clock;
     clock.start();
@@ -264,9 +263,10 @@ TEST_F(ProgramWindows, PanelTextsSetEveryPointPaintAtMostOnceInFiftyMilliseconds
         EXPECT_EQ(main->panel_text(1), QStringLiteral("%1nm").arg(nm));
         QCoreApplication::processEvents();
     }
-    ASSERT_LT(clock.elapsed(), 50) << "the machine is too slow for this check";
+    // One paint at the first change and one per 50 ms after it; a slow machine only widens it.
+    const qsizetype allowed = 2 + clock.elapsed() / 50;
     QTest::qWait(150);
-    EXPECT_LE(log.painted.size(), 2) << log.painted.join(' ').toStdString();
+    EXPECT_LE(log.painted.size(), allowed) << log.painted.join(' ').toStdString();
     ASSERT_FALSE(log.painted.isEmpty());
     EXPECT_EQ(log.painted.last(), "100nm");
 
@@ -274,7 +274,6 @@ TEST_F(ProgramWindows, PanelTextsSetEveryPointPaintAtMostOnceInFiftyMilliseconds
     log.painted.clear();
     main->show_panel_text_now(1, "Scanning...");
     EXPECT_EQ(log.painted, QStringList{"Scanning..."});
-    panel1->removeEventFilter(&log);
 }
 
 }  // namespace

@@ -128,11 +128,12 @@ TEST_F(FramePacing, ReadoutPaintsAtMostTwicePerReadoutTimeAndEndsOnTheLast)
             if (n % 10 == 0)
                 QCoreApplication::processEvents();
         }
-        ASSERT_LT(clock.elapsed(), kReadoutMs) << "the machine is too slow for this check";
+        // Twice within kReadoutMs; a slow machine only widens the bound.
+        const qsizetype allowed = 2 + clock.elapsed() / kReadoutMs;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(label.get()); }, 1000));
         QTest::qWait(2 * kFrameMs);
 
-        EXPECT_LE(log.painted.size(), 2) << log.painted.join(' ').toStdString();
+        EXPECT_LE(log.painted.size(), allowed) << log.painted.join(' ').toStdString();
         ASSERT_FALSE(log.painted.isEmpty());
         EXPECT_EQ(log.painted.last(), "100");
     }
