@@ -463,14 +463,6 @@ TEST_F(SpanWindow, LayoutHoldsAtItsSizes)
 
 // ---- a run against the simulated instrument -------------------------------------------------
 
-class TimescanForms : public Forms {
-public:
-    ResultWindow* window = nullptr;
-    ResultWindow* result_window(int16_t code, bool) override { return code == FUNC_TIMESCAN ? window : nullptr; }
-    SystemSetupProcs* system_setup() override { return nullptr; }
-    void hide_wait_window() override {}
-};
-
 class SpanRun : public test::SimLinkFixture {
 protected:
     SpanRun()
@@ -487,13 +479,12 @@ protected:
         init_colors(state);
         state.forms = &span_forms;
         state.comm = &link->serial();
-        for (int b = 0; b < 5; ++b)
-            state.band_dark[b] = int32_t(sim::Optics::dark_by_gain[sim::Optics::gain_of_band[b]]);
+        set_band_darks();
         state.reference_signal.fill(5000000);
         state.current_function = FUNC_TIMESCAN;
         state.reply_route = ROUTE_MAIN;
         window = std::make_unique<frmTimescan>(state);
-        span_forms.window = window.get();
+        span_forms.windows[FUNC_TIMESCAN] = window.get();
     }
     ~SpanRun() override
     {
@@ -511,7 +502,7 @@ protected:
     }
     bool run_done() const { return state.reply_route == ROUTE_MAIN; }
 
-    TimescanForms span_forms;
+    test::FakeForms span_forms;
     std::unique_ptr<frmTimescan> window;
     TimescanState& t = state.timescan_state;
 };

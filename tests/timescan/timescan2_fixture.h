@@ -35,8 +35,7 @@ protected:
         init_colors(state);
         state.forms = &ts_forms;
         state.comm = &link->serial();
-        for (int b = 0; b < 5; ++b)
-            state.band_dark[b] = int32_t(sim::Optics::dark_by_gain[sim::Optics::gain_of_band[b]]);
+        set_band_darks();
         Timescan2State& r = state.timescan2_state;
         r.measure_mode = 0;
         r.wavelength_text = "500";
