@@ -20,6 +20,13 @@ TextTableModel::TextTableModel(int rows, int cols, QObject* parent)
 
 void TextTableModel::resize_cells(int rows, int cols)
 {
+    // Rows are stored one after another: growing by rows (a reading at a time) keeps every cell
+    // where it is.
+    if (cols == cols_ && rows >= rows_) {
+        cells_.resize(std::size_t(rows) * cols);
+        rows_ = rows;
+        return;
+    }
     std::vector<QString> cells(std::size_t(rows) * cols);
     for (int r = 0; r < std::min(rows, rows_); ++r)
         for (int c = 0; c < std::min(cols, cols_); ++c)

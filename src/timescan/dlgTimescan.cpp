@@ -199,11 +199,6 @@ void dlgTimescan::build_report_page()
     fill_report_grid(spaced_grid(page, this), page, lblReport, txtReport, Check1, prints);
 }
 
-bool dlgTimescan::fixed_interval() const
-{
-    return Check2->isChecked();
-}
-
 void dlgTimescan::set_fixed_interval_look(bool ticked)
 {
     const TimescanState& span = state_.timescan_state;

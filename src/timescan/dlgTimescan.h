@@ -34,9 +34,6 @@ public:
     // Prints the dialog's fields as they stand, stored or not, on one page.
     void QuickPrintParameter();
 
-    // True when "Fixed interval" is ticked.
-    bool fixed_interval() const;
-
     // Controls (and ParameterDialog's): the parameter print, the reports and the batch storage read them.
     QFrame* Frame2 = nullptr;  // fixed interval: sampling interval and stop time
     QFrame* Frame3 = nullptr;  // fixed span: span time

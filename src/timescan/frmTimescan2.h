@@ -39,7 +39,6 @@ public:
     void show_zero() override;
     void show_data(double value) override;
     void stop_now() override;
-    void stop_ok() {}
     // The instrument fell silent mid-run: the run ends as Stop ends it, its readings stay.
     void instrument_silent() override;
     void clear_form() override;

@@ -37,9 +37,10 @@ public:
     void show_data(SharedState& state, ResultWindow* window) override
     {
         Timescan2State& r = state.timescan2_state;
-        r.curve_state[size_t(std::clamp<int>(r.curve_count + 1, 0, 20))] = 2;
-        r.active_curve = r.curve_count;
-        r.curve_count = int16_t(r.curve_count + 1);
+        // The window holds one run, as after a read: a load replaces it, whatever was shown.
+        r.curve_count = 1;
+        r.active_curve = 0;
+        r.curve_state[1] = 2;
         if (!window)
             return;
         if (TextTableModel* t = window->result_table()) {

@@ -136,6 +136,22 @@ TEST_F(Timescan2Batch, StoppedBeforeTheFirstReadingLoadsEmptyWithItsCurve)
     EXPECT_EQ(state.timescan2_state.curve_count, 1);
 }
 
+// A load over a shown run, or over many, replaces it: one run, never a count past the curves.
+TEST_F(Timescan2Batch, LoadingOverAShownRunReplacesIt)
+{
+    run(3);
+    save_data("Again");
+    for (int16_t shown : {int16_t(1), int16_t(20)}) {
+        state.timescan2_state.curve_count = shown;
+        chosen = "Again";
+        main->mnuFileOpenD_Click();
+        EXPECT_EQ(main->panel_text(6), "Load data completed!");
+        EXPECT_EQ(state.timescan2_state.curve_count, 1);
+        EXPECT_EQ(state.timescan2_state.active_curve, 0);
+        EXPECT_EQ(win()->fgdTrack->rows(), 4);
+    }
+}
+
 TEST_F(Timescan2Batch, ParameterRoundTripOpensTheDialogOnTheLoadedValues)
 {
     Timescan2State& r = state.timescan2_state;
