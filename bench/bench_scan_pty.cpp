@@ -29,6 +29,7 @@
 #include "platform/scripted_prompts.h"
 #include "platform/serial_control.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -42,6 +43,7 @@
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -67,21 +69,22 @@ long long thread_wakeups()
     return u.ru_nvcsw;
 }
 
-// Waits for `done`, looking every 50 ms: the test helper's 5 ms look would add a wake-up of
-// its own every five points to the figure being measured.
+// Waits for `done`, looking after each round of events: a look on a timer would add wake-ups of
+// its own to the figure being measured. The timer only ends a wait that takes too long.
 bool wait_for(const std::function<bool()>& done, int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
+    if (done())
+        return true;
     QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > ms)
+    auto look = [&] {
+        if (done())
             loop.quit();
-    });
-    look.start(50);
-    if (!done())
-        loop.exec();
+    };
+    const QMetaObject::Connection after_events =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, look);
+    QTimer::singleShot(ms, &loop, [&loop] { loop.quit(); });
+    loop.exec();
+    QObject::disconnect(after_events);
     return done();
 }
 
@@ -92,7 +95,8 @@ double process_cpu_us()
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-// taviro-sim on a pseudo-terminal linked in a temporary folder, reached as COM1.
+// taviro-sim on a pseudo-terminal linked in a temporary folder, reached as COM1. Started
+// detached: a child's pipes and exit watch would sit in every poll of the loop being measured.
 class SimulatorLine {
 public:
     bool start(benchmark::State& st)
@@ -103,7 +107,15 @@ public:
             return false;
         }
         const QString tty = dir_.path() + "/tty";
-        sim_.start(sim_path, {"--link", tty, "--sample", "bands", "--seed", "5"});
+        QProcess sim;
+        sim.setProgram(sim_path);
+        sim.setArguments({"--link", tty, "--sample", "bands", "--seed", "5"});
+        sim.setStandardOutputFile(QProcess::nullDevice());
+        sim.setStandardErrorFile(QProcess::nullDevice());
+        if (!sim.startDetached(&pid_)) {
+            st.SkipWithError("taviro-sim did not start");
+            return false;
+        }
         for (int i = 0; i < 50 && !QFileInfo::exists(tty); ++i)
             QThread::msleep(100);
         if (!QFileInfo::exists(tty)) {
@@ -116,13 +128,16 @@ public:
 
     ~SimulatorLine()
     {
-        sim_.terminate();
-        sim_.waitForFinished(3000);
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_t(pid_), SIGTERM);
+        for (int i = 0; i < 300 && ::kill(pid_t(pid_), 0) == 0; ++i)
+            QThread::msleep(10);
     }
 
 private:
     QTemporaryDir dir_;
-    QProcess sim_;
+    qint64 pid_ = 0;
 };
 
 class SpectrumForms : public Forms {
@@ -250,6 +265,7 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
     // TAVIRO_BENCH_PAINTS=1 counts paint events by class (the count itself costs CPU).
     struct PaintCount : QObject {
         std::map<QString, int> paints;
+        std::map<QString, int> timers;
         int requests = 0;
         bool eventFilter(QObject* o, QEvent* e) override
         {
@@ -257,6 +273,13 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
                 ++paints[QString::fromLatin1(o->metaObject()->className()) + " " + o->objectName()];
             if (e->type() == QEvent::UpdateRequest)
                 ++requests;
+            if (e->type() == QEvent::Timer) {
+                const QObject* owner = o->parent() ? o->parent() : o;
+                const auto* timer = qobject_cast<const QTimer*>(o);
+                ++timers[QString::fromLatin1(o->metaObject()->className()) + " of "
+                         + QString::fromLatin1(owner->metaObject()->className())
+                         + (timer ? QStringLiteral(" %1 ms").arg(timer->interval()) : QString())];
+            }
             return false;
         }
     } paint_count;
@@ -286,6 +309,8 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
     }
     for (const auto& [name, n] : paint_count.paints)
         std::fprintf(stderr, "paints %-40s %d\n", qPrintable(name), n);
+    for (const auto& [name, n] : paint_count.timers)
+        std::fprintf(stderr, "timer events %-40s %d\n", qPrintable(name), n);
     if (paint_count.requests)
         std::fprintf(stderr, "update requests %d\n", paint_count.requests);
     if (!prompts.unexpected().isEmpty())

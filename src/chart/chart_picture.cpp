@@ -112,10 +112,10 @@ void ChartPicture::refresh()
     update();
 }
 
-void ChartPicture::refresh(const QRect& changed)
+void ChartPicture::refresh(const QRect& changed, const QRect& unsettled)
 {
     // The canvas's painter stays open for the next point's lines; the paint finishes it.
-    pace_update(this, changed);
+    pace_update(this, changed, unsettled);
 }
 
 void ChartPicture::paintEvent(QPaintEvent* event)

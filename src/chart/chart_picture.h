@@ -61,8 +61,9 @@ public:
     void refresh();
     // A repaint of `changed` (widget pixels) alone, paced the same way, for a change that lies
     // inside it: a live plot's new columns cost a narrow strip, not the picture. The canvas's
-    // run of lines stays open for the next point; the paint finishes it.
-    void refresh(const QRect& changed);
+    // run of lines stays open for the next point; the paint finishes it. `unsettled` holds the
+    // newest columns, which the next point draws on again (see pace_update).
+    void refresh(const QRect& changed, const QRect& unsettled = QRect());
 
     std::array<LineControl, 3> linTrack;  // vertical, horizontal, vertical over the derivative pane
     bool shpZoom_visible = false;

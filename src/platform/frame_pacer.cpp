@@ -21,9 +21,9 @@ public:
     {
         timer_.setSingleShot(true);
         // While changes stream in, each frame ends on the first change after kFrameMs; the clock
-        // ends the frame only when no change came for half a frame more, so a stream's frames
-        // cost no wake-up of their own.
-        timer_.setInterval(kFrameMs + kFrameMs / 2);
+        // ends the frame only when no change came for two frames more (a stream read in batches
+        // leaves gaps of a frame), so a stream's frames cost no wake-up of their own.
+        timer_.setInterval(3 * kFrameMs);
         connect(&timer_, &QTimer::timeout, this, &FrameClock::frame_ended);
     }
 
@@ -41,30 +41,36 @@ public:
         widget->setUpdatesEnabled(false);
     }
 
-    void update(QWidget* widget, const QRect& rect)
+    void update(QWidget* widget, const QRect& rect, const QRect& unsettled)
     {
         if (!timer_.isActive()) {
             start_frame();
-            widget->update(rect);
+            if (!rect.isEmpty())
+                widget->update(rect);
+            if (!unsettled.isEmpty())
+                pending_.push_back({widget, QRegion(), QRegion(unsettled)});
             return;
         }
         end_frame_if_due();
         if (held(widget))
             return;  // the whole widget paints at the frame's end
+        Pending* entry = nullptr;
         for (Pending& p : pending_) {
-            if (p.widget == widget) {
-                p.region += rect;
-                return;
-            }
+            if (p.widget == widget)
+                entry = &p;
         }
-        pending_.push_back({widget, QRegion(rect)});
+        if (!entry)
+            entry = &pending_.emplace_back(Pending{widget, QRegion(), QRegion()});
+        entry->region += rect;
+        // What this change settles is painted with the frame; what it leaves unsettled waits.
+        entry->unsettled = entry->unsettled.subtracted(QRegion(rect)) + unsettled;
     }
 
     void release(QWidget* widget)
     {
         for (auto it = pending_.begin(); it != pending_.end(); ++it) {
             if (it->widget == widget) {
-                widget->update(it->region);
+                widget->update(it->region + it->unsettled);
                 pending_.erase(it);
                 break;
             }
@@ -134,20 +140,38 @@ private:
     void end_frame_if_due()
     {
         if (!ending_ && frame_.isValid() && frame_.elapsed() >= kFrameMs)
-            frame_ended();
+            end_frame(false);
     }
 
-    void frame_ended()
+    // The clock ran out: no change came for a while, so the stream has stopped and what it left
+    // unsettled paints too.
+    void frame_ended() { end_frame(true); }
+
+    void end_frame(bool stream_stopped)
     {
-        if (held_.empty() && pending_.empty())
-            return;  // the frame was quiet: the next change paints at once
         if (ending_)
             return;  // a change made by the frame's own paint waits for the next frame
+        const bool settled_quiet = held_.empty() && std::all_of(pending_.begin(), pending_.end(), [](const Pending& p) {
+            return p.region.isEmpty();
+        });
+        if (settled_quiet && !stream_stopped) {
+            start_frame();  // the change that ended the frame opens the next; unsettled columns wait
+            return;
+        }
+        if (settled_quiet && pending_.empty())
+            return;  // the frame was quiet: the clock stops and the next change paints at once
         ending_ = true;
         const std::vector<QPointer<QWidget>> held = std::move(held_);
         held_.clear();
-        const std::vector<Pending> pending = std::move(pending_);
+        std::vector<Pending> pending = std::move(pending_);
         pending_.clear();
+        if (!stream_stopped) {
+            for (Pending& p : pending) {
+                if (p.widget && !p.unsettled.isEmpty())
+                    pending_.push_back({p.widget, QRegion(), p.unsettled});
+                p.unsettled = QRegion();
+            }
+        }
         std::vector<QPointer<QWidget>> windows;
         auto paint_in = [&windows](QWidget* w) {
             if (std::find(windows.begin(), windows.end(), w->window()) == windows.end())
@@ -160,9 +184,10 @@ private:
             paint_in(w);
         }
         for (const Pending& p : pending) {
-            if (!p.widget)
+            const QRegion region = p.region + p.unsettled;
+            if (!p.widget || region.isEmpty())
                 continue;
-            p.widget->update(p.region);
+            p.widget->update(region);
             paint_in(p.widget);
         }
         // Paint now, each window once: a paint left to the event loop would find the widget held
@@ -178,9 +203,12 @@ private:
     }
 
     // Rectangles asked for within the frame, painted at its end; the widget's updates stay on.
+    // The unsettled part paints when the stream stops, unless a later change settles it first:
+    // each frame then paints columns no other frame of the stream paints again.
     struct Pending {
         QPointer<QWidget> widget;
         QRegion region;
+        QRegion unsettled;
     };
 
     QTimer timer_;
@@ -218,8 +246,10 @@ public:
             r = &readouts_.back();
         }
         if (r->held) {
-            if (r->painted.elapsed() >= kReadoutMs)
+            if (r->painted.elapsed() >= kReadoutMs) {
                 paint(*r);  // the frame's paint shows this change too
+                rearm();
+            }
             return;
         }
         if (!r->painted.isValid() || r->painted.elapsed() >= kReadoutMs) {
@@ -234,7 +264,7 @@ public:
             widget->setUpdatesEnabled(false);
         }
         r->held = true;
-        arm(kReadoutMs - r->painted.elapsed());
+        rearm();
     }
 
     void release(QWidget* widget)
@@ -276,28 +306,33 @@ private:
         frame_clock()->take(r.widget);
     }
 
-    void arm(qint64 ms)
+    // Set for the first held text's time, a frame and a half late: while a stream goes on, its
+    // next change paints the text with a frame and sets the clock anew, so the clock wakes the
+    // program only for the last text.
+    void rearm()
     {
-        ms = std::max<qint64>(ms, 1);
-        if (!timer_.isActive() || ms < timer_.remainingTime())
-            timer_.start(static_cast<int>(ms));
+        qint64 next = -1;
+        for (const Readout& r : readouts_) {
+            if (!r.widget || !r.held)
+                continue;
+            const qint64 left = std::max<qint64>(0, kReadoutMs - r.painted.elapsed());
+            if (next < 0 || left < next)
+                next = left;
+        }
+        if (next < 0)
+            timer_.stop();
+        else
+            timer_.start(static_cast<int>(next + kFrameMs + kFrameMs / 2));
     }
 
     // The last text of a read-out that stopped changing paints when its time is up.
     void timed_out()
     {
-        qint64 next = -1;
         for (Readout& r : readouts_) {
-            if (!r.widget || !r.held)
-                continue;
-            const qint64 left = kReadoutMs - r.painted.elapsed();
-            if (left <= 0)
+            if (r.widget && r.held && r.painted.elapsed() >= kReadoutMs)
                 paint(r);
-            else if (next < 0 || left < next)
-                next = left;
         }
-        if (next > 0)
-            arm(next);
+        rearm();
     }
 
     QTimer timer_;
@@ -326,10 +361,10 @@ void pace_paint(QWidget* widget)
         frame_clock()->changed(widget);
 }
 
-void pace_update(QWidget* widget, const QRect& rect)
+void pace_update(QWidget* widget, const QRect& rect, const QRect& unsettled)
 {
     if (widget)
-        frame_clock()->update(widget, rect);
+        frame_clock()->update(widget, rect, unsettled);
 }
 
 void release_paint(QWidget* widget)

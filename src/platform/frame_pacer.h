@@ -1,7 +1,8 @@
 #pragma once
 // Paces widgets' paints to the display's frame: a stream of changes paints once a frame.
 
-class QRect;
+#include <QRect>
+
 class QWidget;
 
 namespace taviro {
@@ -17,8 +18,11 @@ constexpr int kReadoutMs = 50;
 void pace_paint(QWidget* widget);
 // Asks for a paint of `rect` (widget coordinates) of `widget`, in place of update(rect): after a
 // quiet frame at once, else with the frame's paint, which then paints only the rectangles asked
-// for (a live plot's new columns, not the whole chart).
-void pace_update(QWidget* widget, const QRect& rect);
+// for (a live plot's new columns, not the whole chart). `unsettled` changed too but the next
+// change may draw on it again (a plot's newest columns): it paints when the stream stops or with
+// the frame after a change that settles it. No two frames of a stream then paint the same
+// pixels: repainting pixels just sent to the display waits for the display to take them.
+void pace_update(QWidget* widget, const QRect& rect, const QRect& unsettled = QRect());
 // Call before a change of a read-out's text (a number that follows the scan): the text paints at
 // most once every kReadoutMs, with a frame's paint; the last change always paints.
 void pace_readout(QWidget* widget);

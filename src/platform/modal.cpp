@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace taviro {
@@ -160,6 +161,11 @@ bool wait_until(const WaitSpec& wait)
     idle.start();
     OperatorWatch operator_watch;
 
+    // `done` and the activity are looked at after every round of events; the timer only wakes
+    // the loop when the silence would be over, so a wait costs no wake-up of its own.
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
     auto check = [&] {
         if (!loop.isRunning())
             return;
@@ -176,13 +182,13 @@ bool wait_until(const WaitSpec& wait)
             idle.restart();
         } else if (idle.elapsed() >= wait.idle_timeout_ms) {
             loop.quit();
+            return;
         }
+        if (!timer.isActive())
+            timer.start(int(std::max<qint64>(1, wait.idle_timeout_ms - idle.elapsed())));
     };
 
-    QTimer timer;
-    timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, &loop, check);
-    timer.start();
     QMetaObject::Connection after_events;
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         after_events = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, check);

@@ -1,6 +1,7 @@
 // The device backend: a QSerialPort on a tty, request-to-send raised where the device allows.
 // Bytes that keep coming are gathered between reads: the line brings a few bytes a
 // millisecond, and waking the program for each few costs far more than handling them.
+#include "frame_pacer.h"
 #include "serial_control.h"
 
 #include <QAbstractEventDispatcher>
@@ -16,10 +17,11 @@ namespace {
 
 // While bytes keep coming (a read within kStreamMs of the last), reading pauses after each
 // read: until the event loop wakes for something else at least kMinGatherMs later (a timer,
-// the screen), or at the latest kMaxGatherMs later. The first two reads after a quiet spell
-// are taken at once, so a reply the line cuts in two is not held.
+// the screen), or at the latest kMaxGatherMs later: a little over a frame, so the read that ends
+// a pause finds the frame due and paints it in the same wake-up. The first two reads after a
+// quiet spell are taken at once, so a reply the line cuts in two is not held.
 constexpr int kMinGatherMs = 4;
-constexpr int kMaxGatherMs = 16;
+constexpr int kMaxGatherMs = kFrameMs + 2;
 constexpr int kStreamMs = 2 * kMaxGatherMs;
 
 class DeviceBackend : public SerialBackend {

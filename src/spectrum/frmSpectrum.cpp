@@ -167,12 +167,17 @@ void frmSpectrum::zoom_data()
 void frmSpectrum::draw_data()
 {
     // The new segments end at the columns from the last drawn one to plot_column, each joining
-    // x 59 + c to 60 + c: only that strip of the chart paints again.
+    // x 59 + c to 60 + c: only that strip of the chart paints again, two columns wider each side.
+    // Its last four columns stay unsettled: the next point's segment starts there.
     const int first = state_.spectrum_state.plot_column;
     draw_live(state_, picSpectrum->canvas());
     const int last = state_.spectrum_state.plot_column;
-    picSpectrum->refresh(QRect(kPlotLeft - 2 + std::min(first, last), 0, std::abs(last - first) + 4,
-                               picSpectrum->height()));
+    const int height = picSpectrum->height();
+    if (last >= first)
+        picSpectrum->refresh(QRect(kPlotLeft - 2 + first, 0, last - first, height),
+                             QRect(kPlotLeft - 2 + last, 0, 4, height));
+    else
+        picSpectrum->refresh(QRect(kPlotLeft - 2 + last, 0, first - last + 4, height));
 }
 
 void frmSpectrum::set_track(bool flag_visible)

@@ -241,5 +241,37 @@ TEST(FramePacingRegions, StreamPaintsOnceAFrameAndEndsWithTheLast)
     EXPECT_EQ(all, QRegion(0, 0, x, 200));
 }
 
+// A plot's newest columns, which the next point draws on again, wait for the change that settles
+// them: the frames of a stream paint disjoint strips, and the last columns paint when it stops.
+TEST(FramePacingRegions, UnsettledColumnsPaintOnceWhenSettledOrWhenTheStreamStops)
+{
+    RegionLog w;
+    w.resize(300, 200);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(3 * kFrameMs);
+    w.painted.clear();
+
+    QElapsedTimer clock;
+    clock.start();
+    int x = 0;
+    while (clock.elapsed() < 300 && x < 280) {
+        pace_update(&w, QRect(x, 0, 1, 200), QRect(x + 1, 0, 4, 200));
+        ++x;
+        QCoreApplication::processEvents();
+        QTest::qSleep(1);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(&w); }, 1000));
+    QTest::qWait(kFrameMs);
+
+    ASSERT_GE(w.painted.size(), 2u);
+    QRegion all;
+    for (const QRegion& r : w.painted) {
+        EXPECT_FALSE(all.intersects(r)) << "a frame painted columns again, from " << r.boundingRect().x();
+        all += r;
+    }
+    EXPECT_EQ(all, QRegion(0, 0, x + 4, 200));  // the unsettled end painted once the stream stopped
+}
+
 }  // namespace
 }  // namespace taviro

@@ -213,6 +213,8 @@ TEST_F(ChartPainting, LivePlotPaintsOnlyTheNewColumns)
     QRegion painted;
     for (const QRect& r : log.rects) {
         EXPECT_LT(r.width(), 120) << "a live point repainted " << r.width() << " columns";
+        // Pixels just sent to the display are not painted again: that would wait for it.
+        EXPECT_FALSE(painted.intersects(r)) << "columns from " << r.x() << " painted twice";
         painted += r;
     }
     const QColor color = curve_color(state, 1);
