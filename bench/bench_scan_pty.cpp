@@ -10,9 +10,9 @@
 // and the flushing to the display are counted. Goal: under 5% of a core at line rate.
 // wakeups_per_point counts the times the program's thread slept and was woken during a scan:
 // on a virtual machine each costs tens of microseconds, more than handling a point.
-// With TAVIRO_BENCH_PAINTS=1 it also lists the paints by widget class (the count costs CPU of
-// its own); with TAVIRO_BENCH_SHOT=file.png it saves the X screen after the last scan, to compare
-// what the screen shows before and after a change.
+// With TAVIRO_BENCH_PAINTS=1 it also lists the paints by widget class and the timer events by
+// timer (the count costs CPU of its own); with TAVIRO_BENCH_SHOT=file.png it saves the X screen
+// after the last scan, to compare what the screen shows before and after a change.
 #include "../tests/support/fakes.h"
 #include "bench_main.h"
 
@@ -262,7 +262,8 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
     }
     spin_until([] { return false; }, 200);
 
-    // TAVIRO_BENCH_PAINTS=1 counts paint events by class (the count itself costs CPU).
+    // TAVIRO_BENCH_PAINTS=1 counts paint events by class and timer events by timer (the count
+    // itself costs CPU).
     struct PaintCount : QObject {
         std::map<QString, int> paints;
         std::map<QString, int> timers;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -172,17 +173,43 @@ protected:
     void paintEvent(QPaintEvent* event) override { painted.push_back(event->region()); }
 };
 
+class FramePacingRegions : public ::testing::Test {
+protected:
+    FramePacingRegions()
+    {
+        w.resize(300, 200);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(3 * kFrameMs);  // a quiet frame: nothing held
+        w.painted.clear();
+    }
+
+    // Asks for column after column every millisecond for 300 ms, then waits for the last paint;
+    // the number of columns asked for.
+    int stream(const std::function<void(int x)>& ask)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int x = 0;
+        while (clock.elapsed() < 300 && x < 280) {
+            ask(x++);
+            QCoreApplication::processEvents();
+            QTest::qSleep(1);
+        }
+        elapsed = clock.elapsed();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !paint_held(&w); }, 1000));
+        QTest::qWait(kFrameMs);
+        return x;
+    }
+
+    RegionLog w;
+    qint64 elapsed = 0;
+};
+
 // Rectangles asked for within a frame paint at its end, together and alone: the rest of the
 // widget is not painted again. After a quiet frame the first one paints at once.
-TEST(FramePacingRegions, RectanglesAskedForPaintAloneOnceAFrame)
+TEST_F(FramePacingRegions, RectanglesAskedForPaintAloneOnceAFrame)
 {
-    RegionLog w;
-    w.resize(300, 200);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QTest::qWait(3 * kFrameMs);  // a quiet frame: nothing held
-    w.painted.clear();
-
     pace_update(&w, QRect(10, 0, 4, 200));
     QCoreApplication::processEvents();
     ASSERT_EQ(w.painted.size(), 1u);
@@ -210,26 +237,9 @@ TEST(FramePacingRegions, RectanglesAskedForPaintAloneOnceAFrame)
 
 // A stream of rectangles asked for every millisecond paints at most once a frame, and the last
 // one reaches the screen.
-TEST(FramePacingRegions, StreamPaintsOnceAFrameAndEndsWithTheLast)
+TEST_F(FramePacingRegions, StreamPaintsOnceAFrameAndEndsWithTheLast)
 {
-    RegionLog w;
-    w.resize(300, 200);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QTest::qWait(3 * kFrameMs);
-    w.painted.clear();
-
-    QElapsedTimer clock;
-    clock.start();
-    int x = 0;
-    while (clock.elapsed() < 300 && x < 290) {
-        pace_update(&w, QRect(x++, 0, 1, 200));
-        QCoreApplication::processEvents();
-        QTest::qSleep(1);
-    }
-    const qint64 elapsed = clock.elapsed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(&w); }, 1000));
-    QTest::qWait(2 * kFrameMs);
+    const int x = stream([this](int x) { pace_update(&w, QRect(x, 0, 1, 200)); });
 
     ASSERT_GE(w.painted.size(), 2u);
     EXPECT_LE(qint64(w.painted.size()), elapsed / kFrameMs + 3);
@@ -243,26 +253,9 @@ TEST(FramePacingRegions, StreamPaintsOnceAFrameAndEndsWithTheLast)
 
 // A plot's newest columns, which the next point draws on again, wait for the change that settles
 // them: the frames of a stream paint disjoint strips, and the last columns paint when it stops.
-TEST(FramePacingRegions, UnsettledColumnsPaintOnceWhenSettledOrWhenTheStreamStops)
+TEST_F(FramePacingRegions, UnsettledColumnsPaintOnceWhenSettledOrWhenTheStreamStops)
 {
-    RegionLog w;
-    w.resize(300, 200);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QTest::qWait(3 * kFrameMs);
-    w.painted.clear();
-
-    QElapsedTimer clock;
-    clock.start();
-    int x = 0;
-    while (clock.elapsed() < 300 && x < 280) {
-        pace_update(&w, QRect(x, 0, 1, 200), QRect(x + 1, 0, 4, 200));
-        ++x;
-        QCoreApplication::processEvents();
-        QTest::qSleep(1);
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(&w); }, 1000));
-    QTest::qWait(kFrameMs);
+    const int x = stream([this](int x) { pace_update(&w, QRect(x, 0, 1, 200), QRect(x + 1, 0, 4, 200)); });
 
     ASSERT_GE(w.painted.size(), 2u);
     QRegion all;
