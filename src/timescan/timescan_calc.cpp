@@ -50,11 +50,6 @@ void store_conversion(Record& r, const ReadingConversion& c)
 
 }  // namespace
 
-double span_point_due(double delay_time, double span_time, int32_t point)
-{
-    return delay_time + point * span_time / 280;
-}
-
 double interval_reading_due(double delay_time, double sampling_interval, int32_t reading)
 {
     return reading * sampling_interval + delay_time;
@@ -63,15 +58,6 @@ double interval_reading_due(double delay_time, double sampling_interval, int32_t
 QString delay_countdown_text(double delay_time, double t)
 {
     return QStringLiteral("- ") + format_number(delay_time - t, QStringLiteral("###0.0sec"));
-}
-
-TimescanTick timescan_tick(TimescanState& r)
-{
-    TimescanTick tick = start_tick(r.tick_count, r.zero_done, r.delay_time);
-    if (tick.phase == TimescanPhase::Reading)
-        tick.point_due = !span_run_complete(r.point_index) &&
-                         span_point_due(r.delay_time, r.span_time, r.point_index) <= tick.t;
-    return tick;
 }
 
 TimescanTick timescan2_tick(Timescan2State& r)

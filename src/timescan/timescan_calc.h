@@ -25,8 +25,6 @@ inline constexpr const char* kReadingCapText = "The number of readings has reach
 
 // ---- The reading clock ----
 
-// When point `point` of a fixed-span run is due: delay + point x span / 280.
-double span_point_due(double delay_time, double span_time, int32_t point);
 // When reading `reading` of a fixed-interval run is due: reading x interval + delay.
 double interval_reading_due(double delay_time, double sampling_interval, int32_t reading);
 // Status panel 1 while the delay runs: "- " and the time left as "###0.0sec" ("- 4.9sec").
@@ -34,7 +32,8 @@ QString delay_countdown_text(double delay_time, double t);
 
 enum class TimescanPhase { Zero, Delay, Reading };
 
-// What one counted reading reply of a time scan route is for. The caller counts only replies
+// What one counted reading reply of the fixed-interval route is for (the fixed span's route is
+// the shared timed run of route_readings.h). The caller counts only replies
 // that come while link_ready is set, and acts in this order: show_zero (Zero); panel texts;
 // show_data when point_due (it stores point point_index and advances it); stop_now when
 // run_ends; the "Warning" box kReadingCapText when cap_reached.
@@ -50,8 +49,7 @@ struct TimescanTick {
 
 // Counts the reply (tick_count + 1) and says what it is for. While zero_done is false the reply
 // ends the zero and nothing is timed.
-TimescanTick timescan_tick(TimescanState& r);   // fixed span
-TimescanTick timescan2_tick(Timescan2State& r); // fixed interval
+TimescanTick timescan2_tick(Timescan2State& r);
 
 // True once a fixed-span run has stored its last point (point_index past 280).
 inline bool span_run_complete(int32_t point_index) { return point_index > kSpanLastPoint; }

@@ -1,12 +1,18 @@
 // The time scans' reading clock, conversion and texts, widget-free.
 #include "timescan/timescan_calc.h"
 
+#include "timescan/timescan_module.h"
+
 #include "core/defaults.h"
+#include "core/function_module.h"
 #include "core/shared_state.h"
+#include "link/route_readings.h"
+#include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace taviro::test {
@@ -101,26 +107,68 @@ struct RunLog {
     int cap_warnings = 0;
 };
 
-RunLog run_span(TimescanState& r, int limit = 100000)
+// The fixed span's route as the reply dispatcher runs it, with a window that stores each point.
+class SpanLink : public ReadingLink {
+public:
+    explicit SpanLink(SharedState& state) : state_(state)
+    {
+        window_.on_show_data = [this](double) { ++state_.timescan_state.point_index; };
+    }
+    SharedState& state() override { return state_; }
+    int32_t readings_counted() const override { return 1; }
+    void restart_readings() override { ++restarts; }
+    int32_t mean() const override { return 0; }
+    ResultWindow* window(int16_t) override { return &window_; }
+    void panel(int index, const QString& text) override
+    {
+        if (index == 1)
+            panel1.push_back(text);
+        else if (index == 6)
+            panel6 = text;
+    }
+    // One reply on the route.
+    void reply() { timescan_module().readings->on_reading(*this, 0); }
+
+    std::vector<QString> panel1;
+    QString panel6;
+    int restarts = 0;
+    FakeWindow window_;
+
+private:
+    SharedState& state_;
+};
+
+RunLog run_span(SharedState& state, int limit = 100000)
 {
+    TimescanState& r = state.timescan_state;
     RunLog log;
     r.point_index = 0;
     r.tick_count = 0;
+    SpanLink link(state);
     for (int n = 1; n <= limit; ++n) {
-        const TimescanTick tick = timescan_tick(r);
+        const int before = r.point_index;
+        link.reply();
         log.replies = n;
-        if (tick.phase == TimescanPhase::Delay)
-            log.panel1.push_back(tick.panel1);
-        if (tick.point_due) {
+        if (r.point_index != before) {
             log.point_replies.push_back(n);
-            ++r.point_index;
             if (span_run_complete(r.point_index)) {
                 log.end_reply = n;
                 break;
             }
         }
     }
+    log.panel1 = link.panel1;
     return log;
+}
+
+// A ready link with the defaults, its zero done.
+std::unique_ptr<SharedState> span_state()
+{
+    auto state = std::make_unique<SharedState>();
+    set_default_parameters(*state);
+    state->link_ready = true;
+    state->timescan_state.zero_done = true;
+    return state;
 }
 
 RunLog run_interval(Timescan2State& r, int limit = 100000)
@@ -162,11 +210,10 @@ TEST(TimescanClock, FixedSpanTakesOnePointPerDueTime)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "span " << c.span << " delay " << c.delay);
-        TimescanState r;
-        set_timescan_defaults(r);
-        r.span_time = c.span;
-        r.delay_time = c.delay;
-        const RunLog log = run_span(r, 300000);
+        const auto state = span_state();
+        state->timescan_state.span_time = c.span;
+        state->timescan_state.delay_time = c.delay;
+        const RunLog log = run_span(*state, 300000);
         ASSERT_EQ(int(log.point_replies.size()), c.points);
         EXPECT_EQ(log.point_replies.front(), c.first_reply);
         EXPECT_EQ(log.end_reply, c.end_reply);
@@ -185,38 +232,49 @@ TEST(TimescanClock, FixedSpanTakesOnePointPerDueTime)
 
 TEST(TimescanClock, DelayCountsDownInPanelOne)
 {
-    TimescanState r;
-    set_timescan_defaults(r);
-    r.delay_time = 5;
-    const RunLog log = run_span(r, 120);
+    const auto state = span_state();
+    state->timescan_state.delay_time = 5;
+    const RunLog log = run_span(*state, 120);
     ASSERT_EQ(log.panel1.size(), 98u);
     EXPECT_EQ(log.panel1.front(), "- 4.9sec");
     EXPECT_EQ(log.panel1[10], "- 4.4sec");
     EXPECT_EQ(log.panel1.back(), "- 0.0sec");
 
-    TimescanTick tick;
-    r.tick_count = 0;
-    r.point_index = 0;
+    // The 99th reply reads: panel 6 says so and panel 1 is left to the point.
+    state->timescan_state.tick_count = 0;
+    state->timescan_state.point_index = 0;
+    SpanLink link(*state);
     for (int n = 0; n < 99; ++n)
-        tick = timescan_tick(r);
-    EXPECT_EQ(tick.phase, TimescanPhase::Reading);
-    EXPECT_EQ(tick.panel6, "Reading...");
-    EXPECT_TRUE(tick.panel1.isEmpty());
+        link.reply();
+    EXPECT_EQ(link.panel6, "Reading...");
+    EXPECT_EQ(link.panel1.size(), 98u);
+    EXPECT_EQ(link.window_.calls, QStringList{"show_data"});
 }
 
 TEST(TimescanClock, AZeroTakesTheNextReplyAndTimesNothing)
 {
-    for (bool interval : {false, true}) {
+    {
+        SCOPED_TRACE("fixed span");
+        const auto state = span_state();
+        state->timescan_state.zero_done = false;
+        SpanLink link(*state);
+        link.reply();
+        EXPECT_EQ(link.window_.calls, QStringList{"show_zero"});
+        EXPECT_EQ(link.restarts, 1);
+        EXPECT_TRUE(link.panel1.empty() && link.panel6.isEmpty());
+        EXPECT_EQ(state->timescan_state.tick_count, 1);
+    }
+    {
+        SCOPED_TRACE("fixed interval");
         SharedState state;
         set_default_parameters(state);
-        state.timescan_state.zero_done = false;
         state.timescan2_state.zero_done = false;
-        const TimescanTick tick = interval ? timescan2_tick(state.timescan2_state) : timescan_tick(state.timescan_state);
+        const TimescanTick tick = timescan2_tick(state.timescan2_state);
         EXPECT_EQ(tick.phase, TimescanPhase::Zero);
         EXPECT_FALSE(tick.point_due);
         EXPECT_FALSE(tick.run_ends);
         EXPECT_TRUE(tick.panel1.isEmpty() && tick.panel6.isEmpty());
-        EXPECT_EQ(interval ? state.timescan2_state.tick_count : state.timescan_state.tick_count, 1);
+        EXPECT_EQ(state.timescan2_state.tick_count, 1);
     }
 }
 
