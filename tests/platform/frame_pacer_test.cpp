@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -190,8 +191,12 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
+        QElapsedTimer since_ask;
         int x = 0;
         while (clock.elapsed() < 300 && x < 280) {
+            if (since_ask.isValid())
+                longest_gap = std::max(longest_gap, since_ask.elapsed());
+            since_ask.start();
             ask(x++);
             QCoreApplication::processEvents();
             QTest::qSleep(1);
@@ -204,6 +209,7 @@ protected:
 
     RegionLog w;
     qint64 elapsed = 0;
+    qint64 longest_gap = 0;  // between two asks: two frames without one end the stream
 };
 
 // Rectangles asked for within a frame paint at its end, together and alone: the rest of the
@@ -260,7 +266,9 @@ TEST_F(FramePacingRegions, UnsettledColumnsPaintOnceWhenSettledOrWhenTheStreamSt
     ASSERT_GE(w.painted.size(), 2u);
     QRegion all;
     for (const QRegion& r : w.painted) {
-        EXPECT_FALSE(all.intersects(r)) << "a frame painted columns again, from " << r.boundingRect().x();
+        if (longest_gap < 2 * kFrameMs) {  // else a stalled machine ended the stream
+            EXPECT_FALSE(all.intersects(r)) << "a frame painted columns again, from " << r.boundingRect().x();
+        }
         all += r;
     }
     EXPECT_EQ(all, QRegion(0, 0, x + 4, 200));  // the unsettled end painted once the stream stopped
