@@ -3,6 +3,8 @@
 #include "format.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -128,6 +130,102 @@ void round_digits(double magnitude, int decimals, QString* int_digits, QString* 
     *frac_digits = all.mid(int_len);
 }
 
+// The text for a plain "#0.000"-like pattern (one required integer digit, only required
+// decimals, nothing around it) of a finite value below 1e15, from the same 15 significant
+// digits and rounding as the general path, without its string building: scans and timed runs
+// format a value at every reading.
+QString fixed_point_text(double value, int decimals)
+{
+    const double magnitude = std::fabs(value);
+    // The 15 significant digits the general formatter rounds from: d.dddddddddddddde[+-]xx.
+    char sci[40];
+    const auto written = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, 14);
+    const char* end = written.ptr;
+    char digits[16];
+    int count = 0;
+    const char* p = sci;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9' && count < 16)
+            digits[count++] = *p;
+    }
+    int exponent = 0;
+    if (p < end) {
+        ++p;
+        const bool negative = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        for (; p < end; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    int int_len = exponent + 1;
+    if (magnitude == 0) {
+        digits[0] = '0';
+        count = 1;
+        int_len = 1;
+    }
+    // The digits on a grid of integer digits then `decimals` fraction digits.
+    char grid[48];
+    int size = 0;
+    const int leading_zeros = int_len <= 0 ? 1 - int_len : 0;
+    if (int_len <= 0)
+        int_len = 1;
+    const int keep = int_len + decimals;
+    if (leading_zeros > keep) {
+        // Rounds to zero whatever its digits.
+        for (; size < keep; ++size)
+            grid[size] = '0';
+    } else {
+        for (int i = 0; i < leading_zeros; ++i)
+            grid[size++] = '0';
+        for (int i = 0; i < count; ++i)
+            grid[size++] = digits[i];
+    }
+    for (; size < keep; ++size)
+        grid[size] = '0';
+    const bool round_up = size > keep && grid[keep] >= '5';
+    size = keep;
+    char text[64];
+    int at = 1;  // text[0] holds a carried '1'
+    if (round_up) {
+        int i = keep - 1;
+        for (; i >= 0; --i) {
+            if (grid[i] == '9') {
+                grid[i] = '0';
+            } else {
+                ++grid[i];
+                break;
+            }
+        }
+        if (i < 0) {
+            text[0] = '1';
+            at = 0;
+            ++int_len;
+        }
+    }
+    for (int i = 0; i < keep; ++i)
+        text[1 + i] = grid[i];
+    // text[at ..] holds int_len integer digits, then the decimals.
+    const char* digits_begin = text + at;
+    int first = 0;
+    while (first < int_len - 1 && digits_begin[first] == '0')
+        ++first;
+    bool nonzero = false;
+    for (int i = first; i < int_len + decimals; ++i)
+        nonzero = nonzero || (digits_begin[i] >= '1' && digits_begin[i] <= '9');
+    QString out;
+    out.reserve(int_len - first + decimals + 2);
+    if (value < 0 && nonzero)
+        out += u'-';
+    for (int i = first; i < int_len; ++i)
+        out += QLatin1Char(digits_begin[i]);
+    out += u'.';
+    for (int i = int_len; i < int_len + decimals; ++i)
+        out += QLatin1Char(digits_begin[i]);
+    return out;
+}
+
 // "1.2500" -> "1.25", "3.000" -> "3"; text without a point stays.
 void drop_trailing_fraction_zeros(QString& s)
 {
@@ -150,6 +248,9 @@ QString format_number(double value, const QString& pattern)
     const Pattern p = parse_pattern(pattern);
     if (!p.found)
         return pattern;  // no placeholder at all: the pattern is literal text
+    if (p.prefix.isEmpty() && p.suffix.isEmpty() && !p.grouping && p.has_point && p.int_required == 1 &&
+        p.dec_required == p.dec_total && p.dec_total <= 15 && std::fabs(value) < 1e15)
+        return fixed_point_text(value, p.dec_total);
 
     QString int_digits;
     QString frac_digits;

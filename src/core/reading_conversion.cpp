@@ -1,6 +1,9 @@
 // The shared conversion of one reading.
 #include "core/reading_conversion.h"
 
+#include "core/link_helpers.h"
+#include "core/shared_state.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +47,15 @@ ReadingConversion convert_reading(int32_t raw, int32_t dark, double reference)
     const double light = reference - static_cast<double>(dark);
     const double signal = static_cast<double>(raw) - static_cast<double>(dark);
     return convert_with_transmittance(raw, dark, light == 0 ? 0.0 : signal / light);
+}
+
+ReadingConversion convert_at_target(const SharedState& state, int32_t raw, double previous_transmittance)
+{
+    const int32_t dark = get_band_dark(state);
+    const int index = state.target_wavelength_nm - 320;
+    if (state.target_wavelength_nm >= 320 && index < int(state.reference_signal.size()))
+        return convert_reading(raw, dark, state.reference_signal[size_t(index)]);
+    return convert_with_transmittance(raw, dark, previous_transmittance);
 }
 
 }  // namespace taviro

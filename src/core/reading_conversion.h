@@ -7,6 +7,8 @@
 
 namespace taviro {
 
+struct SharedState;
+
 inline constexpr double kAbsorbanceMin = -0.3;
 inline constexpr double kAbsorbanceMax = 4.5;
 inline constexpr double kPercentTMax = 120.0;
@@ -27,5 +29,8 @@ double percent_t_of(double transmittance);
 ReadingConversion convert_reading(int32_t raw, int32_t dark, double reference);
 // The same with T given (a wavelength without a reference keeps the previous T).
 ReadingConversion convert_with_transmittance(int32_t raw, int32_t dark, double transmittance);
+// A reading at the target wavelength against its reference and the band's dark; without a
+// reference there (outside the grid) the previous T is kept.
+ReadingConversion convert_at_target(const SharedState& state, int32_t raw, double previous_transmittance);
 
 }  // namespace taviro

@@ -3,6 +3,7 @@
 
 #include "kinetic/frmKinetic.h"
 
+#include "kinetic/kinetic_batch.h"
 #include "kinetic/kinetic_calc.h"
 #include "kinetic/kinetic_chart.h"
 #include "kinetic/kinetic_report.h"
@@ -22,7 +23,9 @@
 #include "core/reading_conversion.h"
 #include "core/shared_state.h"
 #include "link/protocol.h"
+#include "platform/frame_pacer.h"
 #include "platform/grid.h"
+#include "platform/param_dialog.h"
 #include "platform/prompts.h"
 #include "platform/window_units.h"
 
@@ -38,7 +41,7 @@ namespace taviro {
 namespace {
 
 constexpr int kTableRows = 101;  // the header and 100 rows
-constexpr int kRowsMax = 100;
+constexpr int kRowsMax = kKineticOutputRowsMax;
 // The chart picture, twips: the plot, its axis texts and the fit's result text below it.
 constexpr int kPictureWidth = 5700;
 constexpr int kPictureHeight = 6600;
@@ -158,12 +161,7 @@ void frmKinetic::clear_form()
     if (state_.main_form)
         state_.main_form->toolbar_enable_function();
     init();
-    write_headers(fgdTrack, 0);
-    write_headers(fgdPeak, 1);
-    write_headers(fgdValley, 2);
-    k.track_row_count = 0;
-    k.peak_row_count = 0;
-    k.sample_count = 0;
+    init_data_area();
     k.run_count = 0;
     draw_empty_chart();
 }
@@ -309,13 +307,7 @@ void frmKinetic::show_data(double value)
     KineticState& k = state_.kinetic_state;
     if (sample_complete(k.point_index))
         return;
-    const auto raw = int32_t(value);
-    const int32_t dark = get_band_dark(state_);
-    const int nm = state_.target_wavelength_nm;
-    const ReadingConversion r =
-        nm >= 320 && nm - 320 < int(state_.reference_signal.size())
-            ? convert_reading(raw, dark, state_.reference_signal[nm - 320])
-            : convert_with_transmittance(raw, dark, k.transmittance);
+    const ReadingConversion r = convert_at_target(state_, int32_t(value), k.transmittance);
     k.signal = r.signal;
     k.transmittance = r.transmittance;
     k.absorbance = r.absorbance;
@@ -328,17 +320,15 @@ void frmKinetic::show_data(double value)
         state_.main_form->set_panel_text(1, format_number(k.point_time, "###0.0sec"));
         state_.main_form->set_panel_text(2, format_number(k.absorbance, "#0.000") + "A");
     }
-    if (sample_complete(k.point_index)) {
-        if (state_.main_form)
-            state_.main_form->set_panel_text(6, "OK");
+    if (sample_complete(k.point_index))
         finish_sample();
-    }
 }
 
 void frmKinetic::draw_data(int now_num)
 {
+    // The segment joins x 59 + n to 60 + n: only that strip, two columns wider each side, paints.
     draw_trace_segment(state_, picKinetic->canvas(), now_num);
-    picKinetic->refresh();
+    picKinetic->refresh(QRect(kPlotLeft - 3 + now_num, 0, 5, picKinetic->height()));
 }
 
 void frmKinetic::finish_sample()
@@ -347,16 +337,17 @@ void frmKinetic::finish_sample()
     if (state_.main_form) {
         state_.main_form->set_panel_text(6, "OK");
         state_.main_form->toolbar_enable_kinetic();
+        state_.main_form->set_panel_text(1, format_number(val(k.wavelength_text), "###0nm"));
     }
+    // The zoom redraws the chart with the sampled points and the fit.
     if (k.auto_zoom == 1) {
         zoom_auto();
         zoom_data();
+    } else {
+        draw_cross(k.sampling_number);
+        calculate();
+        draw_linear_fit();
     }
-    if (state_.main_form)
-        state_.main_form->set_panel_text(1, format_number(val(k.wavelength_text), "###0nm"));
-    draw_cross(k.sampling_number);
-    calculate();
-    draw_linear_fit();
     // Past 100 samples the table has no row; read asks before it gets there.
     if (k.sample_count < kRowsMax) {
         const QStringList cells = output_row_texts(k.sample_count + 1, k);
@@ -382,16 +373,20 @@ void frmKinetic::picKinetic_MouseMove(QPointF pos)
     const int c = column_at_x(x);
     const int row = GetPixelY(state_, k.org_data[c], k.display_high, k.display_low);
     auto& lines = picKinetic->linTrack;
-    if (lines[0].visible) {
-        move_crosshair(*picKinetic, x, row, false);
-        k.point_time = kinetic_time_at_x(k, x);
-        lblValue[0]->setText("Time= " + format_number(k.point_time, "###0.0sec  ") + "Org. Data= " +
-                             format_number(k.org_data[c], "#0.000") + "  " + "Fit Data= " +
-                             format_number(k.fit_data[c], "#0.000"));
-    } else {
+    if (!lines[0].visible) {
+        // Hidden: the line follows for when it shows again, but nothing on screen changes.
         lines[1].line = QLine(lines[1].line.x1(), row, lines[1].line.x2(), row);
+        return;
     }
-    picKinetic->refresh();
+    const QLine before[2] = {lines[0].line, lines[1].line};
+    move_crosshair(*picKinetic, x, row, false);
+    k.point_time = kinetic_time_at_x(k, x);
+    pace_readout(lblValue[0]);  // follows the mouse: 20 paints a second are enough to read
+    lblValue[0]->setText("Time= " + format_number(k.point_time, "###0.0sec  ") + "Org. Data= " +
+                         format_number(k.org_data[c], "#0.000") + "  " + "Fit Data= " +
+                         format_number(k.fit_data[c], "#0.000"));
+    if (lines[0].line != before[0] || lines[1].line != before[1])
+        picKinetic->refresh();
 }
 
 void frmKinetic::picKinetic_MouseDown(Qt::MouseButton button, QPointF pos)
@@ -435,12 +430,10 @@ void frmKinetic::list_row_click(int list, int row)
 
 void frmKinetic::tspData_Click(int tab)
 {
-    if (tab < 1 || tab > 3 || tab == shown_frame + 1)
-        return;
-    tspData->setCurrentIndex(tab - 1);
-    Frame1[tab - 1]->show();
-    Frame1[shown_frame]->hide();
-    shown_frame = int16_t(tab - 1);
+    const int16_t before = shown_frame;
+    switch_page(Frame1, shown_frame, tab - 1);
+    if (shown_frame != before)
+        tspData->setCurrentIndex(tab - 1);
 }
 
 // ---- the window ----------------------------------------------------------------------------

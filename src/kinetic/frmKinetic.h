@@ -2,8 +2,6 @@
 // frmKinetic, "Kinetic": the trace of the current sample on the chart with its cross-hair and
 // read-out, and the track, sampled and output tables under a tab strip.
 
-#include "kinetic/kinetic_window_procs.h"
-
 #include "core/chart_frame.h"
 #include "core/forms.h"
 #include "core/report_texts.h"
@@ -24,7 +22,7 @@ struct KineticReportInput;
 class Grid;
 struct SharedState;
 
-class frmKinetic : public QWidget, public ResultWindow, public ChartFrameControls, public KineticWindowProcs {
+class frmKinetic : public QWidget, public ResultWindow, public ChartFrameControls {
     Q_OBJECT
 public:
     explicit frmKinetic(SharedState& state, QWidget* parent = nullptr);

@@ -16,7 +16,6 @@ struct KineticState;
 struct SharedState;
 class TextTableModel;
 
-inline constexpr int kKineticParameterRows = 20;
 inline constexpr int kKineticTraceRows = 281;
 inline constexpr int kKineticOutputRowsMax = 100;
 

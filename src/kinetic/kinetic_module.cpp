@@ -8,6 +8,7 @@
 #include "kinetic/kinetic_window_procs.h"
 
 #include "chart/dlgZoom.h"
+#include "chart/mark_lists.h"
 #include "core/codes.h"
 #include "core/function_batches.h"
 #include "core/format.h"
@@ -61,11 +62,7 @@ frmKinetic* kinetic_window(SharedState& state)
 class DialogWindowLink : public QObject, public KineticWindowProcs {
 public:
     explicit DialogWindowLink(SharedState& state) : state_(state) {}
-    void clear_form() override
-    {
-        if (frmKinetic* w = kinetic_window(state_))
-            w->clear_form();
-    }
+    void clear_form() override { call_window(state_, FUNC_KINETIC, &ResultWindow::clear_form); }
 
 private:
     SharedState& state_;
@@ -91,7 +88,7 @@ public:
         for (const QStringList& cells : outputs_) {
             state.valley_rows[size_t(r)].selected = true;
             if (window) {
-                window->fgdValley->set_text(r + 1, 0, str_number(r + 1) + QStringLiteral("  V"));
+                window->fgdValley->set_text(r + 1, 0, row_number_text(r + 1, true));
                 for (int c = 0; c < 4; ++c)
                     window->fgdValley->set_text(r + 1, c + 1, cells[c]);
             }

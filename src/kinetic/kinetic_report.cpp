@@ -66,23 +66,19 @@ void draw_curve(SharedState& state, DrawingSurface& s, int16_t u)
     }
 }
 
-// The fit line over points 35 to 246, stepped in single precision; fit_data rewritten.
+// The fit line over points 35 to 246; fit_data filled as the window fills it, so the paper
+// shows the window's values.
 void draw_linear_fit(SharedState& state, DrawingSurface& s, int16_t u)
 {
     KineticState& k = state.kinetic_state;
-    k.fit_data.fill(0);
-    float t = float(k.lag_time);
-    const float sixth = float(k.rate_time / 6.0);
-    const float dt = (2 * sixth + float(k.rate_time)) / 280.0f;
+    fill_fit_data(k);
     double previous = 0;
     for (int j = 0; j <= 211; ++j) {
-        const double v = double(k.ka) * t + double(k.kb);
-        k.fit_data[size_t(kRateWindowFirstPoint + j)] = v;
-        const double y = PrtGetPixelY(state, v, k.display_high, k.display_low);
+        const double y = PrtGetPixelY(state, k.fit_data[size_t(kRateWindowFirstPoint + j)], k.display_high,
+                                      k.display_low);
         if (j > 0)
             s.line((134 + j) * u, previous * u, (135 + j) * u, y * u, kFit);
         previous = y;
-        t = t + dt;
     }
 }
 
@@ -347,11 +343,6 @@ void draw_kinetic_data_quick_print(DrawingSurface& surface, const SharedState& s
     frame.end();
 }
 
-void draw_kinetic_parameter_page(DrawingSurface& surface, const QStringList& lines)
-{
-    draw_parameter_page(surface, lines);
-}
-
 void kinetic_print_report(SharedState& state, const KineticReportInput& input)
 {
     run_print_job([&](DrawingSurface& s) { draw_kinetic_report(s, ReportTarget::Printer, 1.0f, state, input); });
@@ -376,7 +367,7 @@ void kinetic_quick_print_data(const SharedState& state, const KineticReportInput
 
 void kinetic_quick_print_parameter(const QStringList& lines)
 {
-    run_print_job([&](DrawingSurface& s) { draw_kinetic_parameter_page(s, lines); });
+    run_print_job([&](DrawingSurface& s) { draw_parameter_page(s, lines); });
 }
 
 std::vector<ExportSheet> kinetic_sheets(const SharedState& state, const KineticReportInput& input)

@@ -37,8 +37,6 @@ void draw_kinetic_report(DrawingSurface& surface, ReportTarget target, float zoo
 void draw_kinetic_graph_quick_print(DrawingSurface& surface, SharedState& state);
 void draw_kinetic_data_quick_print(DrawingSurface& surface, const SharedState& state,
                                    const KineticReportInput& input, int table);
-// The parameter page: lines at x 1600 twips in 12 points.
-void draw_kinetic_parameter_page(DrawingSurface& surface, const QStringList& lines);
 
 // The print jobs and the preview; a failing printer is reported by the print job.
 void kinetic_print_report(SharedState& state, const KineticReportInput& input);

@@ -6,6 +6,7 @@
 #include "core/shared_state.h"
 #include "photometry/photometry_calc.h"
 #include "photometry/photometry_param_print.h"
+#include "platform/param_dialog.h"
 #include "platform/prompts.h"
 #include "platform/window_units.h"
 
@@ -27,22 +28,6 @@ namespace {
 
 const QStringList unit_entries{"None", "G/dL", "U/L", "G/L", "ug/dL", "ABS", "mg/dL", "OD",
                                "mABS", "U/mL", "ug/mL", "mEq/L", "mmol/L", "umol/L", "ng/mL"};
-
-const QColor white_background(0xFF, 0xFF, 0xFF);
-const QColor grey_background(0xC0, 0xC0, 0xC0);
-const QColor disabled_text(0x50, 0x50, 0x50);
-
-void set_usable(QWidget* w, bool usable)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, usable ? white_background : grey_background);
-    pal.setColor(QPalette::Disabled, QPalette::Base, usable ? white_background : grey_background);
-    // The style's disabled text is as light as the grey box: a darker grey keeps the value readable.
-    pal.setColor(QPalette::Disabled, QPalette::Text, disabled_text);
-    w->setPalette(pal);
-    w->setEnabled(usable);
-}
-
 
 struct Clamp {
     double lo;
@@ -313,14 +298,14 @@ void dlgPhotometry::count_changed(int box)
         return;
     const int n = round_to_long(val(txtInst[0]->text()));
     for (int i = 0; i < 10; ++i)
-        set_usable(txtLambda[i], i < n);
+        set_box_usable(txtLambda[i], i < n);
 }
 
 void dlgPhotometry::measure_changed()
 {
     const bool factor_mode = cmbMeasure->currentIndex() == 2;
-    set_usable(cmbUnit, factor_mode);
-    set_usable(txtInst[2], factor_mode);
+    set_box_usable(cmbUnit, factor_mode);
+    set_box_usable(txtInst[2], factor_mode);
 }
 
 void dlgPhotometry::refresh_wl_list(int i)

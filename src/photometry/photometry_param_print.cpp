@@ -38,15 +38,10 @@ QStringList photometry_parameter_lines(const dlgPhotometry& d)
     return lines;
 }
 
-void draw_photometry_parameter_page(DrawingSurface& s, const QStringList& lines)
-{
-    draw_parameter_page(s, lines);
-}
-
 void photometry_quick_print_parameter(const dlgPhotometry& dialog)
 {
     const QStringList lines = photometry_parameter_lines(dialog);
-    run_print_job([&](DrawingSurface& s) { draw_photometry_parameter_page(s, lines); });
+    run_print_job([&](DrawingSurface& s) { draw_parameter_page(s, lines); });
 }
 
 }  // namespace taviro

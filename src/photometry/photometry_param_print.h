@@ -10,8 +10,6 @@ class dlgPhotometry;
 
 // The page's lines, read from the dialog's controls as they stand (stored or not).
 QStringList photometry_parameter_lines(const dlgPhotometry& dialog);
-// Draws them at x = 1600 twips, Times New Roman 12 pt, under one blank line, and ends the document.
-void draw_photometry_parameter_page(DrawingSurface& surface, const QStringList& lines);
 // dlgPhotometry::QuickPrintParameter: the page on the printer; a failure is reported like a print.
 void photometry_quick_print_parameter(const dlgPhotometry& dialog);
 

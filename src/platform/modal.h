@@ -44,9 +44,9 @@ using ModalHandler = std::function<int(QDialog*)>;
 ModalHandler set_modal_handler(ModalHandler handler);
 
 // The blocking wait window: runs a nested event loop with `blocked` (the main window) input-blocked
-// until `done()` is true, checked whenever events were processed and at least every 20 ms,
-// or until `idle_timeout_ms` pass with `activity()` unchanged and no modal window waiting for
-// the operator (the idle time starts again from 0 when it closes). Returns false on time-out.
+// until `done()` is true, checked after every round of events (`done` must change only through
+// events), or until `idle_timeout_ms` pass with `activity()` unchanged and no modal window waiting
+// for the operator (the idle time starts again from 0 when it closes). Returns false on time-out.
 struct WaitSpec {
     QWidget* blocked = nullptr;
     std::function<bool()> done;

@@ -186,9 +186,12 @@ void keep_in_list(QComboBox* box, const QString& typed, const QString& text, dou
 
 void set_box_usable(QWidget* box, bool usable)
 {
+    const QColor base = usable ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xC0, 0xC0, 0xC0);
     QPalette pal = box->palette();
-    pal.setColor(QPalette::Base, usable ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xC0, 0xC0, 0xC0));
-    pal.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    pal.setColor(QPalette::Base, base);
+    pal.setColor(QPalette::Disabled, QPalette::Base, base);
+    // The style's disabled text is as light as the grey box: a darker grey keeps the value readable.
+    pal.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
     box->setPalette(pal);
     box->setEnabled(usable);
 }

@@ -370,7 +370,7 @@ bool dlgProtein::eventFilter(QObject* watched, QEvent* event)
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && event->type() == QEvent::FocusIn) {
         select_all_later(edit);
-    } else if (edit && event->type() == QEvent::FocusOut) {
+    } else if (edit && leaves_box(event)) {
         if (edit == txtLambda)
             txtLambda_LostFocus();
         else if (edit == txtInst[2])

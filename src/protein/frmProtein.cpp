@@ -136,15 +136,20 @@ void frmProtein::clear_form()
 
 // --- The run ---
 
+void frmProtein::set_target_wavelength()
+{
+    state_.previous_wavelength = state_.target_wavelength;
+    state_.target_wavelength = val(state_.protein_state.wavelength_text);
+    state_.target_wavelength_nm = int16_t(round_to_long(state_.target_wavelength));
+}
+
 void frmProtein::zero()
 {
     ProteinState& p = state_.protein_state;
     p.zero_done = false;
     state_.link_ready = false;
     run_active_ = true;
-    state_.previous_wavelength = state_.target_wavelength;
-    state_.target_wavelength = val(p.wavelength_text);
-    state_.target_wavelength_nm = int16_t(round_to_long(state_.target_wavelength));
+    set_target_wavelength();
     restart_link(state_);
     if (state_.main_form)
         state_.main_form->send_message(CMD_GOTO_ZERO);
@@ -191,9 +196,7 @@ void frmProtein::start_reading()
     run_active_ = true;
     if (state_.main_form)
         state_.main_form->toolbar_disable_function();
-    state_.previous_wavelength = state_.target_wavelength;
-    state_.target_wavelength = val(state_.protein_state.wavelength_text);
-    state_.target_wavelength_nm = int16_t(round_to_long(state_.target_wavelength));
+    set_target_wavelength();
     restart_link(state_);
     if (state_.main_form)
         state_.main_form->send_message(CMD_GOTO_READ);
@@ -285,7 +288,6 @@ bool frmProtein::fit_and_draw()
 void frmProtein::load_data(const std::vector<QStringList>& standard_rows, const std::vector<QStringList>& sample_rows)
 {
     ProteinState& p = state_.protein_state;
-    clear_form();
     p.standard_row_count = int16_t(standard_rows.size());
     p.sample_row_count = int16_t(sample_rows.size());
     fgdData->set_rows(p.standard_row_count + 1);

@@ -61,9 +61,9 @@ public:
     // The fit of fit_type with its follow-ups (limits, curve, equation) on success. True on success.
     bool fit_and_draw();
 
-    // The window side of a data-batch load, after the dialog's reload_parameter: clear_form, the
-    // stored rows into both grids (each row's cells from column 0; the standards keep the labels
-    // of clear_form), the samples to read next,
+    // The window side of a data-batch load, after the dialog's reload_parameter and the storage's
+    // clear_form: the stored rows into both grids (each row's cells from column 0; the standards
+    // keep the labels of clear_form), the samples to read next,
     // the fit and its drawings, "Please press RUN to read samples!" (unless the fit was
     // refused), the "Sample data" page, and the toolbar of a finished sample.
     void load_data(const std::vector<QStringList>& standard_rows, const std::vector<QStringList>& sample_rows);
@@ -106,6 +106,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The wavelength of the run from the parameters, the previous one kept.
+    void set_target_wavelength();
     void start_reading();
     void after_reading();
     void end_of_standards();

@@ -21,7 +21,6 @@ namespace {
 
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
-const QColor kPlotFill(255, 255, 224);
 const QColor kCurveColor(255, 0, 0);
 const QColor kReplicateColor(0, 0, 255);
 
@@ -44,7 +43,7 @@ void DiffDrawOutline(DrawingSurface& pic)
     pic.line(59, 400, 59, 540, kBlack);
     pic.line(59, 540, 341, 540, kWhite);
     pic.line(341, 400, 341, 540, kWhite);
-    pic.filled_box(60, 401, 340, 539, kPlotFill);
+    pic.filled_box(60, 401, 340, 539, kCalibrationPlotFill);
     pic.line(60, 470, 340, 470, kCurveColor);
     for (int i = 0; i <= 40; ++i) {
         const int bottom = i % 8 == 0 ? 550 : 545;
@@ -94,7 +93,7 @@ void draw_protein_curve(SharedState& state, DrawingSurface& pic, const TextTable
 
     // A first order model along the left edge stands out in black.
     draw_calibration_curve(pic, axes, CurveFit{p.ka, p.kb, p.kc, p.r_squared}, second_order,
-                           second_order ? kPlotFill : kBlack);
+                           second_order ? kCalibrationPlotFill : kBlack);
 
     const int block = std::max<int>(p.standard_replicates, 1) + 1;
     const QColor average = color_from_rgb(state.curve_colors[0]);

@@ -38,28 +38,9 @@ public:
         : loaded_(std::move(loaded)), grids_(std::move(grids))
     {
     }
-    void take_parameters(SharedState& state) override
-    {
-        ProteinState& p = state.protein_state;
-        const ProteinState& l = loaded_.fields;
-        p.assay_type = l.assay_type;
-        p.standard_replicates = l.standard_replicates;
-        p.sample_replicates = l.sample_replicates;
-        p.delay_time = l.delay_time;
-        p.unit = l.unit;
-        p.standard_count = l.standard_count;
-        p.fit_type = l.fit_type;
-        p.standard_conc = l.standard_conc;
-        p.standard_abs = l.standard_abs;
-        p.ka = l.ka;
-        p.kb = l.kb;
-        p.kc = l.kc;
-        p.report_text = l.report_text;
-        p.print_date = l.print_date;
-        p.print_page_number = l.print_page_number;
-        p.print_parameter = l.print_parameter;
-        p.print_standard_data = l.print_standard_data;
-    }
+    // The loaded copy is the state read() saw with the batch's fields laid over it, and nothing
+    // runs between read() and this call.
+    void take_parameters(SharedState& state) override { state.protein_state = loaded_.fields; }
     void show_data(SharedState& state, ResultWindow* window) override
     {
         auto* w = dynamic_cast<frmProtein*>(window);

@@ -6,7 +6,8 @@
 #include "protein_assays.h"
 
 #include "quant/calibration_plot.h"
-#include "quant/equation_display.h"
+#include "quant/quant_report.h"
+#include "quant/standard_curve.h"
 
 #include "core/format.h"
 #include "core/palette_scaling.h"
@@ -32,10 +33,6 @@ namespace {
 
 const QColor kCurveColor(255, 0, 0);
 const QColor kReplicateColor(0, 0, 255);
-const QString kExponentBase = QStringLiteral("Conc. = Ka * ABS");
-
-// The one "Divide by zero" box of the report graphs until their spans open again.
-bool g_report_span_warned = false;
 
 // bottom - round(extent * (v - lo) / span), the offset clamped to 0..extent before rounding;
 // an empty span or a value that is not a number gives the bottom.
@@ -120,7 +117,7 @@ void graph_block(ReportFrame& frame, SharedState& state, const TextTableModel& f
         put(s, at(100 + 56 * i) - s.text_width(c) / 2, at(730), c);
     }
 
-    empty_span_warning(PlotAxes{p.low_value, p.high_value, p.conc_axis_min, p.conc_axis_max}, g_report_span_warned);
+    empty_span_warning(PlotAxes{p.low_value, p.high_value, p.conc_axis_min, p.conc_axis_max}, state.prt_pixel_y_warned);
     const int rows = rows_in_use(p.standard_row_count, fgdData);
     const QColor average = color_from_rgb(state.curve_colors[0]);
 
@@ -164,37 +161,9 @@ void graph_block(ReportFrame& frame, SharedState& state, const TextTableModel& f
     }
 }
 
-// The fit type, equation, coefficients and R² lines at x = `left` units, from the current y.
-void fit_block(ReportFrame& frame, const ProteinState& p, double left)
+CurveFit fit_of(const ProteinState& p)
 {
-    DrawingSurface& s = frame.surface();
-    const int fit = p.fit_type;
-    if (fit < 1 || fit > 4)
-        return;
-    const char* const fit_lines[4] = {"Fit type = 1st order through zero", "Fit type = 1st order not through zero",
-                                      "Fit type = 2nd order through zero", "Fit type = 2nd order not through zero"};
-    const double x = frame.at(left);
-    s.set_current_x(x);
-    s.print_text(QString::fromLatin1(fit_lines[fit - 1]));
-    s.set_current_x(x);
-    const double y_e = s.current_y();
-    s.print_text(equation_text(fit));
-    if (fit >= 3)
-        put(s, x + s.text_width(kExponentBase), y_e - frame.at(3), QStringLiteral("2"));
-    s.move_to(x, y_e + s.text_height(kExponentBase));
-    auto coefficient = [&](const char* label, double v) {
-        s.set_current_x(x);
-        s.print_text(QString::fromLatin1(label) + format_number(v, "0.0000"));
-    };
-    coefficient("Ka = ", p.ka);
-    if (fit >= 2)
-        coefficient("Kb = ", p.kb);
-    if (fit == 4)
-        coefficient("Kc = ", p.kc);
-    s.set_current_x(x);
-    const double y_r = s.current_y();
-    s.print_text(QStringLiteral("R   = ") + format_number(p.r_squared, "0.0000"));
-    put(s, x + s.text_width(QStringLiteral("R")), y_r - frame.at(3), QStringLiteral("2"));
+    return CurveFit{p.ka, p.kb, p.kc, p.r_squared};
 }
 
 // Rows 0..last of a grid from x = 50 units, each row after the page-full test.
@@ -232,7 +201,7 @@ void parameter_block(ReportFrame& frame, const ProteinState& p, const QString& a
         QStringLiteral("Unit = ") + p.unit,
         QStringLiteral("Standard number = ") + format_number(p.standard_count, "0"),
     });
-    fit_block(frame, p, 430);
+    print_fit_block(frame.surface(), frame.u(), 430, p.fit_type, fit_of(p));
 }
 
 }  // namespace
@@ -296,7 +265,7 @@ void draw_protein_quick_print_graph(DrawingSurface& surface, SharedState& state,
     frame.set_font_size(8);
     graph_block(frame, state, fgdData, false);
     surface.move_to(frame.at(100), frame.at(770));
-    fit_block(frame, state.protein_state, 100);
+    print_fit_block(surface, frame.u(), 100, state.protein_state.fit_type, fit_of(state.protein_state));
     frame.end();
 }
 
@@ -358,35 +327,16 @@ QStringList protein_parameter_lines(const dlgProtein& d)
     return lines;
 }
 
-void draw_protein_parameter_page(DrawingSurface& s, const QStringList& lines)
-{
-    draw_parameter_page(s, lines, ParameterPageFont::Rounded);
-}
-
 void protein_quick_print_parameter(const dlgProtein& dialog)
 {
     const QStringList lines = protein_parameter_lines(dialog);
-    run_print_job([&](DrawingSurface& s) { draw_protein_parameter_page(s, lines); });
+    run_print_job([&](DrawingSurface& s) { draw_parameter_page(s, lines, ParameterPageFont::Rounded); });
 }
 
 std::vector<ExportSheet> protein_export_sheets(const ProteinState& p, const TextTableModel& fgdData,
                                                const TextTableModel& fgdSample)
 {
-    ExportSheet equation;
-    equation.name = QStringLiteral("Equation");
-    const int fit = p.fit_type;
-    if (fit >= 1 && fit <= 4) {
-        const char* const texts[4] = {"Conc. = Ka * ABS", "Conc. = Ka * ABS + Kb", "Conc. = Ka * ABS2    + Kb * ABS",
-                                      "Conc. = Ka * ABS2    + Kb * ABS + Kc"};
-        equation.rows.push_back({QString::fromLatin1(texts[fit - 1])});
-        equation.rows.push_back({QStringLiteral("Ka = ") + format_number(p.ka, "0.0000")});
-        if (fit >= 2)
-            equation.rows.push_back({QStringLiteral("Kb = ") + format_number(p.kb, "0.0000")});
-        if (fit == 4)
-            equation.rows.push_back({QStringLiteral("Kc = ") + format_number(p.kc, "0.0000")});
-        equation.rows.push_back({QStringLiteral("R2   =") + format_number(p.r_squared, "0.0000")});
-    }
-    return {equation, grid_export_sheet(QStringLiteral("Sample data"), &fgdSample, p.sample_row_count),
+    return {equation_sheet(p.fit_type, fit_of(p)), grid_export_sheet(QStringLiteral("Sample data"), &fgdSample, p.sample_row_count),
             grid_export_sheet(QStringLiteral("Standard data"), &fgdData, p.standard_row_count)};
 }
 

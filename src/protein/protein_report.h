@@ -54,7 +54,6 @@ void protein_quick_print_data(SharedState& state, const TextTableModel& table, b
 
 // The parameter printout: the dialog's settings as shown, stored or not.
 QStringList protein_parameter_lines(const dlgProtein& dialog);
-void draw_protein_parameter_page(DrawingSurface& surface, const QStringList& lines);
 void protein_quick_print_parameter(const dlgProtein& dialog);
 
 // The workbook's sheets in the order they are added: "Equation", "Sample data", "Standard data".

@@ -235,11 +235,7 @@ void frmQuant::show_data(double value)
     QuantState& q = state_.quant_state;
 
     const int32_t raw = round_to_long(value);
-    const int32_t dark = get_band_dark(state_);
-    const int index = state_.target_wavelength_nm - kGridFirstNm;
-    const ReadingConversion c = index >= 0 && index < kGridPoints
-                                    ? convert_reading(raw, dark, state_.reference_signal[std::size_t(index)])
-                                    : convert_with_transmittance(raw, dark, state_.last_transmittance);
+    const ReadingConversion c = convert_at_target(state_, raw, state_.last_transmittance);
     state_.last_signal = c.signal;
     state_.last_transmittance = c.transmittance;
     state_.last_absorbance = c.absorbance;

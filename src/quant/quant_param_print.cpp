@@ -32,7 +32,7 @@ QStringList quant_parameter_lines(const dlgQuant& d)
     for (QRadioButton* option : d.Option1)
         if (option->isChecked())
             lines << QStringLiteral("Standard type=") + option->text();
-    const int tab = d.tspFit->currentIndex() + 1;
+    const int tab = d.fit_tab();
     lines << d.lblStandard[2]->text() + QString::number(tab);
     const bool factors = d.Option1[2]->isChecked();
     if (factors)
@@ -58,15 +58,10 @@ QStringList quant_parameter_lines(const dlgQuant& d)
     return lines;
 }
 
-void draw_quant_parameter_page(DrawingSurface& s, const QStringList& lines)
-{
-    draw_parameter_page(s, lines, ParameterPageFont::Rounded);
-}
-
 void quant_quick_print_parameter(const dlgQuant& dialog)
 {
     const QStringList lines = quant_parameter_lines(dialog);
-    run_print_job([&](DrawingSurface& s) { draw_quant_parameter_page(s, lines); });
+    run_print_job([&](DrawingSurface& s) { draw_parameter_page(s, lines, ParameterPageFont::Rounded); });
 }
 
 }  // namespace taviro

@@ -34,39 +34,9 @@ QString factor_line(const char* name, double value)
     return QString::fromLatin1(name) + QStringLiteral(" = ") + format_number(value, QStringLiteral("0.0000"));
 }
 
-// From "Fit type = ..." down at x (units), each line under the one before; the raised "2"s
-// stand in the blanks after the first "ABS" and after "R".
-void print_fit_block(DrawingSurface& s, double u, double x, const QuantState& q)
+CurveFit fit_of(const QuantState& q)
 {
-    const int t = q.fit_type;
-    if (t < 1 || t > 4)
-        return;
-    s.set_current_x(x * u);
-    s.print_text(QStringLiteral("Fit type = ") + QString::fromLatin1(kFitNames[t - 1]));
-    const double y0 = s.current_y();
-    s.move_to(x * u, y0);
-    s.print_text(equation_text(t));
-    if (fit_second_order(t)) {
-        s.move_to(x * u + s.text_width(kFirstTerm), y0 - 3 * u);
-        s.print_text(QStringLiteral("2"));
-    }
-    s.move_to(x * u, y0 + s.text_height(kFirstTerm));
-    QStringList factors = {factor_line("Ka", q.ka)};
-    if (t >= 2)
-        factors << factor_line("Kb", q.kb);
-    if (t == 4)
-        factors << factor_line("Kc", q.kc);
-    for (const QString& line : factors) {
-        s.set_current_x(x * u);
-        s.print_text(line);
-    }
-    const double y1 = s.current_y();
-    s.move_to(x * u, y1);
-    s.print_text(QStringLiteral("R   = ") + format_number(q.r_squared, QStringLiteral("0.0000")));
-    const double below = s.current_y();
-    s.move_to(x * u + s.text_width(QStringLiteral("R")), y1 - 3 * u);
-    s.print_text(QStringLiteral("2"));
-    s.move_to(0, below);
+    return CurveFit{q.ka, q.kb, q.kc, q.r_squared};
 }
 
 void print_parameter_block(ReportFrame& frame, const QuantState& q)
@@ -83,7 +53,7 @@ void print_parameter_block(ReportFrame& frame, const QuantState& q)
         lines << QStringLiteral("Standard type = ") + QString::fromLatin1(types[q.standard_type]);
     lines << "Standard number = " + format_number(q.standard_count, "0");
     frame.parameter_settings(lines);
-    print_fit_block(frame.surface(), frame.u(), 430, q);
+    print_fit_block(frame.surface(), frame.u(), 430, q.fit_type, fit_of(q));
 }
 
 // The graph: frame, labels and titles, then the curve with its standards.
@@ -188,19 +158,57 @@ void draw_report_curve(DrawingSurface& s, double u, const QuantState& q, bool kn
     }
 }
 
-QStringList quant_fit_lines(const QuantState& q)
+void print_fit_block(DrawingSurface& s, double u, double x, int fit_type, const CurveFit& fit)
 {
-    const int t = q.fit_type;
+    const int t = fit_type;
     if (t < 1 || t > 4)
-        return {};
-    QStringList lines = {QStringLiteral("Fit type = ") + QString::fromLatin1(kFitNames[t - 1]), equation_text(t),
-                         factor_line("Ka", q.ka)};
+        return;
+    s.set_current_x(x * u);
+    s.print_text(QStringLiteral("Fit type = ") + QString::fromLatin1(kFitNames[t - 1]));
+    const double y0 = s.current_y();
+    s.move_to(x * u, y0);
+    s.print_text(equation_text(t));
+    if (fit_second_order(t)) {
+        s.move_to(x * u + s.text_width(kFirstTerm), y0 - 3 * u);
+        s.print_text(QStringLiteral("2"));
+    }
+    s.move_to(x * u, y0 + s.text_height(kFirstTerm));
+    QStringList factors = {factor_line("Ka", fit.ka)};
     if (t >= 2)
-        lines << factor_line("Kb", q.kb);
+        factors << factor_line("Kb", fit.kb);
     if (t == 4)
-        lines << factor_line("Kc", q.kc);
-    lines << QStringLiteral("R   = ") + format_number(q.r_squared, QStringLiteral("0.0000"));
-    return lines;
+        factors << factor_line("Kc", fit.kc);
+    for (const QString& line : factors) {
+        s.set_current_x(x * u);
+        s.print_text(line);
+    }
+    const double y1 = s.current_y();
+    s.move_to(x * u, y1);
+    s.print_text(QStringLiteral("R   = ") + format_number(fit.r_squared, QStringLiteral("0.0000")));
+    const double below = s.current_y();
+    s.move_to(x * u + s.text_width(QStringLiteral("R")), y1 - 3 * u);
+    s.print_text(QStringLiteral("2"));
+    s.move_to(0, below);
+}
+
+ExportSheet equation_sheet(int fit_type, const CurveFit& fit)
+{
+    ExportSheet equation;
+    equation.name = QStringLiteral("Equation");
+    const int t = fit_type;
+    if (t >= 1 && t <= 4) {
+        const QString texts[4] = {QStringLiteral("Conc. = Ka * ABS"), QStringLiteral("Conc. = Ka * ABS + Kb"),
+                                  QStringLiteral("Conc. = Ka * ABS2    + Kb * ABS"),
+                                  QStringLiteral("Conc. = Ka * ABS2    + Kb * ABS + Kc")};
+        equation.rows.push_back({texts[t - 1]});
+        equation.rows.push_back({factor_line("Ka", fit.ka)});
+        if (t >= 2)
+            equation.rows.push_back({factor_line("Kb", fit.kb)});
+        if (t == 4)
+            equation.rows.push_back({factor_line("Kc", fit.kc)});
+        equation.rows.push_back({QStringLiteral("R2   =") + format_number(fit.r_squared, QStringLiteral("0.0000"))});
+    }
+    return equation;
 }
 
 void draw_quant_report(DrawingSurface& surface, ReportTarget target, float zoom, SharedState& state,
@@ -248,7 +256,7 @@ void draw_quant_graph_quick_print(DrawingSurface& surface, SharedState& state, c
     draw_graph(state, frame, input, true);
     frame.set_font_size(8);
     surface.set_current_y(frame.at(570));
-    print_fit_block(surface, frame.u(), 100, state.quant_state);
+    print_fit_block(surface, frame.u(), 100, state.quant_state.fit_type, fit_of(state.quant_state));
     frame.end();
 }
 
@@ -270,23 +278,8 @@ void draw_quant_data_quick_print(DrawingSurface& surface, const SharedState& sta
 
 std::vector<ExportSheet> quant_sheets(const QuantState& q, const QuantReportInput& input)
 {
-    ExportSheet equation;
-    equation.name = QStringLiteral("Equation");
-    const int t = q.fit_type;
-    if (t >= 1 && t <= 4) {
-        const QString texts[4] = {QStringLiteral("Conc. = Ka * ABS"), QStringLiteral("Conc. = Ka * ABS + Kb"),
-                                  QStringLiteral("Conc. = Ka * ABS2    + Kb * ABS"),
-                                  QStringLiteral("Conc. = Ka * ABS2    + Kb * ABS + Kc")};
-        equation.rows.push_back({texts[t - 1]});
-        equation.rows.push_back({factor_line("Ka", q.ka)});
-        if (t >= 2)
-            equation.rows.push_back({factor_line("Kb", q.kb)});
-        if (t == 4)
-            equation.rows.push_back({factor_line("Kc", q.kc)});
-        equation.rows.push_back({QStringLiteral("R2   =") + format_number(q.r_squared, QStringLiteral("0.0000"))});
-    }
     std::vector<ExportSheet> sheets;
-    sheets.push_back(std::move(equation));
+    sheets.push_back(equation_sheet(q.fit_type, fit_of(q)));
     sheets.push_back(grid_export_sheet(QStringLiteral("Sample data"), input.samples, q.sample_count));
     sheets.push_back(grid_export_sheet(QStringLiteral("Standard data"), input.standards, q.standard_count));
     return sheets;

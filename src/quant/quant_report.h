@@ -14,6 +14,7 @@ namespace taviro {
 
 class DrawingSurface;
 class TextTableModel;
+struct CurveFit;
 struct QuantState;
 struct SharedState;
 
@@ -33,9 +34,14 @@ struct QuantReportInput {
 void draw_report_curve(DrawingSurface& s, double u, const QuantState& q, bool known_factor_option, bool printer,
                        bool& warned);
 
-// The lines of the fit block from "Fit type = ..." down: the equation and the R line leave room
-// for a raised "2" (fit types 3 and 4, and R); empty for a fit type outside 1..4.
-QStringList quant_fit_lines(const QuantState& q);
+// From "Fit type = ..." down at x units (of `u` twips), each line under the one before; the
+// raised "2"s stand in the blanks after the first "ABS" and after "R". Ends at the left edge
+// under the block; a fit type outside 1..4 prints nothing. Both assays' reports print it.
+void print_fit_block(DrawingSurface& s, double u, double x, int fit_type, const CurveFit& fit);
+
+// The export's "Equation" sheet: the equation, its coefficients and R2; no rows for a fit type
+// outside 1..4.
+ExportSheet equation_sheet(int fit_type, const CurveFit& fit);
 
 // The whole report; paper ends the document, the preview sets report_page_offset.
 void draw_quant_report(DrawingSurface& surface, ReportTarget target, float zoom, SharedState& state,

@@ -36,7 +36,8 @@ void draw_parameter_page(DrawingSurface& surface, const QStringList& lines, Para
 
 QString grid_cell_text(const TextTableModel* grid, int row, int col)
 {
-    return grid && row < grid->rows() && col < grid->cols() ? grid->text(row, col) : QString();
+    return grid && row >= 0 && col >= 0 && row < grid->rows() && col < grid->cols() ? grid->text(row, col)
+                                                                                  : QString();
 }
 
 void print_zone_line(DrawingSurface& surface, const QStringList& items)

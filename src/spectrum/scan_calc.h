@@ -33,9 +33,5 @@ struct PointPanels {
 };
 PointPanels sample_point_panels(const SpectrumState& s);
 
-// The text of format_number(value, pattern) for a pattern of one required integer digit and
-// `decimals` required decimals ("#0.0000", "##0.000"; decimals 0 is "#0."), made without the general formatter's
-// pattern parse and string building: a scan formats a value at every point.
-QString fixed_point_text(double value, int decimals);
 
 }  // namespace taviro

@@ -92,11 +92,6 @@ QStringList spectrum_parameter_lines(const dlgSpectrum& d)
             d.lblInst[5]->text() + d.cmbSpeed->currentText()};
 }
 
-void draw_spectrum_parameter_page(DrawingSurface& surface, const QStringList& lines)
-{
-    draw_parameter_page(surface, lines, ParameterPageFont::Rounded);
-}
-
 void spectrum_quick_print_graph(SharedState& state, const frmSpectrum& window)
 {
     const std::array<double, 281> plot = window.derivative_pane().derivative_plot;
@@ -118,7 +113,7 @@ void spectrum_quick_print_data(const SharedState& state, const frmSpectrum& wind
 void spectrum_quick_print_parameter(const dlgSpectrum& dialog)
 {
     const QStringList lines = spectrum_parameter_lines(dialog);
-    run_print_job([&](DrawingSurface& s) { draw_spectrum_parameter_page(s, lines); });
+    run_print_job([&](DrawingSurface& s) { draw_parameter_page(s, lines, ParameterPageFont::Rounded); });
 }
 
 }  // namespace taviro

@@ -23,8 +23,6 @@ void draw_spectrum_data_quick_print(DrawingSurface& surface, const SharedState& 
 
 // The dialog's page lines as its controls stand, stored or not.
 QStringList spectrum_parameter_lines(const dlgSpectrum& dialog);
-// The lines at x = 1600 twips, 12 points, under one blank line; the document is ended.
-void draw_spectrum_parameter_page(DrawingSurface& surface, const QStringList& lines);
 
 // frmSpectrum::QuickPrintGraph, frmSpectrum::QuickPrintData (the selected tab of tspData) and
 // dlgSpectrum::QuickPrintParameter on the printer; a failure is reported like a print.

@@ -11,6 +11,7 @@
 #include "platform/grid.h"
 #include "report/frmReport.h"
 #include "report/print_job.h"
+#include "report/quick_print.h"
 
 #include <algorithm>
 
@@ -115,11 +116,7 @@ void print_read_table(ReportFrame& frame, const SharedState& state)
 
 GridCellText grid_cell_text(const TextTableModel* grid)
 {
-    return [grid](int row, int col) {
-        return grid && row >= 0 && col >= 0 && row < grid->rows() && col < grid->cols()
-                   ? grid->text(row, col)
-                   : QString();
-    };
+    return [grid](int row, int col) { return taviro::grid_cell_text(grid, row, col); };
 }
 
 ReportTexts spectrum_report_texts(const SharedState& state,

@@ -258,23 +258,12 @@ bool frmTimescan::eventFilter(QObject* watched, QEvent* event)
 
 // ---- the run -------------------------------------------------------------------------------
 
-namespace {
-
-void go_to_target(SharedState& state)
-{
-    state.previous_wavelength = state.target_wavelength;
-    state.target_wavelength = val(state.timescan_state.wavelength_text);
-    state.target_wavelength_nm = static_cast<int16_t>(round_to_long(state.target_wavelength));
-}
-
-}  // namespace
-
 void frmTimescan::zero()
 {
     TimescanState& t = state_.timescan_state;
     t.zero_done = false;
     t.tick_count = 0;
-    go_to_target(state_);
+    go_to_wavelength(state_, t.wavelength_text);
     if (restart_link(state_) && state_.main_form)
         state_.main_form->send_message(CMD_GOTO_ZERO);
     set_crosshair_visible(*picTimescan, false);
@@ -302,7 +291,7 @@ void frmTimescan::read()
     if (state_.main_form)
         state_.main_form->toolbar_enable_stop();
     set_crosshair_visible(*picTimescan, false);
-    init_data_area();
+    // zoom_data empties the lists; the second init drops the zoom arithmetic's rounding.
     init();
     zoom_cursor();
     zoom_data();
@@ -319,7 +308,7 @@ void frmTimescan::read()
     }
     ++t.curve_count;
     t.curve_state[size_t(t.curve_count)] = 2;
-    go_to_target(state_);
+    go_to_wavelength(state_, t.wavelength_text);
     t.point_index = 0;
     t.tick_count = 0;
     if (restart_link(state_) && state_.main_form)
@@ -343,8 +332,9 @@ void frmTimescan::show_data(double value)
 
 void frmTimescan::draw_data(int now_num)
 {
+    // The segment joins x 59 + n to 60 + n: only that strip, two columns wider each side, paints.
     draw_span_point(state_, picTimescan->canvas(), now_num);
-    picTimescan->refresh();
+    picTimescan->refresh(QRect(kPlotLeft - 3 + now_num, 0, 5, picTimescan->height()));
 }
 
 void frmTimescan::scan_complete()

@@ -47,7 +47,6 @@ frmTimescan2::frmTimescan2(SharedState& state, QWidget* parent) : QWidget(parent
     set_form_visible(false);
     init_data_area();
     init();
-    current_tab = 0;
     r.curve_count = 0;
     r.zoomed = false;
     set_track(false);
@@ -71,7 +70,8 @@ void frmTimescan2::build_controls()
     connect(picTimescan, &ChartPicture::mouse_move, this,
             [this](Qt::MouseButtons, QPointF pos) { picTimescan_MouseMove(pos.x(), pos.y()); });
 
-    tspData = make_list_tabs(this, {QStringLiteral("Read data")}, [this](int tab) { tspData_Click(tab); });
+    // One tab: choosing it changes nothing.
+    tspData = make_list_tabs(this, {QStringLiteral("Read data")}, [](int) {});
     fgdTrack = make_framed_list(this, Frame1[0], 1, 3);
 
     const QString pages[2] = {QStringLiteral("Prev. screen"), QStringLiteral("Next screen")};
@@ -79,11 +79,8 @@ void frmTimescan2::build_controls()
         cmdPage[size_t(i)] = new QPushButton(pages[i], this);
         cmdPage[size_t(i)]->resize(twips_to_px(this, 1200), twips_to_px(this, 300));
         connect(cmdPage[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdPage_Click(i); });
-        cmdQuickPrint[size_t(i)] = new QPushButton(QStringLiteral("Quick print"), this);
-        cmdQuickPrint[size_t(i)]->resize(twips_to_px(this, 1200), twips_to_px(this, 300));
     }
-    connect(cmdQuickPrint[0], &QPushButton::clicked, this, [this] { QuickPrintGraph(); });
-    connect(cmdQuickPrint[1], &QPushButton::clicked, this, [this] { QuickPrintData(); });
+    make_quick_print_buttons(this, cmdQuickPrint, [this] { QuickPrintGraph(); }, [this] { QuickPrintData(); });
 
     lblValue[0] = new QLabel(this);
     lblValue[0]->move(twips_to_px(this, 75), 0);
@@ -152,9 +149,7 @@ void frmTimescan2::zero()
     Timescan2State& r = state_.timescan2_state;
     r.zero_done = false;
     r.tick_count = 0;
-    state_.previous_wavelength = state_.target_wavelength;
-    state_.target_wavelength = val(r.wavelength_text);
-    state_.target_wavelength_nm = int16_t(std::lround(state_.target_wavelength));
+    go_to_wavelength(state_, r.wavelength_text);
     busy_ = true;
     restart_link(state_);
     if (state_.main_form)
@@ -189,11 +184,9 @@ void frmTimescan2::read()
     cmdPage[1]->setEnabled(false);
     r.curve_count = int16_t(r.curve_count + 1);
     r.curve_state[size_t(std::clamp<int>(r.curve_count, 0, 20))] = 2;
-    state_.previous_wavelength = state_.target_wavelength;
-    state_.target_wavelength = val(r.wavelength_text);
+    go_to_wavelength(state_, r.wavelength_text);
     r.point_index = 0;
     r.tick_count = 0;
-    state_.target_wavelength_nm = int16_t(std::lround(state_.target_wavelength));
     busy_ = true;
     restart_link(state_);
     if (state_.main_form)
@@ -222,8 +215,11 @@ void frmTimescan2::show_data(double value)
     if (reading.page_turned) {
         shown_page = r.page_number;
         draw_frame();
+        picTimescan->refresh();
+    } else {
+        // The new segment ends at this column: only its strip paints.
+        picTimescan->refresh(QRect(kPlotLeft - 3 + reading.column, 0, 5, picTimescan->height()));
     }
-    picTimescan->refresh();
 }
 
 void frmTimescan2::stop_now()
@@ -331,13 +327,6 @@ void frmTimescan2::picTimescan_MouseMove(double x, double y)
     r.point_time = (x - kPlotLeft) * r.chart_interval;
     lblValue[0]->setText(out->text);
     picTimescan->refresh();
-}
-
-void frmTimescan2::tspData_Click(int tab)
-{
-    // One tab: choosing it again changes nothing.
-    if (tab == current_tab + 1)
-        return;
 }
 
 void frmTimescan2::show_zoom()

@@ -57,7 +57,7 @@ public:
     // the window.
     void show_zoom();
 
-    // Reports and export (timescan2_report.cpp, timescan2_export.cpp).
+    // Reports and export (timescan2_report.cpp).
     void print_report() override;
     void report_make(double zoom_factor) override;
     void QuickPrintGraph() override;
@@ -73,13 +73,11 @@ public:
     // Handlers, public so the toolbar and tests act as the operator does.
     void cmdPage_Click(int index);  // 0 "Prev. screen", 1 "Next screen"
     void picTimescan_MouseMove(double x, double y);
-    void tspData_Click(int tab);  // 1-based
 
     // The report heading's texts (the setup dialog's boxes); without it the stored ones.
     std::function<ReportTexts()> report_texts;
 
     int32_t shown_page = 0;
-    int16_t current_tab = 0;
 
     ChartPicture* picTimescan = nullptr;
     QTabBar* tspData = nullptr;

@@ -2,6 +2,7 @@
 #include "timescan/timescan2_batch.h"
 
 #include "timescan/dlgTimescan.h"
+#include "timescan/timescan_batch.h"
 #include "timescan/timescan_calc.h"
 
 #include "core/batch_values.h"
@@ -151,7 +152,8 @@ std::unique_ptr<LoadedBatch> read_timescan2_batch(const Timescan2State& current,
     r.overlay_screen = in.integer();
     read_report_rows(in, r);
     r.print_track_data = in.integer();
-    if (!in.complete())
+    // A wavelength out of range or an empty value range would reach zero, read and the chart.
+    if (!in.complete() || !timescan_batch_values_ok(r.wavelength_text, r.delay_time, r.low_value, r.high_value))
         return nullptr;
 
     QStringList values;

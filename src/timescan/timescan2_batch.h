@@ -5,6 +5,7 @@
 
 #include "core/function_batches.h"
 #include "core/report_texts.h"
+#include "timescan/timescan_calc.h"
 
 #include <QStringList>
 #include <memory>
@@ -16,7 +17,7 @@ class TextTableModel;
 struct Timescan2State;
 
 // A data batch holds at most as many readings as a run: the 16-bit reading index.
-inline constexpr int kTimescan2MaxDataRows = 32767;
+inline constexpr int kTimescan2MaxDataRows = kReadingCap;
 
 // The rows in ParaSeqNo order; `texts` are the setup dialog's report boxes.
 QStringList timescan2_parameter_rows(const Timescan2State& r, const ReportTexts& texts);
@@ -25,7 +26,8 @@ QStringList timescan2_data_parameter_rows(const Timescan2State& r, const ReportT
 std::vector<BatchRow> timescan2_data_rows(const TextTableModel& table);
 
 // Reads a batch into a copy of `current`: 17 parameter rows, or 16 'P' rows and at most 32767
-// numeric 'D' rows; the sampling interval within 0.1..9999 s and the measure mode 0 or 1.
+// numeric 'D' rows; the sampling interval within 0.1..9999 s, the measure mode 0 or 1 and
+// timescan_batch_values_ok.
 // nullptr: the batch is damaged and nothing is taken.
 std::unique_ptr<LoadedBatch> read_timescan2_batch(const Timescan2State& current, const QStringList& parameters,
                                                   const std::vector<StoredRow>* data);

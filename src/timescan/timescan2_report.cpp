@@ -116,10 +116,10 @@ void draw_timescan2_graph(ReportFrame& frame, SharedState& state, const Timescan
     if (r.measure_mode == 0 || r.measure_mode == 1) {
         const QString value_format = r.measure_mode == 1 ? QStringLiteral("#0.00") : QStringLiteral("#0.000");
         area.y_title = r.measure_mode == 1 ? QStringLiteral("(%T)") : QStringLiteral("(ABS)");
-        const double step = (r.display_high - r.display_low) / 5;
+        const auto values = ReportFrame::graph_y_values(r.display_high, r.display_low);
         r.point_time = r.chart_interval * kPageIntervals / 5;
         for (int k = 0; k <= 5; ++k) {
-            area.y_labels[size_t(k)] = format_number(r.display_high - k * step, value_format);
+            area.y_labels[size_t(k)] = format_number(values[size_t(k)], value_format);
             area.x_labels.emplace_back(100 + 56 * k, format_number(k * r.point_time + r.page_start, QStringLiteral("###0.0")));
         }
     }

@@ -1,6 +1,8 @@
 // Fixed-span time scan batch rows: parameters and curves.
 #include "timescan_batch.h"
 
+#include "timescan_dialog_calc.h"
+
 #include "core/batch_values.h"
 
 #include <algorithm>
@@ -18,6 +20,13 @@ QStringList timescan_parameter_rows(const TimescanState& t, const ReportTexts& r
     return rows;
 }
 
+bool timescan_batch_values_ok(const QString& wavelength_text, double delay_time, double low_value, double high_value)
+{
+    double wavelength = 0;
+    return double_from_text(wavelength_text, &wavelength) && wavelength >= kTimescanLowestNm &&
+           wavelength <= kTimescanHighestNm && delay_time >= 0 && delay_time <= 1e308 && high_value > low_value;
+}
+
 bool read_timescan_parameters(const QStringList& rows, TimescanState* t)
 {
     if (rows.size() != kTimescanParameterRows)
@@ -25,9 +34,7 @@ bool read_timescan_parameters(const QStringList& rows, TimescanState* t)
     BatchReader r(rows);
     TimescanState q = *t;
     q.wavelength_text = r.text();
-    double wavelength = 0;
-    // Zero and read go to this wavelength; the span divides the run into its points.
-    const bool wavelength_ok = double_from_text(q.wavelength_text, &wavelength) && wavelength >= 330 && wavelength <= 1100;
+    // The span divides the run into its points.
     q.span_time = r.number(15, 9999);
     q.delay_time = r.number(0, 1e308);
     q.measure_mode = r.integer(0, 1);
@@ -37,7 +44,7 @@ bool read_timescan_parameters(const QStringList& rows, TimescanState* t)
     q.overlay_screen = r.integer();
     read_report_rows(r, q);
     q.print_track_data = r.integer();
-    if (!r.complete() || !wavelength_ok || !(q.high_value > q.low_value))
+    if (!r.complete() || !timescan_batch_values_ok(q.wavelength_text, q.delay_time, q.low_value, q.high_value))
         return false;
     *t = q;
     return true;

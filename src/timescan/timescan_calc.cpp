@@ -78,13 +78,11 @@ TimescanTick timescan2_tick(Timescan2State& r)
     return tick;
 }
 
-ReadingConversion convert_at_target(const SharedState& state, int32_t raw, double previous_transmittance)
+void go_to_wavelength(SharedState& state, const QString& wavelength_text)
 {
-    const int32_t dark = get_band_dark(state);
-    const int index = state.target_wavelength_nm - 320;
-    if (state.target_wavelength_nm >= 320 && index < int(state.reference_signal.size()))
-        return convert_reading(raw, dark, state.reference_signal[size_t(index)]);
-    return convert_with_transmittance(raw, dark, previous_transmittance);
+    state.previous_wavelength = state.target_wavelength;
+    state.target_wavelength = val(wavelength_text);
+    state.target_wavelength_nm = int16_t(round_to_long(state.target_wavelength));
 }
 
 double reading_value(int16_t measure_mode, double absorbance, double percent_t)

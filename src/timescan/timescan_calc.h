@@ -54,11 +54,12 @@ TimescanTick timescan2_tick(Timescan2State& r);
 // True once a fixed-span run has stored its last point (point_index past 280).
 inline bool span_run_complete(int32_t point_index) { return point_index > kSpanLastPoint; }
 
+// Zero and read of both windows: the wavelength text becomes the target (the previous target
+// kept), whole nm rounded as every other window rounds it, halves to even.
+void go_to_wavelength(SharedState& state, const QString& wavelength_text);
+
 // ---- One reading ----
 
-// The reading converted at target_wavelength: its band's dark and its reference. A wavelength
-// without a reference entry keeps `previous_transmittance`.
-ReadingConversion convert_at_target(const SharedState& state, int32_t raw, double previous_transmittance);
 // The value a curve or table holds: %T for measure mode 1, ABS otherwise.
 double reading_value(int16_t measure_mode, double absorbance, double percent_t);
 // That value as the table shows it: "##0.00" (%T) or "#0.000" (ABS).

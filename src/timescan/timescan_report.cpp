@@ -57,11 +57,6 @@ std::array<SpanTable, 3> span_tables(const SharedState& state, const frmTimescan
     }};
 }
 
-QString cell(const Grid* grid, int row, int col)
-{
-    return grid && row < grid->rows() && col < grid->cols() ? grid->text(row, col) : QString();
-}
-
 // The headings of both blocks on one line, then the selected rows two to a line; only a
 // left-block row may start a new page.
 void print_span_table(ReportFrame& frame, const SpanTable& table)
@@ -73,6 +68,7 @@ void print_span_table(ReportFrame& frame, const SpanTable& table)
         print_at(s, frame.at(block + 40), yh, QStringLiteral("Time"));
         print_at(s, frame.at(block + 120), yh, QStringLiteral("Value"));
     }
+    const TextTableModel* cells = table.grid ? &table.grid->table() : nullptr;
     int n = 0;
     double yr = s.current_y();
     for (int i = 0; i < table.count; ++i) {
@@ -85,8 +81,8 @@ void print_span_table(ReportFrame& frame, const SpanTable& table)
             yr = s.current_y();
         }
         print_at(s, x0, yr, str_number(n + 1));
-        print_at(s, x0 + frame.at(40), yr, cell(table.grid, i + 1, 1));
-        print_at(s, x0 + frame.at(120), yr, cell(table.grid, i + 1, 2));
+        print_at(s, x0 + frame.at(40), yr, grid_cell_text(cells, i + 1, 1));
+        print_at(s, x0 + frame.at(120), yr, grid_cell_text(cells, i + 1, 2));
         ++n;
     }
 }

@@ -3,7 +3,9 @@
 #include "core/format.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 namespace taviro {
 namespace {
@@ -95,6 +97,37 @@ TEST(Format, ExactTextReadsBackToTheSameDouble)
         double back = 0;
         ASSERT_TRUE(parse_number(exact_number_text(v), &back));
         EXPECT_EQ(back, v);
+    }
+}
+
+// A plain pattern ("#0.0000", the scan panels' at every point) takes a short path; its text is
+// the general path's digit for digit (a suffix sends the same digits through the general path):
+// rounding half away from zero on 15 significant digits, carries into a new integer digit, signs
+// of values that round to zero, tiny and large values, and every value a point can take.
+TEST(Format, PlainPatternsMatchTheGeneralPath)
+{
+    const auto both_ways = [](double v, const QString& plain) {
+        // A value that is not finite prints as itself, suffix or not.
+        const QString suffix = std::isfinite(v) ? QStringLiteral("A") : QString();
+        return std::pair{format_number(v, plain) + suffix, format_number(v, plain + suffix)};
+    };
+    const double values[] = {0,       -0.0,        1,          -0.3,       4.5,       120,     2.675,
+                             0.00005, -0.00005,    0.000049999, 0.99995,   -0.99995,  9.99995, 99.9995,
+                             1e-300,  -1e-300,     5e-324,     123456.789, 1e14 + 0.5, 0.1 + 0.2, 1.00005,
+                             -4.44444, 119.9996,   0.0004999999999, 3.14159265358979, 1e15, NAN, INFINITY};
+    for (const double v : values) {
+        for (const QString& plain : {QStringLiteral("#0.0000"), QStringLiteral("##0.000")}) {
+            const auto [fast, general] = both_ways(v, plain);
+            EXPECT_EQ(fast, general) << v << " " << plain.toStdString();
+        }
+    }
+    // The whole range of absorbance and %T a point shows, on a fine grid.
+    for (int i = -3000; i <= 120000; ++i) {
+        const double v = i / 1000.0 + i * 1e-7;
+        for (const QString& plain : {QStringLiteral("#0.0000"), QStringLiteral("##0.000")}) {
+            const auto [fast, general] = both_ways(v, plain);
+            ASSERT_EQ(fast, general) << v << " " << plain.toStdString();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "kinetic/dlgKinetic.h"
 #include "kinetic/frmKinetic.h"
+#include "kinetic/kinetic_calc.h"
 #include "kinetic/kinetic_report.h"
 
 #include "core/codes.h"
@@ -17,6 +18,7 @@
 #include "platform/recording_surface.h"
 #include "platform/scripted_prompts.h"
 #include "platform/text_table_model.h"
+#include "report/quick_print.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -110,6 +112,15 @@ TEST_F(KineticReport, ParameterBlockFollowsItsOption)
         EXPECT_TRUE(has_text(s, "Graph"));
         EXPECT_EQ(s.find_text("(ABS)")->y1, 250 * u);
     }
+}
+
+TEST_F(KineticReport, PrintKeepsTheWindowsFitValues)
+{
+    fill_fit_data(k);  // as the window's fit line leaves them
+    const std::array<double, 281> shown = k.fit_data;
+    RecordingSurface s;
+    draw_kinetic_report(s, ReportTarget::Printer, 1.0f, state, input);
+    EXPECT_EQ(k.fit_data, shown);
 }
 
 TEST_F(KineticReport, GraphTraceFitAndMarks)
@@ -378,7 +389,7 @@ TEST_F(KineticReport, QuickPrintsOfGraphTableAndParameters)
         EXPECT_EQ(lines[3], "Lag time(sec)=30");
         EXPECT_EQ(lines[9], "Unit=None");
         RecordingSurface s;
-        draw_kinetic_parameter_page(s, lines);
+        draw_parameter_page(s, lines);
         EXPECT_EQ(s.texts(), lines);
         EXPECT_DOUBLE_EQ(s.ops().front().x1, 1600);
         EXPECT_EQ(k.lag_time, 2);

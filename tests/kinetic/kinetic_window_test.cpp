@@ -1,6 +1,7 @@
 // The kinetics window on the real main window: the function menu, the toolbar, a sample read
 // from the simulated instrument on the in-memory line, and the chart and table handlers.
 #include "main/system_fixture.h"
+#include "paint_log.h"
 
 #include "kinetic/dlgKinetic.h"
 #include "kinetic/frmKinetic.h"
@@ -27,6 +28,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <cmath>
+#include <vector>
 
 namespace taviro::test {
 namespace {
@@ -135,6 +137,27 @@ TEST_F(KineticWindow, ToolbarAutoOriginalAndZoomDialogRedraw)
     // The sampled point at column 35 is marked in blue on the redrawn chart.
     const int y = GetPixelY(state, k.org_data[35], 1.0, 0.1);
     EXPECT_EQ(w->picKinetic->canvas().image().pixelColor(35 + 58, y), QColor(0, 0, 255));
+}
+
+// Each reading paints the strip of its trace segment, not the whole chart.
+TEST_F(KineticWindow, EachReadingPaintsOnlyItsSegmentsStrip)
+{
+    frmKinetic* w = open_kinetic();
+    ASSERT_TRUE(w);
+    for (int n = 0; n <= 40; ++n)
+        k.org_data[size_t(n)] = 0.5 + n * 0.02;
+    QTest::qWait(100);
+    PaintRects log(w->picKinetic);
+    for (int n = 1; n <= 40; ++n) {
+        w->draw_data(n);
+        QTest::qWait(5);
+    }
+    QTest::qWait(100);
+    log.stop();
+
+    ASSERT_FALSE(log.rects.empty());
+    for (const QRect& r : log.rects)
+        EXPECT_LT(r.width(), 60) << "a reading repainted " << r.width() << " columns";
 }
 
 TEST_F(KineticWindow, RampSampleAgainstTheSimulator)

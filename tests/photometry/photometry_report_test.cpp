@@ -12,6 +12,7 @@
 #include "platform/printer_surface.h"
 #include "platform/recording_surface.h"
 #include "report/frmReport.h"
+#include "report/quick_print.h"
 #include "test_env.h"
 
 #include <QCheckBox>
@@ -261,7 +262,7 @@ TEST_F(PhotometryPrint, ParameterPageFromTheControls)
     EXPECT_EQ(lines[lines.size() - 2], "Advanced equation");
 
     RecordingSurface s;
-    draw_photometry_parameter_page(s, lines);
+    draw_parameter_page(s, lines);
     ASSERT_EQ(s.texts(), lines);
     EXPECT_DOUBLE_EQ(s.ops().front().x1, 1600);
     EXPECT_EQ(s.ops().front().font_size, 12);

@@ -175,6 +175,10 @@ TEST_F(ProteinDialog, BoxesAreClampedWhenLeft)
     // The disabled range boxes and the hidden delay box are never clamped.
     leave(d.txtInst[4], "99");
     EXPECT_EQ(d.txtInst[4]->text(), "99");
+    // A context menu opening is no leaving of the box.
+    d.txtLambda->setText("2000");
+    focus_out(d.txtLambda, Qt::PopupFocusReason);
+    EXPECT_EQ(d.txtLambda->text(), "2000");
 }
 
 TEST_F(ProteinDialog, StandardNumberIsWholeAndOneToTwentyAndRebuildsTheTable)

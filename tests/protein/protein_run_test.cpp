@@ -137,6 +137,7 @@ TEST_F(ProteinRunTest, DataLoadRebuildsAndRefits)
                                            {"Avg1", "0.160", "1.600", ""}};
     main->toolbar_disable_function();
     prompts.expect("Please press RUN to read samples!");
+    w->clear_form();  // the storage's step before load_data
     w->load_data(standards, samples);
     expect_prompts_settled(prompts);
     EXPECT_EQ(w->fgdData->rows(), 7);

@@ -4,10 +4,12 @@
 
 #include "quant/quant_param_print.h"
 #include "quant/quant_report.h"
+#include "quant/standard_curve.h"
 #include "quant/standards_grid.h"
 #include "platform/data_folder.h"
 #include "platform/printer_surface.h"
 #include "platform/recording_surface.h"
+#include "report/quick_print.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -34,6 +36,16 @@ const DrawOp* text_op(const RecordingSurface& s, const QString& text)
 {
     const auto all = texts_equal(s, text);
     return all.empty() ? nullptr : all.front();
+}
+
+// The fit block's lines from "Fit type = ..." down, the raised "2"s left out.
+QStringList fit_lines(const QuantState& q)
+{
+    RecordingSurface s;
+    print_fit_block(s, 1, 0, q.fit_type, CurveFit{q.ka, q.kb, q.kc, q.r_squared});
+    QStringList lines = s.texts();
+    lines.removeAll(QStringLiteral("2"));
+    return lines;
 }
 
 class QuantReport : public QuantFixture {
@@ -390,7 +402,7 @@ TEST_F(QuantReport, QuickPrintLines)
         q.kb = -0.0125;
         RecordingSurface s;
         draw_quant_graph_quick_print(s, state, input);
-        const QStringList lines = quant_fit_lines(q);
+        const QStringList lines = fit_lines(q);
         ASSERT_EQ(lines.size(), c.lines);
         const DrawOp* first = text_op(s, lines[0]);
         ASSERT_TRUE(first);
@@ -403,7 +415,7 @@ TEST_F(QuantReport, QuickPrintLines)
         EXPECT_EQ(s.count(DrawOp::Kind::EndDocument), 1);
         EXPECT_FALSE(s.find_text("Water lab"));
     }
-    EXPECT_TRUE(quant_fit_lines(q).contains("Kb = -0.0125"));
+    EXPECT_TRUE(fit_lines(q).contains("Kb = -0.0125"));
 
     samples(4);
     state.valley_rows[1].selected = false;
@@ -534,7 +546,7 @@ TEST_F(QuantReport, ParameterPrintoutFromTheControls)
     RecordingSurface s;
     s.set_font_size(9.5);
     const QStringList lines = quant_parameter_lines(d);
-    draw_quant_parameter_page(s, lines);
+    draw_parameter_page(s, lines, ParameterPageFont::Rounded);
     EXPECT_EQ(s.texts(), lines);
     EXPECT_DOUBLE_EQ(s.ops().front().x1, 1600);
     EXPECT_EQ(s.ops().front().font_size, 12);

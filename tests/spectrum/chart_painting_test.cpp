@@ -2,6 +2,7 @@
 // scan's live plot reaches the screen once a frame, ending with every point shown.
 
 #include "counting_forms.h"
+#include "paint_log.h"
 #include "spectrum_setup.h"
 
 #include "chart/chart_picture.h"
@@ -183,22 +184,12 @@ TEST_F(ChartPainting, LivePlotReachesTheScreenOnceAFrame)
 // bring every column of the curve to the screen.
 TEST_F(ChartPainting, LivePlotPaintsOnlyTheNewColumns)
 {
-    struct PaintRects : QObject {
-        std::vector<QRect> rects;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                rects.push_back(static_cast<QPaintEvent*>(event)->rect());
-            return false;
-        }
-    } log;
-
     w->init();
     s.curve_count = 1;
     s.curve_state[1] = 2;
     state.spectra[1].fill(0);
     QTest::qWait(3 * kFrameMs);
-    w->picSpectrum->installEventFilter(&log);
+    test::PaintRects log(w->picSpectrum);
     QElapsedTimer since_point;
     qint64 longest_gap = 0;
     for (int n = 0; n <= s.scan_points; ++n) {
@@ -213,7 +204,7 @@ TEST_F(ChartPainting, LivePlotPaintsOnlyTheNewColumns)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(w->picSpectrum); }, 1000));
     QTest::qWait(kFrameMs);
-    w->picSpectrum->removeEventFilter(&log);  // the grab below paints the whole picture
+    log.stop();  // the grab below paints the whole picture
     const QImage shown = screen();
 
     ASSERT_GE(log.rects.size(), 2u);

@@ -7,6 +7,7 @@
 #include "spectrum/dlgSpectrum.h"
 #include "spectrum/frmSpectrum.h"
 #include "spectrum/spectrum_export.h"
+#include "report/quick_print.h"
 #include "spectrum/spectrum_quick_print.h"
 #include "spectrum/spectrum_report.h"
 #include "spectrum/spectrum_report_graph.h"
@@ -485,7 +486,7 @@ TEST_F(SpectrumReport, ParameterPageShowsTheDialogAsItStands)
                                   "Measure mode=ABS", "Low value(ABS)=0.000", "High value(ABS)=3.000",
                                   "Scan speed=Normal"}));
     RecordingSurface s;
-    draw_spectrum_parameter_page(s, lines);
+    draw_parameter_page(s, lines, ParameterPageFont::Rounded);
     EXPECT_EQ(s.texts(), lines);
     EXPECT_DOUBLE_EQ(s.ops().front().x1, 1600);
     EXPECT_EQ(s.ops().front().font_size, 12);

@@ -259,27 +259,6 @@ TEST(ScanPoint, ConversionLimits)
     }
 }
 
-// The point's panel text is the general formatter's, digit for digit: rounding half away from
-// zero on 15 significant digits, carries into a new integer digit, signs of values that round
-// to zero, tiny and large values, and every value a point can take.
-TEST(ScanPoint, PanelValueTextMatchesTheFormatter)
-{
-    const double values[] = {0,       -0.0,        1,          -0.3,       4.5,       120,     2.675,
-                             0.00005, -0.00005,    0.000049999, 0.99995,   -0.99995,  9.99995, 99.9995,
-                             1e-300,  -1e-300,     5e-324,     123456.789, 1e14 + 0.5, 0.1 + 0.2, 1.00005,
-                             -4.44444, 119.9996,   0.0004999999999, 3.14159265358979, 1e15, NAN, INFINITY};
-    for (const double v : values) {
-        EXPECT_EQ(fixed_point_text(v, 4), format_number(v, "#0.0000")) << v;
-        EXPECT_EQ(fixed_point_text(v, 3), format_number(v, "##0.000")) << v;
-    }
-    // The whole range of absorbance and %T a point shows, on a fine grid.
-    for (int i = -3000; i <= 120000; ++i) {
-        const double v = i / 1000.0 + i * 1e-7;
-        ASSERT_EQ(fixed_point_text(v, 4), format_number(v, "#0.0000")) << v;
-        ASSERT_EQ(fixed_point_text(v, 3), format_number(v, "##0.000")) << v;
-    }
-}
-
 TEST_F(SpectrumScanRun, ClosedPortGivesTheToolbarBackAtOnce)
 {
     SpectrumState& s = state.spectrum_state;

@@ -1,5 +1,6 @@
 // The fixed-interval window: its run against the simulated instrument, the reply clock, the
 // pages and their redraw, the automatic range, the read-out, the reading cap, closing mid-run.
+#include "paint_log.h"
 #include "timescan2_fixture.h"
 
 #include "chart/chart_picture.h"
@@ -13,7 +14,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <cmath>
+#include <vector>
 
 namespace taviro::test {
 namespace {
@@ -65,6 +68,19 @@ TEST_F(Timescan2Window, ZeroThenReadAgainstTheInstrumentTakesSixtyOneReadings)
     EXPECT_TRUE(win().picTimescan->linTrack[0].visible);
     EXPECT_FALSE(state.measuring);
     EXPECT_TRUE(sim->instrument().commands().contains(QByteArray("\x06\x01\xf4", 3)));
+}
+
+// Zero and read round a half nm to even, as every other window does.
+TEST_F(Timescan2Window, ZeroAndReadRoundHalfNanometresToEven)
+{
+    state.timescan2_state.wavelength_text = "500.5";
+    win().zero();
+    EXPECT_EQ(state.target_wavelength_nm, 500);
+    win().stop_now();
+    win().read();
+    EXPECT_EQ(state.target_wavelength_nm, 500);
+    EXPECT_EQ(state.previous_wavelength, 500.5);
+    win().stop_now();
 }
 
 // The reply clock alone: each reading reply stands for 0.05053 s.
@@ -156,6 +172,33 @@ TEST_F(Timescan2Window, PageTurnsAfterTheTwoHundredEightyFirstReading)
     EXPECT_EQ(win().shown_page, 0);
     win().cmdPage_Click(1);
     EXPECT_EQ(win().shown_page, 1);
+}
+
+// A reading paints the strip of its segment; the page turn paints the new page whole.
+TEST_F(Timescan2Window, ReadingsPaintTheirStripAndAPageTurnTheChart)
+{
+    win().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win()));
+    win().read();
+    QTest::qWait(100);
+    PaintRects log(win().picTimescan);
+    for (int i = 0; i < 40; ++i) {
+        feed(1, 4000 + 50 * i);
+        QTest::qWait(5);
+    }
+    QTest::qWait(100);
+    ASSERT_FALSE(log.rects.empty());
+    for (const QRect& r : log.rects)
+        EXPECT_LT(r.width(), 60) << "a reading repainted " << r.width() << " columns";
+
+    log.rects.clear();
+    feed(241, 4000);  // reading 281 turns the page
+    QTest::qWait(100);
+    log.stop();
+    EXPECT_EQ(state.timescan2_state.page_number, 1);
+    ASSERT_FALSE(log.rects.empty());
+    EXPECT_EQ(log.rects.back().width(), win().picTimescan->width());
+    win().stop_now();
 }
 
 TEST_F(Timescan2Window, InitPicksThePageFromTheRowCount)

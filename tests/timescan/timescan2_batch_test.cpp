@@ -205,6 +205,7 @@ TEST(Timescan2BatchRows, DamagedRowsAreRefused)
     r.wavelength_text = "500";
     r.sampling_interval = 1;
     r.stop_time = 60;
+    r.high_value = 1;
     const ReportTexts texts{"Lab \"A\"", "S", "O", ""};
     const QStringList params = timescan2_parameter_rows(r, texts);
     const QStringList p = timescan2_data_parameter_rows(r, texts);
@@ -233,6 +234,10 @@ TEST(Timescan2BatchRows, DamagedRowsAreRefused)
         {"interval 0", with(p, 1, "0"), one, true},
         {"interval past 9999", with(params, 1, "10000"), {}, false},
         {"measure mode 2", with(p, 3, "2"), one, true},
+        {"wavelength under 330 nm", with(p, 0, "329"), one, true},
+        {"wavelength not a number", with(params, 0, "UV"), {}, false},
+        {"negative delay", with(p, 2, "-1"), one, true},
+        {"low equal to high", with(params, 6, "0"), {}, false},
         {"print option not a number", with(params, 13, "yes"), {}, false},
         {"value not a number", p, {{"x", QVariant(), 1}}, true},
         {"more readings than a run holds", p, too_many, true},
