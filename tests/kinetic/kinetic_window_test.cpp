@@ -146,7 +146,8 @@ TEST_F(KineticWindow, EachReadingPaintsOnlyItsSegmentsStrip)
     ASSERT_TRUE(w);
     for (int n = 0; n <= 40; ++n)
         k.org_data[size_t(n)] = 0.5 + n * 0.02;
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(wait_for_quiet_paints(w->picKinetic));
     PaintRects log(w->picKinetic);
     for (int n = 1; n <= 40; ++n) {
         w->draw_data(n);

@@ -1,10 +1,12 @@
 #pragma once
 // Logs the rectangle of each paint a widget gets, for tests of what a change repaints.
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <QPaintEvent>
 #include <QRect>
+#include <QTest>
 #include <QWidget>
 #include <vector>
 
@@ -33,5 +35,21 @@ public:
 private:
     QWidget* widget_;
 };
+
+// Waits until the widget has had no paint for a while, so the paints of its opening (late on a
+// loaded machine) are not taken for the paints of the change under test.
+inline bool wait_for_quiet_paints(QWidget* widget, int quiet_ms = 150, int timeout_ms = 5000)
+{
+    PaintRects log(widget);
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < timeout_ms) {
+        log.rects.clear();
+        QTest::qWait(quiet_ms);
+        if (log.rects.empty())
+            return true;
+    }
+    return false;
+}
 
 }  // namespace taviro::test

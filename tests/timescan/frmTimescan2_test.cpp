@@ -180,7 +180,7 @@ TEST_F(Timescan2Window, ReadingsPaintTheirStripAndAPageTurnTheChart)
     win().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&win()));
     win().read();
-    QTest::qWait(100);
+    ASSERT_TRUE(wait_for_quiet_paints(win().picTimescan));
     PaintRects log(win().picTimescan);
     for (int i = 0; i < 40; ++i) {
         feed(1, 4000 + 50 * i);
