@@ -314,10 +314,7 @@ void draw_kinetic_report(DrawingSurface& surface, ReportTarget target, float zoo
 void draw_kinetic_graph_quick_print(DrawingSurface& surface, SharedState& state)
 {
     const KineticState& k = state.kinetic_state;
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    surface.move_to(0, 0);
-    surface.blank_line();  // at 16 points
+    QuickPrintFrame frame(surface, 16);
     frame.set_font_size(8);
     draw_kinetic_report_graph(state, frame);
     surface.set_current_y(frame.at(570));
@@ -332,11 +329,7 @@ void draw_kinetic_graph_quick_print(DrawingSurface& surface, SharedState& state)
 void draw_kinetic_data_quick_print(DrawingSurface& surface, const SharedState& state,
                                    const KineticReportInput& input, int table)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    frame.set_font_size(12);
-    surface.move_to(0, 0);
-    surface.blank_line();
+    QuickPrintFrame frame(surface, 12);
     print_kinetic_table(frame, state, input, table);
     if (table != 3)
         surface.blank_line();

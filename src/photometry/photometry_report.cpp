@@ -181,11 +181,7 @@ void draw_photometry_quick_print(DrawingSurface& surface, const SharedState& sta
                                  const PhotometryReportInput& input)
 {
     const PhotometryState& p = state.photometry_state;
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    frame.set_font_size(12);
-    surface.move_to(0, 0);
-    surface.blank_line();
+    QuickPrintFrame frame(surface, 12);
     // The header stands 5u right of the columns under it.
     const double x0 = frame.at(50);
     const double row_y = surface.current_y();

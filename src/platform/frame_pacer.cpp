@@ -218,12 +218,19 @@ private:
     std::vector<Pending> pending_;
 };
 
+// One clock of each kind for the application, made on first use and owned by it.
+template <class Clock>
+Clock* app_clock()
+{
+    static QPointer<Clock> clock;
+    if (!clock)
+        clock = new Clock(QCoreApplication::instance());
+    return clock;
+}
+
 FrameClock* frame_clock()
 {
-    static QPointer<FrameClock> clock;
-    if (!clock)
-        clock = new FrameClock(QCoreApplication::instance());
-    return clock;
+    return app_clock<FrameClock>();
 }
 
 // Paces read-outs to kReadoutMs: after a paint the changes of the next kReadoutMs are held, and
@@ -341,10 +348,7 @@ private:
 
 ReadoutClock* readout_clock()
 {
-    static QPointer<ReadoutClock> clock;
-    if (!clock)
-        clock = new ReadoutClock(QCoreApplication::instance());
-    return clock;
+    return app_clock<ReadoutClock>();
 }
 
 }  // namespace

@@ -258,10 +258,7 @@ void draw_protein_report(DrawingSurface& surface, bool preview, float zoom_facto
 
 void draw_protein_quick_print_graph(DrawingSurface& surface, SharedState& state, const TextTableModel& fgdData)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    surface.move_to(0, 0);
-    surface.blank_line();
+    QuickPrintFrame frame(surface, 16);
     frame.set_font_size(8);
     graph_block(frame, state, fgdData, false);
     surface.move_to(frame.at(100), frame.at(770));
@@ -271,11 +268,7 @@ void draw_protein_quick_print_graph(DrawingSurface& surface, SharedState& state,
 
 void draw_protein_quick_print_data(DrawingSurface& surface, const TextTableModel& table, int last_row)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    frame.set_font_size(12);
-    surface.move_to(0, 0);
-    surface.blank_line();
+    QuickPrintFrame frame(surface, 12);
     table_rows(frame, table, rows_in_use(last_row, table));
     surface.blank_line();
     frame.end();

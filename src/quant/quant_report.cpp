@@ -249,10 +249,7 @@ void draw_quant_report(DrawingSurface& surface, ReportTarget target, float zoom,
 
 void draw_quant_graph_quick_print(DrawingSurface& surface, SharedState& state, const QuantReportInput& input)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    surface.move_to(0, 0);
-    surface.blank_line();  // at 16 points
+    QuickPrintFrame frame(surface, 16);
     draw_graph(state, frame, input, true);
     frame.set_font_size(8);
     surface.set_current_y(frame.at(570));
@@ -263,11 +260,7 @@ void draw_quant_graph_quick_print(DrawingSurface& surface, SharedState& state, c
 void draw_quant_data_quick_print(DrawingSurface& surface, const SharedState& state, const QuantReportInput& input,
                                  int tab)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    frame.set_font_size(12);
-    surface.move_to(0, 0);
-    surface.blank_line();
+    QuickPrintFrame frame(surface, 12);
     if (tab == 1)
         print_table(frame, kStandardHeadings, input.standards, state.peak_rows.data(), standard_rows(state));
     else if (tab == 2)

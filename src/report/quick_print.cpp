@@ -10,6 +10,8 @@
 
 namespace taviro {
 
+namespace {
+
 ReportFrameOptions quick_print_frame_options()
 {
     ReportFrameOptions options;
@@ -18,14 +20,20 @@ ReportFrameOptions quick_print_frame_options()
     return options;
 }
 
+}  // namespace
+
+QuickPrintFrame::QuickPrintFrame(DrawingSurface& surface, double line_points)
+    : ReportFrame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options())
+{
+    start();
+    set_font_size(line_points);
+    surface.blank_line();
+}
+
 void draw_parameter_page(DrawingSurface& surface, const QStringList& lines, ParameterPageFont restore)
 {
     const double entry_size = surface.font_size();
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    frame.set_font_size(12);
-    surface.move_to(0, 0);
-    surface.blank_line();
+    QuickPrintFrame frame(surface, 12);
     for (const QString& line : lines) {
         surface.set_current_x(1600);  // twips
         surface.print_text(line);

@@ -2,16 +2,21 @@
 // Pieces the result windows' quick prints share: the one-sheet frame options, the parameter page
 // and the plain print lines of the report tables.
 
+#include "report/report_frame.h"
+
 #include <QStringList>
 
 namespace taviro {
 
 class DrawingSurface;
 class TextTableModel;
-struct ReportFrameOptions;
 
-// A quick print is one sheet job: no footers, no date.
-ReportFrameOptions quick_print_frame_options();
+// A quick print: one sheet on paper, no footers, no date, started under one blank line of
+// `line_points` (16, the frame's own size, over a graph; 12 over a table).
+class QuickPrintFrame : public ReportFrame {
+public:
+    QuickPrintFrame(DrawingSurface& surface, double line_points);
+};
 
 // The font size a parameter page puts back on the surface when it is done.
 enum class ParameterPageFont {

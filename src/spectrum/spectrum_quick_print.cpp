@@ -24,9 +24,7 @@ void draw_spectrum_graph_quick_print(DrawingSurface& surface, SharedState& state
 {
     const SpectrumState& p = state.spectrum_state;
     const double entry_font = surface.font_size();
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    surface.blank_line();  // at 16 points, as the report's own start
+    QuickPrintFrame frame(surface, 16);
     frame.set_font_size(8);
     draw_spectrum_graph_frame(state, frame);
     const bool derivative = p.derivative_order > 0;
@@ -69,11 +67,7 @@ void draw_spectrum_data_quick_print(DrawingSurface& surface, const SharedState& 
         return;
     }
     const double entry_font = surface.font_size();
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    frame.set_font_size(12);
-    surface.move_to(0, 0);
-    surface.blank_line();
+    QuickPrintFrame frame(surface, 12);
     frame.row_break_check();
     print_mark_table(frame, rows, count, cell, fourth);
     surface.blank_line();

@@ -151,21 +151,14 @@ void draw_timescan2_report(DrawingSurface& surface, ReportTarget target, float z
 
 void draw_timescan2_quick_graph(DrawingSurface& surface, SharedState& state, const Timescan2ReportInput& input)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    surface.move_to(0, 0);
-    surface.blank_line();
+    QuickPrintFrame frame(surface, 16);
     draw_timescan2_graph(frame, state, input);
     frame.end();
 }
 
 void draw_timescan2_quick_data(DrawingSurface& surface, const Timescan2ReportInput& input)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    frame.set_font_size(12);
-    surface.move_to(0, 0);
-    surface.blank_line();
+    QuickPrintFrame frame(surface, 12);
     if (input.table)
         print_reading_table(frame, *input.table);
     frame.end();

@@ -213,10 +213,7 @@ void draw_timescan_report(DrawingSurface& surface, ReportTarget target, float zo
 
 void draw_timescan_graph_quick_print(DrawingSurface& surface, SharedState& state, const frmTimescan& window)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    surface.move_to(0, 0);
-    surface.blank_line();  // at 16 points
+    QuickPrintFrame frame(surface, 16);
     frame.set_font_size(8);
     span_graph_area(state, frame);
     print_draw_curve(state, surface, frame.u());
@@ -226,11 +223,7 @@ void draw_timescan_graph_quick_print(DrawingSurface& surface, SharedState& state
 
 void draw_timescan_data_quick_print(DrawingSurface& surface, const SharedState& state, const frmTimescan& window)
 {
-    ReportFrame frame(surface, ReportTarget::Printer, 1.0f, quick_print_frame_options());
-    frame.start();
-    frame.set_font_size(12);
-    surface.move_to(0, 0);
-    surface.blank_line();
+    QuickPrintFrame frame(surface, 12);
     print_span_table(frame, span_tables(state, window)[size_t(std::clamp<int>(window.shown_frame, 0, 2))]);
     frame.end();
 }

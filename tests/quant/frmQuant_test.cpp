@@ -11,7 +11,17 @@
 namespace taviro::test {
 namespace {
 
-using QuantWindow = QuantMainFixture;
+class QuantWindow : public QuantMainFixture {
+protected:
+    // The window of a run with three standards to read, on screen with the main window.
+    frmQuant* shown_window_of_three_standards()
+    {
+        prompts.expect("Please press RUN to read standards!");
+        open_quant({"500", 0, 1, "3", {{1, 1, "1"}, {2, 1, "2"}, {3, 1, "4"}}});
+        main->show();
+        return win();
+    }
+};
 
 QStringList column(const Grid& g, int col, int last_row)
 {
@@ -83,11 +93,8 @@ TEST_F(QuantWindow, FunctionMenuShowsTheDialogThenTheWindowByStandardType)
 // covers anything, no caption is cut.
 TEST_F(QuantWindow, LaysOutWholeOnBothTabs)
 {
-    prompts.expect("Please press RUN to read standards!");
-    open_quant({"500", 0, 1, "3", {{1, 1, "1"}, {2, 1, "2"}, {3, 1, "4"}}});
-    frmQuant* w = win();
+    frmQuant* w = shown_window_of_three_standards();
     ASSERT_NE(w, nullptr);
-    main->show();
     const QSize size = w->size();
     const QStringList faults = layout_faults_at_sizes(w, {size * 3 / 2, QSize()});
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join('\n'));
@@ -97,11 +104,8 @@ TEST_F(QuantWindow, LaysOutWholeOnBothTabs)
 // the image, so no part of it is left showing stale screen contents.
 TEST_F(QuantWindow, PictureNeverOutgrowsItsImage)
 {
-    prompts.expect("Please press RUN to read standards!");
-    open_quant({"500", 0, 1, "3", {{1, 1, "1"}, {2, 1, "2"}, {3, 1, "4"}}});
-    frmQuant* w = win();
+    frmQuant* w = shown_window_of_three_standards();
     ASSERT_NE(w, nullptr);
-    main->show();
     const QSize opening = w->size();
     for (const QSize size : {opening, opening * 2, QSize(opening.width() * 3, opening.height()), opening}) {
         w->resize(size);
