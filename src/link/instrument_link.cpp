@@ -200,11 +200,11 @@ void InstrumentLink::no_answer()
             state_.measuring = false;
         }
         form->set_panel_text(4, QStringLiteral("Off-line"));
+        form->set_panel_text(6, QStringLiteral("Stopped"));
     }
+    // After "Stopped", so what the window says of its own run stays in view.
     if (ResultWindow* window = state_.forms ? state_.forms->result_window(state_.current_function, false) : nullptr)
         window->instrument_silent();
-    if (MainForm* form = state_.main_form)
-        form->set_panel_text(6, QStringLiteral("Stopped"));
     prompts().message(QStringLiteral("The instrument does not answer. Please check the connection."),
                       QStringLiteral("System Message"), PromptIcon::Critical);
 }

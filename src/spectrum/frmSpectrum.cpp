@@ -58,7 +58,7 @@ const char* const kWidestReadouts[] = {"WL= 1100.00nm  Data= 120.000", "WL= 1100
 
 frmSpectrum::frmSpectrum(SharedState& state, QWidget* parent)
     : QWidget(parent), state_(state), org_data_(std::make_unique<OrgData>()),
-      scan_(std::make_unique<SpectrumScan>(state, *this))
+      scan_(std::make_unique<SpectrumScan>(state, *this, *org_data_))
 {
     setWindowTitle("Spectrum");
     build_controls();

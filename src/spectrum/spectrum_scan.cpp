@@ -22,7 +22,10 @@ constexpr int kMaxCurves = 20;
 
 }  // namespace
 
-SpectrumScan::SpectrumScan(SharedState& state, SpectrumProcs& window) : state_(state), window_(window) {}
+SpectrumScan::SpectrumScan(SharedState& state, SpectrumProcs& window, OrgData& org)
+    : state_(state), window_(window), org_(org)
+{
+}
 
 void SpectrumScan::panel(int index, const QString& text)
 {
@@ -70,6 +73,11 @@ void SpectrumScan::read()
     SpectrumState& s = state_.spectrum_state;
     if (port_closed())
         return;
+    before_->curve_count = s.curve_count;
+    before_->curve_state = s.curve_state;
+    before_->active_curve = s.active_curve;
+    before_->spectra = state_.spectra;
+    before_->org = org_;
     if (state_.main_form)
         state_.main_form->toolbar_disable_function();
     window_.init_data_area();
@@ -106,6 +114,8 @@ void SpectrumScan::started()
 {
     running_ = true;
     awaiting_end_ = false;  // armed by the first point: an end reply before it is an older scan's
+    sample_open_ = state_.spectrum_state.sample_scan;
+    sample_dropped_ = false;
     baseline_points_.clear();
 }
 
@@ -139,7 +149,7 @@ void SpectrumScan::show_data(double SampleData)
 {
     SpectrumState& s = state_.spectrum_state;
     // A point with no curve to take it (no sample scan started) must not land in the baseline row.
-    if (s.curve_count < 1 || s.curve_count > kMaxCurves)
+    if (s.curve_count < 1 || s.curve_count > kMaxCurves || sample_dropped_)
         return;
     if (running_)
         awaiting_end_ = true;
@@ -156,6 +166,8 @@ void SpectrumScan::show_data(double SampleData)
         window_.load_org_data(s.curve_count, static_cast<int16_t>(col), value);
     }
     s.received_points = static_cast<int16_t>(s.received_points + 1);
+    if (s.received_points > s.scan_points)
+        sample_open_ = false;
     window_.draw_data();
     const PointPanels text = sample_point_panels(s);
     panel(1, text.panel1);
@@ -180,19 +192,52 @@ void SpectrumScan::scan_completed()
             baseline_incomplete();  // a whole baseline has ended at its last point
         return;
     }
-    const bool points_lost = s.received_points <= s.scan_points;
+    if (!sample_whole()) {
+        sample_incomplete();
+        return;
+    }
     if (running_) {
         state_.target_wavelength = s.stop_wavelength;
         panel(1, format_number(state_.target_wavelength, "###0nm"));
-        if (!points_lost)
-            panel(6, "OK");
+        panel(6, "OK");
         scan_complete();
     }
-    if (points_lost) {
-        panel(6, "Scan incomplete");
-        prompts().message("Some points of the scan were lost; the curve may be shifted. Please scan again.",
-                          "Warning", PromptIcon::Exclamation);
+}
+
+bool SpectrumScan::sample_whole() const
+{
+    const SpectrumState& s = state_.spectrum_state;
+    return s.received_points == s.scan_points + 1;
+}
+
+// Placed by their count, the points after a gap would sit at the wrong wavelengths and the
+// missing ones would read as zeros: such a curve is worse than none.
+void SpectrumScan::sample_incomplete()
+{
+    SpectrumState& s = state_.spectrum_state;
+    running_ = false;
+    awaiting_end_ = false;
+    sample_open_ = false;
+    sample_dropped_ = true;
+    s.curve_count = before_->curve_count;
+    s.curve_state = before_->curve_state;
+    s.active_curve = before_->active_curve;
+    for (int k = 1; k <= kMaxCurves; ++k) {
+        state_.spectra[k] = before_->spectra[k];
+        org_[k] = before_->org[k];
     }
+    if (state_.main_form)
+        state_.main_form->toolbar_enable_spectrum();
+    state_.target_wavelength = s.stop_wavelength;
+    state_.reply_route = ROUTE_MAIN;
+    window_.init();
+    window_.zoom_data();
+    window_.set_track(true);
+    if (state_.forms)
+        state_.forms->hide_wait_window();
+    panel(6, "Scan incomplete");
+    prompts().message("The scan was incomplete and was not kept. Please scan again.", "Warning",
+                      PromptIcon::Exclamation);
 }
 
 void SpectrumScan::baseline_incomplete()
@@ -214,6 +259,10 @@ void SpectrumScan::baseline_incomplete()
 
 void SpectrumScan::instrument_silent()
 {
+    if (sample_open_) {
+        sample_incomplete();
+        return;
+    }
     awaiting_end_ = false;
     if (!running_)
         return;
@@ -239,7 +288,9 @@ void SpectrumScan::scan_complete()
     state_.target_wavelength = s.stop_wavelength;
     state_.reply_route = ROUTE_MAIN;
     window_.set_track(true);
-    if (state_.forms)
+    // A sample scan's end runs one point before its last: the wait stays until that point is
+    // in, so a line that falls silent before it still ends the scan.
+    if (state_.forms && !sample_open_)
         state_.forms->hide_wait_window();
 }
 

@@ -131,76 +131,87 @@ TEST_F(SpectrumScanRun, TwentyOneScansEmptyTheStoreFirst)
     EXPECT_EQ(s.active_curve, 1);
 }
 
-TEST_F(SpectrumScanRun, SilentLineEndsTheScanAndKeepsItsPoints)
-{
-    SpectrumState& s = state.spectrum_state;
-    for (int nm = 390; nm <= 810; ++nm)
-        state.spectra[0][nm - 320] = sim->instrument().optics().blank_signal(nm);
-    sim->instrument().set_sample("bands");
-    prompts.expect("The instrument does not answer");
-    hook = [&] {
-        if (s.received_points >= 100)
-            sim->instrument().set_silent(true);
-    };
-    read();
-    ASSERT_TRUE(run([this] { return !state.measuring; }, 15000));
-    const int kept = s.received_points;
-    EXPECT_GE(kept, 100);
-    EXPECT_LT(kept, 421);
-    EXPECT_EQ(main_form.panels[4], "Off-line");
-    EXPECT_EQ(main_form.panels[6], "Stopped");
-    EXPECT_NEAR(state.spectra[1][400 - 320], sim->instrument().true_absorbance(400), 0.002);
-    EXPECT_EQ(state.spectra[1][810 - 320], 0);
-    // The scan ended as a scan ends: its curve is the active one and the cross-hairs are back.
-    EXPECT_EQ(s.curve_count, 1);
-    EXPECT_EQ(s.active_curve, 0);
-    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
-    EXPECT_TRUE(window->picSpectrum->linTrack[0].visible);
-    EXPECT_EQ(prompts.shown().size(), 1u);
-}
-
-// A lost point (dropped, or garbled and skipped by the framing) no longer leaves the scan
-// waiting for a point that never comes: the instrument's end of scan ends it, the points that
-// came stay, and the operator is told the curve may be shifted.
-TEST_F(SpectrumScanRun, LostPointsEndTheScanWithAWarning)
+// A sample scan that ends without all its points, whatever took them, is not kept: the store
+// is put back as the scan found it (twenty curves too, though the scan emptied them), the chart
+// shows it again, and late replies change nothing.
+TEST_F(SpectrumScanRun, IncompleteScanIsNotKept)
 {
     struct Case {
-        int drop, garble;  // every n-th reply: these fall on sample points
-        int lost;
-    } const cases[] = {{300, 0, 1}, {150, 0, 2}, {0, 200, 2}};
+        const char* name;
+        int silent_after;  // points sent before the line goes quiet; -1 never
+        int drop, garble;  // every n-th reply; these fall on sample points
+        int stored;        // curves before the scan
+    } const cases[] = {
+        {"silent after 100 points", 100, 0, 0, 1},
+        {"silent before the last point, after the end sequence ran", 420, 0, 0, 2},
+        {"one point dropped", -1, 300, 0, 1},
+        {"two points dropped", -1, 150, 0, 0},
+        {"points garbled", -1, 0, 200, 1},
+        {"twenty curves stored, silent", 200, 0, 0, 20},
+    };
     SpectrumState& s = state.spectrum_state;
-    for (int nm = 390; nm <= 810; ++nm)
-        state.spectra[0][nm - 320] = sim->instrument().optics().blank_signal(nm);
+    s.auto_zoom = 1;
+    s.auto_peak = 1;
     for (const Case& c : cases) {
-        SCOPED_TRACE(QString("drop %1 garble %2").arg(c.drop).arg(c.garble).toStdString());
+        SCOPED_TRACE(c.name);
         sim.reset();
         start_sim(11);
         next_tick_ms = LINK_TICK_MS;
         sim->instrument().set_sample("bands");
+        sim->instrument().set_silent_after_points(c.silent_after);
         sim->instrument().set_drop_every(c.drop);
         sim->instrument().set_garble_every(c.garble);
-        const int unexpected_before = link->unexpected_reply_count();
-        prompts.expect("Some points of the scan were lost; the curve may be shifted. Please scan again.");
+        main_form.panels[4] = "On-line";
+
+        window->clear_form();
+        for (int nm = 390; nm <= 810; ++nm)
+            state.spectra[0][nm - 320] = sim->instrument().optics().blank_signal(nm);
+        s.curve_count = int16_t(c.stored);
+        for (int k = 1; k <= c.stored; ++k) {
+            s.curve_state[k] = k == c.stored ? 2 : 1;
+            for (int nm = 390; nm <= 810; ++nm)
+                state.spectra[k][nm - 320] = k + nm / 1000.0;
+            window->save_org_data(int16_t(k));
+            state.spectra[k][500 - 320] += 0.25;  // smoothed: the measured copy differs
+        }
+        s.active_curve = 0;
+        const auto spectra_before = state.spectra;
+        const OrgData org_before = window->org_data();
+        const auto states_before = s.curve_state;
+
+        const bool silent = c.silent_after >= 0;
+        prompts.expect("The scan was incomplete and was not kept. Please scan again.");
+        if (silent)
+            prompts.expect("The instrument does not answer. Please check the connection.");
+        const std::size_t boxes = silent ? 2 : 1;
         read();
-        // Well before the 10 s of silence would end it.
-        ASSERT_TRUE(run([this] { return !prompts.shown().empty(); }, 3000));
-        ASSERT_EQ(prompts.shown().size(), 1u);
+        ASSERT_TRUE(run([&] { return prompts.shown().size() >= boxes; }, 15000)) << s.received_points;
+        ASSERT_EQ(prompts.shown().size(), boxes);
         EXPECT_EQ(prompts.shown()[0].title, "Warning");
-        EXPECT_EQ(s.received_points, 421 - c.lost);
+
+        EXPECT_EQ(state.spectra, spectra_before);
+        EXPECT_EQ(window->org_data(), org_before);
+        EXPECT_EQ(s.curve_count, c.stored);
+        EXPECT_EQ(s.curve_state, states_before);
+        EXPECT_EQ(s.active_curve, 0);
+        // The chart is the stored curves' again, over the range the parameters give.
+        EXPECT_EQ(s.display_high, 3);
+        EXPECT_EQ(s.peak_row_count, 0);
+        EXPECT_DOUBLE_EQ(s.plot_curve[280], c.stored ? c.stored + 0.8 : 0);
         EXPECT_EQ(main_form.panels[6], "Scan incomplete");
-        EXPECT_NE(main_form.panels[4], "Off-line");
+        EXPECT_EQ(main_form.panels[4], silent ? "Off-line" : "On-line");
         EXPECT_FALSE(state.measuring);
         EXPECT_FALSE(link->wait_window_shown());
         EXPECT_EQ(state.reply_route, ROUTE_MAIN);
-        EXPECT_EQ(s.active_curve, s.curve_count - 1);
         EXPECT_TRUE(window->picSpectrum->linTrack[0].visible);
-        EXPECT_NEAR(state.spectra[s.curve_count][400 - 320], sim->instrument().true_absorbance(400), 0.002);
-        if (c.garble) {
-            EXPECT_GT(link->unexpected_reply_count(), unexpected_before);
-        }
-        // Nothing more comes of it.
+
+        // Nothing more comes of it, not even from points that arrive late.
+        sim->instrument().set_silent(false);
         run([] { return false; }, 12000);
-        EXPECT_EQ(prompts.shown().size(), 1u);
+        window->show_data(sim->instrument().optics().blank_signal(700));
+        EXPECT_EQ(prompts.shown().size(), boxes);
+        EXPECT_EQ(state.spectra, spectra_before);
+        EXPECT_EQ(s.curve_count, c.stored);
         prompts.clear();
     }
 }

@@ -158,6 +158,7 @@ void Instrument::on_whole_command(const QByteArray& cmd)
     // Whatever was going on stops; bytes already on the line still finish.
     plan_.clear();
     streaming_ = false;
+    points_sent_ = 0;
     if (silent_after_ >= 0 && commands_.size() > silent_after_)
         silent_ = true;
     if (silent_)
@@ -261,6 +262,14 @@ void Instrument::on_whole_command(const QByteArray& cmd)
 
 void Instrument::commit(double start_ms, QByteArray bytes)
 {
+    const auto code = static_cast<std::uint8_t>(bytes[0]);
+    if (code == reply::baseline_point || code == reply::sample_point || code == reply::bandwidth_point) {
+        if (silent_after_points_ >= 0 && points_sent_ >= silent_after_points_) {
+            set_silent(true);
+            return;
+        }
+        ++points_sent_;
+    }
     ++replies_;
     if (drop_every_ > 0 && replies_ % drop_every_ == 0)
         return;

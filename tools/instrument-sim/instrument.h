@@ -78,6 +78,9 @@ public:
     void set_garble_every(int n) { garble_every_ = n; }
     // Commands after the first n get no answer at all, and the line goes quiet (-1: never).
     void set_silent_after(int n) { silent_after_ = n; }
+    // A scan (baseline, sample or bandwidth) sends its first n points, then the line goes quiet
+    // as set_silent(true) leaves it: no further point, no end of scan (-1: never).
+    void set_silent_after_points(int n) { silent_after_points_ = n; }
     // Stops all output now (planned replies and readings are abandoned); resume answers again.
     void set_silent(bool silent);
     bool silent() const { return silent_; }
@@ -117,6 +120,8 @@ private:
     int drop_every_ = 0;
     int garble_every_ = 0;
     int silent_after_ = -1;
+    int silent_after_points_ = -1;
+    int points_sent_ = 0;  // points of the scan of the last command
     bool silent_ = false;
     long long replies_ = 0;
 };

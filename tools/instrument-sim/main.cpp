@@ -69,8 +69,10 @@ int main(int argc, char** argv)
     const QCommandLineOption drop_opt("drop", "Drop every Nth reply.", "N", "0");
     const QCommandLineOption garble_opt("garble", "Garble the code of every Nth reply.", "N", "0");
     const QCommandLineOption silent_opt("silent-after", "Answer nothing after N commands.", "N", "-1");
+    const QCommandLineOption silent_points_opt("silent-after-points", "Fall silent after N points of a scan.",
+                                               "N", "-1");
     parser.addOptions({link_opt, log_opt, sample_opt, pace_opt, seed_opt, control_opt, fail_zero_opt,
-                       drop_opt, garble_opt, silent_opt});
+                       drop_opt, garble_opt, silent_opt, silent_points_opt});
     parser.process(app);
 
     taviro::sim::Instrument instrument;
@@ -85,6 +87,7 @@ int main(int argc, char** argv)
     instrument.set_drop_every(parser.value(drop_opt).toInt());
     instrument.set_garble_every(parser.value(garble_opt).toInt());
     instrument.set_silent_after(parser.value(silent_opt).toInt());
+    instrument.set_silent_after_points(parser.value(silent_points_opt).toInt());
     std::mt19937 random(parser.value(seed_opt).toUInt());
 
     std::FILE* log = nullptr;

@@ -1,0 +1,148 @@
+// An operator's spectrum session on the real main window and simulated instrument: a scan that
+// loses its end or some of its points leaves no curve behind, and the batch saved afterwards
+// holds only the curves that were measured whole.
+#include "system_fixture.h"
+
+#include "core/codes.h"
+#include "main/function_windows.h"
+#include "platform/grid.h"
+#include "spectrum/dlgSpectrum.h"
+#include "spectrum/frmSpectrum.h"
+#include "storage/DlgLoadData.h"
+
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace taviro::test {
+namespace {
+
+class IncompleteScanTest : public SystemFixture {
+protected:
+    void SetUp() override
+    {
+        SystemFixture::SetUp();
+        register_function_windows(*main, state);
+        main->show();
+        modal_answer = [this](QDialog* dialog) {
+            if (auto* setup = qobject_cast<dlgSpectrum*>(dialog)) {
+                setup->cmdOk->click();
+            } else if (auto* chooser = qobject_cast<DlgLoadData*>(dialog)) {
+                for (int r = 1; r < chooser->msgData->rows(); ++r)
+                    if (chooser->msgData->text(r, 0).trimmed() == batch_to_load)
+                        chooser->msgData_Click(r);
+                chooser->OKButton_Click();
+            }
+            return dialog->result();
+        };
+    }
+
+    frmSpectrum* spectrum() { return qobject_cast<frmSpectrum*>(main->forms().loaded("frmSpectrum")); }
+
+    // The toolbar button, then simulated time until the scan has ended and the line is quiet.
+    void scan(const QString& key)
+    {
+        main->tbToolBar_ButtonClick(key);
+        ASSERT_TRUE(run([&] { return main->toolbar_button_enabled(3) && sim->instrument().idle(); }, 20000))
+            << key.toStdString();
+        run([] { return false; }, 100);
+    }
+
+    // The curve rows of a batch as the database file holds them: "DataSet|nm|value".
+    static QStringList curve_rows_on_file(const QString& batch)
+    {
+        QStringList out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "file_check");
+            db.setDatabaseName(Database::path());
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare("SELECT DataSet, ParaSeqNo, ParaValue FROM data WHERE FunctionName='SPECTRUM' AND "
+                      "BatchName=? AND ParaType='D' ORDER BY DataSet, ParaSeqNo");
+            q.addBindValue(batch);
+            EXPECT_TRUE(q.exec());
+            while (q.next())
+                out << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString();
+        }
+        QSqlDatabase::removeDatabase("file_check");
+        return out;
+    }
+
+    QString batch_to_load;
+};
+
+TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
+{
+    struct Case {
+        const char* batch;
+        int silent_after;  // points sent before the line goes quiet; -1 never
+        int drop, garble;  // every n-th reply
+    } const cases[] = {
+        {"silent391", 391, 0, 0},
+        {"dropped", -1, 150, 0},
+        {"garbled", -1, 0, 200},
+    };
+    main->mnuFuncSpectrum_Click();
+    ASSERT_NE(spectrum(), nullptr);
+    SpectrumState& s = state.spectrum_state;
+    control("sample blank");
+    scan("Zero");
+    control("sample bands");
+    scan("Read");
+    ASSERT_EQ(s.curve_count, 1);
+    ASSERT_EQ(s.received_points, 421);
+    const auto measured = state.spectra[1];
+    ASSERT_GT(measured[550 - 320], 0.5);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.batch);
+        const bool silent = c.silent_after >= 0;
+        sim->instrument().set_silent_after_points(c.silent_after);
+        sim->instrument().set_drop_every(c.drop);
+        sim->instrument().set_garble_every(c.garble);
+        prompts.expect("The scan was incomplete and was not kept. Please scan again.");
+        if (silent)
+            prompts.expect("The instrument does not answer. Please check the connection.");
+        const std::size_t boxes = prompts.shown().size() + (silent ? 2 : 1);
+        main->tbToolBar_ButtonClick("Read");
+        ASSERT_TRUE(run([&] { return prompts.shown().size() >= boxes; }, 15000));
+        sim->instrument().set_silent_after_points(-1);
+        sim->instrument().set_drop_every(0);
+        sim->instrument().set_garble_every(0);
+        sim->instrument().set_silent(false);
+        ASSERT_EQ(prompts.shown().size(), boxes);
+        EXPECT_EQ(prompts.shown()[boxes - (silent ? 2 : 1)].title, "Warning");
+        EXPECT_EQ(main->panel_text(6), "Scan incomplete");
+        EXPECT_TRUE(main->toolbar_button_enabled(3));
+        EXPECT_EQ(s.curve_count, 1);
+        EXPECT_EQ(s.curve_state[1], 2);
+        EXPECT_EQ(s.curve_state[2], 0);
+        EXPECT_EQ(state.spectra[1], measured);
+        EXPECT_EQ(state.spectra[2], decltype(measured){});
+
+        prompts.expect_input("Key in a batch name", QString(c.batch));
+        main->mnuFileSaveD_Click();
+        EXPECT_EQ(main->panel_text(6), "Save data completed!");
+        const QStringList on_file = curve_rows_on_file(c.batch);
+        ASSERT_EQ(on_file.size(), 421);
+        for (int i = 0; i < 421; ++i) {
+            const QStringList f = on_file[i].split('|');
+            ASSERT_EQ(f[0] + "|" + f[1], QString("1|%1").arg(390 + i));
+            ASSERT_EQ(f[2].toDouble(), measured[390 + i - 320]) << (390 + i);
+        }
+
+        // A fresh spectrum window, then the batch through the File menu: the curve comes back whole.
+        main->mnuFuncSpectrum_Click();
+        ASSERT_EQ(s.curve_count, 0);
+        batch_to_load = c.batch;
+        main->mnuFileOpenD_Click();
+        EXPECT_EQ(main->panel_text(6), "Load data completed!");
+        EXPECT_EQ(s.curve_count, 1);
+        EXPECT_EQ(s.curve_state[1], 2);
+        EXPECT_EQ(state.spectra[1], measured);
+        EXPECT_EQ(spectrum()->org_data()[1], measured);
+    }
+}
+
+}  // namespace
+}  // namespace taviro::test
