@@ -15,8 +15,7 @@ class SpectrumScan {
 public:
     SpectrumScan(SharedState& state, SpectrumProcs& window);
 
-    // Starts a baseline scan over scan_start..scan_stop (the toolbar's Zero). With the port
-    // closed neither start changes anything: the toolbar comes back with an off-line message.
+    // Starts a baseline scan over scan_start..scan_stop (the toolbar's Zero).
     void read_base_line();
     // Starts a sample scan into a new curve (the toolbar's Read); with 20 curves stored the
     // store is emptied first.
@@ -36,7 +35,6 @@ private:
     void scan_complete();
     void started();
     void baseline_incomplete();
-    bool port_closed();
     void panel(int index, const QString& text);
 
     SharedState& state_;
