@@ -31,6 +31,7 @@ InstrumentLink::InstrumentLink(SharedState& state, std::unique_ptr<SerialBackend
     serial_->set_frame_length(&reply_length);
     connect(serial_.get(), &SerialControl::message_received, this, &InstrumentLink::recv_message);
     connect(serial_.get(), &SerialControl::overflow, this, [this] { serial_->input(); });
+    connect(serial_.get(), &SerialControl::line_lost, this, &InstrumentLink::line_lost);
     timer_ = new QTimer(this);
     timer_->setInterval(LINK_TICK_MS);
     connect(timer_, &QTimer::timeout, this, &InstrumentLink::tick);
@@ -184,6 +185,39 @@ void InstrumentLink::watch_silence()
 // The instrument stayed silent while awaited: give the operator the program back.
 void InstrumentLink::no_answer()
 {
+    end_awaited_run();
+    prompts().message(QStringLiteral("The instrument does not answer. Please check the connection."),
+                      QStringLiteral("System Message"), PromptIcon::Critical);
+}
+
+// The line went away under the program (a device pulled, the far end closed): the port is closed
+// as "Port close" closes it, so no time goes on a dead line, and a run that awaited the
+// instrument ends as on silence. The port dialog opens it again.
+void InstrumentLink::line_lost(const QString& reason)
+{
+    if (!serial_->port_open())
+        return;
+    const QString text = QStringLiteral("The port COM%1 (%2) was closed: %3.")
+                             .arg(serial_->comm_port())
+                             .arg(device_for_com_port(serial_->comm_port()), reason);
+    qCWarning(lcLink).noquote() << text;
+    const bool run = state_.measuring || wait_depth_ > 0;
+    close_port();
+    if (run) {
+        end_awaited_run();
+    } else if (MainForm* form = state_.main_form) {
+        form->set_panel_text(4, QStringLiteral("Off-line"));
+        form->set_panel_text(6, QStringLiteral("Stopped"));
+    }
+    if (MainForm* form = state_.main_form)
+        form->enable_menus();
+    prompts().message(text, QStringLiteral("System Message"), PromptIcon::Critical);
+}
+
+// Ends what awaited the instrument: the wait window, the function's end-of-run toolbar state
+// (outside a function the menus and status bar), the window's own run; "Off-line", "Stopped".
+void InstrumentLink::end_awaited_run()
+{
     watch_armed_ = false;
     startup_watch_ = false;
     silent_ticks_ = 0;
@@ -205,8 +239,6 @@ void InstrumentLink::no_answer()
     // After "Stopped", so what the window says of its own run stays in view.
     if (ResultWindow* window = state_.forms ? state_.forms->result_window(state_.current_function, false) : nullptr)
         window->instrument_silent();
-    prompts().message(QStringLiteral("The instrument does not answer. Please check the connection."),
-                      QStringLiteral("System Message"), PromptIcon::Critical);
 }
 
 }  // namespace taviro

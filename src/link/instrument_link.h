@@ -1,6 +1,7 @@
 #pragma once
 // The instrument link as the main window uses it: the serial control, the command ring and its
-// 50 ms timer, the reply dispatcher, the blocking wait window and the silence watchdog.
+// 50 ms timer, the reply dispatcher, the blocking wait window, the silence watchdog and the
+// line that goes away under the program.
 // It talks upward only through state.main_form and state.forms.
 
 #include "link/reply_dispatcher.h"
@@ -83,6 +84,8 @@ private:
     bool awaiting_instrument() const;
     void watch_silence();
     void no_answer();
+    void line_lost(const QString& reason);
+    void end_awaited_run();
 
     SharedState& state_;
     std::unique_ptr<SerialControl> serial_;

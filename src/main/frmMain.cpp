@@ -660,6 +660,18 @@ void frmMain::tbToolBar_ButtonClick(const QString& key)
         toolbar_action_run(*action);
 }
 
+// No reading would come back through a closed port and nothing would end the wait for it: a zero
+// or a reading is refused before anything changes.
+bool frmMain::refused_port_closed()
+{
+    if (port_open())
+        return false;
+    set_panel_text(6, QStringLiteral("Port closed"));
+    prompts().message(QStringLiteral("The port is closed. Please open it (panel 5) first."), kSystemMessage,
+                      PromptIcon::Information);
+    return true;
+}
+
 // The steps every function shares run here; the function's registration does the rest.
 void frmMain::toolbar_action_run(ToolbarAction action)
 {
@@ -688,14 +700,14 @@ void frmMain::toolbar_action_run(ToolbarAction action)
             pass_over([&] { run_dialog(module->dialog); });
         return;
     case ToolbarAction::Zero:
-        if (!step)
+        if (!step || refused_port_closed())
             return;
         set_panel_text(6, QStringLiteral("Preparing..."));
         toolbar_disable_function();
         run(*step);
         return;
     case ToolbarAction::Read:
-        if (!step)
+        if (!step || refused_port_closed())
             return;
         set_panel_text(6, QStringLiteral("Preparing..."));
         if (module->reading_route)

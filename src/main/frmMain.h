@@ -127,6 +127,8 @@ private:
     void show_result_window(int16_t function_code) override;
     void run_dialog(const QString& name);
     void not_available();
+    // With the port closed: "Port closed" and a box saying so; true when refused.
+    bool refused_port_closed();
     // The registration of the current function, and its result window for print, preview and
     // export (loaded when needed; nullptr: "The function is not available!").
     const FunctionModule* current_module() const;

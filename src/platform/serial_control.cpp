@@ -99,6 +99,7 @@ void SerialControl::set_backend(std::unique_ptr<SerialBackend> backend)
             emit overflow();
         post_receive();
     });
+    connect(d->backend.get(), &SerialBackend::line_lost, this, &SerialControl::line_lost);
 }
 
 void SerialControl::set_frame_length(FrameLength f)

@@ -27,6 +27,9 @@ public:
     virtual void set_format(char parity, int data_bits, int stop_bits) {}
 signals:
     void bytes_arrived(const QByteArray& bytes);
+    // The open line went away under the program (device removed, far end hung up); `reason` is
+    // the system's. The backend stays open until it is closed.
+    void line_lost(const QString& reason);
 };
 
 // Backend over QSerialPort; request-to-send raised where the device allows.
@@ -91,6 +94,8 @@ signals:
     // One message: a known code cut at its length, an unknown code at the threshold.
     void message_received(const QByteArray& message);
     void overflow();  // more than 64 KiB waiting
+    // The open line went away (see SerialBackend::line_lost); the port is still to be closed.
+    void line_lost(const QString& reason);
 
 private:
     void post_receive();

@@ -11,6 +11,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <poll.h>
+
 namespace taviro {
 
 namespace {
@@ -29,6 +31,8 @@ public:
     DeviceBackend()
     {
         QObject::connect(&port_, &QSerialPort::readyRead, this, [this] { take_arrivals(); });
+        QObject::connect(&port_, &QSerialPort::errorOccurred, this,
+                         [this](QSerialPort::SerialPortError error) { port_error(error); });
         gather_.setSingleShot(true);
         gather_.setInterval(kMaxGatherMs);
         gather_.setTimerType(Qt::PreciseTimer);
@@ -65,6 +69,7 @@ public:
         port_.setFlowControl(QSerialPort::NoFlowControl);
         resume_reading();
         read_notifier_ = nullptr;
+        lost_ = false;
         if (!port_.open(QIODevice::ReadWrite)) {
             if (error_text) {
                 if (port_.error() == QSerialPort::PermissionError)
@@ -86,6 +91,7 @@ public:
     {
         resume_reading();
         read_notifier_ = nullptr;
+        lost_ = false;
         if (port_.isOpen())
             port_.close();
         port_.clearError();
@@ -111,6 +117,31 @@ public:
     }
 
 private:
+    // A hung-up line stays readable and every read gives nothing, so QSerialPort reports a read
+    // error at each wake-up, thousands a second, until the port is closed. A device that is gone
+    // gives a resource error. Either is said once, after the signal has returned: the port may be
+    // closed then, which deletes the notifier that is reporting.
+    void port_error(QSerialPort::SerialPortError error)
+    {
+        if (lost_ || !port_.isOpen())
+            return;
+        if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError
+            && error != QSerialPort::WriteError)
+            return;
+        pollfd line{int(port_.handle()), POLLIN, 0};
+        const short ended = ::poll(&line, 1, 0) > 0 ? short(line.revents & (POLLHUP | POLLERR | POLLNVAL)) : 0;
+        // A lone read that found nothing (the input was just discarded) is no loss.
+        if (!ended && error != QSerialPort::ResourceError)
+            return;
+        // A read that gave nothing leaves an older errno in the error text.
+        const QString reason = (ended & POLLHUP) ? QStringLiteral("the device hung up") : port_.errorString();
+        lost_ = true;
+        QMetaObject::invokeMethod(this, [this, reason] {
+            if (lost_ && port_.isOpen())
+                emit line_lost(reason);
+        }, Qt::QueuedConnection);
+    }
+
     // Every byte waiting, in one read; in a stream, then a pause in reading.
     void take_arrivals()
     {
@@ -156,6 +187,7 @@ private:
     QElapsedTimer last_read_;
     QElapsedTimer paused_;
     QPointer<QSocketNotifier> read_notifier_;
+    bool lost_ = false;  // the line went away; said once until the port is closed
     char parity_ = 'N';
     int data_bits_ = 8;
     int stop_bits_ = 1;

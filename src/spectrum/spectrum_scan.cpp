@@ -11,7 +11,6 @@
 #include "core/shared_state.h"
 #include "link/protocol.h"
 #include "platform/prompts.h"
-#include "platform/serial_control.h"
 
 #include <QString>
 
@@ -33,27 +32,9 @@ void SpectrumScan::panel(int index, const QString& text)
         state_.main_form->set_panel_text(index, text);
 }
 
-// With the port closed the command would be dropped and no point would ever end the scan:
-// the start is given up at once, as a scan on a silent line ends.
-bool SpectrumScan::port_closed()
-{
-    if (state_.comm && state_.comm->port_open())
-        return false;
-    state_.reply_route = ROUTE_MAIN;
-    if (state_.main_form) {
-        state_.main_form->toolbar_enable_spectrum();
-        state_.main_form->set_panel_text(4, "Off-line");
-    }
-    prompts().message("The instrument does not answer. Please check the connection.", "System Message",
-                      PromptIcon::Critical);
-    return true;
-}
-
 void SpectrumScan::read_base_line()
 {
     SpectrumState& s = state_.spectrum_state;
-    if (port_closed())
-        return;
     window_.init();
     s.sample_scan = false;
     window_.draw_empty_chart();
@@ -71,8 +52,6 @@ void SpectrumScan::read_base_line()
 void SpectrumScan::read()
 {
     SpectrumState& s = state_.spectrum_state;
-    if (port_closed())
-        return;
     before_->curve_count = s.curve_count;
     before_->curve_state = s.curve_state;
     before_->active_curve = s.active_curve;

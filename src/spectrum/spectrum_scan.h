@@ -19,8 +19,7 @@ class SpectrumScan {
 public:
     SpectrumScan(SharedState& state, SpectrumProcs& window, OrgData& org);
 
-    // Starts a baseline scan over scan_start..scan_stop (the toolbar's Zero). With the port
-    // closed neither start changes anything: the toolbar comes back with an off-line message.
+    // Starts a baseline scan over scan_start..scan_stop (the toolbar's Zero).
     void read_base_line();
     // Starts a sample scan into a new curve (the toolbar's Read); with 20 curves stored the
     // store is emptied first.
@@ -54,7 +53,6 @@ private:
     bool sample_whole() const;
     // The sample scan ended without all its points: its curve goes, the store is as before.
     void sample_incomplete();
-    bool port_closed();
     void panel(int index, const QString& text);
 
     SharedState& state_;

@@ -1,21 +1,31 @@
 // The port dialog: port choice, the baseline box, a failed open and a start-up against the
-// simulated instrument on the in-memory line.
+// simulated instrument on the in-memory line; Zero and Read with the port closed; a line that
+// hangs up under the program, with the simulator on a pseudo-terminal.
 #include "main_fixture.h"
 
 #include "core/codes.h"
 #include "instrument-sim/memory_sim.h"
 #include "link/instrument_link.h"
 #include "main/frmPortSet.h"
+#include "main/function_windows.h"
+#include "photometry/frmPhotometry.h"
 #include "platform/database.h"
+#include "platform/grid.h"
 #include "platform/modal.h"
 #include "platform/data_folder.h"
+#include "fakes.h"
+#include "test_env.h"
 
 #include <QAction>
 #include <QDir>
 #include <QCheckBox>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
 
 namespace taviro::test {
 namespace {
@@ -206,6 +216,309 @@ TEST_F(StartupTest, SilentInstrumentEndsOffLineWithThePortDialogReachable)
     main->sbStatusBar_PanelClick(5);
     EXPECT_EQ(modal_shown, QStringList{"frmPortSet"});
 }
+
+// ---- Zero and Read with the port closed ----
+
+// Everything the operator can reach: the sixteen buttons, every menu item, the status bar.
+struct Controls {
+    std::vector<bool> buttons;
+    std::vector<bool> menus;
+    bool status_bar = false;
+    bool operator==(const Controls&) const = default;
+};
+
+Controls controls(const frmMain& main)
+{
+    Controls c;
+    for (int position = 1; position <= 16; ++position)
+        c.buttons.push_back(main.toolbar_button_enabled(position));
+    for (const QAction* item : main.menu_items())
+        c.menus.push_back(item->isEnabled());
+    c.status_bar = main.status_bar_enabled();
+    return c;
+}
+
+struct ClosedPortCase {
+    const char* name;
+    void (frmMain::*select)();
+    int button;  // 2 Zero, 3 Read
+    // Sets up data the press must leave alone, and checks it is still there.
+    std::function<void(SharedState&)> prepare;
+    std::function<void(SharedState&, frmMain&)> untouched;
+};
+
+void spectrum_with_a_curve(SharedState& state)
+{
+    SpectrumState& s = state.spectrum_state;
+    s.overlay_screen = 0;  // a Read would empty the store first
+    s.curve_count = 1;
+    s.curve_state[1] = 2;
+    state.spectra[1].fill(0.25);
+}
+
+void spectrum_curve_kept(SharedState& state, frmMain&)
+{
+    EXPECT_EQ(state.spectrum_state.curve_count, 1);
+    EXPECT_EQ(state.spectrum_state.curve_state[1], 2);
+    EXPECT_EQ(state.spectra[1][180], 0.25);
+}
+
+void photometry_table_empty(SharedState& state, frmMain& main)
+{
+    auto* window = qobject_cast<frmPhotometry*>(main.forms().loaded("frmPhotometry"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->fgdData->text(1, 0), "");
+    EXPECT_EQ(state.photometry_state.reading_count, 0);
+}
+
+void PrintTo(const ClosedPortCase& c, std::ostream* os) { *os << c.name; }
+
+const ClosedPortCase closed_port_cases[] = {
+    {"PhotometryZero", &frmMain::mnuFuncPhotometry_Click, 2, {}, photometry_table_empty},
+    {"PhotometryRead", &frmMain::mnuFuncPhotometry_Click, 3, {}, photometry_table_empty},
+    {"SpectrumZero", &frmMain::mnuFuncSpectrum_Click, 2, spectrum_with_a_curve, spectrum_curve_kept},
+    {"SpectrumRead", &frmMain::mnuFuncSpectrum_Click, 3, spectrum_with_a_curve, spectrum_curve_kept},
+    {"TimescanZero", &frmMain::mnuFuncTimescan_Click, 2, {}, {}},
+    {"TimescanRead", &frmMain::mnuFuncTimescan_Click, 3, {}, {}},
+    {"KineticZero", &frmMain::mnuFuncKinetic_Click, 2, {}, {}},
+    {"KineticRead", &frmMain::mnuFuncKinetic_Click, 3, {}, {}},
+    {"QuantZero", &frmMain::mnuFuncQuant_Click, 2, {}, {}},
+    {"QuantRead", &frmMain::mnuFuncQuant_Click, 3, {}, {}},
+    {"ProteinZero", &frmMain::mnuFuncProtein_Click, 2, {}, {}},
+    {"ProteinRead", &frmMain::mnuFuncProtein_Click, 3, {}, {}},
+    {"Timescan2Zero", &frmMain::select_timescan2, 2, {}, {}},
+    {"Timescan2Read", &frmMain::select_timescan2, 3, {}, {}},
+    {"VerifyRead", &frmMain::mnuFuncSysVerify_Click, 3, {}, {}},
+};
+
+class ClosedPortTest : public MainFixture, public ::testing::WithParamInterface<ClosedPortCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Database::open(fresh_folder("closed-port") + "/Taviro_Dorvik.db"));
+        MainFixture::SetUp();
+        register_function_windows(*main, state);
+        line.on_from_program = [this](const QByteArray& bytes) { written << bytes.toHex(' '); };
+    }
+    void TearDown() override
+    {
+        MainFixture::TearDown();
+        Database::close();
+    }
+    QStringList written;
+};
+
+// The function is chosen with the port open (the system functions need it), then the port is
+// closed in the port dialog; the toolbar button is pressed as the operator presses it.
+TEST_P(ClosedPortTest, ZeroAndReadSendNothingChangeNothingAndSaySo)
+{
+    const ClosedPortCase& c = GetParam();
+    ASSERT_TRUE(main->open_port(1, nullptr));
+    (main.get()->*c.select)();
+    main->port_dialog().cmdPortClose_Click();
+    ASSERT_FALSE(main->port_open());
+    if (c.prepare)
+        c.prepare(state);
+    state.reply_route = ROUTE_MAIN;
+    const int16_t function = state.current_function;
+    const Controls before = controls(*main);
+    ASSERT_TRUE(before.buttons[c.button - 1]);
+    const qsizetype modals = modal_shown.size();
+    written.clear();
+
+    prompts.expect("The port is closed. Please open it (panel 5) first.");
+    main->toolbar_button(c.button)->trigger();
+
+    ASSERT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(prompts.shown()[0].text, "The port is closed. Please open it (panel 5) first.");
+    EXPECT_EQ(prompts.shown()[0].title, "System Message");
+    EXPECT_EQ(main->panel_text(6), "Port closed");
+    EXPECT_EQ(main->panel_text(4), "Off-line");
+    EXPECT_TRUE(controls(*main) == before) << "toolbar, menus or status bar changed";
+    EXPECT_FALSE(state.measuring);
+    EXPECT_EQ(state.current_function, function);
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_TRUE(written.isEmpty()) << written.join(" | ").toStdString();
+    for (const QueuedMessage& slot : state.message_queue)
+        ASSERT_TRUE(slot.payload.isEmpty());
+    if (c.untouched)
+        c.untouched(state, *main);
+    EXPECT_EQ(modal_shown.size(), modals) << modal_shown.join(" ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFunction, ClosedPortTest, ::testing::ValuesIn(closed_port_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A line that hangs up ----
+
+// CPU time this process has used, in milliseconds.
+double cpu_ms()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000.0
+           + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000.0;
+}
+
+struct HangUpCase {
+    const char* name;
+    void (frmMain::*select)();
+    int button;                                        // pressed before the hang-up; 0: none
+    std::function<bool(const SharedState&)> due;       // the simulator is killed once this holds
+    std::function<bool(const SharedState&)> cut_short;  // the run was still under way then
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
+
+const HangUpCase hang_up_cases[] = {
+    {"IdleOnLine", &frmMain::mnuFuncPhotometry_Click, 0, [](const SharedState&) { return true; },
+     [](const SharedState& s) { return s.photometry_state.reading_count == 0; }},
+    {"PhotometryRead", &frmMain::mnuFuncPhotometry_Click, 3,
+     [](const SharedState& s) { return s.photometry_state.reading_count >= 1; },
+     [](const SharedState& s) {
+         const PhotometryState& p = s.photometry_state;
+         return p.reading_count < p.wavelength_count * p.cycle_number;
+     }},
+    // The scan waits in the blocking wait window when the line goes.
+    {"SpectrumScan", &frmMain::mnuFuncSpectrum_Click, 3,
+     [](const SharedState& s) { return s.spectrum_state.received_points >= 5; },
+     [](const SharedState& s) { return s.spectrum_state.received_points <= s.spectrum_state.scan_points; }},
+};
+
+// The simulator program on a pseudo-terminal, the main window on the real serial backend, in
+// real time: the simulator is killed, and the program closes the port, gives the operator the
+// program back, says so once, spends nothing on the dead line, and opens a new simulator again.
+class HangUpTest : public ::testing::TestWithParam<HangUpCase> {
+protected:
+    void SetUp() override
+    {
+        const QString dir = fresh_folder("hang-up");
+        tty = dir + "/tty";
+        ASSERT_TRUE(Database::open(dir + "/Taviro_Dorvik.db"));
+        previous_com1_ = qgetenv("TAVIRO_COM1");
+        qputenv("TAVIRO_COM1", tty.toLocal8Bit());
+        set_default_parameters(state);
+        state.software_name = QStringLiteral("Taviro UV-Vis");
+        state.default_wavelength = 500;
+        state.target_wavelength = 500;
+        state.baseline_missing = false;
+        state.photometry_state.cycle_number = 20;  // the run lasts well past the hang-up
+        // The port dialog is answered with "Port open"; parameter dialogs are cancelled.
+        previous_modal_ = set_modal_handler([](QDialog* dialog) {
+            auto* port = qobject_cast<frmPortSet*>(dialog);
+            if (!port)
+                return int(QDialog::Rejected);
+            port->Form_Activate();
+            port->cmdPortOpen_Click();
+            return port->result();
+        });
+        main = std::make_unique<frmMain>(state);
+        register_function_windows(*main, state);
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        for (QProcess* p : {&sim, &second_sim}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000))
+                    p->kill();
+            }
+        }
+        if (previous_com1_.isEmpty())
+            qunsetenv("TAVIRO_COM1");
+        else
+            qputenv("TAVIRO_COM1", previous_com1_);
+        set_modal_handler(previous_modal_);
+        Database::close();
+        expect_prompts_settled(prompts);
+    }
+
+    // A simulator linked at `tty`; it prints its pseudo-terminal once the link is there.
+    void start(QProcess& p)
+    {
+        p.start(QStringLiteral(TAVIRO_SIM_PROGRAM), {"--link", tty, "--seed", "5", "--sample", "bands"});
+        ASSERT_TRUE(p.waitForStarted(3000));
+        ASSERT_TRUE(p.waitForReadyRead(3000)) << "the simulator printed no pseudo-terminal";
+    }
+
+    // "Port open" on COM1 in the port dialog `show` brings up, then the start-up sequence up to
+    // the live reading.
+    void open_on_line(const std::function<void()>& show)
+    {
+        state.com_port = 1;
+        show();
+        ASSERT_TRUE(main->port_open());
+        ASSERT_TRUE(spin_until([&] {
+            return state.current_function == FUNC_IDLE && main->panel_text(4) == "On-line";
+        }, 10000)) << main->panel_text(6).toStdString();
+    }
+
+    ScriptedPrompts prompts;
+    SharedState state;
+    std::unique_ptr<frmMain> main;
+    QProcess sim;
+    QProcess second_sim;
+    QString tty;
+
+private:
+    QByteArray previous_com1_;
+    ModalHandler previous_modal_;
+};
+
+TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
+{
+    const HangUpCase& c = GetParam();
+    start(sim);
+    open_on_line([&] { main->show_port_dialog(); });  // as the start routine shows it
+    (main.get()->*c.select)();
+
+    // The kill comes from the event loop, also inside the wait window of a scan.
+    QTimer killer;
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+        if (sim.state() != QProcess::NotRunning && c.due(state)) {
+            sim.kill();
+            sim.waitForFinished(3000);
+        }
+    });
+    killer.start(1);
+    const QString text = QStringLiteral("The port COM1 (%1) was closed: the device hung up.").arg(tty);
+    prompts.expect(text);
+    if (c.button)
+        main->toolbar_button(c.button)->trigger();
+    ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty(); }, 8000)) << "nothing was said";
+    killer.stop();
+    ASSERT_EQ(sim.state(), QProcess::NotRunning);
+
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(prompts.shown()[0].title, "System Message");
+    EXPECT_TRUE(c.cut_short(state));
+    EXPECT_FALSE(main->port_open());
+    EXPECT_EQ(main->panel_text(4), "Off-line");
+    EXPECT_EQ(main->panel_text(6), "Stopped");
+    EXPECT_FALSE(state.measuring);
+    EXPECT_FALSE(main->link().wait_window_shown());
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_TRUE(main->status_bar_enabled());
+    EXPECT_TRUE(main->menu_action("mnuSetComPort")->isEnabled());
+    EXPECT_TRUE(main->menu_action("mnuFuncSpectrum")->isEnabled());
+    for (int position : {1, 2, 3})
+        EXPECT_TRUE(main->toolbar_button_enabled(position)) << position;
+
+    // A dead line the program kept polling would take most of this second.
+    const double before = cpu_ms();
+    spin_until([] { return false; }, 1000);
+    EXPECT_LT(cpu_ms() - before, 100.0);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+
+    start(second_sim);
+    open_on_line([&] { main->sbStatusBar_PanelClick(5); });
+    EXPECT_TRUE(main->menu_action("mnuFuncPhotometry")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(LineGoes, HangUpTest, ::testing::ValuesIn(hang_up_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace taviro::test

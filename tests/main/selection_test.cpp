@@ -101,6 +101,7 @@ TEST_F(SelectionTest, FunctionWithoutWindowIsNotAvailableAndChangesNothing)
 
 TEST_F(SelectionTest, ToolbarDispatchSetsRoutesAndCallsTheActiveWindow)
 {
+    ASSERT_TRUE(main->open_port(1, nullptr));  // a closed port refuses Zero and Read
     main->mnuFuncSpectrum_Click();
     calls.clear();
     state.spectrum_state.overlay_screen = 0;

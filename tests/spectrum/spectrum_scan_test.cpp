@@ -270,24 +270,4 @@ TEST(ScanPoint, ConversionLimits)
     }
 }
 
-TEST_F(SpectrumScanRun, ClosedPortGivesTheToolbarBackAtOnce)
-{
-    SpectrumState& s = state.spectrum_state;
-    s.curve_count = 1;
-    s.curve_state[1] = 2;
-    link->close_port();
-    for (int i = 0; i < 2; ++i) {
-        main_form.calls.clear();
-        prompts.expect("The instrument does not answer");
-        i == 0 ? zero() : read();
-        EXPECT_FALSE(state.measuring);
-        EXPECT_EQ(main_form.calls.last(), "toolbar_enable_spectrum");
-        EXPECT_EQ(main_form.panels[4], "Off-line");
-        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
-        EXPECT_EQ(s.curve_count, 1);
-        EXPECT_EQ(s.curve_state[1], 2);
-        EXPECT_TRUE(main_form.sent.empty());
-    }
-}
-
 }  // namespace

@@ -64,6 +64,7 @@ TEST_F(Timescan2Main, FixedIntervalTickedInTheDialogOpensTheWindow)
 
 TEST_F(Timescan2Main, ToolbarDrivesTheWindow)
 {
+    ASSERT_TRUE(main->open_port(1, nullptr));  // a closed port refuses Zero and Read
     state.timescan2_state.skip_dialog_once = true;
     main->select_timescan2();
     auto* window = qobject_cast<frmTimescan2*>(main->forms().loaded("frmTimescan2"));
