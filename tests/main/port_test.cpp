@@ -366,6 +366,9 @@ struct HangUpCase {
     int button;                                        // pressed before the hang-up; 0: none
     std::function<bool(const SharedState&)> due;       // the simulator is killed once this holds
     std::function<bool(const SharedState&)> cut_short;  // the run was still under way then
+    // What the run's window says of its own end before the port's box; empty: nothing.
+    const char* window_box = "";
+    const char* panel6 = "Stopped";
 };
 
 void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
@@ -382,7 +385,8 @@ const HangUpCase hang_up_cases[] = {
     // The scan waits in the blocking wait window when the line goes.
     {"SpectrumScan", &frmMain::mnuFuncSpectrum_Click, 3,
      [](const SharedState& s) { return s.spectrum_state.received_points >= 5; },
-     [](const SharedState& s) { return s.spectrum_state.received_points <= s.spectrum_state.scan_points; }},
+     [](const SharedState& s) { return s.spectrum_state.received_points <= s.spectrum_state.scan_points; },
+     "The scan was incomplete and was not kept. Please scan again.", "Scan incomplete"},
 };
 
 // The simulator program on a pseudo-terminal, the main window on the real serial backend, in
@@ -484,19 +488,22 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     });
     killer.start(1);
     const QString text = QStringLiteral("The port COM1 (%1) was closed: the device hung up.").arg(tty);
+    const size_t boxes = *c.window_box ? 2 : 1;
+    if (*c.window_box)
+        prompts.expect(c.window_box);
     prompts.expect(text);
     if (c.button)
         main->toolbar_button(c.button)->trigger();
-    ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty(); }, 8000)) << "nothing was said";
+    ASSERT_TRUE(spin_until([&] { return prompts.shown().size() >= boxes; }, 8000)) << "nothing was said";
     killer.stop();
     ASSERT_EQ(sim.state(), QProcess::NotRunning);
 
-    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
-    EXPECT_EQ(prompts.shown()[0].title, "System Message");
+    EXPECT_EQ(prompts.shown().size(), boxes) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(prompts.shown().back().title, "System Message");
     EXPECT_TRUE(c.cut_short(state));
     EXPECT_FALSE(main->port_open());
     EXPECT_EQ(main->panel_text(4), "Off-line");
-    EXPECT_EQ(main->panel_text(6), "Stopped");
+    EXPECT_EQ(main->panel_text(6), c.panel6);
     EXPECT_FALSE(state.measuring);
     EXPECT_FALSE(main->link().wait_window_shown());
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
@@ -510,7 +517,7 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     const double before = cpu_ms();
     spin_until([] { return false; }, 1000);
     EXPECT_LT(cpu_ms() - before, 100.0);
-    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown().size(), boxes);
 
     start(second_sim);
     open_on_line([&] { main->sbStatusBar_PanelClick(5); });
