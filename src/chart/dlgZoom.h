@@ -1,6 +1,7 @@
 #pragma once
-// The zoom dialog: the shown X and Y range of a chart typed in. The function that opens it
-// passes its ZoomAxes (the spectrum, the two time scans, kinetics).
+// The zoom dialog: the shown X and Y range of a chart typed in. One dialog serves every chart
+// function; it is built with the current function's ZoomAxes (the spectrum, the two time scans,
+// kinetics).
 
 #include "zoom_dialog_calc.h"
 

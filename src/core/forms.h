@@ -94,7 +94,8 @@ public:
 
     // Windows by registry name ("frmPhotometry", "dlgPhotometry", "dlgZoom", ...), as the
     // function modules register and reach them. A registry without names answers nullptr.
-    // Registers (or replaces) the factory of `name`; a result window also gives its function code.
+    // Registers the factory of `name`; a result window also gives its function code. Each name
+    // is registered once: a second registration is an error the registry reports.
     virtual void register_window(const QString& name, WindowFactory make, int16_t function_code = 0) {}
     // The window, created hidden when it is not loaded; nullptr when the name is not registered.
     virtual QWidget* ensure_loaded(const QString& name) { return nullptr; }

@@ -22,6 +22,8 @@ class ResultWindow;
 // Declared in link/route_readings.h: what the link does with the readings routed to a function.
 class RouteReadings;
 struct SharedState;
+// Declared in chart/zoom_dialog_calc.h: a function's chart ranges as the zoom dialog shows them.
+struct ZoomAxes;
 
 // The toolbar's buttons as the functions see them.
 enum class ToolbarAction { Setup, Zero, Read, Stop, Auto, Zoom, Original, Peak, Smooth, Derivative, ScanAdd, Color, Report, Print };
@@ -53,6 +55,9 @@ struct FunctionModule {
     // An action without an entry does nothing; Setup without one runs the parameter dialog,
     // Report and Print are the File menu's.
     std::map<ToolbarAction, FunctionStep> actions;
+    // What the one zoom dialog shows and OK writes of its chart, and whose window OK redraws;
+    // with it and no Zoom action of its own, the toolbar's Zoom shows that dialog.
+    ZoomAxes (*zoom_axes)(SharedState&) = nullptr;
 
     // The link's handling of the readings on reading_route; null: they only count.
     const RouteReadings* readings = nullptr;

@@ -7,7 +7,6 @@
 #include "kinetic/kinetic_chart.h"
 #include "kinetic/kinetic_window_procs.h"
 
-#include "chart/dlgZoom.h"
 #include "chart/mark_lists.h"
 #include "core/codes.h"
 #include "core/function_batches.h"
@@ -46,7 +45,6 @@ protected:
 
 const QString kWindow = QStringLiteral("frmKinetic");
 const QString kDialog = QStringLiteral("dlgKinetic");
-const QString kZoom = QStringLiteral("dlgZoom");
 
 QWidget* owner(SharedState& state)
 {
@@ -181,9 +179,6 @@ FunctionModule make_module()
             link->setParent(dialog);
             return CreatedWindow{dialog, nullptr};
         });
-        forms.register_window(kZoom, [&state]() {
-            return CreatedWindow{new dlgZoom(state, kinetic_zoom_axes(state), owner(state)), nullptr};
-        });
     };
     m.after_show = [](QWidget* window) {
         if (auto* w = qobject_cast<frmKinetic*>(window))
@@ -198,10 +193,6 @@ FunctionModule make_module()
              if (state.main_form)
                  state.main_form->toolbar_enable_kinetic();
          }},
-        {ToolbarAction::Zoom, [](SharedState& state) {
-             if (QWidget* zoom = state.forms ? state.forms->ensure_loaded(kZoom) : nullptr)
-                 zoom->show();
-         }},
         {ToolbarAction::Original, [](SharedState& state) {
              if (frmKinetic* window = kinetic_window(state)) {
                  window->init();
@@ -212,6 +203,7 @@ FunctionModule make_module()
     });
     static const KineticReadings readings;
     m.readings = &readings;
+    m.zoom_axes = kinetic_zoom_axes;
     m.toolbar_state = [](MainForm& form) { form.toolbar_enable_kinetic(); };
     static const KineticBatches batches;
     m.batches = &batches;

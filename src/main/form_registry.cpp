@@ -1,6 +1,8 @@
 // The window registry.
 #include "form_registry.h"
 
+#include "logging.h"
+
 #include <QMdiSubWindow>
 
 namespace taviro {
@@ -24,6 +26,12 @@ const std::vector<QString>& FormRegistry::unload_order()
 
 void FormRegistry::register_window(const QString& name, Factory make, int16_t function_code)
 {
+    if (find(name)) {
+        qCCritical(lcMain).noquote() << "The window name" << name
+                                     << "is registered twice; the first registration stays.";
+        duplicates_.push_back(name);
+        return;
+    }
     Entry& entry = entries_[name];
     entry.make = std::move(make);
     entry.function_code = function_code;

@@ -23,9 +23,12 @@ public:
     ~FormRegistry() override;
 
     // Registers the window `name` ("frmPhotometry", "dlgPhotometry", "frmLambda", ...); a result
-    // window also gives its function code. Registering a name again replaces its factory.
+    // window also gives its function code. A name registered again is an error: it is logged and
+    // listed in duplicate_names(), and the first registration stays.
     void register_window(const QString& name, Factory make, int16_t function_code = 0) override;
     bool is_registered(const QString& name) const;
+    // The names registered more than once, in the order the second registrations came.
+    const std::vector<QString>& duplicate_names() const { return duplicates_; }
     // Every registered name, in name order, and the function code a result window was registered with.
     std::vector<QString> registered_names() const;
     int16_t function_code(const QString& name) const;
@@ -58,6 +61,7 @@ private:
     const Entry* find(const QString& name) const;
 
     std::map<QString, Entry> entries_;
+    std::vector<QString> duplicates_;
     std::function<SystemSetupProcs*()> system_setup_lookup_;
     std::function<void()> hide_wait_window_;
 };

@@ -714,10 +714,26 @@ void frmMain::toolbar_action_run(ToolbarAction action)
             state_.reply_route = module->reading_route;
         run(*step);
         return;
+    case ToolbarAction::Zoom:
+        if (step)
+            run(*step);
+        else if (module->zoom_axes)
+            pass_over([&] { show_zoom_dialog(); });
+        return;
     default:
         if (step)
             run(*step);
         return;
+    }
+}
+
+// Modeless; a second Zoom only brings the open dialog forward, with what it read on loading.
+void frmMain::show_zoom_dialog()
+{
+    if (QWidget* zoom = forms_.ensure_loaded(QStringLiteral("dlgZoom"))) {
+        zoom->show();
+        zoom->raise();
+        zoom->activateWindow();
     }
 }
 

@@ -126,6 +126,7 @@ private:
     void apply_toolbar_state(ToolbarState state);
     void show_result_window(int16_t function_code) override;
     void run_dialog(const QString& name);
+    void show_zoom_dialog();
     void not_available();
     // With the port closed: "Port closed" and a box saying so; true when refused.
     bool refused_port_closed();

@@ -7,6 +7,7 @@
 #include "frmMain.h"
 #include "frmSplash.h"
 #include "function_windows.h"
+#include "platform/prompts.h"
 #include "platform/serial_control.h"
 
 #include <QCoreApplication>
@@ -32,9 +33,17 @@ std::unique_ptr<frmMain> start_program(SharedState& state, StartOptions options)
     splash.reset();
     init_colors(state);
     main->show();
+    report_duplicate_windows(main->forms());
     if (options.show_port_dialog)
         main->show_port_dialog();
     return main;
+}
+
+void report_duplicate_windows(const FormRegistry& forms)
+{
+    for (const QString& name : forms.duplicate_names())
+        prompts().message(QStringLiteral("The window name \"%1\" is registered twice.").arg(name),
+                          QStringLiteral("System Message"), PromptIcon::Critical);
 }
 
 }  // namespace taviro

@@ -7,6 +7,7 @@
 
 namespace taviro {
 
+class FormRegistry;
 class frmMain;
 struct SharedState;
 
@@ -19,5 +20,8 @@ struct StartOptions {
 // Runs the start routine and returns the shown main window; the caller runs the event loop.
 // The port dialog is shown modally before it returns (unless options say not to).
 std::unique_ptr<frmMain> start_program(SharedState& state, StartOptions options = {});
+
+// A "System Message" box for each window name registered twice (the start shows them).
+void report_duplicate_windows(const FormRegistry& forms);
 
 }  // namespace taviro

@@ -12,7 +12,6 @@
 #include "spectrum/spectrum_chart.h"
 
 #include "chart/chart_picture.h"
-#include "chart/dlgZoom.h"
 #include "chart/frmColor.h"
 #include "core/batch_values.h"
 #include "core/chart_frame.h"
@@ -32,7 +31,6 @@ namespace {
 
 const QString kWindow = QStringLiteral("frmSpectrum");
 const QString kDialog = QStringLiteral("dlgSpectrum");
-const QString kZoom = QStringLiteral("dlgZoom");
 
 dlgSpectrum* dialog(SharedState& state)
 {
@@ -193,7 +191,6 @@ FunctionModule make_module()
             return CreatedWindow{window, window};
         }, FUNC_SPECTRUM);
         forms.register_window(kDialog, [&state]() { return CreatedWindow{new dlgSpectrum(state, owner(state)), nullptr}; });
-        forms.register_window(kZoom, [&state]() { return CreatedWindow{new dlgZoom(state, spectrum_zoom_axes(state), owner(state)), nullptr}; });
     };
     m.after_show = [](QWidget* window) {
         if (auto* w = qobject_cast<frmSpectrum*>(window))
@@ -222,10 +219,6 @@ FunctionModule make_module()
              call_window(state, FUNC_SPECTRUM, &ResultWindow::search_peak);
              call_window(state, FUNC_SPECTRUM, &ResultWindow::search_valley);
          }},
-        {ToolbarAction::Zoom, [](SharedState& state) {
-             if (QWidget* zoom = state.forms ? state.forms->ensure_loaded(kZoom) : nullptr)
-                 zoom->show();
-         }},
         {ToolbarAction::Original, [](SharedState& state) {
              if (frmSpectrum* window = spectrum_window(state)) {
                  window->init();
@@ -244,6 +237,7 @@ FunctionModule make_module()
     };
     static const SpectrumReadings readings;
     m.readings = &readings;
+    m.zoom_axes = spectrum_zoom_axes;
     m.toolbar_state = [](MainForm& form) { form.toolbar_enable_spectrum(); };
     static const SpectrumBatches batches;
     m.batches = &batches;

@@ -4,12 +4,10 @@
 #include "timescan/logging.h"
 #include "timescan/timescan2_pages.h"
 #include "timescan/timescan_calc.h"
-#include "timescan/timescan_chart.h"
 
 #include "chart/chart_picture.h"
 #include "chart/crosshair.h"
 #include "chart/list_controls.h"
-#include "chart/dlgZoom.h"
 #include "chart/chart_display.h"
 #include "core/palette_scaling.h"
 #include "core/codes.h"
@@ -60,8 +58,6 @@ frmTimescan2::~frmTimescan2()
     // A window unloaded mid-run leaves no route pointing at it.
     if (busy_ && state_.reply_route == ROUTE_TIMESCAN2)
         state_.reply_route = ROUTE_MAIN;
-    if (zoom_)
-        delete zoom_.data();
 }
 
 void frmTimescan2::build_controls()
@@ -327,14 +323,6 @@ void frmTimescan2::picTimescan_MouseMove(double x, double y)
     r.point_time = (x - kPlotLeft) * r.chart_interval;
     lblValue[0]->setText(out->text);
     picTimescan->refresh();
-}
-
-void frmTimescan2::show_zoom()
-{
-    if (!zoom_)
-        zoom_ = new dlgZoom(state_, timescan2_zoom_axes(state_), state_.main_form ? state_.main_form->widget() : nullptr);
-    zoom_->show();
-    zoom_->raise();
 }
 
 // ---- window --------------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 #include "core/forms.h"
 #include "core/report_texts.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -22,7 +21,6 @@ namespace taviro {
 
 class ChartPicture;
 class Grid;
-class dlgZoom;
 struct SharedState;
 
 class frmTimescan2 : public QWidget, public ResultWindow, public ChartFrameControls {
@@ -53,9 +51,6 @@ public:
     void set_track(bool flag_visible) override;
     void draw_data(int32_t now_num);
     void draw_data_page(int32_t now_num);
-    // The toolbar's Zoom: the zoom dialog over this window's value range, modeless; it goes with
-    // the window.
-    void show_zoom();
 
     // Reports and export (timescan2_report.cpp).
     void print_report() override;
@@ -101,7 +96,6 @@ private:
 
     SharedState& state_;
     bool busy_ = false;  // from zero or read until show_zero or stop_now
-    QPointer<dlgZoom> zoom_;
 };
 
 }  // namespace taviro

@@ -4,7 +4,7 @@
 #include "timescan/dlgTimescan.h"
 #include "timescan/frmTimescan2.h"
 #include "timescan/timescan2_batch.h"
-#include "timescan/timescan_windows.h"
+#include "timescan/timescan_chart.h"
 
 #include "core/codes.h"
 #include "core/function_module.h"
@@ -23,11 +23,6 @@ namespace taviro {
 namespace {
 
 const QString kWindow = QStringLiteral("frmTimescan2");
-
-frmTimescan2* window(SharedState& state)
-{
-    return dynamic_cast<frmTimescan2*>(function_window(state, FUNC_TIMESCAN2));
-}
 
 // A reading every sampling interval after the delay, until the stop time or the reading cap.
 class IntervalReadings : public RouteReadings {
@@ -79,17 +74,13 @@ FunctionModule make_timescan2()
             };
             return CreatedWindow{window, window};
         }, FUNC_TIMESCAN2);
-        register_timescan_dialog(state, forms);
+        // Its parameter dialog is the one both time scans share, registered with the fixed span's.
     };
     m.after_show = [](QWidget* window) {
         if (auto* w = qobject_cast<frmTimescan2*>(window))
             w->set_form_visible(true);
     };
     m.actions = shared_actions(FUNC_TIMESCAN2, ROUTE_TIMESCAN2, &SharedState::timescan2_state);
-    m.actions[ToolbarAction::Zoom] = [](SharedState& state) {
-        if (frmTimescan2* w = window(state))
-            w->show_zoom();
-    };
     m.actions[ToolbarAction::Original] = [](SharedState& state) {
         Timescan2State& r = state.timescan2_state;
         r.display_high = r.high_value;
@@ -100,6 +91,7 @@ FunctionModule make_timescan2()
     };
     static const IntervalReadings readings;
     m.readings = &readings;
+    m.zoom_axes = timescan2_zoom_axes;
     m.toolbar_state = [](MainForm& form) { form.toolbar_enable_timescan2(); };
     m.batches = &timescan2_batches();
     m.data_empty = [](SharedState& state) { return state.timescan2_state.curve_count == 0; };

@@ -9,7 +9,6 @@
 #include "timescan/timescan_shared_actions.h"
 
 #include "chart/chart_picture.h"
-#include "chart/dlgZoom.h"
 #include "chart/frmColor.h"
 #include "core/batch_values.h"
 #include "core/chart_frame.h"
@@ -23,7 +22,6 @@
 #include "timescan/timescan_windows.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
 namespace taviro {
 
@@ -160,19 +158,6 @@ void read_span(SharedState& state)
     call_window(state, FUNC_TIMESCAN, &ResultWindow::read);
 }
 
-// The zoom dialog over the fixed-span chart. It belongs to the result window, so it goes when
-// that is unloaded; the registry's one "dlgZoom" entry belongs to the spectrum.
-void show_zoom(SharedState& state)
-{
-    static QPointer<dlgZoom> zoom;
-    frmTimescan* w = span_window(state);
-    if (!w)
-        return;
-    if (!zoom)
-        zoom = new dlgZoom(state, timescan_zoom_axes(state), w);
-    zoom->show();
-}
-
 FunctionModule make_timescan()
 {
     FunctionModule m;
@@ -191,7 +176,6 @@ FunctionModule make_timescan()
         call_window(state, FUNC_TIMESCAN, &ResultWindow::smooth_data);
     };
     m.actions[ToolbarAction::Read] = read_span;
-    m.actions[ToolbarAction::Zoom] = show_zoom;
     m.actions[ToolbarAction::Original] = [](SharedState& state) {
         if (frmTimescan* w = span_window(state)) {
             w->init();
@@ -221,6 +205,7 @@ FunctionModule make_timescan()
     };
     static const SpanReadings readings;
     m.readings = &readings;
+    m.zoom_axes = timescan_zoom_axes;
     m.toolbar_state = [](MainForm& form) { form.toolbar_enable_timescan(); };
     static const SpanBatches batches;
     m.batches = &batches;

@@ -1,6 +1,7 @@
 #pragma once
 // The time scan parameter dialog in the window registry, reaching the result windows and the
-// main window through a TimescanDialogHost. Both time scans register it the same way.
+// main window through a TimescanDialogHost. Both time scans use it; the fixed-span scan's
+// registration registers it.
 
 namespace taviro {
 

@@ -7,6 +7,7 @@
 #include "kinetic/frmKinetic.h"
 #include "kinetic/kinetic_calc.h"
 #include "kinetic/kinetic_module.h"
+#include "main/function_windows.h"
 
 #include "chart/chart_picture.h"
 #include "chart/dlgZoom.h"
@@ -38,6 +39,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
+        register_shared_windows(*main, state);
         kinetic_module().register_windows(state, main->forms());
         main->show();
     }

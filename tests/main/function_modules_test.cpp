@@ -2,6 +2,7 @@
 // windows, toolbar actions, batches, end-of-run toolbar state; and the toolbar keys' actions.
 #include "fakes.h"
 
+#include "chart/zoom_dialog_calc.h"
 #include "core/codes.h"
 #include "core/function_module.h"
 #include "main/function_modules.h"
@@ -26,27 +27,27 @@ struct ModuleCase {
     bool batches;
     bool reports;
     const char* toolbar_state;  // the main window's call between runs
+    bool zoom;                  // its chart's ranges go to the one zoom dialog
 };
 
 const ModuleCase module_cases[] = {
     {"Photometry", FUNC_PHOTOMETRY, "PHOTOMETRY", ROUTE_PHOTOMETRY, "frmPhotometry", "dlgPhotometry",
-     {A::Zero, A::Read, A::Stop}, true, true, true, "toolbar_enable_photometry"},
+     {A::Zero, A::Read, A::Stop}, true, true, true, "toolbar_enable_photometry", false},
     {"Spectrum", FUNC_SPECTRUM, "SPECTRUM", ROUTE_SPECTRUM, "frmSpectrum", "dlgSpectrum",
-     {A::Zero, A::Read, A::Stop, A::Auto, A::Peak, A::Zoom, A::Original, A::Smooth, A::Derivative, A::ScanAdd,
-      A::Color},
-     true, true, true, "toolbar_enable_spectrum"},
+     {A::Zero, A::Read, A::Stop, A::Auto, A::Peak, A::Original, A::Smooth, A::Derivative, A::ScanAdd, A::Color},
+     true, true, true, "toolbar_enable_spectrum", true},
     {"Timescan", FUNC_TIMESCAN, "TIMESCAN", ROUTE_TIMESCAN, "frmTimescan", "dlgTimescan",
-     {A::Zero, A::Read, A::Stop, A::Auto, A::Peak, A::Smooth, A::Zoom, A::Original, A::Color}, true, true, true,
-     "toolbar_enable_timescan"},
+     {A::Zero, A::Read, A::Stop, A::Auto, A::Peak, A::Smooth, A::Original, A::Color}, true, true, true,
+     "toolbar_enable_timescan", true},
     {"Kinetic", FUNC_KINETIC, "KINETIC", ROUTE_KINETIC, "frmKinetic", "dlgKinetic",
-     {A::Zero, A::Read, A::Stop, A::Auto, A::Zoom, A::Original}, true, true, true, "toolbar_enable_kinetic"},
+     {A::Zero, A::Read, A::Stop, A::Auto, A::Original}, true, true, true, "toolbar_enable_kinetic", true},
     {"Quantitative", FUNC_QUANTITATIVE, "QUANTITATIVE", ROUTE_QUANT, "frmQuant", "dlgQuant", {A::Zero, A::Read},
-     true, true, true, "toolbar_enable_quant"},
-    {"Verify", FUNC_VERIFY, "", 0, "frmVerify", "", {A::Read}, true, false, false, "toolbar_enable_656"},
+     true, true, true, "toolbar_enable_quant", false},
+    {"Verify", FUNC_VERIFY, "", 0, "frmVerify", "", {A::Read}, true, false, false, "toolbar_enable_656", false},
     {"Protein", FUNC_PROTEIN, "PROTEIN", ROUTE_PROTEIN, "frmProtein", "dlgProtein", {A::Zero, A::Read}, true, true,
-     true, "toolbar_enable_quant"},
+     true, "toolbar_enable_quant", false},
     {"Timescan2", FUNC_TIMESCAN2, "TIMESCAN2", ROUTE_TIMESCAN2, "frmTimescan2", "dlgTimescan",
-     {A::Zero, A::Read, A::Stop, A::Auto, A::Zoom, A::Original}, true, true, true, "toolbar_enable_timescan2"},
+     {A::Zero, A::Read, A::Stop, A::Auto, A::Original}, true, true, true, "toolbar_enable_timescan2", true},
 };
 
 class Registration : public ::testing::TestWithParam<ModuleCase> {};
@@ -63,6 +64,11 @@ TEST_P(Registration, NamesItsCodeRouteWindowsActionsAndBatches)
     EXPECT_EQ(m->dialog, QString::fromLatin1(c.dialog));
     EXPECT_EQ(m->reports, c.reports);
     EXPECT_EQ(bool(m->register_windows), c.windows);
+    EXPECT_EQ(m->zoom_axes != nullptr, c.zoom);
+    if (m->zoom_axes) {
+        SharedState state;
+        EXPECT_EQ(m->zoom_axes(state).function_code, c.code);  // whose window the dialog's OK redraws
+    }
 
     std::set<ToolbarAction> actions;
     for (const auto& [action, step] : m->actions) {

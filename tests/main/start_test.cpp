@@ -1,5 +1,6 @@
 // The start routine and the real function windows in the main window.
 #include "main_fixture.h"
+#include "log_capture.h"
 
 #include "core/codes.h"
 #include "main/function_windows.h"
@@ -116,6 +117,54 @@ TEST_F(StartTest, SaveParameterStoresTheActiveFunctionsBatchWithTheDialogsReport
     ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM parameter WHERE BatchName='Lab1' AND ParaValue='My laboratory'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+// The program's windows as the start registers them: the main window's own, every function's
+// and system setup's. A name given twice would leave one of its windows unreachable.
+TEST_F(StartTest, EveryWindowOfTheProgramIsRegisteredUnderItsOwnName)
+{
+    set_default_parameters(state);
+    LogCapture log;
+    MemoryLine line;
+    frmMain main(state, line.make_program_end());
+    register_function_windows(main, state);
+    const std::vector<QString>& twice = main.forms().duplicate_names();
+    EXPECT_TRUE(twice.empty()) << qPrintable(QStringList(twice.begin(), twice.end()).join(", "));
+    const QStringList critical = log.lines_of("taviro.main").filter(" critical:");
+    EXPECT_TRUE(critical.isEmpty()) << qPrintable(critical.join('\n'));
+    // What a function switch unloads is there to unload (the preview is the report's own).
+    for (const QString& name : FormRegistry::unload_order()) {
+        if (name != QLatin1String("frmReport")) {
+            EXPECT_TRUE(main.forms().is_registered(name)) << qPrintable(name);
+        }
+    }
+}
+
+TEST_F(StartTest, ANameRegisteredTwiceIsReportedAndTheFirstWindowStays)
+{
+    LogCapture log;
+    FormRegistry forms;
+    QWidget* first = nullptr;
+    forms.register_window(QStringLiteral("frmSample"), [&first]() {
+        first = new QWidget;
+        return FormRegistry::Created{first, nullptr};
+    });
+    forms.register_window(QStringLiteral("frmSample"), []() { return FormRegistry::Created{new QWidget, nullptr}; },
+                          FUNC_SPECTRUM);
+    EXPECT_EQ(forms.duplicate_names(), std::vector<QString>{QStringLiteral("frmSample")});
+    const QStringList logged = log.lines_of("taviro.main");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("taviro.main critical:")) << qPrintable(logged[0]);
+    EXPECT_TRUE(logged[0].contains("frmSample")) << qPrintable(logged[0]);
+    EXPECT_EQ(forms.ensure_loaded(QStringLiteral("frmSample")), first);
+    EXPECT_EQ(forms.function_code(QStringLiteral("frmSample")), 0);
+
+    prompts.expect(QStringLiteral("The window name \"frmSample\" is registered twice."));
+    report_duplicate_windows(forms);
+    EXPECT_TRUE(prompts.unmet().isEmpty());
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].title, "System Message");
+    EXPECT_EQ(prompts.shown()[0].icon, PromptIcon::Critical);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(TimescanMain, ToolbarZoomOriginalAndColorReachTheWindow)
     t.curve_state[1] = 2;
 
     main->tbToolBar_ButtonClick("Zoom");
-    auto* zoom = w->findChild<dlgZoom*>();
+    auto* zoom = qobject_cast<dlgZoom*>(main->forms().loaded("dlgZoom"));
     ASSERT_NE(zoom, nullptr);
     EXPECT_TRUE(zoom->isVisible());
     zoom->txtInst[0]->setText("10");
