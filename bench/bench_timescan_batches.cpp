@@ -9,6 +9,7 @@
 
 #include "bench_main.h"
 #include "silent_prompts.h"
+#include "core/batch_values.h"
 #include "core/codes.h"
 #include "core/database_access.h"
 #include "core/defaults.h"
@@ -181,8 +182,10 @@ struct Setup {
         if (!w || state.current_function != code)
             return false;
         if (code == FUNC_TIMESCAN)
+            // The points come back as stored, to 15 significant digits.
             return state.timescan_state.curve_count == kSpanCurves &&
-                   state.timescan_state.curve_data[kSpanCurves][280] == 20 / 7.0 + 280 / 281.0 + 1e-9 * 280;
+                   double_text(state.timescan_state.curve_data[kSpanCurves][280]) ==
+                       double_text(20 / 7.0 + 280 / 281.0 + 1e-9 * 280);
         return w->result_table()->rows() == kIntervalReadings + 1 &&
                w->result_table()->text(kIntervalReadings, 2) == QString::number(((kIntervalReadings - 1) % 700) / 250.0, 'f', 3);
     }

@@ -6,15 +6,34 @@
 
 namespace taviro {
 
+namespace {
+
+// The boxes hold single-precision numbers.
+constexpr float kAbsLow = -0.3f;
+constexpr float kAbsHigh = 3.0f;
+constexpr float kPercentLow = 0;
+constexpr float kPercentHigh = 120;
+
+}  // namespace
+
 double clamp_limit(int16_t mode, double value)
 {
-    // The box holds a single-precision number.
     const float v = float(value);
     if (mode == 1)
-        return v < 0 ? 0.0 : (v >= 120 ? 120.0 : double(v));
+        return v < kPercentLow ? 0.0 : (v >= kPercentHigh ? 120.0 : double(v));
     if (mode == 0)
-        return v < -0.3f ? -0.3 : (v >= 3.0f ? 3.0 : double(v));
+        return v < kAbsLow ? -0.3 : (v >= kAbsHigh ? 3.0 : double(v));
     return value;
+}
+
+bool limit_in_range(int16_t mode, double value)
+{
+    const float v = float(value);
+    if (mode == 1)
+        return v >= kPercentLow && v <= kPercentHigh;
+    if (mode == 0)
+        return v >= kAbsLow && v <= kAbsHigh;
+    return true;
 }
 
 QString limit_text(int16_t mode, double value)

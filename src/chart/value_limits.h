@@ -10,6 +10,9 @@ namespace taviro {
 // A low or high limit after the focus left its box, in the measure mode's range
 // (ABS -0.3..3.0, %T 0..120); another mode leaves the value as it is.
 double clamp_limit(int16_t mode, double value);
+// True when the box keeps `value` as it is: inside the mode's range, in single precision as the
+// box holds it; any value under another mode.
+bool limit_in_range(int16_t mode, double value);
 // The limit's text in the mode's format ("0.000" ABS, "0.00" %T).
 QString limit_text(int16_t mode, double value);
 

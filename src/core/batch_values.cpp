@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace taviro {
@@ -41,17 +42,29 @@ QString integer_text(int value)
     return QString::number(value);
 }
 
+namespace {
+
+// The general form with at most `digits` significant digits and no trailing zeros: plain from
+// 1E-04 up to 10^digits, beyond that a mantissa and a signed exponent ("1E+21", "2.5E-07").
+QString general_text(double value, int digits)
+{
+    if (value == 0)
+        return QStringLiteral("0");  // no "-0"
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    return QString::fromLatin1(buffer).replace(u'e', u'E');
+}
+
+}  // namespace
+
 QString double_text(double value)
 {
-    return exact_number_text(value);
+    return general_text(value, 15);
 }
 
 QString single_text(float value)
 {
-    // The shortest text that reads back to the same 32-bit value.
-    char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, int(r.ptr - buffer));
+    return general_text(double(value), 7);
 }
 
 bool integer_from_text(const QString& text, int16_t* value)
@@ -81,6 +94,12 @@ bool single_from_text(const QString& text, float* value)
         return false;
     *value = v;
     return true;
+}
+
+bool number_text_within(const QString& text, double lo, double hi)
+{
+    double v = 0;
+    return double_from_text(text, &v) && v >= lo && v <= hi;
 }
 
 const QString* BatchReader::take()

@@ -16,7 +16,9 @@ BatchNameCheck check_batch_name(const QString& name);
 // The message of a refused name ("" for an accepted one).
 QString batch_name_message(BatchNameCheck check);
 
-// Text forms. Numbers always with "." and no blanks; every text reads back to the same value.
+// Text forms. Numbers always with "." and no blanks, in the general form: a double with at most
+// 15 significant digits, a single with at most 7, an exponent form beyond 1E-04 .. 10^digits.
+// A value read back from its text writes the same text again.
 QString integer_text(int value);
 QString double_text(double value);
 QString single_text(float value);
@@ -70,5 +72,7 @@ void read_report_rows(BatchReader& r, Fields& fields)
 bool integer_from_text(const QString& text, int16_t* value);
 bool double_from_text(const QString& text, double* value);
 bool single_from_text(const QString& text, float* value);
+// A number text (wavelengths are stored as the dialog's text) whose value lies within lo..hi.
+bool number_text_within(const QString& text, double lo, double hi);
 
 }  // namespace taviro

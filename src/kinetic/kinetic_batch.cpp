@@ -2,12 +2,14 @@
 #include "kinetic/kinetic_batch.h"
 
 #include "kinetic/kinetic_calc.h"
+#include "kinetic/kinetic_dialog_calc.h"
 
 #include "core/batch_values.h"
 #include "core/kinetic_state.h"
 #include "platform/text_table_model.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace taviro {
 
@@ -31,7 +33,7 @@ bool read_kinetic_parameters(const QStringList& rows, KineticState* k)
     // The fit divides by the points less one and steps through the rate time.
     q.sampling_number = r.integer(kFitMinPoints, kFitMaxPoints);
     q.lag_time = r.integer();
-    q.rate_time = r.integer(15, 9999);
+    q.rate_time = r.integer();
     q.delay_time = r.integer();
     q.low_value = r.number();
     q.high_value = r.number();
@@ -43,6 +45,16 @@ bool read_kinetic_parameters(const QStringList& rows, KineticState* k)
     q.print_sampled_data = r.integer();
     q.print_output_data = r.integer();
     if (!r.complete())
+        return false;
+    // What the dialog keeps: each box within its limits, the chart range wide enough.
+    const double boxes[] = {double(q.sampling_number), double(q.lag_time), double(q.rate_time),
+                            double(q.delay_time),      q.low_value,        q.high_value,
+                            q.factor};
+    for (int i = 0; i < int(std::size(boxes)); ++i)
+        if (!inst_box_accepts(i, boxes[i]))
+            return false;
+    if (!number_text_within(q.wavelength_text, kKineticLowestNm, kKineticHighestNm) ||
+        span_too_narrow(q.low_value, q.high_value))
         return false;
     *k = q;
     return true;

@@ -21,8 +21,8 @@ inline constexpr int kKineticOutputRowsMax = 100;
 
 QStringList kinetic_parameter_rows(const KineticState& k, const ReportTexts& report);
 // Reads the 20 rows into the parameter fields of `k`; false (and `k` untouched) when damaged:
-// a row missing or extra, a number that is none, a sampling number outside 2..99 or a rate time
-// outside 15..9999.
+// a row missing or extra, a number that is none, or a value the dialog would not keep (the
+// wavelength within 330..1110 nm, each box within its limits, the chart range at least 0.001).
 bool read_kinetic_parameters(const QStringList& rows, KineticState* k);
 
 // The trace as 'D' rows 1..281.

@@ -7,6 +7,7 @@
 #include "kinetic/kinetic_calc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -81,6 +82,14 @@ QString inst_box_text(int index, const QString& typed)
     if (limit.hi && v > *limit.hi)
         v = *limit.hi;
     return format_number(v, QString::fromLatin1(limit.pattern));
+}
+
+bool inst_box_accepts(int index, double value)
+{
+    if (index < 0 || index >= int(kBoxLimits.size()))
+        return true;
+    const BoxLimit& limit = kBoxLimits[index];
+    return !std::isnan(value) && !(limit.lo && value < *limit.lo) && !(limit.hi && value > *limit.hi);
 }
 
 bool span_too_narrow(double low, double high)

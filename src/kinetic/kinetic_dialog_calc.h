@@ -28,6 +28,9 @@ QString wavelength_box_text(const QString& typed);
 // "0" (0 sampling number, 1 lag, 2 rate, 3 delay) or "0.000" (4 low, 5 high, 6 factor).
 // Another index leaves the text as typed.
 QString inst_box_text(int index, const QString& typed);
+// True when leaving txtInst(index) would keep `value`: within the field's limits (another
+// index: any value).
+bool inst_box_accepts(int index, double value);
 // True when high - low is below 0.001 ABS, OK's only refusal.
 bool span_too_narrow(double low, double high);
 

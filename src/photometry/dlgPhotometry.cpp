@@ -29,12 +29,6 @@ namespace {
 const QStringList unit_entries{"None", "G/dL", "U/L", "G/L", "ug/dL", "ABS", "mg/dL", "OD",
                                "mABS", "U/mL", "ug/mL", "mEq/L", "mmol/L", "umol/L", "ng/mL"};
 
-struct Clamp {
-    double lo;
-    double hi;
-    const char* pattern;
-};
-
 }  // namespace
 
 dlgPhotometry::dlgPhotometry(SharedState& state, QWidget* parent)
@@ -323,22 +317,20 @@ void dlgPhotometry::refresh_wl_list(int i)
 
 void dlgPhotometry::leave_box(QObject* box)
 {
-    static const std::array<Clamp, 6> inst_clamps{{{0, 0, nullptr},
-                                                   {1, 99, "0"},
-                                                   {0, 10000, "0.000"},
-                                                   {0, 9999, "0"},
-                                                   {0, 10000, "0.000"},
-                                                   {0, 10000, "0.000"}}};
+    // txtInst(0), the count, keeps itself in range at every keystroke.
+    static const std::array<const PhotometryBoxLimit*, 6> inst_limits{
+        nullptr, &kCycleNumberLimit, &kFactorLimit, &kCycleIntervalLimit, &kEquationKLimit, &kEquationKLimit};
     for (int i = 1; i < 6; ++i) {
         if (box == txtInst[i]) {
-            const Clamp& c = inst_clamps[i];
+            const PhotometryBoxLimit& c = *inst_limits[i];
             txtInst[i]->setText(clamped_text(txtInst[i]->text(), c.lo, c.hi, c.pattern));
             return;
         }
     }
     for (QLineEdit* w : txtLambda) {
         if (box == w) {
-            w->setText(clamped_text(w->text(), 330, 1100, "0"));
+            const PhotometryBoxLimit& c = kPhotometryWavelengthLimit;
+            w->setText(clamped_text(w->text(), c.lo, c.hi, c.pattern));
             return;
         }
     }

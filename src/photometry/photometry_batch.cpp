@@ -1,6 +1,8 @@
 // Photometry batch rows: parameters, readings and the rebuilt result table.
 #include "photometry_batch.h"
 
+#include "photometry_calc.h"
+
 #include "core/batch_values.h"
 #include "core/format.h"
 
@@ -35,13 +37,13 @@ bool read_photometry_parameters(const QStringList& rows, PhotometryState* p)
     const int n = r.integer(1, kPhotometryMaxWavelengths);
     q.wavelength_count = int16_t(n);
     for (int i = 0; i < n; ++i)
-        q.wavelength[i] = r.number(320, 1110);  // nm, the instrument's range
+        q.wavelength[i] = r.number(kPhotometryWavelengthLimit.lo, kPhotometryWavelengthLimit.hi);
     // -1: a text typed into the mode box that matches no entry, which the dialog accepts.
     q.measure_mode = r.integer(-1, 2);
     q.unit = r.text();
     q.factor = r.single();
-    q.cycle_number = r.integer();
-    q.cycle_interval = r.integer();
+    q.cycle_number = r.integer(int(kCycleNumberLimit.lo), int(kCycleNumberLimit.hi));
+    q.cycle_interval = r.integer(int(kCycleIntervalLimit.lo), int(kCycleIntervalLimit.hi));
     read_report_rows(r, q);
     q.print_selected_data = r.integer();
     q.advanced_equation = r.integer();
@@ -55,9 +57,12 @@ bool read_photometry_parameters(const QStringList& rows, PhotometryState* p)
     q.equation_op1 = r.integer(-1, 1);
     q.equation_op2 = r.integer(-1, 1);
     q.equation_op3 = r.integer(-1, 1);
-    q.equation_k1 = r.number();
-    q.equation_k2 = r.number();
-    if (!r.complete())
+    q.equation_k1 = r.number(kEquationKLimit.lo, kEquationKLimit.hi);
+    q.equation_k2 = r.number(kEquationKLimit.lo, kEquationKLimit.hi);
+    // As the dialog's OK: an equation in use takes only wavelengths in use.
+    const std::array<int16_t, 4> columns{q.equation_wl1, q.equation_wl2, q.equation_wl3, q.equation_wl4};
+    if (!r.complete() || !kFactorLimit.holds(q.factor) ||
+        (q.advanced_equation != 0 && !equation_columns_in_use(columns, q.wavelength_count)))
         return false;
     *p = q;
     return true;

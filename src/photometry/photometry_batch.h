@@ -19,7 +19,8 @@ inline constexpr int kPhotometryMaxReadings = 1000;
 QStringList photometry_parameter_rows(const PhotometryState& p, const ReportTexts& report);
 
 // Reads parameter rows into the parameter fields of `p`; false (and `p` untouched) when a row is
-// missing or extra, not a number where one is due, or out of range.
+// missing or extra, not a number where one is due, or a value the dialog would not keep (the
+// limits of its boxes, an equation in use on a wavelength not in use).
 bool read_photometry_parameters(const QStringList& rows, PhotometryState* p);
 
 // The data rows: the texts of the first reading_count reading cells, cycle by cycle.

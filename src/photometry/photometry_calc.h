@@ -66,6 +66,19 @@ int photometry_col_count(const PhotometryState& p);
 // True when the table of `rows` rows (header included) must grow after `reading_count` readings.
 bool table_needs_growth(int reading_count, int rows, int wavelength_count);
 
+// The limits a box of the dialog keeps when the focus leaves it, and the text it is written in.
+struct PhotometryBoxLimit {
+    double lo;
+    double hi;
+    const char* pattern;
+    bool holds(double v) const { return v >= lo && v <= hi; }
+};
+inline constexpr PhotometryBoxLimit kPhotometryWavelengthLimit{330, 1100, "0"};  // nm
+inline constexpr PhotometryBoxLimit kCycleNumberLimit{1, 99, "0"};
+inline constexpr PhotometryBoxLimit kFactorLimit{0, 10000, "0.000"};
+inline constexpr PhotometryBoxLimit kCycleIntervalLimit{0, 9999, "0"};  // s
+inline constexpr PhotometryBoxLimit kEquationKLimit{0, 10000, "0.000"};
+
 // Dialog text rules. The count box holds 1..10 at every keystroke.
 QString count_box_text(const QString& text);
 // Text of a box after the focus left it: clamped to lo..hi and written with `pattern`.

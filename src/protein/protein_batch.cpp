@@ -2,7 +2,11 @@
 
 #include "protein_batch.h"
 
+#include "protein_assays.h"
 #include "protein_setup.h"
+
+#include "quant/standard_curve.h"
+#include "quant/standards_entry.h"
 
 #include "core/batch_values.h"
 #include "platform/text_table_model.h"
@@ -16,6 +20,12 @@ namespace {
 constexpr int kFieldWidth = 10;
 // The 16-bit row counter of the samples grid.
 constexpr int kRowLimit = 32767;
+// The dialog's limits of the replicate and delay boxes.
+constexpr int kMaxReplicates = 5;
+constexpr int kMaxDelay = 50;  // s
+// The "%CV" cells: 5 of a standards row, 3 of a sample row.
+constexpr int kStandardCvField = 5;
+constexpr int kSampleCvField = 3;
 
 int standard_count(const ProteinState& p)
 {
@@ -62,15 +72,19 @@ std::optional<ProteinParameters> read_protein_parameters(const QStringList& rows
     ProteinParameters out{base, 0, 0};
     ProteinState& p = out.fields;
     BatchReader in(rows);
-    p.assay_type = in.integer();
-    p.standard_replicates = in.integer(1, 5);
-    p.sample_replicates = in.integer(1, 5);
-    p.delay_time = in.integer();
+    p.assay_type = in.integer(0, ASSAY_COUNT - 1);
+    p.standard_replicates = in.integer(1, kMaxReplicates);
+    p.sample_replicates = in.integer(1, kMaxReplicates);
+    p.delay_time = in.integer(0, kMaxDelay);
     p.unit = in.text();
     p.standard_count = in.integer(1, 20);
-    p.fit_type = in.integer();
+    // As the dialog's OK: a fit tab, enough standards for it, each concentration within range
+    // (the origin entry n is the fits' own).
+    p.fit_type = in.integer(FIT_LINEAR_ZERO, FIT_QUADRATIC);
+    if (in.ok() && n < minimum_standards(p.fit_type))
+        return std::nullopt;
     for (int k = 0; k <= n; ++k)
-        p.standard_conc[std::size_t(k)] = in.number();
+        p.standard_conc[std::size_t(k)] = k < n ? in.number(0, kStandardConcMax) : in.number();
     for (int k = 0; k <= n; ++k)
         p.standard_abs[std::size_t(k)] = in.number();
     p.ka = in.number();
@@ -123,6 +137,32 @@ QStringList protein_data_rows(const ProteinState& p, const TextTableModel& fgdDa
     return rows;
 }
 
+namespace {
+
+// A cell the window writes as a number: empty, or a number ("%CV" cells: followed by "%").
+bool number_cell(const QString& cell, bool percent)
+{
+    if (cell.isEmpty())
+        return true;
+    if (percent && !cell.endsWith(u'%'))
+        return false;
+    double v = 0;
+    return double_from_text(percent ? cell.chopped(1) : cell, &v);
+}
+
+std::optional<QStringList> number_cells(const QString& row, int fields, int cv_field)
+{
+    const auto cells = protein_row_cells(row, fields);
+    if (!cells)
+        return std::nullopt;
+    for (int k = 0; k < fields; ++k)
+        if (!number_cell((*cells)[k], k + 1 == cv_field))
+            return std::nullopt;
+    return cells;
+}
+
+}  // namespace
+
 std::optional<ProteinGridRows> protein_grid_rows(const ProteinParameters& loaded, const QStringList& rows)
 {
     const int S = loaded.standard_rows;
@@ -131,14 +171,14 @@ std::optional<ProteinGridRows> protein_grid_rows(const ProteinParameters& loaded
         return std::nullopt;
     ProteinGridRows out;
     for (int r = 0; r < S; ++r) {
-        const auto cells = protein_row_cells(rows[r], kProteinStandardFields);
+        const auto cells = number_cells(rows[r], kProteinStandardFields, kStandardCvField);
         if (!cells)
             return std::nullopt;
         out.standards.push_back(QStringList{QString()} + *cells);
     }
     const int block = loaded.fields.sample_replicates + 1;
     for (int m = 1; m <= T; ++m) {
-        const auto cells = protein_row_cells(rows[S + m - 1], kProteinSampleFields);
+        const auto cells = number_cells(rows[S + m - 1], kProteinSampleFields, kSampleCvField);
         if (!cells)
             return std::nullopt;
         const QString label = m % block == 0 ? average_label(m / block) : replicate_label(m / block + 1, m % block);

@@ -30,8 +30,9 @@ struct ProteinParameters {
     int sample_rows = 0;
 };
 // Reads parameter rows (`data`: the 'P' rows) over `base`; nullopt when a row is missing or
-// extra, not a number where one is due, or out of range (n 1..20, replicates 1..5, the counts
-// within the grids).
+// extra, not a number where one is due, or out of range: what the dialog keeps (the assay, n
+// 1..20 and enough for the fit type 1..4, replicates 1..5, the delay 0..50 s, concentrations
+// 0..30000) and the counts within the grids.
 std::optional<ProteinParameters> read_protein_parameters(const QStringList& rows, bool data, const ProteinState& base);
 
 // One 'D' row from trimmed cell texts: every field as wide as the longest cell, at least 10.
@@ -46,7 +47,8 @@ QStringList protein_data_rows(const ProteinState& p, const TextTableModel& fgdDa
 
 // The grid rows a data batch's 'D' rows give (cells from column 0; the samples' labels rebuilt
 // from the sample replicates, the standards' left empty for clear_form's); nullopt when the
-// rows are not S + T or a row does not decode.
+// rows are not S + T, a row does not decode or a cell is neither empty nor a number (the "%CV"
+// cells a number and "%").
 struct ProteinGridRows {
     std::vector<QStringList> standards;
     std::vector<QStringList> samples;

@@ -3,6 +3,8 @@
 
 #include "quant/dlgQuant.h"
 #include "quant/frmQuant.h"
+#include "quant/standard_curve.h"
+#include "quant/standards_entry.h"
 
 #include "core/batch_values.h"
 #include "core/codes.h"
@@ -69,6 +71,26 @@ void read_rows(BatchReader& r, QuantState& q, int extra)
     q.kc = r.number();
     read_report_rows(r, q);
     q.print_standard_data = r.integer();
+}
+
+// What the dialog's OK accepts of a record read whole: the wavelength in its box's range, enough
+// standards for the fit unless the factors are known, and the standards' concentrations (and
+// keyed-in absorbances) within their ranges.
+bool dialog_would_accept(const QuantState& q)
+{
+    const int n = q.standard_count;
+    if (!number_text_within(q.wavelength_text, kStandardsLowestNm, kStandardsHighestNm) ||
+        (q.standard_type != 2 && n < minimum_standards(q.fit_type)))
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const double c = q.standard_conc[size_t(i)];
+        const double a = q.standard_abs[size_t(i)];
+        if ((q.standard_type == 0 || q.standard_type == 1) && (c < 0 || c > kStandardConcMax))
+            return false;
+        if (q.standard_type == 1 && (a < 0 || a > kKeyedAbsMax))
+            return false;
+    }
+    return true;
 }
 
 dlgQuant* dialog(SharedState& state)
@@ -190,7 +212,7 @@ bool read_quant_parameters(const QStringList& rows, QuantState* q)
     BatchReader r(rows);
     QuantState loaded = *q;
     read_rows(r, loaded, 1);
-    if (!r.complete())
+    if (!r.complete() || !dialog_would_accept(loaded))
         return false;
     *q = loaded;
     return true;
@@ -202,7 +224,7 @@ bool read_quant_data_parameters(const QStringList& rows, QuantState* q)
     QuantState loaded = *q;
     read_rows(r, loaded, 0);
     loaded.sample_count = r.integer(0, kQuantMaxSamples);
-    if (!r.complete())
+    if (!r.complete() || !dialog_would_accept(loaded))
         return false;
     loaded.sample_row_count = loaded.sample_count;
     *q = loaded;

@@ -9,6 +9,13 @@ namespace taviro {
 
 class TextTableModel;
 
+// What the dialogs keep: the wavelength box 330..1100 nm, on OK a standard's concentration within
+// 0..30000 and quantitation's keyed-in absorbance within 0..3.
+inline constexpr double kStandardsLowestNm = 330;
+inline constexpr double kStandardsHighestNm = 1100;
+inline constexpr double kStandardConcMax = 30000;
+inline constexpr double kKeyedAbsMax = 3;
+
 // The fifteen concentration units, "None" first and "ng/mL" last.
 const QStringList& concentration_units();
 

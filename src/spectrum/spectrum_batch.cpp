@@ -1,6 +1,9 @@
 // Spectrum batch rows: parameters and curves.
 #include "spectrum_batch.h"
 
+#include "spectrum_dialog_calc.h"
+
+#include "chart/value_limits.h"
 #include "core/batch_values.h"
 
 #include <QVariant>
@@ -27,8 +30,8 @@ bool read_spectrum_parameters(const QStringList& rows, SpectrumState* s)
     BatchReader r(rows);
     SpectrumState q = *s;
     // The scan data run 10 nm beyond both ends and must stay inside the 320..1110 nm grid.
-    q.start_wavelength = r.number(330, 1100);
-    q.stop_wavelength = r.number(330, 1100);
+    q.start_wavelength = r.number(kScanLowest, kScanHighest);
+    q.stop_wavelength = r.number(kScanLowest, kScanHighest);
     q.measure_mode = r.integer(0, 1);
     q.low_value = r.number();
     q.high_value = r.number();
@@ -42,7 +45,11 @@ bool read_spectrum_parameters(const QStringList& rows, SpectrumState* s)
     q.print_peak_data = r.integer();
     q.print_valley_data = r.integer();
     q.print_read_data = r.integer();
-    if (!r.complete() || q.start_wavelength >= q.stop_wavelength)
+    // What the dialog keeps: the range at least 2 nm wide, the limits inside the measure mode's
+    // range and far enough apart.
+    if (!r.complete() || q.stop_wavelength - q.start_wavelength < kScanMinWidth ||
+        !limit_in_range(q.measure_mode, q.low_value) || !limit_in_range(q.measure_mode, q.high_value) ||
+        !span_error(q.measure_mode, q.low_value, q.high_value).isEmpty())
         return false;
     *s = q;
     return true;

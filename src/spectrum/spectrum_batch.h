@@ -17,7 +17,10 @@ inline constexpr int kSpectrumParameterRows = 21;
 
 QStringList spectrum_parameter_rows(const SpectrumState& s, const ReportTexts& report);
 
-// Reads the 21 rows into the parameter fields of `s`; false (and `s` untouched) when damaged.
+// Reads the 21 rows into the parameter fields of `s`; false (and `s` untouched) when damaged: a
+// row missing or extra, a number that is none, or a value the dialog would not keep (the scan
+// range within 330..1100 nm and 2 nm wide, the limits and their span by measure mode, the
+// measure mode and speed among their entries).
 bool read_spectrum_parameters(const QStringList& rows, SpectrumState* s);
 
 // One curve row: ParaSeqNo is the wavelength in nm, DataSet the stored curve number.

@@ -4,6 +4,7 @@
 #include "timescan/dlgTimescan.h"
 #include "timescan/timescan_batch.h"
 #include "timescan/timescan_calc.h"
+#include "timescan/timescan_dialog_calc.h"
 
 #include "core/batch_values.h"
 #include "core/codes.h"
@@ -141,7 +142,7 @@ std::unique_ptr<LoadedBatch> read_timescan2_batch(const Timescan2State& current,
     Timescan2State r = current;
     BatchReader in(parameters);
     r.wavelength_text = in.text();
-    r.sampling_interval = in.number(0.1, 9999);
+    r.sampling_interval = in.number();
     if (!with_data)
         r.stop_time = in.number();
     r.delay_time = in.number();
@@ -152,8 +153,10 @@ std::unique_ptr<LoadedBatch> read_timescan2_batch(const Timescan2State& current,
     r.overlay_screen = in.integer();
     read_report_rows(in, r);
     r.print_track_data = in.integer();
-    // A wavelength out of range or an empty value range would reach zero, read and the chart.
-    if (!in.complete() || !timescan_batch_values_ok(r.wavelength_text, r.delay_time, r.low_value, r.high_value))
+    // A value the dialog would not keep would reach zero, read, the run's clock and the chart.
+    if (!in.complete() || !timescan_box_accepts(kIntervalBox, r.sampling_interval, r.measure_mode) ||
+        (!with_data && !timescan_box_accepts(kStopBox, r.stop_time, r.measure_mode)) ||
+        !timescan_batch_values_ok(r.wavelength_text, r.delay_time, r.measure_mode, r.low_value, r.high_value))
         return nullptr;
 
     QStringList values;

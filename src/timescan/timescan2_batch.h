@@ -26,8 +26,8 @@ QStringList timescan2_data_parameter_rows(const Timescan2State& r, const ReportT
 std::vector<BatchRow> timescan2_data_rows(const TextTableModel& table);
 
 // Reads a batch into a copy of `current`: 17 parameter rows, or 16 'P' rows and at most 32767
-// numeric 'D' rows; the sampling interval within 0.1..9999 s, the measure mode 0 or 1 and
-// timescan_batch_values_ok.
+// numeric 'D' rows; the sampling interval within 0.1..9999 s, the stop time within 1..999999 s,
+// the measure mode 0 or 1 and timescan_batch_values_ok.
 // nullptr: the batch is damaged and nothing is taken.
 std::unique_ptr<LoadedBatch> read_timescan2_batch(const Timescan2State& current, const QStringList& parameters,
                                                   const std::vector<StoredRow>* data);

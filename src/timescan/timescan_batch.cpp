@@ -20,11 +20,14 @@ QStringList timescan_parameter_rows(const TimescanState& t, const ReportTexts& r
     return rows;
 }
 
-bool timescan_batch_values_ok(const QString& wavelength_text, double delay_time, double low_value, double high_value)
+bool timescan_batch_values_ok(const QString& wavelength_text, double delay_time, int16_t measure_mode,
+                              double low_value, double high_value)
 {
-    double wavelength = 0;
-    return double_from_text(wavelength_text, &wavelength) && wavelength >= kTimescanLowestNm &&
-           wavelength <= kTimescanHighestNm && delay_time >= 0 && delay_time <= 1e308 && high_value > low_value;
+    return number_text_within(wavelength_text, kTimescanLowestNm, kTimescanHighestNm) &&
+           timescan_box_accepts(kDelayBox, delay_time, measure_mode) &&
+           timescan_box_accepts(kLowBox, low_value, measure_mode) &&
+           timescan_box_accepts(kHighBox, high_value, measure_mode) &&
+           range_refusal(measure_mode, low_value, high_value).isEmpty();
 }
 
 bool read_timescan_parameters(const QStringList& rows, TimescanState* t)
@@ -34,9 +37,8 @@ bool read_timescan_parameters(const QStringList& rows, TimescanState* t)
     BatchReader r(rows);
     TimescanState q = *t;
     q.wavelength_text = r.text();
-    // The span divides the run into its points.
-    q.span_time = r.number(15, 9999);
-    q.delay_time = r.number(0, 1e308);
+    q.span_time = r.number();
+    q.delay_time = r.number();
     q.measure_mode = r.integer(0, 1);
     q.low_value = r.number();
     q.high_value = r.number();
@@ -44,7 +46,9 @@ bool read_timescan_parameters(const QStringList& rows, TimescanState* t)
     q.overlay_screen = r.integer();
     read_report_rows(r, q);
     q.print_track_data = r.integer();
-    if (!r.complete() || !timescan_batch_values_ok(q.wavelength_text, q.delay_time, q.low_value, q.high_value))
+    // The span divides the run into its points.
+    if (!r.complete() || !timescan_box_accepts(kSpanBox, q.span_time, q.measure_mode) ||
+        !timescan_batch_values_ok(q.wavelength_text, q.delay_time, q.measure_mode, q.low_value, q.high_value))
         return false;
     *t = q;
     return true;

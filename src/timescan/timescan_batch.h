@@ -16,9 +16,11 @@ inline constexpr int kTimescanParameterRows = 16;
 
 QStringList timescan_parameter_rows(const TimescanState& t, const ReportTexts& report);
 
-// What zero, read and the chart take from a batch of either time scan: a wavelength number within
-// kTimescanLowestNm..kTimescanHighestNm, a delay not below 0 and high above low.
-bool timescan_batch_values_ok(const QString& wavelength_text, double delay_time, double low_value, double high_value);
+// What the dialog keeps of the values both time scans share: a wavelength number within
+// kTimescanLowestNm..kTimescanHighestNm, the delay and the limits within their boxes' ranges for
+// the measure mode, and the limits far enough apart.
+bool timescan_batch_values_ok(const QString& wavelength_text, double delay_time, int16_t measure_mode,
+                              double low_value, double high_value);
 
 // Reads the 16 rows into the parameter fields of `t`; false (and `t` untouched) when damaged.
 bool read_timescan_parameters(const QStringList& rows, TimescanState* t);

@@ -5,6 +5,7 @@
 #include "core/timescan_state.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace taviro {
 
@@ -36,6 +37,31 @@ void store_wavelength(Record& r, double wavelength)
     }
 }
 
+// The limits of txtInst(index); none for the low and high boxes under another measure mode, or
+// for another index.
+std::optional<BoxLimit> box_limit(int index, int measure_mode)
+{
+    switch (index) {
+    case kSpanBox:
+        return BoxLimit{15, 9999, "0"};
+    case kDelayBox:
+        return BoxLimit{0, 50, "0"};
+    case kStopBox:
+        return BoxLimit{1, 999999, "0"};
+    case kIntervalBox:
+        return BoxLimit{0.1f, 9999, "0.0"};
+    case kLowBox:
+    case kHighBox:
+        if (measure_mode == 1)
+            return BoxLimit{0, 120, "0.00"};
+        if (measure_mode == 0)
+            return BoxLimit{-0.3f, 3.0f, "0.000"};
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 QString timescan_wavelength_text(const QString& typed)
@@ -45,35 +71,19 @@ QString timescan_wavelength_text(const QString& typed)
 
 QString timescan_box_text(int index, const QString& typed, int measure_mode)
 {
-    BoxLimit limit{};
-    switch (index) {
-    case kSpanBox:
-        limit = {15, 9999, "0"};
-        break;
-    case kDelayBox:
-        limit = {0, 50, "0"};
-        break;
-    case kStopBox:
-        limit = {1, 999999, "0"};
-        break;
-    case kIntervalBox:
-        limit = {0.1f, 9999, "0.0"};
-        break;
-    case kLowBox:
-    case kHighBox:
-        if (measure_mode == 1)
-            limit = {0, 120, "0.00"};
-        else if (measure_mode == 0)
-            limit = {-0.3f, 3.0f, "0.000"};
-        else
-            return typed;
-        break;
-    default:
+    const std::optional<BoxLimit> limit = box_limit(index, measure_mode);
+    if (!limit)
         return typed;
-    }
     // Kept in single precision, as the box does; limited first, so no value leaves its range.
-    const float v = static_cast<float>(std::clamp(val(typed), double(limit.lo), double(limit.hi)));
-    return format_number(double(v), QString::fromLatin1(limit.pattern));
+    const float v = static_cast<float>(std::clamp(val(typed), double(limit->lo), double(limit->hi)));
+    return format_number(double(v), QString::fromLatin1(limit->pattern));
+}
+
+bool timescan_box_accepts(int index, double value, int measure_mode)
+{
+    const std::optional<BoxLimit> limit = box_limit(index, measure_mode);
+    const float v = static_cast<float>(value);
+    return !limit || (v >= limit->lo && v <= limit->hi);
 }
 
 bool measure_mode_texts(int measure_mode, MeasureModeTexts* texts)

@@ -32,6 +32,9 @@ QString timescan_wavelength_text(const QString& typed);
 // interval 0.1..9999 as "0.0", low and high by measure mode (0 ABS -0.3..3 as "0.000",
 // 1 %T 0..120 as "0.00"). Low and high under another mode, and another index, stay as typed.
 QString timescan_box_text(int index, const QString& typed, int measure_mode);
+// True when leaving txtInst(index) would keep `value` (in single precision, as the box holds it)
+// within the field's range; any value where the field has none.
+bool timescan_box_accepts(int index, double value, int measure_mode);
 
 // What a measure mode shows: labels of the low and high boxes, their design texts and tooltip.
 struct MeasureModeTexts {

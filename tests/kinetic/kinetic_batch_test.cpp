@@ -10,6 +10,7 @@
 #include "core/batch_values.h"
 #include "core/codes.h"
 #include "core/database_access.h"
+#include "damaged_batch.h"
 #include "platform/grid.h"
 #include "storage/batch_storage.h"
 
@@ -99,7 +100,10 @@ TEST_F(KineticBatch, DataBatchRowsAndRoundTrip)
     EXPECT_TRUE(modal_shown.isEmpty());
     frmKinetic* loaded = window();
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(k.org_data, trace);
+    // The trace comes back at its stored precision, 15 significant digits.
+    for (std::size_t i = 0; i < trace.size(); ++i)
+        EXPECT_EQ(double_text(k.org_data[i]), double_text(trace[i])) << i;
+    EXPECT_NE(k.org_data[100], trace[100]);
     EXPECT_EQ(k.sampling_number, 7);
     EXPECT_EQ(k.report_text[0], "O'Brien lab");
     EXPECT_EQ(k.run_count, 2);
@@ -174,6 +178,80 @@ TEST_F(KineticBatch, DamagedBatchesAreRefusedWithTheStateKept)
         EXPECT_EQ(k.sample_count, 2) << c.name;
     }
     EXPECT_TRUE(prompts.unmet().isEmpty());
+}
+
+// A batch holding a value the dialog would not keep (the wavelength within 330..1110 nm, 2..99
+// points, lag 2..9999 s, rate 15..9999 s, delay 0..50 s, low from -0.3, high to 3 and 0.001
+// above low, factor 0..10000) is refused through the File menu: the box, the state and window as
+// they were, nothing sent but the command's readiness query and closing reading.
+TEST_F(KineticBatch, BatchTheDialogWouldNotKeepIsRefused)
+{
+    result();
+    prompts.expect_input("batch name", QStringLiteral("good"));
+    main->mnuFileSaveD_Click();
+    prompts.expect_input("batch name", QStringLiteral("good"));
+    main->mnuFileSaveP_Click();
+
+    const struct {
+        const char* why;
+        bool data;
+        int seq;  // 1 wavelength, 2 points, 3 lag, 4 rate, 5 delay, 6 low, 7 high, 8 factor
+        const char* value;
+        bool refused = true;
+    } cases[] = {
+        {"wavelength of 5000 nm", true, 1, "5000"},
+        {"wavelength not a number", true, 1, "abc"},
+        {"wavelength of 99999 nm", false, 1, "99999"},
+        {"wavelength under 330 nm", true, 1, "329"},
+        {"wavelength over 1110 nm", false, 1, "1111"},
+        {"100 points", true, 2, "100"},
+        {"lag under 2 s", true, 3, "1"},
+        {"lag over 9999 s", false, 3, "10000"},
+        {"rate under 15 s", true, 4, "14"},
+        {"rate over 9999 s", true, 4, "10000"},
+        {"delay below 0", true, 5, "-1"},
+        {"delay over 50 s", false, 5, "51"},
+        {"delay not a number", true, 5, "5s"},
+        {"low under -0.3", true, 6, "-0.31"},
+        {"high over 3", true, 7, "3.01"},
+        {"range under 0.001", false, 6, "2.9995"},
+        {"high not a number", true, 7, "3,0"},
+        {"factor below 0", true, 8, "-1"},
+        {"factor over 10000", false, 8, "10000.5"},
+        {"wavelength of 1110 nm", true, 1, "1110", false},
+        {"range of 0.001", true, 6, "2.999", false},
+    };
+    auto setup = [this] {
+        QStringList f{k.wavelength_text, k.unit};
+        for (double v : {double(k.sampling_number), double(k.lag_time), double(k.rate_time), double(k.delay_time),
+                         k.low_value, k.high_value, k.factor, k.org_data[10], double(k.sample_count)})
+            f << QString::number(v);
+        return f;
+    };
+    k.unit = "kept";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.why);
+        const QString name = QStringLiteral("copy%1").arg(i);
+        ASSERT_TRUE(copy_batch_with(c.data, "good", name, {"P", c.seq}, QString::fromLatin1(c.value)));
+        const QStringList before = setup();
+        frmKinetic* shown = window();
+        const QString output = shown->fgdValley->text(2, 4);
+        modal_shown.clear();
+        if (c.refused)
+            prompts.expect("The batch is damaged and was not loaded.");
+        const QStringList sent = open_batch(c.data, name);
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        if (!c.refused) {
+            EXPECT_EQ(main->panel_text(6), "Load data completed!");
+            continue;
+        }
+        EXPECT_TRUE(modal_shown.filter("dlgKinetic").isEmpty());
+        EXPECT_EQ(setup(), before);
+        EXPECT_EQ(window(), shown);
+        EXPECT_EQ(window()->fgdValley->text(2, 4), output);
+        EXPECT_EQ(sent, (QStringList{"78", "06 01 f4"}));
+    }
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
 // An operator's photometry session on the real main window and simulated instrument: setup
-// through the menu, zero, read, save the data as a batch, clear, and load the batch back.
+// through the menu, zero, read, save the data as a batch, clear, and load the batch back; and
+// photometry and spectrum batches holding values their dialogs would not keep, refused.
 #include "system_fixture.h"
 
 #include "core/codes.h"
+#include "damaged_batch.h"
 #include "main/function_windows.h"
 #include "photometry/dlgPhotometry.h"
 #include "photometry/frmPhotometry.h"
 #include "platform/grid.h"
+#include "spectrum/dlgSpectrum.h"
 #include "storage/DlgLoadData.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <functional>
+#include <vector>
 
 namespace taviro::test {
 namespace {
@@ -34,6 +40,44 @@ protected:
         ASSERT_TRUE(run([&] { return state.photometry_state.reading_count >= readings && main->toolbar_button_enabled(3); },
                         20000))
             << key.toStdString() << ": " << state.photometry_state.reading_count << " readings";
+    }
+
+    // One damaged copy of batch "good" in table parameter: the row ParaSeqNo `seq` holds `value`.
+    struct Damage {
+        const char* why;
+        int seq;
+        const char* value;
+        bool refused = true;
+    };
+
+    // File > Load parameter of each damaged copy of "good". A refused copy shows the box, leaves
+    // `setup()`, the function and its result window (`window`) as they were and sends the
+    // instrument nothing but the command's own traffic (the readiness query of the link's restart
+    // and the closing reading at the target wavelength); a kept one opens `dialog`.
+    void load_damaged(const std::vector<Damage>& cases, const QString& dialog,
+                      const std::function<QStringList()>& setup, const std::function<QWidget*()>& window)
+    {
+        const int16_t function = state.current_function;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Damage& c = cases[i];
+            SCOPED_TRACE(c.why);
+            const QString name = QStringLiteral("copy%1").arg(i);
+            ASSERT_TRUE(copy_batch_with(false, "good", name, {QString(), c.seq}, QString::fromLatin1(c.value)));
+            const QStringList before = setup();
+            QWidget* shown = window();
+            modal_shown.clear();
+            if (c.refused)
+                prompts.expect("The batch is damaged and was not loaded.");
+            const QStringList sent = open_batch(false, name);
+            EXPECT_TRUE(prompts.unmet().isEmpty());
+            EXPECT_EQ(modal_shown.contains(dialog), !c.refused);
+            if (!c.refused)
+                continue;
+            EXPECT_EQ(setup(), before);
+            EXPECT_EQ(window(), shown);
+            EXPECT_EQ(state.current_function, function);
+            EXPECT_EQ(sent, (QStringList{"78", "06 01 f4"}));
+        }
     }
 
     QStringList table_rows(const Grid& grid, int rows)
@@ -103,6 +147,97 @@ TEST_F(BatchRoundTripTest, ReadingsSavedAsABatchComeBackIntoTheTable)
     expected[1].replace(" Zero|", "|");
     EXPECT_EQ(table_rows(*photometry()->fgdData, 2), expected);
     EXPECT_EQ(main->panel_text(6), "Load data completed!");
+}
+
+// The photometry dialog keeps its wavelengths within 330..1100 nm, the factor and K1, K2 within
+// 0..10000, 1..99 cycles 0..9999 s apart, and an equation in use on wavelengths in use.
+TEST_F(BatchRoundTripTest, PhotometryBatchTheDialogWouldNotKeepIsRefused)
+{
+    modal_answer = [](QDialog* dialog) {
+        if (auto* setup = qobject_cast<dlgPhotometry*>(dialog)) {
+            setup->Check2->setChecked(true);
+            setup->cmdOk->click();
+        }
+        return dialog->result();
+    };
+    main->mnuFuncPhotometry_Click();
+    ASSERT_NE(photometry(), nullptr);
+    ASSERT_EQ(state.photometry_state.wavelength_count, 3);
+    prompts.expect_input("batch name", QStringLiteral("good"));
+    main->mnuFileSaveP_Click();
+
+    // Rows: 1 count, 2-4 wavelengths, 7 factor, 8 cycles, 9 interval, 19-22 WL1-WL4, 26 K1, 27 K2.
+    const std::vector<Damage> cases = {
+        {"wavelength under 330 nm", 2, "329"},
+        {"wavelength over 1100 nm", 4, "1101"},
+        {"wavelength of 5000 nm", 3, "5000"},
+        {"wavelength not a number", 2, "abc"},
+        {"factor below 0", 7, "-0.5"},
+        {"factor over 10000", 7, "10000.5"},
+        {"factor not a number", 7, "x"},
+        {"no cycle", 8, "0"},
+        {"100 cycles", 8, "100"},
+        {"cycles not a whole number", 8, "1.5"},
+        {"interval below 0", 9, "-1"},
+        {"interval over 9999 s", 9, "10000"},
+        {"K1 below 0", 26, "-1"},
+        {"K2 over 10000", 27, "10001"},
+        {"K2 not a number", 27, "1e"},
+        {"equation on the 4th of 3 wavelengths", 19, "4"},
+        {"wavelength of 1100 nm", 2, "1100", false},
+        {"factor of 10000", 7, "10000", false},
+        {"equation on the 3rd wavelength", 22, "3", false},
+    };
+    load_damaged(cases, "dlgPhotometry", [this] {
+        const PhotometryState& p = state.photometry_state;
+        QStringList f{QString::number(p.wavelength_count)};
+        for (int i = 0; i < 10; ++i)
+            f << QString::number(p.wavelength[i]);
+        for (double v : {double(p.factor), double(p.cycle_number), double(p.cycle_interval), p.equation_k1,
+                         p.equation_k2, double(p.advanced_equation), double(p.equation_wl1), double(p.equation_wl4)})
+            f << QString::number(v);
+        return f;
+    }, [this] { return photometry(); });
+}
+
+// The spectrum dialog keeps the scan within 330..1100 nm and at least 2 nm wide, the limits
+// within the measure mode's range and at least 0.001 ABS apart, and the speed among its entries.
+TEST_F(BatchRoundTripTest, SpectrumBatchTheDialogWouldNotKeepIsRefused)
+{
+    modal_answer = [](QDialog* dialog) {
+        if (auto* setup = qobject_cast<dlgSpectrum*>(dialog))
+            setup->cmdOk->click();
+        return dialog->result();
+    };
+    main->mnuFuncSpectrum_Click();
+    ASSERT_NE(main->forms().loaded("frmSpectrum"), nullptr);
+    prompts.expect_input("batch name", QStringLiteral("good"));
+    main->mnuFileSaveP_Click();
+
+    // Rows: 1 start, 2 stop (400 and 800 nm), 3 measure mode, 4 low, 5 high (0 and 3 ABS), 6 speed.
+    const std::vector<Damage> cases = {
+        {"start under 330 nm", 1, "329"},
+        {"stop over 1100 nm", 2, "1101"},
+        {"start of 5000 nm", 1, "5000"},
+        {"start not a number", 1, "UV"},
+        {"range of 1 nm", 2, "401"},
+        {"low under -0.3 ABS", 4, "-0.31"},
+        {"high over 3 ABS", 5, "3.01"},
+        {"limits 0.0005 ABS apart", 4, "2.9995"},
+        {"high not a number", 5, "3,0"},
+        {"speed 3", 6, "3"},
+        {"range of 2 nm", 2, "402", false},
+        {"limits 0.001 ABS apart", 4, "2.999", false},
+        {"%T over 0 to 3", 3, "1", false},
+    };
+    load_damaged(cases, "dlgSpectrum", [this] {
+        const SpectrumState& s = state.spectrum_state;
+        QStringList f;
+        for (double v : {s.start_wavelength, s.stop_wavelength, double(s.measure_mode), s.low_value, s.high_value,
+                         double(s.scan_speed)})
+            f << QString::number(v);
+        return f;
+    }, [this] { return main->forms().loaded("frmSpectrum"); });
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "main/system_windows.h"
 #include "main/verify_module.h"
 #include "platform/database.h"
+#include "platform/grid.h"
+#include "storage/DlgLoadData.h"
 #include "test_env.h"
 
 #include <QStringList>
@@ -65,6 +67,27 @@ protected:
         for (const QByteArray& c : sim->instrument().commands())
             out << sim::command_log_line(c);
         return out;
+    }
+
+    // File > Load data (`data`) or Load parameter of batch `name`: the chooser picks it, a setup
+    // dialog that opens is cancelled, and the link runs on for 2 s. The commands the instrument
+    // received meanwhile.
+    QStringList open_batch(bool data, const QString& name)
+    {
+        modal_answer = [name](QDialog* dialog) {
+            if (auto* chooser = qobject_cast<DlgLoadData*>(dialog)) {
+                for (int r = 1; r < chooser->msgData->rows(); ++r)
+                    if (chooser->msgData->text(r, 0).trimmed() == name)
+                        chooser->msgData_Click(r);
+                chooser->OKButton_Click();
+            }
+            return dialog->result();
+        };
+        const qsizetype before = sim->instrument().commands().size();
+        data ? main->mnuFileOpenD_Click() : main->mnuFileOpenP_Click();
+        run([] { return false; }, 2000);
+        modal_answer = nullptr;
+        return commands().mid(before);
     }
 
     std::unique_ptr<sim::MemorySim> sim;

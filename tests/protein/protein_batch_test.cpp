@@ -7,6 +7,7 @@
 
 #include "core/database_access.h"
 #include "core/defaults.h"
+#include "damaged_batch.h"
 #include "storage/batch_storage.h"
 
 namespace taviro::test {
@@ -180,6 +181,86 @@ TEST_F(ProteinBatches, DamagedBatchIsRefusedWithTheStateKept)
         EXPECT_EQ(p().standard_count, 1);
         EXPECT_EQ(p().standard_replicates, 1);
         EXPECT_EQ(grid(*window()->fgdData, 2), before);
+    }
+}
+
+// A batch holding a value the dialog would not keep (an assay of the list, the delay 0..50 s, a
+// fit type with enough standards for it, concentrations 0..30000) or a grid cell that is neither
+// empty nor a number is refused through the File menu: the box, the record and the grids as they
+// were, nothing sent but the command's readiness query and closing reading.
+TEST_F(ProteinBatches, BatchTheDialogWouldNotKeepIsRefused)
+{
+    worked_run();
+    prompts.expect_input("batch name", "good");
+    main->mnuFileSaveD_Click();
+    prompts.expect_input("batch name", "good");
+    main->mnuFileSaveP_Click();
+    const ProteinState run = p();
+    p().standard_count = 2;
+    prompts.expect_input("batch name", "two");
+    main->mnuFileSaveP_Click();
+    p() = run;
+    prompts.allow("Please press RUN to read samples!");
+
+    // Rows of "good" (3 standards of 3 readings, one sample of 3): 'P' rows 1 assay, 4 delay,
+    // 7 fit, 8-10 concentrations, 11 the origin entry; 'D' rows 1-12 standards, 13-16 the sample.
+    const struct {
+        const char* why;
+        bool data;
+        const char* from;
+        BatchRowKey row;
+        QString value;
+        bool refused = true;
+    } cases[] = {
+        {"assay 7", true, "good", {"P", 1}, "7"},
+        {"assay not a number", false, "good", {"P", 1}, "Bradford"},
+        {"delay over 50 s", true, "good", {"P", 4}, "51"},
+        {"delay below 0", false, "good", {"P", 4}, "-1"},
+        {"fit type 5", true, "good", {"P", 7}, "5"},
+        {"fit type 0", false, "good", {"P", 7}, "0"},
+        {"concentration below 0", true, "good", {"P", 8}, "-0.5"},
+        {"concentration over 30000", false, "good", {"P", 10}, "30001"},
+        {"concentration not a number", true, "good", {"P", 9}, "nan"},
+        {"second order fit on two standards", false, "two", {"P", 7}, "4"},
+        {"standard absorbance nan", true, "good", {"D", 1}, protein_row_text({"1.000", "nan", "1.000", "0.000", ""})},
+        {"standard concentration no number", true, "good", {"D", 2}, protein_row_text({"one", "0.110", "", "", ""})},
+        {"%CV without its %", true, "good", {"D", 4}, protein_row_text({"1.000", "0.100", "1.000", "0.000", "5.0"})},
+        {"sample absorbance nan", true, "good", {"D", 13}, protein_row_text({"nan", "1.500", ""})},
+        {"sample %CV no number", true, "good", {"D", 16}, protein_row_text({"0.150", "1.500", "a%"})},
+        {"empty cells", true, "good", {"D", 2}, protein_row_text({"", "", "", "", ""}), false},
+        {"origin entry of 99999", false, "good", {"P", 11}, "99999", false},
+        {"second order fit through zero on two standards", false, "two", {"P", 7}, "3", false},
+    };
+    auto record = [this] {
+        QStringList f;
+        for (double v : {double(p().assay_type), double(p().delay_time), double(p().standard_count),
+                         double(p().fit_type), p().standard_conc[0], p().standard_conc[2],
+                         double(p().standard_row_count), double(p().sample_row_count)})
+            f << QString::number(v);
+        return f;
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.why);
+        const QString name = QStringLiteral("copy%1").arg(i);
+        ASSERT_TRUE(copy_batch_with(c.data, c.from, name, c.row, c.value));
+        const QStringList before = record();
+        frmProtein* shown = window();
+        const QStringList standards = grid(*shown->fgdData, 12);
+        const QStringList samples = grid(*shown->fgdSample, 4);
+        modal_shown.clear();
+        if (c.refused)
+            prompts.expect("The batch is damaged and was not loaded.");
+        const QStringList sent = open_batch(c.data, name);
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        EXPECT_EQ(modal_shown.contains("dlgProtein"), !c.refused && !c.data);
+        if (!c.refused)
+            continue;
+        EXPECT_EQ(record(), before);
+        EXPECT_EQ(window(), shown);
+        EXPECT_EQ(grid(*window()->fgdData, 12), standards);
+        EXPECT_EQ(grid(*window()->fgdSample, 4), samples);
+        EXPECT_EQ(sent, (QStringList{"78", "06 02 53"}));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "core/batch_values.h"
 #include "core/database_access.h"
+#include "damaged_batch.h"
 #include "quant/quant_batch.h"
 #include "storage/DlgLoadData.h"
 
@@ -101,8 +102,9 @@ TEST_F(QuantBatch, DataBatchRowsAndRoundTrip)
     EXPECT_EQ(q.sample_count, 5);
     EXPECT_EQ(q.sample_row_count, 5);
     for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(q.sample_abs[k], samples_abs[k]);
-        EXPECT_EQ(q.sample_conc[k], samples_conc[k]);  // not recomputed
+        // As stored, 15 significant digits; not recomputed.
+        EXPECT_EQ(double_text(q.sample_abs[k]), double_text(samples_abs[k]));
+        EXPECT_EQ(double_text(q.sample_conc[k]), double_text(samples_conc[k]));
         EXPECT_EQ(win()->fgdSample->text(k + 1, 0), QString(" %1  V").arg(k + 1));
         EXPECT_EQ(win()->fgdSample->text(k + 1, 2), format_number(samples_conc[k], "#0.000"));
         EXPECT_TRUE(state.valley_rows[k].selected);
@@ -228,6 +230,81 @@ TEST_F(QuantBatch, DamagedBatchesAreRefused)
     main->mnuFileOpenD_Click();
     EXPECT_EQ(state.quant_state.unit, "mg/L");
     EXPECT_EQ(state.quant_state.sample_count, 5);
+}
+
+// A batch holding a value the dialog's OK would refuse (the wavelength within 330..1100 nm,
+// enough standards for the fit, concentrations 0..30000, keyed-in absorbances 0..3) is refused
+// through the File menu: the box, the record and window as they were, nothing sent but the
+// command's readiness query and closing reading.
+TEST_F(QuantBatch, BatchTheDialogWouldRefuseIsRefused)
+{
+    run_with_samples();
+    prompts.expect_input("batch name", "good");
+    main->mnuFileSaveD_Click();
+    prompts.expect_input("batch name", "good");
+    main->mnuFileSaveP_Click();
+    // Two keyed-in standards with a straight line: any fit but the second order one suits them.
+    QuantState& q = state.quant_state;
+    const QuantState run = q;
+    q.standard_count = 2;
+    prompts.expect_input("batch name", "two");
+    main->mnuFileSaveP_Click();
+    q = run;
+    prompts.allow("Please press RUN to read samples!");
+
+    // Rows of "good" (3 standards): 1 wavelength, 5 n, 6 fit, then the concentrations from 8 and
+    // the absorbances from 11 ('P' rows) or 12 (parameter rows).
+    const struct {
+        const char* why;
+        bool data;
+        const char* from;
+        int seq;
+        const char* value;
+        bool refused = true;
+    } cases[] = {
+        {"wavelength of 5000 nm", true, "good", 1, "5000"},
+        {"wavelength not a number", true, "good", 1, "abc"},
+        {"wavelength of 99999 nm", false, "good", 1, "99999"},
+        {"wavelength under 330 nm", true, "good", 1, "329"},
+        {"wavelength over 1100 nm", false, "good", 1, "1101"},
+        {"concentration below 0", true, "good", 8, "-1"},
+        {"concentration over 30000", false, "good", 10, "30001"},
+        {"keyed-in absorbance below 0", true, "good", 11, "-0.1"},
+        {"keyed-in absorbance over 3", false, "good", 14, "3.5"},
+        {"second order fit on two standards", false, "two", 6, "4"},
+        {"wavelength of 1100 nm", true, "good", 1, "1100", false},
+        {"concentration of 30000", true, "good", 9, "30000", false},
+        {"second order fit through zero on two standards", false, "two", 6, "3", false},
+    };
+    auto record = [&q] {
+        QStringList f{q.wavelength_text, q.unit};
+        for (double v : {double(q.standard_count), double(q.fit_type), q.standard_conc[0], q.standard_conc[2],
+                         q.standard_abs[0], q.standard_abs[2], double(q.sample_count), q.sample_abs[4]})
+            f << QString::number(v);
+        return f;
+    };
+    q.unit = "kept";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.why);
+        const QString name = QStringLiteral("copy%1").arg(i);
+        ASSERT_TRUE(copy_batch_with(c.data, c.from, name, {"P", c.seq}, QString::fromLatin1(c.value)));
+        const QStringList before = record();
+        frmQuant* shown = win();
+        const QString sample = shown->fgdSample->text(5, 2);
+        modal_shown.clear();
+        if (c.refused)
+            prompts.expect("The batch is damaged and was not loaded.");
+        const QStringList sent = open_batch(c.data, name);
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        EXPECT_EQ(modal_shown.contains("dlgQuant"), !c.refused && !c.data);
+        if (!c.refused)
+            continue;
+        EXPECT_EQ(record(), before);
+        EXPECT_EQ(win(), shown);
+        EXPECT_EQ(win()->fgdSample->text(5, 2), sample);
+        EXPECT_EQ(sent, (QStringList{"78", "06 01 f4"}));
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/serial_control.h"
 #include "quant/dlgQuant.h"
 #include "quant/frmQuant.h"
+#include "storage/DlgLoadData.h"
 #include "test_env.h"
 
 #include <QRadioButton>
@@ -140,6 +141,30 @@ protected:
         return run([&] {
             return q.standards_read != standards || q.sample_count != samples || q.sample_row_count != sample_rows;
         }, 5000);
+    }
+
+    // File > Load data (`data`) or Load parameter of batch `name`: the chooser picks it, a setup
+    // dialog that opens is cancelled, and the link runs on for 2 s. The commands the instrument
+    // received meanwhile.
+    QStringList open_batch(bool data, const QString& name)
+    {
+        modal_answer = [name](QDialog* dialog) {
+            if (auto* chooser = qobject_cast<DlgLoadData*>(dialog)) {
+                for (int r = 1; r < chooser->msgData->rows(); ++r)
+                    if (chooser->msgData->text(r, 0).trimmed() == name)
+                        chooser->msgData_Click(r);
+                chooser->OKButton_Click();
+            }
+            return dialog->result();
+        };
+        const qsizetype before = sim->instrument().commands().size();
+        data ? main->mnuFileOpenD_Click() : main->mnuFileOpenP_Click();
+        run_for(2000);
+        modal_answer = nullptr;
+        QStringList sent;
+        for (const QByteArray& c : sim->instrument().commands().mid(before))
+            sent << sim::command_log_line(c);
+        return sent;
     }
 
     SharedState state;

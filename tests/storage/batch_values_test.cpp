@@ -33,23 +33,64 @@ TEST(BatchValues, NameRules)
     EXPECT_EQ(batch_name_message(BatchNameCheck::BadCharacter), "The batch name is not a-z or 0-9");
 }
 
-TEST(BatchValues, NumberTextsAreShortAndReadBackExactly)
+// Doubles at most 15 significant digits, singles at most 7; the value read back from a text
+// writes the same text again.
+TEST(BatchValues, NumberTextsKeepFifteenOrSevenDigitsAndReadBackToThemselves)
 {
-    EXPECT_EQ(double_text(500), "500");
-    EXPECT_EQ(double_text(0.25), "0.25");
-    EXPECT_EQ(double_text(-0.3), "-0.3");
-    EXPECT_EQ(integer_text(-1), "-1");
-    EXPECT_EQ(single_text(0.1f), "0.1");
-    for (double v : {0.1 + 0.2, 1e-300, -123456.789012345678, 1e21, 5e-324}) {
+    const struct {
+        double value;
+        const char* text;
+    } doubles[] = {
+        {500, "500"},
+        {0.25, "0.25"},
+        {-0.3, "-0.3"},
+        {0.1234567890123456, "0.123456789012346"},
+        {1.1999993180373019, "1.1999993180373"},
+        {0.44000000000000006, "0.44"},
+        {0.1 + 0.2, "0.3"},
+        {-123456.789012345678, "-123456.789012346"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {-0.0, "0"},
+        {0.0001, "0.0001"},
+        {0.00001234, "1.234E-05"},
+        {999999999999999, "999999999999999"},
+        {1e15, "1E+15"},
+        {1e21, "1E+21"},
+        {1e-300, "1E-300"},
+        {5e-324, "4.94065645841247E-324"},
+    };
+    for (const auto& c : doubles) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(double_text(c.value), c.text);
         double back = 0;
-        ASSERT_TRUE(double_from_text(double_text(v), &back)) << v;
-        EXPECT_EQ(back, v);
+        ASSERT_TRUE(double_from_text(double_text(c.value), &back));
+        EXPECT_EQ(double_text(back), c.text);
+        EXPECT_NEAR(back, c.value, std::fabs(c.value) * 5e-15);
     }
-    for (float v : {0.1f, 3.3333333f, 1e-40f, -65504.5f, std::numeric_limits<float>::max()}) {
+    const struct {
+        float value;
+        const char* text;
+    } singles[] = {
+        {0.1f, "0.1"},
+        {1.0f, "1"},
+        {-65504.5f, "-65504.5"},
+        {3.3333333f, "3.333333"},
+        {1.1999993f, "1.199999"},
+        {9999.999f, "9999.999"},
+        {1234567.8f, "1234568"},
+        {12345678.f, "1.234568E+07"},
+        {1e-40f, "9.999946E-41"},
+        {std::numeric_limits<float>::max(), "3.402823E+38"},
+    };
+    for (const auto& c : singles) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(single_text(c.value), c.text);
         float back = 0;
-        ASSERT_TRUE(single_from_text(single_text(v), &back)) << v;
-        EXPECT_EQ(back, v);
+        ASSERT_TRUE(single_from_text(single_text(c.value), &back));
+        EXPECT_EQ(single_text(back), c.text);
+        EXPECT_NEAR(back, c.value, std::fabs(c.value) * 5e-7f);
     }
+    EXPECT_EQ(integer_text(-1), "-1");
 }
 
 TEST(BatchValues, ReaderMarksMissingMalformedAndOutOfRangeRows)

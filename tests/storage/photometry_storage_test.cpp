@@ -129,7 +129,7 @@ TEST_F(PhotometryStorage, ParameterRoundTripShowsDialogAndEmptiesTable)
     PhotometryState& p = state.photometry_state;
     p.measure_mode = 2;
     p.unit = "O'Brien units";
-    p.equation_k2 = -0.3;
+    p.equation_k2 = 0.3;
     host.report_box(FUNC_PHOTOMETRY, 3)->setText("Remark with a quote ' and \"double\"");
     fill_readings(4);
     save(false, "Setup-A");
@@ -144,7 +144,7 @@ TEST_F(PhotometryStorage, ParameterRoundTripShowsDialogAndEmptiesTable)
 
     EXPECT_EQ(setup_dialogs_shown, QStringList({"taviro::dlgPhotometry"}));
     EXPECT_EQ(p.unit, "O'Brien units");
-    EXPECT_EQ(p.equation_k2, -0.3);
+    EXPECT_EQ(p.equation_k2, 0.3);
     EXPECT_EQ(p.measure_mode, 2);
     EXPECT_EQ(p.factor, saved.factor);
     EXPECT_EQ(p.wavelength, saved.wavelength);

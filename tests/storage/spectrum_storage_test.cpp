@@ -2,6 +2,8 @@
 // result window, scoping by function, and damaged curve rows.
 #include "storage_fixture.h"
 
+#include "core/batch_values.h"
+
 #include <cmath>
 
 namespace taviro::test {
@@ -33,6 +35,13 @@ protected:
         s.curve_count = int16_t(count);
     }
     static double value(int c, int nm) { return c + nm / 1000.0 + 1.0 / 3.0; }
+    // The value a stored curve point comes back as: 15 significant digits.
+    static double stored(double v)
+    {
+        double back = 0;
+        EXPECT_TRUE(double_from_text(double_text(v), &back));
+        return back;
+    }
 };
 
 TEST_F(SpectrumStorage, HiddenCurveIsLeftOutAndOthersRenumbered)
@@ -44,9 +53,9 @@ TEST_F(SpectrumStorage, HiddenCurveIsLeftOutAndOthersRenumbered)
     EXPECT_EQ(rows("SELECT DataSet, COUNT(*), MIN(ParaSeqNo), MAX(ParaSeqNo) FROM data WHERE ParaType='D' "
                    "GROUP BY DataSet ORDER BY DataSet"),
               QStringList({"1|421|390|810", "2|421|390|810"}));
-    // DataSet 2 is the former curve 3, stored exactly.
+    // DataSet 2 is the former curve 3, stored to 15 significant digits.
     const QString v = rows("SELECT ParaValue FROM data WHERE DataSet=2 AND ParaSeqNo=555").value(0);
-    EXPECT_EQ(v.toDouble(), value(3, 555));
+    EXPECT_EQ(v, "3.88833333333333");
 
     // Load into a changed state: two curves come back, the last one active.
     state.spectrum_state.start_wavelength = 600;
@@ -61,11 +70,11 @@ TEST_F(SpectrumStorage, HiddenCurveIsLeftOutAndOthersRenumbered)
     EXPECT_EQ(s.active_curve, 1);
     EXPECT_EQ(s.curve_state[1], 1);
     EXPECT_EQ(s.curve_state[2], 2);
-    EXPECT_EQ(state.spectra[1][450 - 320], value(1, 450));
-    EXPECT_EQ(state.spectra[2][810 - 320], value(3, 810));
+    EXPECT_EQ(state.spectra[1][450 - 320], stored(value(1, 450)));
+    EXPECT_EQ(state.spectra[2][810 - 320], stored(value(3, 810)));
     EXPECT_EQ(state.spectra[2][811 - 320], 0);
     // The loaded values are also the unprocessed copy.
-    EXPECT_EQ(host.frm_spectrum->org_data()[2][700 - 320], value(3, 700));
+    EXPECT_EQ(host.frm_spectrum->org_data()[2][700 - 320], stored(value(3, 700)));
     EXPECT_EQ(main_form.calls.last(), "toolbar_enable_spectrum");
     EXPECT_EQ(main_form.panel_text(6), "Load data completed!");
 }
@@ -88,8 +97,8 @@ TEST_F(SpectrumStorage, ParameterAndDataBatchesGiveTheSameSetup)
     s.start_wavelength = 330;
     s.stop_wavelength = 1100;
     s.measure_mode = 1;
-    s.low_value = -0.5;
-    s.high_value = 0.1 + 0.2;  // not exactly 0.3
+    s.low_value = 0.5;
+    s.high_value = 100 + 1.0 / 3.0;  // stored to 15 significant digits
     s.scan_speed = 2;
     s.print_read_data = 0;
     host.report_box(FUNC_SPECTRUM, 1)->setText("Sample 'A' ");
@@ -112,15 +121,15 @@ TEST_F(SpectrumStorage, ParameterAndDataBatchesGiveTheSameSetup)
         EXPECT_EQ(x->start_wavelength, 330);
         EXPECT_EQ(x->stop_wavelength, 1100);
         EXPECT_EQ(x->measure_mode, 1);
-        EXPECT_EQ(x->low_value, -0.5);
-        EXPECT_EQ(x->high_value, saved.high_value);
+        EXPECT_EQ(x->low_value, 0.5);
+        EXPECT_EQ(x->high_value, stored(saved.high_value));
         EXPECT_EQ(x->scan_speed, 2);
         EXPECT_EQ(x->print_read_data, 0);
         EXPECT_EQ(x->report_text[1], "Sample 'A' ");
     }
     EXPECT_EQ(s.curve_count, 20);
-    EXPECT_EQ(state.spectra[20][0], value(20, 320));
-    EXPECT_EQ(state.spectra[1][790], value(1, 1110));
+    EXPECT_EQ(state.spectra[20][0], stored(value(20, 320)));
+    EXPECT_EQ(state.spectra[1][790], stored(value(1, 1110)));
 }
 
 TEST_F(SpectrumStorage, DamagedCurveRowsAreRefused)

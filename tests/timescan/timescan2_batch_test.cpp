@@ -1,6 +1,7 @@
 // The "TIMESCAN2" batches through the File menu of the real main window: the rows written, a
-// round trip of each kind, damaged batches refused with the state kept.
-#include "main/main_fixture.h"
+// round trip of each kind, damaged batches and values the dialog would not keep refused with the
+// state kept.
+#include "main/system_fixture.h"
 
 #include "main/function_windows.h"
 #include "timescan/dlgTimescan.h"
@@ -9,6 +10,7 @@
 
 #include "chart/chart_picture.h"
 #include "core/database_access.h"
+#include "damaged_batch.h"
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "storage/DlgLoadData.h"
@@ -244,6 +246,76 @@ TEST(Timescan2BatchRows, DamagedRowsAreRefused)
     };
     for (const Case& c : cases)
         EXPECT_EQ(read_timescan2_batch(r, c.rows, c.with_data ? &c.data : nullptr), nullptr) << c.why;
+}
+
+// The fixed interval on the real main window with the simulated instrument.
+class Timescan2SystemBatch : public SystemFixture {
+protected:
+    void SetUp() override
+    {
+        SystemFixture::SetUp();
+        register_function_windows(*main, state);
+        state.timescan2_state.skip_dialog_once = true;
+        main->select_timescan2();
+        ASSERT_NE(main->forms().loaded("frmTimescan2"), nullptr);
+    }
+};
+
+// A parameter batch holding a value the dialog would not keep (the wavelength within 330..1100 nm,
+// the interval 0.1..9999 s, the stop time 1..999999 s, the delay 0..50 s, the limits within the
+// measure mode's range and 0.001 ABS apart) is refused through the File menu: the box, the record
+// and window as they were, nothing sent but the command's readiness query and closing reading.
+TEST_F(Timescan2SystemBatch, BatchTheDialogWouldNotKeepIsRefused)
+{
+    Timescan2State& r = state.timescan2_state;
+    prompts.expect_input("batch name", QStringLiteral("good"));
+    main->mnuFileSaveP_Click();
+    // Rows: 1 wavelength, 2 interval, 3 stop time, 4 delay, 5 measure mode, 6 low, 7 high.
+    const struct {
+        const char* why;
+        int seq;
+        const char* value;
+        bool refused = true;
+    } cases[] = {
+        {"wavelength of 5000 nm", 1, "5000"},
+        {"wavelength not a number", 1, "UV"},
+        {"interval under 0.1 s", 2, "0.09"},
+        {"stop time of 0 s", 3, "0"},
+        {"stop time over 999999 s", 3, "1000000"},
+        {"stop time not a number", 3, "1 min"},
+        {"delay over 50 s", 4, "51"},
+        {"low under -0.3 ABS", 6, "-0.31"},
+        {"high over 3 ABS", 7, "3.01"},
+        {"limits 0.0005 ABS apart", 6, "2.9995"},
+        {"interval of 0.1 s", 2, "0.1", false},
+        {"stop time of 999999 s", 3, "999999", false},
+    };
+    auto record = [&r] {
+        QStringList f{r.wavelength_text};
+        for (double v : {r.sampling_interval, r.stop_time, r.delay_time, r.low_value, r.high_value})
+            f << QString::number(v);
+        return f;
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.why);
+        const QString name = QStringLiteral("copy%1").arg(i);
+        ASSERT_TRUE(copy_batch_with(false, "good", name, {QString(), c.seq}, QString::fromLatin1(c.value)));
+        const QStringList before = record();
+        QWidget* shown = main->forms().loaded("frmTimescan2");
+        modal_shown.clear();
+        if (c.refused)
+            prompts.expect("The batch is damaged and was not loaded.");
+        const QStringList sent = open_batch(false, name);
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        EXPECT_EQ(modal_shown.contains("dlgTimescan"), !c.refused);
+        if (!c.refused)
+            continue;
+        EXPECT_EQ(record(), before);
+        EXPECT_EQ(main->forms().loaded("frmTimescan2"), shown);
+        EXPECT_EQ(state.current_function, FUNC_TIMESCAN2);
+        EXPECT_EQ(sent, (QStringList{"78", "06 01 f4"}));
+    }
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(SpanBatch, DataBatchComesBackAsCurvesOneToK)
     EXPECT_EQ(t.curve_data[3][10], 4.01);
     EXPECT_EQ(t.curve_data[4][280], 5.28);
     EXPECT_EQ(t.curve_data[5][0], 0);
-    EXPECT_EQ(t.curve_data[1][7], 0.1234567890123456);
+    EXPECT_EQ(t.curve_data[1][7], 0.123456789012346);  // stored to 15 significant digits
     EXPECT_DOUBLE_EQ(t.work_curve[100], 5.1);
     // "Original" gives back the loaded curves.
     t.curve_data[4][100] = -1;
@@ -178,6 +178,15 @@ TEST_F(SpanBatch, DamagedBatchesAreRefusedWithTheStateKept)
         {"a span under 15 s", "UPDATE data SET ParaValue='0' WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=2"},
         {"a parameter row missing", "DELETE FROM data WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=16"},
         {"measure mode 2", "UPDATE data SET ParaValue='2' WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=4"},
+        // Values the dialog would not keep.
+        {"a wavelength of 5000 nm", "UPDATE data SET ParaValue='5000' WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=1"},
+        {"a span over 9999 s", "UPDATE data SET ParaValue='10000' WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=2"},
+        {"a delay over 50 s", "UPDATE data SET ParaValue='51' WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=3"},
+        {"a low value under -0.3 ABS", "UPDATE data SET ParaValue='-0.31' WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=5"},
+        {"a high value over 3 ABS", "UPDATE data SET ParaValue='3.01' WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=6"},
+        {"limits 0.0005 ABS apart", "UPDATE data SET ParaValue='2.9995' WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=5"},
+        {"%T limits over 120", "UPDATE data SET ParaValue='1' WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=4; "
+                               "UPDATE data SET ParaValue='121' WHERE BatchName=? AND ParaType='P' AND ParaSeqNo=6"},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
@@ -187,12 +196,17 @@ TEST_F(SpanBatch, DamagedBatchesAreRefusedWithTheStateKept)
                              "WHERE BatchName='Good'",
                              {name})
                         .ok);
-        ASSERT_TRUE(exec_sql(QString::fromLatin1(d.sql), {name}).ok);
+        for (const QString& statement : QString::fromLatin1(d.sql).split("; "))
+            ASSERT_TRUE(exec_sql(statement, {name}).ok);
         five_curves();
         t.span_time = 30;
-        load_name = name;
+        frmTimescan* shown = window();
         prompts.expect("The batch is damaged and was not loaded.");
-        main->mnuFileOpenD_Click();
+        // Nothing reaches the instrument but the File menu's readiness query and closing reading.
+        EXPECT_EQ(open_batch(true, name), (QStringList{"78", "06 01 f4"}));
+        EXPECT_EQ(window(), shown);
+        EXPECT_EQ(t.span_time, 30);
+        EXPECT_EQ(t.wavelength_text, "500");
         EXPECT_EQ(t.curve_count, 5);
         EXPECT_EQ(t.curve_state[3], 0);
         EXPECT_EQ(t.curve_data[5][3], 5.003);
