@@ -33,6 +33,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <algorithm>
 
@@ -66,7 +67,7 @@ frmKinetic::frmKinetic(SharedState& state, QWidget* parent) : QWidget(parent), s
 {
     setWindowTitle("Kinetic");
     build_controls();
-    const int width = twips_to_px(this, 2 * (kPictureLeft + kPictureWidth + 150));
+    const int width = std::max(twips_to_px(this, 2 * (kPictureLeft + kPictureWidth + 150)), tables_width());
     setMinimumSize(width, chart_top() + twips_to_px(this, kPictureHeight));
     resize(width, chart_top() + twips_to_px(this, kPictureHeight + 150));
 
@@ -102,8 +103,6 @@ void frmKinetic::build_controls()
     }
     for (int i = 0; i < 2; ++i)
         lblValue[i] = new QLabel(this);
-    // The cross-hair read-out is wider than the strip beside the graph's Quick print: it wraps.
-    lblValue[0]->setWordWrap(true);
     // The second read-out is never written here.
     lblValue[1]->hide();
 }
@@ -174,17 +173,39 @@ void frmKinetic::set_track(bool flag_visible)
 
 void frmKinetic::reset_value_labels()
 {
-    const int left = twips_to_px(this, 75);
-    const int right = cmdQuickPrint[0]->x() - twips_to_px(this, 75);
-    lblValue[0]->setGeometry(left, twips_to_px(this, 30), std::max(right - left, 1), chart_top() - twips_to_px(this, 30));
+    // The read-out has a line of its own over the chart's width, above the graph's Quick print:
+    // beside the button its three values do not fit.
+    const int left = twips_to_px(this, kPictureLeft);
+    const int right = twips_to_px(this, kPictureLeft + kPictureWidth);
+    lblValue[0]->setGeometry(left, twips_to_px(this, 30), right - left, readout_height());
     lblValue[1]->clear();
+}
+
+int frmKinetic::readout_height() const
+{
+    return lblValue[0]->fontMetrics().height() + 2;
 }
 
 int frmKinetic::chart_top() const
 {
-    // The strip above the chart holds two lines of the read-out.
-    const int h = lblValue[0]->fontMetrics().height() + 2;
-    return std::max(twips_to_px(this, kPictureTop), twips_to_px(this, 30) + 2 * h);
+    // The read-out's line, then the graph's Quick print.
+    return std::max(twips_to_px(this, kPictureTop), twips_to_px(this, 30) + readout_height() + cmdQuickPrint[0]->height());
+}
+
+int frmKinetic::tables_width() const
+{
+    // The widest table's columns whole beside the chart: the tables take the right half less
+    // 275 twips of margins, and a vertical scroll bar and the frame take their share of it.
+    int widest = 0;
+    for (const TableLayout& t : kTables) {
+        int twips = 0;
+        for (int c = 0; c < t.cols; ++c)
+            twips += t.widths[std::size_t(c)];
+        widest = std::max(widest, twips_to_px(this, twips));
+    }
+    const Grid* g = fgdTrack;
+    const int table = widest + 2 * g->frameWidth() + g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+    return 2 * (table + twips_to_px(this, 275));
 }
 
 void frmKinetic::set_value_caption(const QString& caption)
@@ -457,7 +478,7 @@ void frmKinetic::resizeEvent(QResizeEvent* event)
     for (Grid* g : {fgdTrack, fgdPeak, fgdValley})
         g->setGeometry(0, 0, g->parentWidget()->width(), g->parentWidget()->height());
     const int chart_right = px(kPictureLeft + kPictureWidth);
-    cmdQuickPrint[0]->move(chart_right - px(75) - cmdQuickPrint[0]->width(), 0);
+    cmdQuickPrint[0]->move(chart_right - px(75) - cmdQuickPrint[0]->width(), chart_top() - cmdQuickPrint[0]->height());
     cmdQuickPrint[1]->move(tab.left() + tab.width() - px(75) - cmdQuickPrint[1]->width(), 0);
     reset_value_labels();
 }

@@ -92,6 +92,9 @@ private:
     void write_headers(Grid* grid, int index);
     void draw_empty_chart();
     int chart_top() const;
+    int readout_height() const;
+    // The opening width in pixels that shows every table's columns whole.
+    int tables_width() const;
     KineticReportInput report_input() const;
 
     SharedState& state_;

@@ -35,8 +35,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 #include <functional>
 #include <unistd.h>
 
@@ -469,8 +471,10 @@ void frmMain::show_result_window(int16_t function_code)
         if (frame->layout())
             frame->layout()->activate();
         QSize wanted = opening + (frame->size() - window->size());
-        if (mdi_->isVisible())
+        if (mdi_->isVisible()) {
+            make_room_for(wanted);
             wanted = wanted.boundedTo(mdi_->viewport()->size());
+        }
         frame->resize(wanted.expandedTo(frame->minimumSizeHint()));
     }
     window->show();
@@ -478,6 +482,29 @@ void frmMain::show_result_window(int16_t function_code)
         frame->show();
     if (module.after_show)
         module.after_show(window);
+}
+
+void frmMain::make_room_for(const QSize& wanted)
+{
+    const QSize room = mdi_->viewport()->size();
+    const QSize more(std::max(wanted.width() - room.width(), 0), std::max(wanted.height() - room.height(), 0));
+    if ((more.width() == 0 && more.height() == 0) || isMaximized() || isFullScreen() || !screen())
+        return;
+    const QRect screen_room = screen()->availableGeometry();
+    const QSize decoration = frameGeometry().size() - size();
+    const QSize most = (screen_room.size() - decoration).expandedTo(size());
+    const QSize target = (size() + more).boundedTo(most);
+    if (target == size())
+        return;
+    resize(target);
+    // The grown frame stays on the screen.
+    const QRect f = frameGeometry();
+    const int x = std::max(std::min(f.x(), screen_room.x() + screen_room.width() - f.width()), screen_room.x());
+    const int y = std::max(std::min(f.y(), screen_room.y() + screen_room.height() - f.height()), screen_room.y());
+    if (x != f.x() || y != f.y())
+        move(x, y);
+    if (layout())
+        layout()->activate();
 }
 
 void frmMain::run_dialog(const QString& name)

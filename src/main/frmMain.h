@@ -125,6 +125,9 @@ private:
     void MDIForm_Unload(bool save_geometry = true);
     void apply_toolbar_state(ToolbarState state);
     void show_result_window(int16_t function_code) override;
+    // Grows the window until its client area holds `wanted`, as far as the screen's available
+    // area allows; never shrinks it.
+    void make_room_for(const QSize& wanted);
     void run_dialog(const QString& name);
     void show_zoom_dialog();
     void not_available();

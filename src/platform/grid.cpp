@@ -5,7 +5,11 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
 
 namespace taviro {
 
@@ -66,6 +70,33 @@ void Grid::size_to_headings()
 int Grid::col_width(int col) const
 {
     return px_to_whole_twips(this, columnWidth(col));
+}
+
+int Grid::width_for(int col, const QStringList& texts) const
+{
+    // A cell's text stands inside the grid line and the style's margin on either side.
+    const int cell_frame = (showGrid() ? 1 : 0) + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const QFontMetrics fm(font());
+    int need = 0;
+    for (const QString& text : texts)
+        need = std::max(need, fm.horizontalAdvance(text) + cell_frame);
+    const QString heading = table_->text(0, col);
+    if (!heading.isEmpty()) {
+        const QHeaderView* header = horizontalHeader();
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.rect = QRect(0, 0, 1000, header->height());
+        opt.text = heading;
+        const int label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header).width();
+        need = std::max(need, QFontMetrics(header->font()).horizontalAdvance(heading) + 1000 - label);
+    }
+    return need;
+}
+
+void Grid::fit_col_width(int col, const QStringList& texts)
+{
+    // Whole twips rounded up, so the pixels they come back to are never fewer.
+    set_col_width(col, int(std::ceil(width_for(col, texts) / pixels_per_twip(this))));
 }
 
 int Grid::row() const

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
 
 namespace taviro {
@@ -47,6 +48,11 @@ public:
     // Widths in twips (1440 per inch), converted with the screen's logical DPI.
     int col_width(int col) const;
     void set_col_width(int col, int twips) { table_->set_col_width(col, twips); }
+    // The pixels column `col` needs to show its heading and each of `texts` whole, in the fonts
+    // they are drawn with.
+    int width_for(int col, const QStringList& texts) const;
+    // Sets column `col` to width_for(col, texts).
+    void fit_col_width(int col, const QStringList& texts);
 
     // The current cell (the one last clicked or set); -1 when there is none.
     int row() const;

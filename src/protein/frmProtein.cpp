@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <algorithm>
 
@@ -74,10 +75,10 @@ frmProtein::frmProtein(SharedState& state, QWidget* parent) : QWidget(parent), s
     connect(cmdQuickPrint[0], &QPushButton::clicked, this, [this] { QuickPrintGraph(); });
     connect(cmdQuickPrint[1], &QPushButton::clicked, this, [this] { QuickPrintData(); });
 
-    resize(760, 460);
     // Form_Load.
     set_form_visible(false);
     init_data_area();
+    resize(opening_width(), 460);
     draw_chart_frame(state_, picProtein->canvas(), this);
     DiffDrawWindow();
 }
@@ -103,6 +104,29 @@ void frmProtein::set_form_visible(bool flag_visible)
 void frmProtein::init_data_area()
 {
     protein_init_data_area(fgdData->table(), fgdSample->table());
+    // The columns without a width of their own take what their longest texts need.
+    const auto data = protein_data_column_texts();
+    for (int c = 0; c < int(data.size()); ++c)
+        if (!data[std::size_t(c)].isEmpty())
+            fgdData->fit_col_width(c, data[std::size_t(c)]);
+    const auto samples = protein_sample_column_texts();
+    for (int c = 0; c < int(samples.size()); ++c)
+        if (!samples[std::size_t(c)].isEmpty())
+            fgdSample->fit_col_width(c, samples[std::size_t(c)]);
+}
+
+int frmProtein::opening_width() const
+{
+    // Every column of either table whole beside the graph: the layout gives a table W / 2 - 500
+    // twips, and a vertical scroll bar and the frame take their share of it.
+    int table = 0;
+    for (const Grid* g : {fgdData, fgdSample}) {
+        int columns = 2 * g->frameWidth() + g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+        for (int c = 0; c < g->cols(); ++c)
+            columns += g->columnWidth(c);
+        table = std::max(table, columns);
+    }
+    return 2 * (table + twips_to_px(this, 500));
 }
 
 void frmProtein::tspData_Click()

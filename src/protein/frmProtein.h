@@ -114,6 +114,8 @@ private:
     void end_run();
     void scrolled();
     bool invalid_standard_data() const;
+    // The opening width in pixels that shows both tables whole.
+    int opening_width() const;
 
     SharedState& state_;
     bool run_active_ = false;

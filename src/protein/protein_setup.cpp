@@ -2,10 +2,13 @@
 
 #include "protein_setup.h"
 
+#include "protein_readings.h"
+
 #include "platform/text_table_model.h"
 
 #include "core/format.h"
 #include "core/protein_state.h"
+#include "core/reading_conversion.h"
 
 #include <algorithm>
 
@@ -27,6 +30,16 @@ void sample_headings(TextTableModel& fgdSample)
     const char* const headings[4] = {"No.", "ABS", "Conc.", "%CV"};
     for (int c = 0; c < 4; ++c)
         fgdSample.set_text(0, c, QString::fromLatin1(headings[c]));
+}
+
+QStringList absorbance_texts()
+{
+    return {format_number(kAbsorbanceMin, QStringLiteral("#0.000")), format_number(kAbsorbanceMax, QStringLiteral("#0.000"))};
+}
+
+QStringList cv_texts()
+{
+    return {format_number(-999.999, QStringLiteral("#0.000")) + QLatin1Char('%')};
 }
 
 }  // namespace
@@ -54,6 +67,28 @@ void protein_init_data_area(TextTableModel& fgdData, TextTableModel& fgdSample)
     fgdSample.clear_texts();
     data_headings(fgdData);
     sample_headings(fgdSample);
+}
+
+std::array<QStringList, 6> protein_data_column_texts()
+{
+    QStringList labels;
+    for (int s = 1; s <= 20; ++s) {
+        for (int r = 1; r <= 5; ++r)
+            labels << replicate_label(s, r);
+        labels << average_label(s);
+    }
+    return {labels, {}, absorbance_texts(), {}, {format_number(-30000.0, QStringLiteral("#0.000"))}, cv_texts()};
+}
+
+std::array<QStringList, 4> protein_sample_column_texts()
+{
+    // One replicate a sample gives the most samples.
+    const int most = kSampleRowLimit / 2;
+    QStringList labels;
+    for (int r = 1; r <= 5; ++r)
+        labels << replicate_label(most, r);
+    labels << average_label(most);
+    return {labels, absorbance_texts(), {}, cv_texts()};
 }
 
 void protein_clear_form(ProteinState& p, const TextTableModel* standards, TextTableModel& fgdData,

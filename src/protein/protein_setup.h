@@ -3,6 +3,8 @@
 // of replicates and means, and the preparation of a run from the dialog's standards table.
 
 #include <QString>
+#include <QStringList>
+#include <array>
 
 namespace taviro {
 
@@ -18,6 +20,14 @@ QString average_label(int s);
 // "%CV"), fgdSample 3 rows by 4 ("No.", "ABS", "Conc.", "%CV"); emptied but for the headings;
 // fgdData columns 1 and 3 and fgdSample column 2 1500 twips wide.
 void protein_init_data_area(TextTableModel& fgdData, TextTableModel& fgdSample);
+
+// The longest texts each column can hold, for the columns whose width follows their texts (an
+// empty list: the column keeps its width): the row labels of 20 standards of 5 replicates and of
+// as many samples as the table takes, absorbances from -0.300 to 4.500, differences down to
+// -30000.000 (a curve that reads 0 for the highest concentration the dialog takes) and %CV with
+// three whole digits and a sign.
+std::array<QStringList, 6> protein_data_column_texts();
+std::array<QStringList, 4> protein_sample_column_texts();
 
 // clear_form on the record and the tables (the window draws and sets the toolbar): run counters
 // 0; fgdSample Rs + 2 rows with its headings; fgdData (R + 1) x n + 1 rows, each standard's R

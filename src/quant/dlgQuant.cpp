@@ -40,6 +40,10 @@ constexpr int kButtonHeight[4] = {375, 375, 400, 400};
 
 const QString kAgain = QStringLiteral("\r\nPlease key in again.");
 
+// The Known factor equations, by fit tab.
+const char* const kEquations[4] = {"Conc.=Ka*ABS", "Conc.=Ka*ABS + Kb", "Conc.=Ka*ABS^2 + Kb*ABS",
+                                   "Conc.=Ka*ABS^2 + Kb*ABS + Kc"};
+
 }  // namespace
 
 dlgQuant::dlgQuant(SharedState& state, std::function<QuantResultWindow*()> result_window, QWidget* parent)
@@ -106,11 +110,17 @@ void dlgQuant::build()
     txtStandard[0]->installEventFilter(this);
     place(txtStandard[0], 1860, 2040, 1335, 285);
     lblStandard[3] = new QLabel("Conc.=Ka*ABS^2+Kb*ABS+Kc", Frame1[1]);
-    place(lblStandard[3], 240, 2400, 2652, 252);
+    // It ends where the table begins, and is as wide as its longest equation needs.
+    place(lblStandard[3], 240, 2400, 2652, 240);
+    int equation = lblStandard[3]->width();
+    for (const char* e : kEquations)
+        equation = std::max(equation, lblStandard[3]->fontMetrics().size(0, QString::fromLatin1(e)).width());
+    lblStandard[3]->resize(equation, lblStandard[3]->height());
     lblStandard[3]->hide();
     fgdStandard = new StandardsGrid(Frame1[1]);
     fgdStandard->set_table(standards_);
     place(fgdStandard, 240, 2640, 3972, 1572);
+    fgdStandard->fit_columns_to_width({"No.", "Factor=", standards_row_label(20)});
 
     // Report page.
     make_report_boxes(Frame1[2], lblReport, txtReport, true, this);
@@ -264,8 +274,6 @@ void dlgQuant::Option1_Click(int index)
 // The Known factor row for the selected fit tab: its columns, headings and equation label.
 void dlgQuant::factor_layout()
 {
-    static const char* const equations[4] = {"Conc.=Ka*ABS", "Conc.=Ka*ABS + Kb", "Conc.=Ka*ABS^2 + Kb*ABS",
-                                             "Conc.=Ka*ABS^2 + Kb*ABS + Kc"};
     static const int columns[4] = {2, 3, 3, 4};
     static const char* const headings[3] = {"Ka", "Kb", "Kc"};
     const int tab = tspFit->currentIndex();
@@ -276,7 +284,7 @@ void dlgQuant::factor_layout()
     t.set_rows(2);
     for (int c = 1; c < columns[tab]; ++c)
         t.set_text(0, c, headings[c - 1]);
-    lblStandard[3]->setText(equations[tab]);
+    lblStandard[3]->setText(kEquations[tab]);
 }
 
 void dlgQuant::tspFit_Click()

@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -61,14 +62,54 @@ void TextTableView::set_table(TextTableModel* model)
     connect(model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
         for (int c = first; c <= last; ++c)
             apply_width(c);
+        share_width();
     });
+    connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { share_width(); });
+    connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { share_width(); });
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { keep_off_headings(); });
     connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { keep_off_headings(); });
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] { keep_off_headings(); });
     connect(model, &QAbstractItemModel::columnsInserted, this, [this] { keep_off_headings(); });
     for (int c = 0; c < model->cols(); ++c)
         apply_width(c);
+    share_width();
     keep_off_headings();
+}
+
+void TextTableView::fit_columns_to_width(const QStringList& labels)
+{
+    labels_ = labels;
+    fit_to_width_ = true;
+    share_width();
+}
+
+void TextTableView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    share_width();
+}
+
+void TextTableView::share_width()
+{
+    if (!fit_to_width_ || !table_ || table_->cols() < 1)
+        return;
+    // A cell's text stands inside the grid line and the style's margin on either side.
+    const int cell_frame = (showGrid() ? 1 : 0) + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int header_margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    QStringList texts = labels_;
+    texts << table_->text(0, 0);
+    int first = 0;
+    for (const QString& t : texts)
+        first = std::max(first, fontMetrics().horizontalAdvance(t) + cell_frame);
+    first = std::max(first, horizontalHeader()->fontMetrics().horizontalAdvance(table_->text(0, 0)) + header_margin);
+    const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int others = table_->cols() - 1;
+    setColumnWidth(0, others > 0 ? first : room);
+    for (int c = 1; c <= others; ++c) {
+        // The last column takes what the division leaves.
+        const int share = (room - first) / others;
+        setColumnWidth(c, c < others ? share : room - first - share * (others - 1));
+    }
 }
 
 int TextTableView::row() const

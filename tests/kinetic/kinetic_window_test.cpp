@@ -329,7 +329,8 @@ TEST_F(KineticChart, CrossHairFollowsTheTraceAndReadsOut)
     EXPECT_EQ(w->lblValue[0]->text(),
               "Time= 2.0sec  Org. Data= " + format_number(k.org_data[35], "#0.000") + "  Fit Data= " +
                   format_number(k.fit_data[35], "#0.000"));
-    // The whole read-out is shown at the opening size, beside the Quick print and above the chart.
+    // The whole read-out is shown at the opening size on one line, above the Quick print and the
+    // chart.
     {
         QLabel* label = w->lblValue[0];
         w->show();
@@ -338,7 +339,8 @@ TEST_F(KineticChart, CrossHairFollowsTheTraceAndReadsOut)
                                                              label->wordWrap() ? int(Qt::TextWordWrap) : 0, label->text());
         EXPECT_LE(need.width(), label->width());
         EXPECT_LE(need.height(), label->height());
-        EXPECT_LE(label->geometry().right(), w->cmdQuickPrint[0]->x());
+        EXPECT_EQ(need.height(), label->fontMetrics().height());
+        EXPECT_FALSE(label->geometry().intersects(w->cmdQuickPrint[0]->geometry()));
         EXPECT_LE(label->geometry().bottom(), w->picKinetic->y());
         move(95, 100);
     }

@@ -1,16 +1,23 @@
-// Every window of the program laid out whole; cancelled parameter dialogs leave nothing behind;
-// the baseline save's progress texts are painted as they are set, scan texts 20 times a second.
+// Every window of the program laid out whole, empty and with a run's values, the main window
+// grown for a result window; cancelled parameter dialogs leave nothing behind; the baseline
+// save's progress texts are painted as they are set, scan texts 20 times a second.
 #include "system_fixture.h"
 
 #include "chart/frmColor.h"
 #include "core/codes.h"
 #include "core/database_access.h"
+#include "core/function_module.h"
 #include "core/settings_store.h"
+#include "instrument-sim/optics.h"
 #include "layout_check.h"
 #include "main/frmAbout.h"
 #include "main/frmSplash.h"
 #include "main/function_windows.h"
 #include "photometry/dlgPhotometry.h"
+#include "platform/text_table_model.h"
+#include "protein/dlgProtein.h"
+#include "protein/frmProtein.h"
+#include "quant/dlgQuant.h"
 #include "report/frmReport.h"
 #include "spectrum/dlgSpectrum.h"
 #include "spectrum/frmAdvance.h"
@@ -27,9 +34,13 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 
 namespace taviro::test {
@@ -117,6 +128,164 @@ TEST_F(ProgramWindows, EveryWindowLaysOutWholeAtItsOpeningSize)
     });
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join('\n'));
     EXPECT_GE(windows.size(), 18u);
+}
+
+// Each result window as a run against the simulated instrument leaves it, opened from the
+// Function menu with its dialog filled and accepted, run from the toolbar: its tables hold the
+// run's values, its read-outs follow the mouse over the run's curve, and the standard curves
+// are second-order fits with three coefficients.
+TEST_F(ProgramWindows, EveryResultWindowLaysOutWholeWithTheValuesOfARun)
+{
+    for (int b = 0; b < 5; ++b)
+        state.band_dark[std::size_t(b)] = int32_t(sim::Optics::dark_by_gain[sim::Optics::gain_of_band[b]]);
+    prompts.allow("Please press RUN to read");
+    FormRegistry& forms = main->forms();
+    // Simulated time until the run a toolbar button started is over: Read is enabled again and
+    // the readings go to the main window.
+    auto press = [this](const QString& key, double max_ms) {
+        main->tbToolBar_ButtonClick(key);
+        const bool over = run([this] { return state.reply_route == ROUTE_MAIN && main->toolbar_button_enabled(3); }, max_ms);
+        // After a zero the main window's readings take the blank's reference.
+        if (key == "Zero")
+            run([] { return false; }, 1500);
+        return over;
+    };
+    auto standards = [&](int count, int replicates) {
+        for (int s = 0; s < count; ++s) {
+            control("sample standards");
+            control(QStringLiteral("standard %1").arg(s + 2));
+            for (int r = 0; r < replicates; ++r)
+                ASSERT_TRUE(press("Read", 20000)) << "standard " << s;
+        }
+        control("standard 3");
+        for (int r = 0; r < 2 * replicates; ++r)
+            ASSERT_TRUE(press("Read", 20000)) << "sample " << r;
+    };
+    auto fill_standards = [](TextTableModel& table, int count) {
+        for (int s = 1; s <= count; ++s)
+            table.set_text(s, 1, QString::number(sim::Optics::standard_concentrations()[std::size_t(s + 1)]));
+    };
+    const struct {
+        int16_t code;
+        std::function<void(QDialog*)> setup;
+        std::function<void()> run;
+    } runs[] = {
+        {FUNC_PHOTOMETRY, nullptr, [&] {
+             control("sample bands");
+             ASSERT_TRUE(press("Zero", 20000));
+             ASSERT_TRUE(press("Read", 20000));
+             ASSERT_TRUE(press("Read", 20000));
+         }},
+        {FUNC_SPECTRUM, nullptr, [&] {
+             control("sample blank");
+             ASSERT_TRUE(press("Zero", 60000));
+             control("sample bands");
+             ASSERT_TRUE(press("Read", 60000));
+         }},
+        {FUNC_TIMESCAN, nullptr, [&] {
+             control("sample blank");
+             ASSERT_TRUE(press("Zero", 20000));
+             control("sample ramp");
+             ASSERT_TRUE(press("Read", 60000));
+         }},
+        {FUNC_TIMESCAN2, nullptr, [&] {
+             control("sample blank");
+             ASSERT_TRUE(press("Zero", 20000));
+             control("sample ramp");
+             ASSERT_TRUE(press("Read", 90000));
+         }},
+        {FUNC_KINETIC, nullptr, [&] {
+             control("sample blank");
+             ASSERT_TRUE(press("Zero", 20000));
+             control("sample ramp");
+             ASSERT_TRUE(press("Read", 60000));
+         }},
+        {FUNC_QUANTITATIVE,
+         [&](QDialog* d) {
+             auto* dlg = qobject_cast<dlgQuant*>(d);
+             ASSERT_NE(dlg, nullptr);
+             dlg->txtStandard[0]->setText("4");
+             dlg->Option1[0]->setChecked(true);
+             dlg->tspFit->setCurrentIndex(3);
+             fill_standards(dlg->standards_table(), 4);
+         },
+         [&] {
+             control("sample blank");
+             ASSERT_TRUE(press("Zero", 20000));
+             standards(4, 1);
+         }},
+        {FUNC_PROTEIN,
+         [&](QDialog* d) {
+             auto* dlg = qobject_cast<dlgProtein*>(d);
+             ASSERT_NE(dlg, nullptr);
+             dlg->txtInst[2]->setText("3");
+             dlg->txtInst[3]->setText("3");
+             dlg->tspFit->setCurrentIndex(3);
+             dlg->txtStandard[0]->setText("4");
+             fill_standards(dlg->standards_table(), 4);
+         },
+         [&] {
+             control("sample blank");
+             ASSERT_TRUE(press("Zero", 20000));
+             standards(4, 3);
+         }},
+        {FUNC_VERIFY, nullptr, [&] { ASSERT_TRUE(press("Read", 20000)); }},
+    };
+
+    std::vector<WindowFactory> windows;
+    for (const auto& each : runs) {
+        const FunctionModule* module = function_module(state, each.code);
+        ASSERT_NE(module, nullptr) << each.code;
+        windows.push_back({module->window, [&, r = &each, module]() -> QWidget* {
+                               modal_answer = [r](QDialog* d) {
+                                   if (r->setup)
+                                       r->setup(d);
+                                   QPointer<QDialog> dialog = d;
+                                   for (QPushButton* b : d->findChildren<QPushButton*>()) {
+                                       if (b->text() == "OK") {
+                                           b->click();
+                                           break;
+                                       }
+                                   }
+                                   return dialog ? dialog->result() : int(QDialog::Accepted);
+                               };
+                               main->select_function(r->code);
+                               modal_answer = nullptr;
+                               r->run();
+                               return forms.loaded(module->window);
+                           }});
+    }
+    // The next function's selection unloads the window.
+    const QStringList faults = walk_windows(windows, [](const QString&, QWidget*) {});
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join('\n'));
+}
+
+// A result window larger than the main window's client area grows the main window, as far as the
+// screen's available area allows and never past it; what still does not fit is bounded.
+TEST_F(ProgramWindows, ResultWindowGrowsTheMainWindowWithinTheScreen)
+{
+    const QSize opening = frmProtein(state).size();
+    const QRect screen = main->screen()->availableGeometry();
+    main->move(screen.topLeft());
+    main->resize(600, 400);
+    QCoreApplication::processEvents();
+    main->mnuFuncProtein_Click();
+    QWidget* window = main->forms().loaded("frmProtein");
+    ASSERT_NE(window, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+
+    EXPECT_TRUE(screen.contains(main->frameGeometry())) << main->frameGeometry().width() << "x" << main->frameGeometry().height();
+    EXPECT_GT(main->width(), 600);
+    EXPECT_GT(main->height(), 400);
+    // Cut only where the screen has no more room.
+    if (window->width() < opening.width()) {
+        EXPECT_EQ(main->frameGeometry().width(), screen.width());
+    }
+    if (window->height() < opening.height()) {
+        EXPECT_EQ(main->frameGeometry().height(), screen.height());
+    }
+    EXPECT_TRUE(frame->parentWidget()->rect().contains(frame->geometry()));
 }
 
 // Cancel, the close box and Escape unload a parameter dialog: what was typed is neither shown
