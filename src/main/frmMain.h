@@ -125,7 +125,7 @@ private:
     void MDIForm_Unload(bool save_geometry = true);
     void apply_toolbar_state(ToolbarState state);
     void show_result_window(int16_t function_code) override;
-    void run_dialog(const QString& name);
+    void run_dialog(const QString& name) override;
     void not_available();
     // The registration of the current function, and its result window for print, preview and
     // export (loaded when needed; nullptr: "The function is not available!").

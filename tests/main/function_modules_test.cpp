@@ -40,11 +40,11 @@ const ModuleCase module_cases[] = {
      "toolbar_enable_timescan"},
     {"Kinetic", FUNC_KINETIC, "KINETIC", ROUTE_KINETIC, "frmKinetic", "dlgKinetic",
      {A::Zero, A::Read, A::Stop, A::Auto, A::Zoom, A::Original}, true, true, true, "toolbar_enable_kinetic"},
-    {"Quantitative", FUNC_QUANTITATIVE, "QUANTITATIVE", ROUTE_QUANT, "frmQuant", "dlgQuant", {A::Zero, A::Read},
-     true, true, true, "toolbar_enable_quant"},
+    {"Quantitative", FUNC_QUANTITATIVE, "QUANTITATIVE", ROUTE_QUANT, "frmQuant", "dlgQuant",
+     {A::Setup, A::Zero, A::Read}, true, true, true, "toolbar_enable_quant"},
     {"Verify", FUNC_VERIFY, "", 0, "frmVerify", "", {A::Read}, true, false, false, "toolbar_enable_656"},
-    {"Protein", FUNC_PROTEIN, "PROTEIN", ROUTE_PROTEIN, "frmProtein", "dlgProtein", {A::Zero, A::Read}, true, true,
-     true, "toolbar_enable_quant"},
+    {"Protein", FUNC_PROTEIN, "PROTEIN", ROUTE_PROTEIN, "frmProtein", "dlgProtein", {A::Setup, A::Zero, A::Read},
+     true, true, true, "toolbar_enable_quant"},
     {"Timescan2", FUNC_TIMESCAN2, "TIMESCAN2", ROUTE_TIMESCAN2, "frmTimescan2", "dlgTimescan",
      {A::Zero, A::Read, A::Stop, A::Auto, A::Zoom, A::Original}, true, true, true, "toolbar_enable_timescan2"},
 };
@@ -70,8 +70,8 @@ TEST_P(Registration, NamesItsCodeRouteWindowsActionsAndBatches)
         actions.insert(action);
     }
     EXPECT_EQ(actions, c.actions);
-    // Report and Print are the File menu's; Setup runs the registration's dialog.
-    EXPECT_EQ(actions.count(A::Report) + actions.count(A::Print) + actions.count(A::Setup), 0u);
+    // Report and Print are the File menu's; Setup without a step runs the registration's dialog.
+    EXPECT_EQ(actions.count(A::Report) + actions.count(A::Print), 0u);
 
     if (c.route) {
         EXPECT_EQ(function_modules().by_route(c.route), m);
