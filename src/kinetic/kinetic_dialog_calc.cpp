@@ -83,12 +83,6 @@ QString inst_box_text(int index, const QString& typed)
     return format_number(v, QString::fromLatin1(limit.pattern));
 }
 
-bool span_too_narrow(double low, double high)
-{
-    // A hair of tolerance: 0.301 over 0.300 is the 0.001 the operator typed.
-    return high - low < kKineticMinSpan - 1e-9;
-}
-
 bool apply_kinetic_values(KineticState& k, const KineticDialogValues& v)
 {
     k.parameter_changed = false;
