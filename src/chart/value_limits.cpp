@@ -52,4 +52,14 @@ QString span_error(int16_t mode, double low, double high)
     return {};
 }
 
+QString range_refusal(int16_t mode, double low, double high)
+{
+    // These dialogs compare the plain difference: 1.001 - 1.000 falls just short of 0.001.
+    if (mode == 1 && high - low < 0.01)
+        return QStringLiteral("High vaule - low value must >=0.01!");
+    if (mode == 0 && high - low < 0.001)
+        return QStringLiteral("High vaule - low value must >=0.001!");
+    return {};
+}
+
 }  // namespace taviro

@@ -20,4 +20,10 @@ QString limit_text(int16_t mode, double value);
 // or the mode has no minimum.
 QString span_error(int16_t mode, double low, double high);
 
+// OK's refusal of a too narrow range in the kinetics and time-scan parameter dialogs, by measure
+// mode ("High vaule - low value must >=0.01!" for %T, "...>=0.001!" for ABS): the difference in
+// double precision with no tolerance, so 1.001 over 1.000 is refused. Empty when the range passes
+// or the mode has no check.
+QString range_refusal(int16_t mode, double low, double high);
+
 }  // namespace taviro

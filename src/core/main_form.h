@@ -46,6 +46,9 @@ public:
     virtual void unload_form() {}
     // The result window of a function code shown (not modal), as the function menu shows it.
     virtual void show_result_window(int16_t function_code) {}
+    // A parameter dialog (its registry name) shown modally over the main window, as the function
+    // menu shows it: OK leaves it loaded and hidden, any other way out unloads it. Nothing by default.
+    virtual void run_dialog(const QString& name) {}
 };
 
 }  // namespace taviro

@@ -2,6 +2,7 @@
 
 #include "kinetic/dlgKinetic.h"
 
+#include "chart/value_limits.h"
 #include "core/format.h"
 #include "core/shared_state.h"
 #include "kinetic/kinetic_dialog_calc.h"
@@ -169,8 +170,10 @@ void dlgKinetic::cmdOk_Click()
     for (int i = 0; i < 7; ++i)
         txtInst_LostFocus(i);
 
-    if (span_too_narrow(val(txtInst[4]->text()), val(txtInst[5]->text()))) {
-        prompts().message("High vaule - low value must >=0.001!", "Warning", PromptIcon::Critical);
+    // The chart's values are always ABS here.
+    if (const QString refusal = range_refusal(0, val(txtInst[4]->text()), val(txtInst[5]->text()));
+        !refusal.isEmpty()) {
+        prompts().message(refusal, "Warning", PromptIcon::Critical);
         return;
     }
 

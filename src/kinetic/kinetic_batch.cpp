@@ -4,6 +4,7 @@
 #include "kinetic/kinetic_calc.h"
 #include "kinetic/kinetic_dialog_calc.h"
 
+#include "chart/value_limits.h"
 #include "core/batch_values.h"
 #include "core/kinetic_state.h"
 #include "platform/text_table_model.h"
@@ -54,7 +55,7 @@ bool read_kinetic_parameters(const QStringList& rows, KineticState* k)
         if (!inst_box_accepts(i, boxes[i]))
             return false;
     if (!number_text_within(q.wavelength_text, kKineticLowestNm, kKineticHighestNm) ||
-        span_too_narrow(q.low_value, q.high_value))
+        !range_refusal(0, q.low_value, q.high_value).isEmpty())
         return false;
     *k = q;
     return true;

@@ -92,12 +92,6 @@ bool inst_box_accepts(int index, double value)
     return !std::isnan(value) && !(limit.lo && value < *limit.lo) && !(limit.hi && value > *limit.hi);
 }
 
-bool span_too_narrow(double low, double high)
-{
-    // A hair of tolerance: 0.301 over 0.300 is the 0.001 the operator typed.
-    return high - low < kKineticMinSpan - 1e-9;
-}
-
 bool apply_kinetic_values(KineticState& k, const KineticDialogValues& v)
 {
     k.parameter_changed = false;

@@ -1,6 +1,6 @@
 #pragma once
-// Widget-free rules of the kinetics parameter dialog: the boxes' limits, the unit list, the
-// range check and the change test of OK.
+// Widget-free rules of the kinetics parameter dialog: the boxes' limits, the unit list and the
+// change test of OK.
 
 #include "core/report_texts.h"
 
@@ -16,8 +16,6 @@ struct KineticState;
 // The wavelength box's limits, nm (the kinetics dialog reaches 1110 nm).
 inline constexpr double kKineticLowestNm = 330;
 inline constexpr double kKineticHighestNm = 1110;
-// The smallest chart range OK accepts, ABS.
-inline constexpr double kKineticMinSpan = 0.001;
 
 // The 15 units of the unit list, in list order.
 const QStringList& kinetic_units();
@@ -31,8 +29,6 @@ QString inst_box_text(int index, const QString& typed);
 // True when leaving txtInst(index) would keep `value`: within the field's limits (another
 // index: any value).
 bool inst_box_accepts(int index, double value);
-// True when high - low is below 0.001 ABS, OK's only refusal.
-bool span_too_narrow(double low, double high);
 
 // Everything OK compares or stores, read from the controls.
 struct KineticDialogValues {

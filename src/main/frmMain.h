@@ -128,7 +128,7 @@ private:
     // Grows the window until its client area holds `wanted`, as far as the screen's available
     // area allows; never shrinks it.
     void make_room_for(const QSize& wanted);
-    void run_dialog(const QString& name);
+    void run_dialog(const QString& name) override;
     void show_zoom_dialog();
     void not_available();
     // With the port closed: "Port closed" and a box saying so; true when refused.

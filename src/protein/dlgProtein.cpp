@@ -316,15 +316,20 @@ void dlgProtein::cmdOk_Click()
             txtInst_LostFocus(3);
     }
 
-    // A refused OK stores nothing, the assay included: the run prepared before keeps its wavelength.
+    // The assay is kept before the checks, so a refused OK keeps it too: the next Setup shows
+    // it with its wavelength.
+    ProteinState& p = state_.protein_state;
+    const int16_t assay = int16_t(std::clamp(cmbInst->currentIndex(), 0, ASSAY_COUNT - 1));
+    if (assay != p.assay_type) {
+        p.assay_type = assay;
+        p.parameter_changed = true;
+    }
     const QString refused = refusal();
     if (!refused.isEmpty()) {
         prompts().message(refused, "Warning", PromptIcon::Critical);
         return;
     }
 
-    ProteinState& p = state_.protein_state;
-    p.assay_type = int16_t(std::clamp(cmbInst->currentIndex(), 0, ASSAY_COUNT - 1));
     p.parameter_changed = true;
     const QString wavelength = clamped_whole(txtLambda->text(), 330, 1100);
     if (val(wavelength) != val(p.wavelength_text))

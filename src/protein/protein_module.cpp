@@ -1,4 +1,4 @@
-// The protein assays' registration: toolbar actions, readings, the empty rule.
+// The protein assays' registration: toolbar actions (Setup from the record), readings, the empty rule.
 #include "protein/protein_module.h"
 
 #include "protein/dlgProtein.h"
@@ -138,6 +138,13 @@ FunctionModule make_module()
             w->set_form_visible(true);
     };
     m.actions = {
+        {ToolbarAction::Setup, [](SharedState& state) {
+             // Each opening shows the record as it stands, the result window on its first tab.
+             if (auto* d = state.forms ? qobject_cast<dlgProtein*>(state.forms->ensure_loaded(kDialog)) : nullptr)
+                 d->reload_parameter();
+             if (state.main_form)
+                 state.main_form->run_dialog(kDialog);
+         }},
         {ToolbarAction::Zero, [](SharedState& state) {
              state.reply_route = ROUTE_PROTEIN;
              call_window(state, FUNC_PROTEIN, &ResultWindow::zero);

@@ -1,5 +1,5 @@
-// The quantitation registration: windows, toolbar actions with the sample-limit question,
-// readings, batches and the empty rule.
+// The quantitation registration: windows, toolbar actions (Setup from the record, the
+// sample-limit question), readings, batches and the empty rule.
 #include "quant/quant_module.h"
 
 #include "quant/dlgQuant.h"
@@ -75,6 +75,14 @@ FunctionModule make_module()
             w->set_form_visible(true);
     };
     m.actions = {
+        {ToolbarAction::Setup, [](SharedState& state) {
+             // The run rewrites the record behind the dialog (after the last standard the read
+             // absorbances are keyed-in ones): each opening shows the record as it stands.
+             if (auto* d = state.forms ? qobject_cast<dlgQuant*>(state.forms->ensure_loaded(kDialog)) : nullptr)
+                 d->reload_parameter();
+             if (state.main_form)
+                 state.main_form->run_dialog(kDialog);
+         }},
         {ToolbarAction::Zero, [](SharedState& state) {
              if (!sample_limit_ok(state))
                  return;

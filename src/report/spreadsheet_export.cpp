@@ -120,7 +120,7 @@ QString export_sheets(const std::vector<ExportSheet>& sheets, const ExportOption
         set_status(options, QStringLiteral("Export failed"));
         return {};
     }
-    prompts().message(QStringLiteral("File export to Excel completed.\nFile path ") +
+    prompts().message(QStringLiteral("File export to Excel completed.\r\nFile path ") +
                           QDir::toNativeSeparators(path),
                       kTitle, PromptIcon::Information);
     set_status(options, QStringLiteral("OK"));

@@ -1,6 +1,7 @@
 // The time scan parameter dialog of both time scans.
 #include "timescan/dlgTimescan.h"
 
+#include "chart/value_limits.h"
 #include "core/codes.h"
 #include "core/format.h"
 #include "core/shared_state.h"
@@ -322,7 +323,7 @@ void dlgTimescan::cmdOk_Click()
     }
 
     const int mode = cmbMeasure->currentIndex();
-    const QString refusal = range_refusal(mode, val(txtInst[kLowBox]->text()), val(txtInst[kHighBox]->text()));
+    const QString refusal = range_refusal(int16_t(mode), val(txtInst[kLowBox]->text()), val(txtInst[kHighBox]->text()));
     if (!refusal.isEmpty()) {
         prompts().message(refusal, "Warning", PromptIcon::Critical);
         return;

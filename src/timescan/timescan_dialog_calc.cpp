@@ -101,16 +101,6 @@ bool measure_mode_texts(int measure_mode, MeasureModeTexts* texts)
     return false;
 }
 
-QString range_refusal(int measure_mode, double low, double high)
-{
-    // The difference in double precision: 1.001 - 1.000 falls just short of 0.001.
-    if (measure_mode == 1 && high - low < 0.01)
-        return QStringLiteral("High vaule - low value must >=0.01!");
-    if (measure_mode == 0 && high - low < 0.001)
-        return QStringLiteral("High vaule - low value must >=0.001!");
-    return {};
-}
-
 bool apply_timescan_values(TimescanState& r, const TimescanDialogValues& v)
 {
     r.parameter_changed = false;

@@ -1,6 +1,6 @@
 #pragma once
 // Widget-free rules of the time scan parameter dialog: the boxes' limits, the measure mode's
-// labels and design texts, OK's range check, and the change test and store of each mode.
+// labels and design texts, and the change test and store of each mode.
 
 #include "core/report_texts.h"
 
@@ -46,10 +46,6 @@ struct MeasureModeTexts {
 };
 // Mode 0 ABS, 1 %T; false for any other mode (nothing changes).
 bool measure_mode_texts(int measure_mode, MeasureModeTexts* texts);
-
-// OK's refusal of a too narrow range, by measure mode ("High vaule - low value must >=0.01!" for
-// %T, "...>=0.001!" for ABS); empty when the range passes or the mode has no check.
-QString range_refusal(int measure_mode, double low, double high);
 
 // Everything OK compares or stores, read from the controls.
 struct TimescanDialogValues {

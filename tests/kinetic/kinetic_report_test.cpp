@@ -426,7 +426,7 @@ TEST_F(KineticReport, WorkbookHoldsTablesThenReadData)
     k.org_data[0] = -0.0123;
     k.org_data[35] = 0.5;
     prompts.expect_input("Key in a file name", "Kin 1.XLS");
-    prompts.expect("File export to Excel completed.");
+    prompts.expect("File export to Excel completed.\r\nFile path ");
     const QString path = export_sheets(kinetic_sheets(state, input), {});
     ASSERT_EQ(path, data_path("Kin 1.xlsx"));
     const char* script = R"(

@@ -300,7 +300,7 @@ TEST_F(KineticWindow, FileMenuPrintPreviewAndExport)
     EXPECT_EQ(k.lag_time, 2);
 
     prompts.expect_input("Key in a file name", "kin_main");
-    prompts.expect("File export to Excel completed.");
+    prompts.expect("File export to Excel completed.\r\nFile path ");
     main->mnuFileExport_Click();
     EXPECT_TRUE(QFileInfo::exists(data_path("kin_main.xlsx")));
     EXPECT_TRUE(prompts.unmet().isEmpty());

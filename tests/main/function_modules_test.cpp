@@ -41,11 +41,11 @@ const ModuleCase module_cases[] = {
      "toolbar_enable_timescan", true},
     {"Kinetic", FUNC_KINETIC, "KINETIC", ROUTE_KINETIC, "frmKinetic", "dlgKinetic",
      {A::Zero, A::Read, A::Stop, A::Auto, A::Original}, true, true, true, "toolbar_enable_kinetic", true},
-    {"Quantitative", FUNC_QUANTITATIVE, "QUANTITATIVE", ROUTE_QUANT, "frmQuant", "dlgQuant", {A::Zero, A::Read},
-     true, true, true, "toolbar_enable_quant", false},
+    {"Quantitative", FUNC_QUANTITATIVE, "QUANTITATIVE", ROUTE_QUANT, "frmQuant", "dlgQuant",
+     {A::Setup, A::Zero, A::Read}, true, true, true, "toolbar_enable_quant", false},
     {"Verify", FUNC_VERIFY, "", 0, "frmVerify", "", {A::Read}, true, false, false, "toolbar_enable_656", false},
-    {"Protein", FUNC_PROTEIN, "PROTEIN", ROUTE_PROTEIN, "frmProtein", "dlgProtein", {A::Zero, A::Read}, true, true,
-     true, "toolbar_enable_quant", false},
+    {"Protein", FUNC_PROTEIN, "PROTEIN", ROUTE_PROTEIN, "frmProtein", "dlgProtein", {A::Setup, A::Zero, A::Read},
+     true, true, true, "toolbar_enable_quant", false},
     {"Timescan2", FUNC_TIMESCAN2, "TIMESCAN2", ROUTE_TIMESCAN2, "frmTimescan2", "dlgTimescan",
      {A::Zero, A::Read, A::Stop, A::Auto, A::Original}, true, true, true, "toolbar_enable_timescan2", true},
 };
@@ -76,8 +76,8 @@ TEST_P(Registration, NamesItsCodeRouteWindowsActionsAndBatches)
         actions.insert(action);
     }
     EXPECT_EQ(actions, c.actions);
-    // Report and Print are the File menu's; Setup runs the registration's dialog.
-    EXPECT_EQ(actions.count(A::Report) + actions.count(A::Print) + actions.count(A::Setup), 0u);
+    // Report and Print are the File menu's; Setup without a step runs the registration's dialog.
+    EXPECT_EQ(actions.count(A::Report) + actions.count(A::Print), 0u);
 
     if (c.route) {
         EXPECT_EQ(function_modules().by_route(c.route), m);

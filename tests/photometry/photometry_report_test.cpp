@@ -294,7 +294,7 @@ TEST_F(PhotometryPrint, ExportWritesReadDataSheet)
     g.set_text(1, 0, " 1  V");
     g.set_text(1, 1, ".5000");
     prompts.expect_input("Key in a file name", "Run1.XLS");
-    prompts.expect("File export to Excel completed.");
+    prompts.expect("File export to Excel completed.\r\nFile path ");
     const QString path = photometry_export_excel(state, g.table());
     ASSERT_EQ(path, data_path("Run1.xlsx"));
     EXPECT_EQ(main_form.panel_text(6), "OK");

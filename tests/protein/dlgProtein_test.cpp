@@ -227,7 +227,7 @@ TEST_F(ProteinDialog, OkChecksTheStandards)
         SCOPED_TRACE(c.what);
         fresh();
         apply(c.setup);
-        dlg->cmbInst->setCurrentIndex(3);  // a changed assay, stored only by an accepted OK
+        dlg->cmbInst->setCurrentIndex(3);  // a changed assay, stored by a refused OK as well
         const bool accepted = c.refusal.isEmpty();
         prompts.expect(accepted ? "Please press RUN to read standards!" : c.refusal);
         dlg->cmdOk->click();
@@ -246,7 +246,8 @@ TEST_F(ProteinDialog, OkChecksTheStandards)
             EXPECT_EQ(box.text, c.refusal);
             EXPECT_EQ(box.title, "Warning");
             EXPECT_EQ(box.icon, PromptIcon::Critical);
-            EXPECT_EQ(p.assay_type, 0);
+            // The assay is kept; its wavelength waits for the next reload.
+            EXPECT_EQ(p.assay_type, 3);
             EXPECT_EQ(p.wavelength_text, "595");
             EXPECT_EQ(p.fit_type, 1);
             EXPECT_EQ(p.standard_count, 1);
@@ -315,7 +316,7 @@ TEST_F(ProteinDialog, OkWithNothingChangedStillPreparesARun)
     EXPECT_EQ(window.fgdData.text(1, 1), "1.000");
 }
 
-TEST_F(ProteinDialog, ARefusedOkThenCancelKeepsTheAssayOfThePreparedRun)
+TEST_F(ProteinDialog, ARefusedOkThenCancelKeepsTheNewAssay)
 {
     dlgProtein& d = dialog();
     d.cmbInst->setCurrentIndex(1);
@@ -324,12 +325,13 @@ TEST_F(ProteinDialog, ARefusedOkThenCancelKeepsTheAssayOfThePreparedRun)
     d.cmdOk->click();
     d.cmdCancel->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_EQ(state.protein_state.assay_type, 0);
+    EXPECT_EQ(state.protein_state.assay_type, 1);
+    EXPECT_EQ(state.protein_state.fit_type, 1);
     dlg.reset();
     dialog();
-    EXPECT_EQ(dlg->cmbInst->currentIndex(), 0);
-    EXPECT_EQ(dlg->txtLambda->text(), "595");
-    EXPECT_EQ(state.protein_state.wavelength_text, "595");
+    EXPECT_EQ(dlg->cmbInst->currentIndex(), 1);
+    EXPECT_EQ(dlg->txtLambda->text(), "750");
+    EXPECT_EQ(state.protein_state.wavelength_text, "750");
 }
 
 TEST_F(ProteinDialog, BatchLoadSkipsTheTabAndThePrompt)

@@ -9,6 +9,7 @@
 #include "platform/recording_surface.h"
 #include "platform/window_units.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QScrollBar>
 
@@ -87,6 +88,43 @@ TEST_F(ProteinWindow, SetupCancelUnloadsTheDialogAndTheNextSetupShowsTheRecord)
         return int(QDialog::Rejected);
     };
     main->tbToolBar_ButtonClick("Setup");
+}
+
+// A refused OK keeps the newly chosen assay: after Cancel the next Setup shows that assay with
+// its wavelength, which the record then holds for the run's zero and readings.
+TEST_F(ProteinWindow, RefusedOkKeepsTheNewAssayForTheNextSetup)
+{
+    open({2, 1, 1, {1, 3}, 2});
+    ASSERT_EQ(p().assay_type, 0);
+    modal_answer = [this](QDialog* d) {
+        auto* dlg = qobject_cast<dlgProtein*>(d);
+        dlg->cmbInst->setCurrentIndex(1);
+        dlg->tspFit->setCurrentIndex(3);  // second order: three standards needed
+        prompts.expect("The standard number must >=3!");
+        dlg->cmdOk->click();
+        dlg->cmdCancel->click();
+        return dlg->result();
+    };
+    main->tbToolBar_ButtonClick("Setup");
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(p().assay_type, 1);
+    EXPECT_EQ(p().fit_type, 2);
+
+    QString assay;
+    QString wavelength;
+    int16_t fit = 0;
+    modal_answer = [&](QDialog* d) {
+        auto* dlg = qobject_cast<dlgProtein*>(d);
+        assay = dlg->cmbInst->currentText();
+        wavelength = dlg->txtLambda->text();
+        fit = dlg->fit_tab();
+        return int(QDialog::Rejected);
+    };
+    main->tbToolBar_ButtonClick("Setup");
+    EXPECT_EQ(assay, "Lowry Protein Analysis,high sensitivity");
+    EXPECT_EQ(wavelength, "750");
+    EXPECT_EQ(fit, 2);
+    EXPECT_EQ(p().wavelength_text, "750");
 }
 
 // The picture of both graphs scrolls in its viewport; a viewport of 5000 x 4000 twips shows

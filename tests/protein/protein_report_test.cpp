@@ -340,7 +340,7 @@ TEST_F(ProteinReport, FileMenuExportWritesThreeSheets)
 {
     worked_run();
     prompts.expect_input("Key in a file name", "Prot1.xls");
-    prompts.expect("File export to Excel completed.");
+    prompts.expect("File export to Excel completed.\r\nFile path ");
     main->mnuFileExport_Click();
     expect_prompts_settled(prompts);
     const QString path = data_path("Prot1.xlsx");

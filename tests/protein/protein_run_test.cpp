@@ -227,5 +227,51 @@ TEST_F(ProteinRunTest, RunAgainstTheSimulator)
     }
 }
 
+// Setup after the standards against the simulator: the dialog is filled from the record again
+// and the result window turns to its first tab before the dialog shows.
+TEST_F(ProteinRunTest, SetupAfterTheStandardsShowsTheFirstTab)
+{
+    frmProtein* w = open({3, 1, 1, {0.5, 1, 2}, 2});
+    control("sample blank");
+    main->tbToolBar_ButtonClick("Zero");
+    ASSERT_TRUE(run([this] { return p().zero_done && state.reply_route == ROUTE_MAIN; }, 20000));
+    state.lambda_window_zeroing = true;
+    ASSERT_TRUE(run([this] { return !state.lambda_window_zeroing; }, 5000));
+
+    control("sample standards");
+    prompts.expect("Please press RUN to read samples!");
+    for (int s = 1; s <= 3; ++s) {
+        control(QString("standard %1").arg(s));
+        main->tbToolBar_ButtonClick("Read");
+        ASSERT_TRUE(run([this, w] { return !w->run_active() && state.reply_route == ROUTE_MAIN; }, 20000)) << s;
+    }
+    ASSERT_TRUE(p().curve_valid);
+    ASSERT_EQ(w->tspData->currentIndex(), 1);
+
+    int tab_shown = -1;
+    bool first_page_shown = false;
+    QString standards_shown;
+    modal_answer = [&](QDialog* d) {
+        auto* dlg = qobject_cast<dlgProtein*>(d);
+        tab_shown = w->tspData->currentIndex();
+        first_page_shown = w->Frame1[0]->isVisible() && !w->Frame1[1]->isVisible();
+        standards_shown = dlg->txtStandard[0]->text();
+        prompts.expect("Please press RUN to read standards!");
+        dlg->cmdOk->click();
+        return dlg->result();
+    };
+    main->tbToolBar_ButtonClick("Setup");
+    modal_answer = nullptr;
+    ASSERT_EQ(modal_shown.last(), "dlgProtein");
+    EXPECT_EQ(tab_shown, 0);
+    EXPECT_TRUE(first_page_shown);
+    EXPECT_EQ(standards_shown, "3");
+    // OK starts a new run of the same standards.
+    EXPECT_TRUE(p().reading_standards);
+    EXPECT_EQ(p().standards_read, 0);
+    EXPECT_EQ(w->fgdData->text(1, 1), "0.500");
+    EXPECT_EQ(w->fgdData->text(1, 2), "");
+}
+
 }  // namespace
 }  // namespace taviro::test

@@ -484,7 +484,7 @@ TEST_F(QuantReport, ExportWritesThreeSheets)
         q.kc = 0.3;
         const QString name = QString("quant%1").arg(c.fit);
         prompts.expect_input("", name + ".XLS");
-        prompts.expect("File export to Excel completed.");
+        prompts.expect("File export to Excel completed.\r\nFile path ");
         const QString path = export_sheets(quant_sheets(q, input));
         ASSERT_EQ(path, data_path(name + ".xlsx"));
         const char* script = R"(

@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "platform/data_folder.h"
 #include "platform/printer_surface.h"
+#include "platform/text_table_model.h"
 #include "report/frmReport.h"
 
 #include <QFile>
@@ -101,6 +102,66 @@ TEST_F(QuantRun, StandardsThenSamplesAgreeWithTheTrueConcentrations)
     }();
     EXPECT_TRUE(sent.contains("07 01 f4")) << qPrintable(sent.join('|'));
     EXPECT_GE(sent.count("06 01 f4"), 7);
+}
+
+// Setup after the last standard fills the dialog from the record again: it shows the read
+// absorbances as keyed-in ones, and its OK keeps the curve and goes on to the samples.
+TEST_F(QuantRun, SetupAfterTheStandardsKeepsTheCurve)
+{
+    prepare_three_standards(2);
+    zero_on_blank();
+    control("sample standards");
+    const int indices[] = {2, 3, 4};
+    for (int i = 0; i < 3; ++i) {
+        control(QStringLiteral("standard %1").arg(indices[i]));
+        if (i == 2)
+            prompts.expect("Please press RUN to read samples!");
+        ASSERT_TRUE(read_one()) << i;
+    }
+    const QuantState& q = state.quant_state;
+    ASSERT_TRUE(q.curve_valid);
+    const double ka = q.ka;
+    const double kb = q.kb;
+    QStringList read_abs;
+    for (int r = 1; r <= 3; ++r)
+        read_abs << win()->fgdData->text(r, 2);
+
+    bool keyed_in = false;
+    QStringList headings;
+    QStringList shown_abs;
+    modal_answer = [&](QDialog* d) {
+        auto* dlg = qobject_cast<dlgQuant*>(d);
+        keyed_in = dlg->Option1[1]->isChecked();
+        const TextTableModel& t = dlg->standards_table();
+        headings = QStringList{t.text(0, 1), t.text(0, 2)};
+        for (int r = 1; r <= 3; ++r)
+            shown_abs << t.text(r, 2);
+        dlg->cmdOk->click();
+        return dlg->result();
+    };
+    prompts.expect("Please press RUN to read samples!");
+    main->tbToolBar_ButtonClick("Setup");
+    modal_answer = nullptr;
+    ASSERT_EQ(modal_shown.last(), "dlgQuant");
+    EXPECT_TRUE(keyed_in);
+    EXPECT_EQ(headings, (QStringList{"Conc.", "ABS"}));
+    EXPECT_EQ(shown_abs, read_abs);
+
+    // The curve from the shown absorbances (three decimals) is the one read.
+    EXPECT_TRUE(q.curve_valid);
+    EXPECT_FALSE(q.reading_standards);
+    EXPECT_EQ(q.standard_type, 1);
+    EXPECT_NEAR(q.ka, ka, 0.01 * std::abs(ka));
+    EXPECT_NEAR(q.kb, kb, 0.01);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(win()->fgdData->text(r, 2), read_abs[r - 1]) << r;
+    EXPECT_EQ(win()->selected_tab(), 2);
+
+    // The next Read is a sample on that curve.
+    put_absorbance(0.5);
+    ASSERT_TRUE(read_one());
+    EXPECT_EQ(q.sample_count, 1);
+    EXPECT_NEAR(q.sample_conc[0], 0.5 / sim::Optics::standard_slope, 0.01 * 0.5 / sim::Optics::standard_slope);
 }
 
 // Two standards of one absorbance refuse the straight line: no curve, no "read samples"
@@ -304,7 +365,7 @@ TEST_F(QuantRun, FileMenuReportsWithoutTheDialog)
     close_report_preview();
 
     prompts.expect_input("", "quant run");
-    prompts.expect("File export to Excel completed.");
+    prompts.expect("File export to Excel completed.\r\nFile path ");
     main->mnuFileExport_Click();
     EXPECT_TRUE(QFile::exists(data_path("quant run.xlsx")));
     prompts.expect_input("", "  ");

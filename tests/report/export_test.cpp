@@ -62,10 +62,10 @@ protected:
 
 TEST_F(Export, WorkbookReadsBackWithNumbersAndFontSize)
 {
-    prompts_.expect("File export to Excel completed.");
+    prompts_.expect("File export to Excel completed.\r\nFile path ");
     const QString path = run(" Run 1 .XLS");
     ASSERT_EQ(path, data_path(" Run 1 .xlsx"));
-    EXPECT_TRUE(prompts_.shown().back().text.endsWith("File path " + path));
+    EXPECT_EQ(prompts_.shown().back().text, "File export to Excel completed.\r\nFile path " + path);
     EXPECT_EQ(main_.panel_history(6), (QStringList{"Exporting data, please wait...", "OK"}));
     EXPECT_TRUE(prompts_.unexpected().isEmpty());
     // No temporary file is left beside it.
@@ -161,7 +161,7 @@ TEST_F(Export, NameLengthAndDotNames)
             EXPECT_EQ(prompts_.shown().back().icon, PromptIcon::Exclamation);
             EXPECT_TRUE(main_.panel_history(6).isEmpty());
         } else {
-            prompts_.expect("File export to Excel completed.");
+            prompts_.expect("File export to Excel completed.\r\nFile path ");
             EXPECT_EQ(run(c.answer), data_path(name + ".xlsx"));
             EXPECT_GT(QFileInfo(data_path(name + ".xlsx")).size(), 1000);
         }
@@ -190,7 +190,7 @@ TEST_F(Export, ExistingFileReplacedOnlyAfterYes)
     EXPECT_EQ(prompts_.shown().back().buttons, PromptButtons::YesNo);
 
     prompts_.expect("The file already exists. Replace it?", PromptAnswer::Yes);
-    prompts_.expect("File export to Excel completed.");
+    prompts_.expect("File export to Excel completed.\r\nFile path ");
     EXPECT_EQ(run("Twice.xls"), path);
     EXPECT_GT(QFileInfo(path).size(), 1000);
     EXPECT_TRUE(prompts_.unexpected().isEmpty());

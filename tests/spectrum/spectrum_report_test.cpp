@@ -548,7 +548,7 @@ TEST_F(SpectrumReport, WorkbookHoldsTablesThenShownCurves)
     track.set_text(2, 0, " 2  X");
 
     prompts.expect_input("Key in a file name", "Scan 1.XLS");
-    prompts.expect("File export to Excel completed.");
+    prompts.expect("File export to Excel completed.\r\nFile path ");
     const QString path = spectrum_export_excel(state, window);
     ASSERT_EQ(path, data_path("Scan 1.xlsx"));
 

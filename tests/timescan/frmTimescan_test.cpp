@@ -426,7 +426,7 @@ TEST_F(SpanWindow, WorkbookHoldsTablesThenShownCurves)
 
         const QString name = QStringLiteral("span%1").arg(mode);
         prompts.expect_input("Key in a file name", name);
-        prompts.expect("File export to Excel completed.");
+        prompts.expect("File export to Excel completed.\r\nFile path ");
         const QString path = timescan_export_excel(state, *w);
         ASSERT_EQ(path, data_folder() + "/" + name + ".xlsx");
 

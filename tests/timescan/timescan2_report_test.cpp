@@ -211,7 +211,7 @@ TEST_F(Timescan2Report, ExportWritesEveryReadingToTheSheet)
 {
     fill(1000);
     prompts.expect_input("Key in a file name", "Run7.XLS");
-    prompts.expect("File export to Excel completed.");
+    prompts.expect("File export to Excel completed.\r\nFile path ");
     win().ExportExcel();
     const QString path = data_path("Run7.xlsx");
     ASSERT_TRUE(QFile::exists(path));
