@@ -24,10 +24,11 @@ namespace {
 
 class BatchRoundTripTest : public SystemFixture {
 protected:
+    BatchRoundTripTest() : SystemFixture(true) {}
+
     void SetUp() override
     {
         SystemFixture::SetUp();
-        register_function_windows(*main, state);
         main->show();
     }
 

@@ -3,6 +3,7 @@
 // holds only the curves that were measured whole.
 #include "system_fixture.h"
 
+#include "core/batch_values.h"
 #include "core/codes.h"
 #include "main/function_windows.h"
 #include "platform/grid.h"
@@ -19,10 +20,11 @@ namespace {
 
 class IncompleteScanTest : public SystemFixture {
 protected:
+    IncompleteScanTest() : SystemFixture(true) {}
+
     void SetUp() override
     {
         SystemFixture::SetUp();
-        register_function_windows(*main, state);
         main->show();
         modal_answer = [this](QDialog* dialog) {
             if (auto* setup = qobject_cast<dlgSpectrum*>(dialog)) {
@@ -91,7 +93,7 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
     scan("Read");
     ASSERT_EQ(s.curve_count, 1);
     ASSERT_EQ(s.received_points, 421);
-    const auto measured = state.spectra[1];
+    auto measured = state.spectra[1];
     ASSERT_GT(measured[550 - 320], 0.5);
 
     for (const Case& c : cases) {
@@ -128,7 +130,7 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         for (int i = 0; i < 421; ++i) {
             const QStringList f = on_file[i].split('|');
             ASSERT_EQ(f[0] + "|" + f[1], QString("1|%1").arg(390 + i));
-            ASSERT_EQ(f[2].toDouble(), measured[390 + i - 320]) << (390 + i);
+            ASSERT_EQ(f[2], double_text(measured[390 + i - 320])) << (390 + i);
         }
 
         // A fresh spectrum window, then the batch through the File menu: the curve comes back whole.
@@ -139,8 +141,13 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         EXPECT_EQ(main->panel_text(6), "Load data completed!");
         EXPECT_EQ(s.curve_count, 1);
         EXPECT_EQ(s.curve_state[1], 2);
-        EXPECT_EQ(state.spectra[1], measured);
-        EXPECT_EQ(spectrum()->org_data()[1], measured);
+        // As stored: fifteen significant digits.
+        auto stored = measured;
+        for (double& v : stored)
+            v = double_text(v).toDouble();
+        EXPECT_EQ(state.spectra[1], stored);
+        EXPECT_EQ(spectrum()->org_data()[1], stored);
+        measured = stored;  // what the next case's scan must leave as it found
     }
 }
 

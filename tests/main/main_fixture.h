@@ -58,6 +58,11 @@ protected:
 
     void TearDown() override
     {
+        // A fixture that registers a window twice tests another program than the one shipped.
+        if (main) {
+            EXPECT_TRUE(main->forms().duplicate_names().empty())
+                << "registered twice: " << main->forms().duplicate_names().front().toStdString();
+        }
         main.reset();
         set_modal_handler(previous_modal_);
         EXPECT_TRUE(prompts.unexpected().isEmpty()) << prompts.unexpected().join(" | ").toStdString();

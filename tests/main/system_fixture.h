@@ -10,6 +10,7 @@
 #include "link/instrument_link.h"
 #include "link/message_queue.h"
 #include "core/function_module.h"
+#include "main/function_windows.h"
 #include "main/system_windows.h"
 #include "main/verify_module.h"
 #include "platform/database.h"
@@ -24,12 +25,20 @@ namespace taviro::test {
 
 class SystemFixture : public MainFixture {
 protected:
+    // every_window: every window the program registers, the functions' too; otherwise the
+    // system menu's alone.
+    explicit SystemFixture(bool every_window = false) : every_window_(every_window) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(Database::open(fresh_folder("system") + "/Taviro_Dorvik.db")) << qPrintable(Database::error());
         MainFixture::SetUp();
-        register_system_windows(*main, state);
-        verify_module().register_windows(state, main->forms());
+        if (every_window_) {
+            register_function_windows(*main, state);
+        } else {
+            register_system_windows(*main, state);
+            verify_module().register_windows(state, main->forms());
+        }
         sim = std::make_unique<sim::MemorySim>(line, 11);
         main->link().set_event_pump([] {});
         // The wait window's nested loop: the instrument and the link go on until it is hidden.
@@ -92,6 +101,9 @@ protected:
 
     std::unique_ptr<sim::MemorySim> sim;
     double next_tick_ms = LINK_TICK_MS;
+
+private:
+    bool every_window_ = false;
 };
 
 }  // namespace taviro::test

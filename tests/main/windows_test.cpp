@@ -48,10 +48,11 @@ namespace {
 
 class ProgramWindows : public SystemFixture {
 protected:
+    ProgramWindows() : SystemFixture(true) {}
+
     void SetUp() override
     {
         SystemFixture::SetUp();
-        register_function_windows(*main, state);
         main->show();
     }
 

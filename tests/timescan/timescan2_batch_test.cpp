@@ -251,10 +251,11 @@ TEST(Timescan2BatchRows, DamagedRowsAreRefused)
 // The fixed interval on the real main window with the simulated instrument.
 class Timescan2SystemBatch : public SystemFixture {
 protected:
+    Timescan2SystemBatch() : SystemFixture(true) {}
+
     void SetUp() override
     {
         SystemFixture::SetUp();
-        register_function_windows(*main, state);
         state.timescan2_state.skip_dialog_once = true;
         main->select_timescan2();
         ASSERT_NE(main->forms().loaded("frmTimescan2"), nullptr);

@@ -21,10 +21,11 @@ namespace {
 
 class SpanBatch : public SystemFixture {
 protected:
+    SpanBatch() : SystemFixture(true) {}
+
     void SetUp() override
     {
         SystemFixture::SetUp();
-        register_function_windows(*main, state);
         main->show();
         modal_answer = [this](QDialog* dialog) {
             if (auto* setup = qobject_cast<dlgTimescan*>(dialog)) {
