@@ -5,6 +5,7 @@
 
 #include "core/codes.h"
 #include "core/shared_state.h"
+#include "instrument-sim/memory_line.h"
 #include "link/instrument_link.h"
 #include "link/protocol.h"
 #include "platform/serial_control.h"

@@ -26,7 +26,7 @@
 #include "main/frmMain.h"
 #include "main/function_windows.h"
 #include "platform/modal.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "platform/serial_control.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,9 +1,6 @@
 // The printer backend of the drawing surface and its print targets.
 #include "printer_surface.h"
 
-#include <QFile>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -44,31 +41,6 @@ QPrinter& SystemPrintTarget::open()
     if (!printer_->isValid())
         throw NoPrinterError{{QStringLiteral("The printer %1 cannot be used.").arg(info.printerName())}};
     return *printer_;
-}
-
-PdfPrintTarget::PdfPrintTarget(const QString& path) : path_(path) {}
-PdfPrintTarget::~PdfPrintTarget() = default;
-
-QPrinter& PdfPrintTarget::open()
-{
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(path_);
-    printer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                        QMarginsF(0.1, 0.1, 0.1, 0.1), QPageLayout::Inch));
-    return *printer_;
-}
-
-void PdfPrintTarget::before_page(int page)
-{
-    if (fail_page_ > 0 && page >= fail_page_)
-        throw SurfaceError{QStringLiteral("The printer stopped at page %1.").arg(page)};
-}
-
-void PdfPrintTarget::closed(bool complete)
-{
-    if (!complete)
-        QFile::remove(path_);
 }
 
 PrinterSurface::PrinterSurface(PrintTarget& target) : target_(target)

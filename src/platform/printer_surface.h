@@ -16,7 +16,7 @@ namespace taviro {
 // Thrown when no usable printer exists; the caller says "Printer failed, please check the printer!".
 struct NoPrinterError : SurfaceError {};
 
-// Where a print job goes: the system's default printer, or a PDF file for tests.
+// Where a print job goes: the system's default printer, or a target a test installs.
 class PrintTarget {
 public:
     virtual ~PrintTarget() = default;
@@ -39,25 +39,6 @@ public:
 
 private:
     PrinterLookup default_printer_;
-    std::unique_ptr<QPrinter> printer_;
-};
-
-// A PDF file (A4, 0.1 inch margins). `fail_at_page(n)` makes the job fail when page n would start;
-// an aborted job leaves no file.
-class PdfPrintTarget : public PrintTarget {
-public:
-    explicit PdfPrintTarget(const QString& path);
-    ~PdfPrintTarget() override;
-    QPrinter& open() override;
-    void before_page(int page) override;
-    void closed(bool complete) override;
-
-    void fail_at_page(int page) { fail_page_ = page; }
-    QString path() const { return path_; }
-
-private:
-    QString path_;
-    int fail_page_ = 0;
     std::unique_ptr<QPrinter> printer_;
 };
 

@@ -11,7 +11,7 @@
 
 namespace taviro {
 
-// Where the bytes go: a real device, or one end of an in-memory pair.
+// Where the bytes go: a real device, or one end of an in-memory pair (tests and the simulator).
 class SerialBackend : public QObject {
     Q_OBJECT
 public:
@@ -34,22 +34,6 @@ signals:
 
 // Backend over QSerialPort; request-to-send raised where the device allows.
 std::unique_ptr<SerialBackend> make_device_backend();
-
-// In-memory line: the program's end is a SerialBackend; the far end (the simulator) writes
-// with `to_program` and hears what the program wrote through `on_from_program`.
-class MemoryLine {
-public:
-    MemoryLine();
-    ~MemoryLine();
-    std::unique_ptr<SerialBackend> make_program_end();  // once per line
-    void to_program(const QByteArray& bytes);           // delivered at once, synchronously
-    std::function<void(const QByteArray&)> on_from_program;
-    bool program_end_open() const;
-
-private:
-    struct Impl;
-    std::shared_ptr<Impl> d;
-};
 
 // COM1..COM4 -> /dev/ttyS0..3, unless TAVIRO_COM<n> names another device.
 QString device_for_com_port(int port);

@@ -11,7 +11,7 @@
 #include "timescan/timescan_chart.h"
 
 #include "core/shared_state.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 
 #include <QCheckBox>
 #include <QLabel>

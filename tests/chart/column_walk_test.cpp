@@ -5,8 +5,8 @@
 
 #include "core/format.h"
 #include "core/shared_state.h"
-#include "platform/recording_surface.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/recording_surface.h"
+#include "doubles/scripted_prompts.h"
 
 #include <gtest/gtest.h>
 #include <map>

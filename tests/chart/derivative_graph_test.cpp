@@ -6,8 +6,8 @@
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
 #include "spectrum_setup.h"
-#include "platform/recording_surface.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/recording_surface.h"
+#include "doubles/scripted_prompts.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "core/chart_frame.h"
 #include "core/shared_state.h"
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 
 #include <gtest/gtest.h>
 

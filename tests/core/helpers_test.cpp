@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/link_helpers.h"
 #include "core/shared_state.h"
+#include "instrument-sim/memory_line.h"
 #include "platform/serial_control.h"
 
 #include <gtest/gtest.h>

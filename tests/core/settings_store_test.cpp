@@ -7,7 +7,7 @@
 #include "core/shared_state.h"
 
 #include "platform/database.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "test_env.h"
 
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "core/defaults.h"
 #include "core/shared_state.h"
 #include "kinetic/kinetic_window_procs.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "platform/window_units.h"
 #include "dialog_input.h"
 #include "test_env.h"

@@ -4,7 +4,7 @@
 
 #include "core/defaults.h"
 #include "core/shared_state.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

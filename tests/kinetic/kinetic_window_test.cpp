@@ -14,6 +14,7 @@
 #include "core/codes.h"
 #include "core/format.h"
 #include "core/palette_scaling.h"
+#include "doubles/pdf_print_target.h"
 #include "platform/data_folder.h"
 #include "platform/grid.h"
 #include "platform/printer_surface.h"

@@ -5,9 +5,10 @@
 #include "core/defaults.h"
 #include "core/forms.h"
 #include "core/shared_state.h"
+#include "instrument-sim/memory_line.h"
 #include "main/frmMain.h"
 #include "platform/modal.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "platform/serial_control.h"
 
 #include <QDialog>

@@ -8,7 +8,7 @@
 #include "main/frmVerify.h"
 #include "main/verify_calc.h"
 #include "platform/canvas_surface.h"
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>

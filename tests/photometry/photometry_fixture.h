@@ -11,7 +11,7 @@
 #include "core/shared_state.h"
 #include "photometry/frmPhotometry.h"
 #include "photometry/photometry_module.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

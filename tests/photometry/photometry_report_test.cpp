@@ -2,6 +2,7 @@
 // a PDF read back and a workbook read back.
 #include "photometry_fixture.h"
 
+#include "doubles/pdf_print_target.h"
 #include "photometry/dlgPhotometry.h"
 #include "photometry/photometry_export.h"
 #include "photometry/photometry_param_print.h"
@@ -10,7 +11,7 @@
 #include "platform/grid.h"
 #include "platform/preview_surface.h"
 #include "platform/printer_surface.h"
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 #include "report/frmReport.h"
 #include "report/quick_print.h"
 #include "test_env.h"

@@ -2,6 +2,7 @@
 // and reply dispatcher: the table must agree with the sample's true absorbance.
 #include "photometry_fixture.h"
 
+#include "instrument-sim/memory_line.h"
 #include "instrument-sim/memory_sim.h"
 #include "link/instrument_link.h"
 #include "link/protocol.h"

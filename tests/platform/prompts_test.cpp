@@ -1,7 +1,7 @@
 // Scripted prompts and the modal seam.
 #include "platform/modal.h"
 #include "platform/prompts.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 
 #include <QCoreApplication>
 #include <QDialog>

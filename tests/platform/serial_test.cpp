@@ -1,4 +1,5 @@
 // SerialControl framing and events over the in-memory line, and the device backend on a pty.
+#include "instrument-sim/memory_line.h"
 #include "platform/serial_control.h"
 
 #include <QCoreApplication>

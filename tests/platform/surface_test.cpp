@@ -1,6 +1,6 @@
 // Print lines and zones on the recording surface; the canvas draws real pixels.
 #include "platform/canvas_surface.h"
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "chart/chart_picture.h"
 #include "core/palette_scaling.h"
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 #include "platform/window_units.h"
 
 #include <QComboBox>

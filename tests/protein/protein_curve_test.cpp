@@ -3,7 +3,7 @@
 
 #include "protein_fixture.h"
 
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 #include "protein/protein_curve.h"
 #include "protein/protein_readings.h"
 #include "quant/standard_curve.h"

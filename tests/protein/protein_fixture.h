@@ -6,7 +6,7 @@
 #include "core/codes.h"
 #include "core/defaults.h"
 #include "core/shared_state.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "protein/dlgProtein.h"
 #include "protein/protein_setup.h"
 #include "protein/protein_window.h"

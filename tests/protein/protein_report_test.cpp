@@ -4,10 +4,11 @@
 
 #include "protein/protein_report.h"
 
+#include "doubles/pdf_print_target.h"
 #include "platform/data_folder.h"
 #include "platform/preview_surface.h"
 #include "platform/printer_surface.h"
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 #include "report/frmReport.h"
 #include "report/print_job.h"
 #include "test_env.h"

@@ -3,6 +3,7 @@
 // registry, the link on the in-memory line with the simulated instrument stepped by the test,
 // scripted prompts, and the parameter dialog filled and accepted through the modal seam.
 
+#include "instrument-sim/memory_line.h"
 #include "instrument-sim/memory_sim.h"
 #include "instrument-sim/sim_control.h"
 #include "link/instrument_link.h"
@@ -16,7 +17,7 @@
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "platform/serial_control.h"
 #include "quant/dlgQuant.h"
 #include "quant/frmQuant.h"

@@ -2,13 +2,14 @@
 // recording surface, one PDF read back and workbooks read back.
 #include "quant_fixture.h"
 
+#include "doubles/pdf_print_target.h"
 #include "quant/quant_param_print.h"
 #include "quant/quant_report.h"
 #include "quant/standard_curve.h"
 #include "quant/standards_grid.h"
 #include "platform/data_folder.h"
 #include "platform/printer_surface.h"
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 #include "report/quick_print.h"
 
 #include <QComboBox>

@@ -3,6 +3,7 @@
 #include "quant_main_fixture.h"
 
 #include "core/format.h"
+#include "doubles/pdf_print_target.h"
 #include "platform/data_folder.h"
 #include "platform/printer_surface.h"
 #include "platform/text_table_model.h"

@@ -2,7 +2,7 @@
 #include "fakes.h"
 
 #include "platform/data_folder.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "report/spreadsheet_export.h"
 #include "test_env.h"
 

@@ -1,6 +1,7 @@
 // Print jobs: a report printed to PDF and read back, a printer failing at page 2, no printer.
+#include "doubles/pdf_print_target.h"
 #include "platform/printer_surface.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "report/print_job.h"
 #include "report/report_frame.h"
 #include "test_env.h"

@@ -1,6 +1,6 @@
 // The pieces the result windows' quick prints and exports share: the parameter page, the
 // "Parameter settings" block and a result table as a sheet.
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 #include "platform/text_table_model.h"
 #include "report/quick_print.h"
 #include "report/report_frame.h"

@@ -1,5 +1,5 @@
 // The report frame on the recording surface: header, sections, row break edge, footers, zoom.
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 #include "report/report_frame.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // The simulator on the in-memory line: split writes, framing by the serial control, stepping.
+#include "instrument-sim/memory_line.h"
 #include "instrument-sim/memory_sim.h"
 #include "platform/serial_control.h"
 #include "reply_stream.h"

@@ -12,7 +12,7 @@
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
 #include "platform/frame_pacer.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 
 #include <QElapsedTimer>
 #include <QImage>

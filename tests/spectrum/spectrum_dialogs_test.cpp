@@ -5,7 +5,7 @@
 #include "spectrum/dlgSpectrum.h"
 
 #include "core/shared_state.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 
 #include <gtest/gtest.h>
 

@@ -14,11 +14,12 @@
 
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
+#include "doubles/pdf_print_target.h"
 #include "platform/data_folder.h"
 #include "platform/grid.h"
 #include "platform/printer_surface.h"
-#include "platform/recording_surface.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/recording_surface.h"
+#include "doubles/scripted_prompts.h"
 #include "test_env.h"
 
 #include <QComboBox>

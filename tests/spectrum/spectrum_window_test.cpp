@@ -16,7 +16,7 @@
 #include "core/shared_state.h"
 #include "platform/canvas_surface.h"
 #include "platform/grid.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "core/shared_state.h"
 #include "photometry/photometry_module.h"
 #include "platform/database.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "platform/text_table_model.h"
 #include "storage/batch_storage.h"
 #include "storage/storage_host.h"

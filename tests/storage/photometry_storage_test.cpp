@@ -3,6 +3,7 @@
 #include "storage_fixture.h"
 
 #include "core/format.h"
+#include "instrument-sim/memory_line.h"
 #include "link/protocol.h"
 #include "platform/serial_control.h"
 

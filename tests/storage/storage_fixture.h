@@ -15,7 +15,7 @@
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "spectrum/dlgSpectrum.h"
 #include "spectrum/frmSpectrum.h"
 #include "spectrum/spectrum_module.h"

@@ -8,10 +8,11 @@
 #include "core/codes.h"
 #include "core/function_module.h"
 #include "core/shared_state.h"
+#include "instrument-sim/memory_line.h"
 #include "link/instrument_link.h"
 #include "link/protocol.h"
 #include "platform/database.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "platform/serial_control.h"
 #include "test_env.h"
 

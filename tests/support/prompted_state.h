@@ -3,7 +3,7 @@
 // one left unshown, and a fresh shared state whose current function is `code`.
 
 #include "core/shared_state.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

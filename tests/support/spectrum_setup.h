@@ -6,7 +6,7 @@
 
 #include "core/codes.h"
 #include "core/shared_state.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,7 +1,7 @@
 // Per-process test home, fresh folders and the read-back helpers shared by every test folder.
 #include "test_env.h"
 
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 
 #include "core/format.h"
 #include "core/link_helpers.h"
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 #include "layout_check.h"
 
 #include <QLabel>

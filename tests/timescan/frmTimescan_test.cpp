@@ -22,7 +22,7 @@
 #include "core/shared_state.h"
 #include "platform/data_folder.h"
 #include "platform/grid.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/scripted_prompts.h"
 
 #include <QLabel>
 #include <QLineEdit>

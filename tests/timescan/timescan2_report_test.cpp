@@ -5,9 +5,10 @@
 #include "timescan/timescan2_report.h"
 
 #include "core/format.h"
+#include "doubles/pdf_print_target.h"
 #include "platform/data_folder.h"
 #include "platform/printer_surface.h"
-#include "platform/recording_surface.h"
+#include "doubles/recording_surface.h"
 #include "report/frmReport.h"
 
 #include <QFile>

@@ -5,9 +5,10 @@
 #include "core/codes.h"
 #include "core/defaults.h"
 #include "core/shared_state.h"
+#include "doubles/pdf_print_target.h"
 #include "platform/printer_surface.h"
-#include "platform/recording_surface.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/recording_surface.h"
+#include "doubles/scripted_prompts.h"
 #include "test_env.h"
 #include "timescan/dlgTimescan.h"
 

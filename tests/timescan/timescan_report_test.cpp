@@ -11,10 +11,11 @@
 #include "core/format.h"
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
+#include "doubles/pdf_print_target.h"
 #include "platform/grid.h"
 #include "platform/printer_surface.h"
-#include "platform/recording_surface.h"
-#include "platform/scripted_prompts.h"
+#include "doubles/recording_surface.h"
+#include "doubles/scripted_prompts.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

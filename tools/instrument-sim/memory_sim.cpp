@@ -1,7 +1,7 @@
 // The simulated instrument on the in-memory serial line.
 #include "memory_sim.h"
 
-#include "platform/serial_control.h"
+#include "memory_line.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

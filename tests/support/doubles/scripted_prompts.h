@@ -1,7 +1,7 @@
 #pragma once
 // Prompts for tests: records every box, answers from a script, and flags boxes nobody expected.
 
-#include "prompts.h"
+#include "platform/prompts.h"
 
 #include <QStringList>
 #include <deque>

@@ -1,5 +1,5 @@
 // The in-memory serial pair: the program's end is a backend, the far end is plain calls.
-#include "serial_control.h"
+#include "memory_line.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A drawing surface for tests: logs every operation, with metrics that depend only on the font size.
 
-#include "drawing_surface.h"
+#include "platform/drawing_surface.h"
 
 #include <QStringList>
 #include <vector>
