@@ -46,6 +46,7 @@ void BM_PhotometryPreview(benchmark::State& bench)
         benchmark::DoNotOptimize(viewport.constBits());
     }
     bench.counters["pages"] = surface.height() / (975.0 * int(16 * zoom));
+    bench.SetLabel("goal: zoom step < 100 ms");
 }
 
 BENCHMARK(BM_PhotometryPreview)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);

@@ -71,6 +71,7 @@ void BM_ProteinPreviewBuild(benchmark::State& bench)
     for (auto _ : bench)
         draw_protein_report(surface, true, zoom, *run.state, run.input());
     bench.counters["pages"] = surface.height() / (975.0 * report_unit(zoom));
+    bench.SetLabel("goal: zoom step < 100 ms");
 }
 
 BENCHMARK(BM_ProteinPreviewBuild)->Arg(25)->Arg(50)->Arg(75)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,9 @@ void DrawingSurface::print_line(const std::vector<PrintItem>& items)
     for (const PrintItem& item : items) {
         if (!item.text.isEmpty()) {
             draw_text(cur_x_, cur_y_, item.text);
-            cur_x_ += text_width(item.text);
+            // The end of a line sends x back to 0, so the item's width is not needed there.
+            if (item.sep != PrintSep::EndLine)
+                cur_x_ += text_width(item.text);
         }
         switch (item.sep) {
         case PrintSep::Adjacent:

@@ -11,6 +11,7 @@
 #include "doubles/recording_surface.h"
 #include "report/frmReport.h"
 #include "report/print_job.h"
+#include "preview_pixels.h"
 #include "test_env.h"
 
 #include <QComboBox>
@@ -335,6 +336,24 @@ TEST_F(ProteinReport, FileMenuPreviewDrawsThePages)
     preview->Toolbar1_ButtonClick("Zoom in");
     EXPECT_EQ(state.preview_zoom, 0.75f);
     EXPECT_EQ(state.report_page_offset % (975 * 12), 0);
+}
+
+// The File menu's preview and the preview's zoom buttons: every zoom shows the pixels of the report
+// drawn into pictures.
+TEST_F(ProteinReport, FileMenuPreviewAtEveryZoomShowsThePicturesPixels)
+{
+    worked_run();
+    p().print_date = 0;
+    main->mnuFilePrintPreview_Click();
+    frmReport* preview = report_preview_window();
+    ASSERT_NE(preview, nullptr);
+    for (const char* key : {"", "Zoom out", "Zoom in", "Zoom in", "Zoom in"}) {
+        if (*key)
+            preview->Toolbar1_ButtonClick(key);
+        SCOPED_TRACE(state.preview_zoom);
+        EXPECT_TRUE(preview_shows([&](DrawingSurface& s) { draw_protein_report(s, true, state.preview_zoom, state, input()); }));
+    }
+    EXPECT_EQ(state.preview_zoom, 1.0f);
 }
 
 TEST_F(ProteinReport, FileMenuExportWritesThreeSheets)

@@ -5,10 +5,13 @@
 #include "report/report_frame.h"
 
 #include "log_capture.h"
+#include "picture_surface.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -136,6 +139,108 @@ std::pair<int, int> ink_rows(const QImage& image)
             }
     return {first, last};
 }
+
+// A report that uses every drawing operation of the frame: header, parameter block, graph area with
+// a curve in several colours, marks, lines of no length and a box of no size, coloured texts, a table
+// over several pages with print zones and Greek letters, a box across a page boundary, footers.
+void draw_sample_report(DrawingSurface& s, float zoom)
+{
+    ReportFrameOptions options;
+    options.now = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+    ReportFrame frame(s, ReportTarget::Preview, zoom, options);
+    frame.start();
+    frame.header_block({"Water laboratory", "River sample \u03bb 656 nm", "Ann\tand Bo", "\u0394A per minute"});
+    frame.graph_section_title();
+    frame.parameter_settings({"Function = TIMESCAN-Fixed interval", "Wavelength = 500 nm", "\u0394\u03bb = 2.0 nm"});
+    ReportGraphArea area;
+    area.y_title = "(ABS)";
+    const auto values = ReportFrame::graph_y_values(3, 0);
+    for (int k = 0; k < 6; ++k) {
+        area.y_labels[size_t(k)] = QString::number(values[size_t(k)], 'f', 3);
+        area.x_labels.emplace_back(100 + 56 * k, QString::number(k * 12.5, 'f', 1));
+    }
+    frame.graph_area(area);
+    const QColor curve[3] = {QColor(255, 0, 0), QColor(0, 128, 255), Qt::black};
+    for (int i = 0; i < 280; ++i)
+        s.line(frame.at(100 + i), frame.at(380 + 170 * std::sin(i / 23.0)), frame.at(101 + i),
+               frame.at(380 + 170 * std::sin((i + 1) / 23.0)), curve[(i / 40) % 3]);
+    for (int i = 0; i < 40; ++i) {
+        const double x = frame.at(110 + 7 * i) + 7.5 * (i % 3);
+        const double y = frame.at(260) + 7.5 * (i % 4);
+        s.line(x, y, x, y, curve[i % 3]);
+        s.box(x - 2 * frame.u(), y + frame.at(20), x + 2 * frame.u(), y + frame.at(24), curve[(i + 1) % 3]);
+    }
+    s.filled_box(frame.at(200), frame.at(300), frame.at(200), frame.at(300), Qt::black);
+    s.box(frame.at(600), frame.at(900), frame.at(650), frame.at(1100), QColor(0, 160, 0));
+    s.set_fore_color(QColor(0, 0, 255));
+    s.move_to(frame.at(250), frame.at(250));
+    s.print_text("Sample 1");
+    s.filled_box(frame.at(250), frame.at(255), frame.at(270), frame.at(258), curve[0]);  // over the text
+    s.set_fore_color(Qt::black);
+    s.set_current_y(frame.at(ReportFrame::kTablesBelowGraph));
+    frame.set_font_size(12);
+    frame.section_title("Read data");
+    frame.set_font_size(10);
+    // Units and signs, a right-to-left word, an arrow and a superscript, a tab, a combining accent
+    // and letters the font lacks.
+    const QString notes[] = {" ok", " \u0394", " \u00b5g/ml \u00b10.5 \u00b0C \u2013 \u2030",
+                             " \u05e9\u05dc\u05d5\u05dd 12", " \u2192 x\u00b2", " a\tb",
+                             " e\u0301 \u03f6 \u2040\u2027"};
+    for (int r = 0; r < 150; ++r) {
+        frame.row_break_check();
+        const double y = s.current_y();
+        s.move_to(frame.at(50), y);
+        s.print_text(QString::number(r + 1) + (r % 7 == 0 ? "-z" : ""));
+        s.move_to(frame.at(90), y);
+        s.print_line({{QString::number(r * 0.0137, 'f', 4), PrintSep::NextZone},
+                      {"\u03bb=" + QString::number(400 + r) + "nm", PrintSep::Adjacent},
+                      {notes[r % 7]}});
+    }
+    s.blank_line();
+    frame.end();
+}
+
+class PreviewReplay : public ::testing::TestWithParam<float> {};
+
+// The preview replays its own list of operations; what it shows is what the drawing recorded into
+// pictures showed, pixel for pixel, whole and in a viewport scrolled across a page boundary, also on
+// a device whose resolution is not the default one.
+TEST_P(PreviewReplay, ShowsThePixelsOfTheRecordedPictures)
+{
+    const float zoom = GetParam();
+    PreviewSurface preview;
+    test::PictureSurface reference;
+    draw_sample_report(preview, zoom);
+    draw_sample_report(reference, zoom);
+    ASSERT_EQ(preview.width(), reference.width());
+    ASSERT_EQ(preview.height(), reference.height());
+    const double page = 975.0 * report_unit(zoom);
+    ASSERT_GE(preview.height(), 3 * page);
+
+    const auto play_preview = [&](QPainter& p, const QRectF& r) { preview.play(p, r); };
+    const auto play_reference = [&](QPainter& p, const QRectF& r) { reference.play(p, r); };
+    struct View {
+        QRectF twips;
+        double pixels_per_twip;
+        int dpi;
+    };
+    const View views[] = {
+        {QRectF(0, 0, preview.width(), preview.height()), 96.0 / 1440, 0},
+        {QRectF(-300, 2 * page - 1000.5, preview.width() + 600, 7000), 96.0 / 1440, 0},
+        {QRectF(0, page - 2000, preview.width(), 5000), 120.0 / 1440, 144},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(QString("zoom %1, view y %2, dpi %3").arg(zoom).arg(v.twips.y()).arg(v.dpi).toStdString());
+        const QImage shown = test::render_twips(play_preview, v.twips, v.pixels_per_twip, v.dpi);
+        const QImage expected = test::render_twips(play_reference, v.twips, v.pixels_per_twip, v.dpi);
+        const auto [top, bottom] = ink_rows(shown);
+        ASSERT_GE(top, 0);  // something was drawn
+        const test::ImageDifference diff = test::image_difference(shown, expected);
+        EXPECT_EQ(diff.pixels, 0) << "first at " << diff.first.x() << "," << diff.first.y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryZoom, PreviewReplay, ::testing::Values(0.25f, 0.5f, 0.75f, 1.0f));
 
 TEST(PreviewSurface, ReplaysTextAtItsSizeAndOnlyWhatIsAsked)
 {

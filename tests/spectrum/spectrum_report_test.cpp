@@ -11,6 +11,7 @@
 #include "spectrum/spectrum_quick_print.h"
 #include "spectrum/spectrum_report.h"
 #include "spectrum/spectrum_report_graph.h"
+#include "preview_pixels.h"
 
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
@@ -20,6 +21,7 @@
 #include "platform/printer_surface.h"
 #include "doubles/recording_surface.h"
 #include "doubles/scripted_prompts.h"
+#include "report/frmReport.h"
 #include "test_env.h"
 
 #include <QComboBox>
@@ -409,6 +411,27 @@ TEST_F(SpectrumReport, PreviewStacksPagesWithBands)
     EXPECT_EQ(texts_equal(one, "D_Value").size(), 2u);
     EXPECT_FALSE(text_op(one, "D-Value"));
     EXPECT_DOUBLE_EQ(text_op(one, "Track data")->y1, 780 * u);
+}
+
+// The preview drawn by the window's report_make at every zoom shows the pixels of the report drawn
+// into pictures, curves and all.
+TEST_F(SpectrumReport, PreviewAtEveryZoomShowsThePicturesPixels)
+{
+    SpectrumState& s = state.spectrum_state;
+    s.print_date = 0;
+    s.curve_count = 2;
+    s.curve_state[2] = 2;
+    for (size_t i = 0; i < state.spectra[1].size(); ++i) {
+        state.spectra[1][i] = 0.5 + 0.6 * std::sin(double(i) / 17);
+        state.spectra[2][i] = 0.3 + 0.2 * std::cos(double(i) / 5);
+    }
+    for (const float zoom : {0.25f, 0.5f, 0.75f, 1.0f}) {
+        SCOPED_TRACE(zoom);
+        spectrum_report_make(state, zoom, input);
+        EXPECT_TRUE(test::preview_shows(
+            [&](DrawingSurface& surface) { draw_spectrum_report(surface, ReportTarget::Preview, zoom, state, input); }));
+    }
+    close_report_preview();
 }
 
 // ---- quick prints --------------------------------------------------------------------------

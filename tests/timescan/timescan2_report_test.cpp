@@ -10,6 +10,7 @@
 #include "platform/printer_surface.h"
 #include "doubles/recording_surface.h"
 #include "report/frmReport.h"
+#include "preview_pixels.h"
 
 #include <QFile>
 
@@ -205,6 +206,30 @@ TEST_F(Timescan2Report, PreviewHoldsEveryPageOfALongRun)
     const int16_t u = report_unit(0.5f);
     EXPECT_GT(state.report_page_offset, 34 * 975 * u);
     EXPECT_EQ(state.report_page_offset % (975 * u), 0);
+    close_report_preview();
+}
+
+// The window's report_make and the preview's zoom buttons: every zoom shows the pixels of the report
+// drawn into pictures.
+TEST_F(Timescan2Report, PreviewAtEveryZoomShowsThePicturesPixels)
+{
+    fill(150);
+    const ReportTexts texts{"Water lab", "River \u03bb", "Ann", ""};
+    win().report_texts = [texts] { return texts; };
+    state.preview_zoom = 0.5f;
+    win().report_make(state.preview_zoom);
+    frmReport* preview = report_preview_window();
+    ASSERT_TRUE(preview);
+    const Timescan2ReportInput shown_input{&table(), win().shown_page, texts};
+    for (const char* key : {"", "Zoom out", "Zoom in", "Zoom in", "Zoom in"}) {
+        if (*key)
+            preview->Toolbar1_ButtonClick(key);
+        SCOPED_TRACE(state.preview_zoom);
+        EXPECT_TRUE(preview_shows([&](DrawingSurface& s) {
+            draw_timescan2_report(s, ReportTarget::Preview, state.preview_zoom, state, shown_input);
+        }));
+    }
+    EXPECT_EQ(state.preview_zoom, 1.0f);
     close_report_preview();
 }
 
