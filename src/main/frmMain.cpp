@@ -37,6 +37,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <functional>
@@ -48,6 +49,9 @@ namespace {
 
 const QString kNotAvailable = QStringLiteral("The function is not available!");
 const QString kSystemMessage = QStringLiteral("System Message");
+// A scan sets panels 1 and 2 at every point; while their texts keep changing they paint 5 times
+// a second: on the display a panel's paint costs as much as several points.
+constexpr qint64 kStreamMs = 4 * kReadoutMs;
 
 // Runs one step of a toolbar action; a failing step leaves the following steps to run.
 template <typename F>
@@ -221,12 +225,14 @@ void frmMain::build_status_bar()
         panels_[i] = panel;
         sbStatusBar->addWidget(panel, i == 5 ? 1 : 0);
     }
-    panels_[0]->setText(QStringLiteral("0nm"));
-    panels_[1]->setText(QStringLiteral("0.000A"));
+    panel_texts_[0].text = QStringLiteral("0nm");
+    panel_texts_[1].text = QStringLiteral("0.000A");
+    panel_texts_[3].text = QStringLiteral("Off-line");
+    for (int i : {0, 1, 3})
+        panels_[i]->setText(panel_texts_[i].text);
     panels_[2]->setPixmap(wavelength_panel_icon());
     panels_[2]->setAlignment(Qt::AlignCenter);
     panels_[2]->setToolTip(QStringLiteral("Lambda"));
-    panels_[3]->setText(QStringLiteral("Off-line"));
     panels_[4]->setPixmap(port_panel_icon());
     panels_[4]->setAlignment(Qt::AlignCenter);
     panels_[4]->setToolTip(QStringLiteral("COM Port Setting"));
@@ -237,6 +243,9 @@ void frmMain::build_status_bar()
         panels_[i]->setFixedHeight(panels_[i]->sizeHint().height());
         panels_[i]->setAutoFillBackground(true);
     }
+    panel_clock_ = new QTimer(this);
+    panel_clock_->setSingleShot(true);
+    connect(panel_clock_, &QTimer::timeout, this, &frmMain::show_due_panel_texts);
     // Narrower than its six panels, the status bar would lay them over one another; narrower
     // than the toolbar, buttons would hide behind its extension button.
     if (QLayout* panels = sbStatusBar->layout()) {
@@ -361,23 +370,54 @@ void frmMain::set_panel_text(int panel, const QString& text)
 {
     if (panel < 1 || panel > 6)
         return;
-    // A scan sets panels 1 and 2 at every point: they reach the screen 20 times a second.
-    pace_readout(panels_[panel - 1]);
-    panels_[panel - 1]->setText(text);
+    PanelText& p = panel_texts_[panel - 1];
+    p.text = text;
+    p.set.start();
+    show_due_panel_texts();
+}
+
+void frmMain::show_due_panel_texts()
+{
+    qint64 next = -1;
+    for (int i = 0; i < 6; ++i) {
+        PanelText& p = panel_texts_[i];
+        if (panels_[i]->text() == p.text)
+            continue;
+        // A text that stood kReadoutMs shows; while the texts keep changing the panel shows one
+        // every kStreamMs. No panel paints twice within kReadoutMs.
+        const qint64 shown = p.shown.isValid() ? p.shown.elapsed() : kStreamMs;
+        const qint64 stood = p.set.elapsed();
+        if (shown >= kReadoutMs && (stood >= kReadoutMs || shown >= kStreamMs)) {
+            panels_[i]->setText(p.text);
+            p.shown.start();
+            continue;
+        }
+        const qint64 wait = std::max(kReadoutMs - shown, kReadoutMs - stood);
+        if (next < 0 || wait < next)
+            next = wait;
+    }
+    // Set anew at every text, the clock runs out only when the texts stop: it shows the last.
+    if (next < 0)
+        panel_clock_->stop();
+    else
+        panel_clock_->start(int(next));
 }
 
 void frmMain::show_panel_text_now(int panel, const QString& text)
 {
-    set_panel_text(panel, text);
-    if (panel >= 1 && panel <= 6) {
-        release_paint(panels_[panel - 1]);
-        panels_[panel - 1]->repaint();
-    }
+    if (panel < 1 || panel > 6)
+        return;
+    PanelText& p = panel_texts_[panel - 1];
+    p.text = text;
+    p.set.start();
+    p.shown.start();
+    panels_[panel - 1]->setText(text);
+    panels_[panel - 1]->repaint();
 }
 
 QString frmMain::panel_text(int panel) const
 {
-    return (panel >= 1 && panel <= 6) ? panels_[panel - 1]->text() : QString();
+    return (panel >= 1 && panel <= 6) ? panel_texts_[panel - 1].text : QString();
 }
 
 // ---- PortControl ----

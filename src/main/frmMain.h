@@ -10,6 +10,7 @@
 #include "storage/storage_host.h"
 #include "toolbar_states.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -20,6 +21,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QTimer;
 
 namespace taviro {
 
@@ -141,6 +143,7 @@ private:
     void build_menus();
     void build_toolbar();
     void build_status_bar();
+    void show_due_panel_texts();
 
     SharedState& state_;
     FormRegistry forms_;
@@ -149,6 +152,13 @@ private:
     QMdiArea* mdi_ = nullptr;
     std::array<QAction*, 16> buttons_{};
     std::array<QLabel*, 6> panels_{};
+    struct PanelText {
+        QString text;         // as last set
+        QElapsedTimer set;    // since then
+        QElapsedTimer shown;  // since the panel last took a text
+    };
+    std::array<PanelText, 6> panel_texts_{};
+    QTimer* panel_clock_ = nullptr;  // runs while a panel holds back a text
     std::map<QString, QAction*> menu_actions_;
     std::unique_ptr<BatchStorage> storage_;
     bool unloaded_ = false;

@@ -199,7 +199,10 @@ private:
             }
         }
         ending_ = false;
-        start_frame();
+        // A stream that stopped leaves no frame open: the next change, a new stream's first or
+        // another window's, paints at once.
+        if (!stream_stopped)
+            start_frame();
     }
 
     // Rectangles asked for within the frame, painted at its end; the widget's updates stay on.

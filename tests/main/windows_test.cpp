@@ -368,7 +368,7 @@ class PanelPaints : public QObject {
 public:
     PanelPaints(frmMain& main, int panel)
     {
-        main.set_panel_text(panel, "marker");
+        main.show_panel_text_now(panel, "marker");  // the label holds it at once
         for (QLabel* label : main.statusBar()->findChildren<QLabel*>())
             if (label->text() == "marker")
                 label_ = label;

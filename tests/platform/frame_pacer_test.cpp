@@ -4,11 +4,13 @@
 #include "platform/frame_pacer.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
@@ -17,6 +19,16 @@
 
 namespace taviro {
 namespace {
+
+// Runs the event loop until the clocks' timers set so far have run out, so no frame is left open.
+// QTest::qWait would not do: it sleeps through its last few milliseconds, and a timer due then
+// runs only in the next test.
+void wait_past_frame()
+{
+    QEventLoop loop;
+    QTimer::singleShot(2 * kReadoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // Logs the text a label shows at each of its paints.
 struct PaintLog : QObject {
@@ -37,7 +49,7 @@ protected:
         label = std::make_unique<QLabel>("start");
         label->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(label.get()));
-        QTest::qWait(3 * kFrameMs);  // a quiet frame: nothing held
+        wait_past_frame();  // a quiet frame: nothing held
         log.label = label.get();
         label->installEventFilter(&log);
     }
@@ -93,7 +105,7 @@ TEST_F(FramePacing, UpdatesTurnedOffElsewhereStayOff)
     label->setUpdatesEnabled(false);
     set_text("second");
     EXPECT_FALSE(paint_held(label.get()));
-    QTest::qWait(3 * kFrameMs);
+    wait_past_frame();
     EXPECT_FALSE(label->updatesEnabled());
     label->setUpdatesEnabled(true);
 }
@@ -104,7 +116,7 @@ TEST_F(FramePacing, WidgetGoneWhileHeldIsForgotten)
     set_text("held");
     ASSERT_TRUE(paint_held(label.get()));
     label.reset();
-    QTest::qWait(3 * kFrameMs);  // the frame ends with nothing left to release
+    wait_past_frame();  // the frame ends with nothing left to release
     auto other = std::make_unique<QLabel>("other");
     EXPECT_FALSE(paint_held(other.get()));
 }
@@ -181,7 +193,7 @@ protected:
         w.resize(300, 200);
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-        QTest::qWait(3 * kFrameMs);  // a quiet frame: nothing held
+        wait_past_frame();  // a quiet frame: nothing held
         w.painted.clear();
     }
 
@@ -233,6 +245,8 @@ TEST_F(FramePacingRegions, RectanglesAskedForPaintAloneOnceAFrame)
     EXPECT_EQ(w.painted[1], QRegion(14, 0, 8, 200));
 
     // Released, a held rectangle paints before the frame ends.
+    pace_update(&w, QRect(26, 0, 4, 200));  // the frames stopped: at once, and a frame opens
+    QCoreApplication::processEvents();
     pace_update(&w, QRect(30, 0, 4, 200));
     ASSERT_TRUE(paint_held(&w));
     release_paint(&w);
@@ -255,6 +269,19 @@ TEST_F(FramePacingRegions, StreamPaintsOnceAFrameAndEndsWithTheLast)
         all += r;
     }
     EXPECT_EQ(all, QRegion(0, 0, x, 200));
+}
+
+// The stream's last paint closes its frame: a change straight after it (another window's, the
+// next stream's first point) paints at once, as after any quiet frame.
+TEST_F(FramePacingRegions, ChangeAfterTheStreamStoppedPaintsAtOnce)
+{
+    const int x = stream([this](int x) { pace_update(&w, QRect(x, 0, 1, 200)); });
+    const std::size_t paints = w.painted.size();
+    pace_update(&w, QRect(x + 10, 0, 4, 200));
+    EXPECT_FALSE(paint_held(&w));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.painted.size(), paints + 1);
+    EXPECT_EQ(w.painted.back(), QRegion(x + 10, 0, 4, 200));
 }
 
 // A plot's newest columns, which the next point draws on again, wait for the change that settles

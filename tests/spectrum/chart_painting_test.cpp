@@ -152,7 +152,7 @@ TEST_F(ChartPainting, LivePlotReachesTheScreenOnceAFrame)
     s.curve_count = 1;
     s.curve_state[1] = 2;
     state.spectra[1].fill(0);
-    QTest::qWait(3 * kFrameMs);  // a quiet frame: nothing held
+    ASSERT_TRUE(test::wait_for_quiet_paints(w->picSpectrum));  // the window's and init's paints are done
     w->picSpectrum->installEventFilter(&count);
 
     QElapsedTimer clock;
@@ -188,7 +188,7 @@ TEST_F(ChartPainting, LivePlotPaintsOnlyTheNewColumns)
     s.curve_count = 1;
     s.curve_state[1] = 2;
     state.spectra[1].fill(0);
-    QTest::qWait(3 * kFrameMs);
+    ASSERT_TRUE(test::wait_for_quiet_paints(w->picSpectrum));
     test::PaintRects log(w->picSpectrum);
     QElapsedTimer since_point;
     qint64 longest_gap = 0;
