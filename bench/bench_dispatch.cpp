@@ -25,7 +25,7 @@ struct Bench {
         state.link_ready = true;
         state.current_function = FUNC_IDLE;
         state.reply_route = ROUTE_MAIN;
-        state.target_wavelength = 500;
+        set_target_wavelength(state, 500);
         state.lambda_window_factor = 1.0f;
         state.reference_signal.fill(2000000);
         state.band_dark.fill(2000);

@@ -133,8 +133,7 @@ void load_settings(SharedState& state)
 
     load_baseline(state);
 
-    state.target_wavelength = state.default_wavelength;
-    state.target_wavelength_nm = int16_t(round_to_long(state.target_wavelength));
+    set_target_wavelength(state, state.default_wavelength);
     state.link_ready = true;
     state.ready_query_count = 0;
 

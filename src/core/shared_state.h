@@ -9,6 +9,7 @@
 #include "protein_state.h"
 #include "quant_state.h"
 #include "spectrum_state.h"
+#include "target_wavelength.h"
 #include "timescan_state.h"
 #include "verify_state.h"
 
@@ -63,8 +64,9 @@ struct SharedState {
     int16_t queue_send_index = 0;
 
     // Wavelengths, nm.
-    double target_wavelength = 0;
-    int16_t target_wavelength_nm = 0;  // target_wavelength rounded, ties to even
+    // Both written by set_target_wavelength only.
+    TargetValue<double> target_wavelength;
+    TargetValue<int16_t> target_wavelength_nm;  // target_wavelength rounded, ties to even
     double previous_wavelength = 0;
     double scan_start_wavelength = 0;
     double scan_stop_wavelength = 0;

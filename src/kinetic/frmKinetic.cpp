@@ -268,8 +268,7 @@ void frmKinetic::zero()
 {
     KineticState& k = state_.kinetic_state;
     k.zero_done = false;
-    state_.target_wavelength = val(k.wavelength_text);
-    state_.target_wavelength_nm = int16_t(round_to_long(state_.target_wavelength));
+    set_target_wavelength(state_, val(k.wavelength_text));
     if (restart_link(state_) && state_.main_form)
         state_.main_form->send_message(CMD_GOTO_ZERO);
     if (state_.main_form)
@@ -313,10 +312,9 @@ void frmKinetic::read()
     draw_empty_chart();
     // A batch load sets the times without the dialog's OK.
     set_run_times(k);
-    state_.target_wavelength = val(k.wavelength_text);
+    set_target_wavelength(state_, val(k.wavelength_text));
     k.point_index = 0;
     k.tick_count = 0;
-    state_.target_wavelength_nm = int16_t(round_to_long(state_.target_wavelength));
     if (restart_link(state_) && state_.main_form)
         state_.main_form->send_message(CMD_GOTO_READ);
     set_crosshair_visible(*picKinetic, false);

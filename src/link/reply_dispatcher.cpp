@@ -344,8 +344,7 @@ void ReplyDispatcher::end_of_startup()
         state_.main_form->set_status_bar_enabled(true);
     }
     state_.current_function = FUNC_IDLE;
-    state_.target_wavelength = state_.default_wavelength;
-    state_.target_wavelength_nm = static_cast<int16_t>(round_to_long(state_.default_wavelength));
+    set_target_wavelength(state_, state_.default_wavelength);
     panel(6, "Running to preset position...");
     host_.send_message(CMD_GOTO_READ);
 }

@@ -248,8 +248,7 @@ void dlgSystem::cmdOption_Click(int index)
         enable_function(false);
         if (form)
             form->set_panel_text(6, QStringLiteral("Check light intensity..."));
-        state_.target_wavelength = 500;
-        state_.target_wavelength_nm = 500;
+        set_target_wavelength(state_, 500);
         restart_link(state_);
         if (form)
             form->send_message(CMD_GOTO_READ);

@@ -142,8 +142,7 @@ void frmLambda::cmdLambda_Click(int index)
         if (txtInst->hasFocus())
             txtInst_LostFocus();
         state_.lambda_window_factor = static_cast<float>(val(txtInst->text()));
-        state_.target_wavelength = val(cmbInst->currentText());
-        state_.target_wavelength_nm = static_cast<int16_t>(round_to_long(state_.target_wavelength));
+        set_target_wavelength(state_, val(cmbInst->currentText()));
         restart_link(state_);
         state_.reply_route = ROUTE_MAIN;
         main_.send_message(CMD_GOTO_READ);

@@ -133,8 +133,7 @@ void frmVerify::show_data(double SampleData)
         return;
     show_bandwidth();
     // The instrument stands beyond the line now; the target stays the wavelength before the run.
-    state_.target_wavelength = run_start_wavelength_;
-    state_.target_wavelength_nm = static_cast<int16_t>(round_to_long(run_start_wavelength_));
+    set_target_wavelength(state_, run_start_wavelength_);
     if (form) {
         form->toolbar_enable_656();
         form->set_panel_text(6, QStringLiteral("OK..."));

@@ -43,8 +43,7 @@ void run_to_previous_position(SharedState& state, double wavelength)
     state.current_function = FUNC_IDLE;
     if (state.main_form)
         state.main_form->set_panel_text(6, QStringLiteral("Running to previous position..."));
-    state.target_wavelength = wavelength;
-    state.target_wavelength_nm = static_cast<int16_t>(round_to_long(wavelength));
+    set_target_wavelength(state, wavelength);
     restart_link(state);
     state.reply_route = ROUTE_MAIN;
     if (state.main_form)

@@ -119,9 +119,8 @@ void frmPhotometry::send_next_reading()
     PhotometryState& p = state_.photometry_state;
     const int n = p.wavelength_count;
     const int k = p.reading_count;
-    state_.target_wavelength = p.wavelength[k % n];
+    set_target_wavelength(state_, p.wavelength[k % n]);
     set_row_label(reading_row(k, n));
-    state_.target_wavelength_nm = static_cast<int16_t>(round_to_long(state_.target_wavelength));
     restart_link(state_);
     state_.reply_route = ROUTE_PHOTOMETRY;
     if (state_.main_form)

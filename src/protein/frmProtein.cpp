@@ -163,8 +163,7 @@ void frmProtein::clear_form()
 void frmProtein::set_target_wavelength()
 {
     state_.previous_wavelength = state_.target_wavelength;
-    state_.target_wavelength = val(state_.protein_state.wavelength_text);
-    state_.target_wavelength_nm = int16_t(round_to_long(state_.target_wavelength));
+    taviro::set_target_wavelength(state_, val(state_.protein_state.wavelength_text));
 }
 
 void frmProtein::zero()

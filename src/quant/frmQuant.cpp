@@ -169,8 +169,7 @@ void frmQuant::fgdSample_Click(int row)
 void frmQuant::set_target_wavelength()
 {
     state_.previous_wavelength = state_.target_wavelength;
-    state_.target_wavelength = val(state_.quant_state.wavelength_text);
-    state_.target_wavelength_nm = int16_t(round_to_long(state_.target_wavelength));
+    taviro::set_target_wavelength(state_, val(state_.quant_state.wavelength_text));
 }
 
 void frmQuant::zero()

@@ -38,7 +38,7 @@ void SpectrumScan::read_base_line()
     window_.init();
     s.sample_scan = false;
     window_.draw_empty_chart();
-    state_.target_wavelength = s.start_wavelength;
+    set_target_wavelength(state_, s.start_wavelength);
     state_.scan_start_wavelength = s.scan_start;
     state_.scan_stop_wavelength = s.scan_stop;
     started();
@@ -79,7 +79,7 @@ void SpectrumScan::read()
     }
     s.curve_count = static_cast<int16_t>(s.curve_count + 1);
     s.curve_state[s.curve_count] = 2;
-    state_.target_wavelength = s.start_wavelength;
+    set_target_wavelength(state_, s.start_wavelength);
     state_.scan_start_wavelength = s.scan_start;
     state_.scan_stop_wavelength = s.scan_stop;
     started();
@@ -117,7 +117,7 @@ void SpectrumScan::show_base_line(double SampleData)
                 state_.spectra[0][col] = baseline_points_[i];
         }
         baseline_points_.clear();
-        state_.target_wavelength = s.display_stop;
+        set_target_wavelength(state_, s.display_stop);
         panel(1, format_number(state_.target_wavelength, "###0nm"));
         panel(6, "OK");
         scan_complete();
@@ -153,7 +153,7 @@ void SpectrumScan::show_data(double SampleData)
     if (!text.panel2.isEmpty())
         panel(2, text.panel2);
     if (s.received_points >= s.scan_points) {
-        state_.target_wavelength = s.stop_wavelength;
+        set_target_wavelength(state_, s.stop_wavelength);
         panel(1, format_number(state_.target_wavelength, "###0nm"));
         panel(6, "OK");
         scan_complete();
@@ -176,7 +176,7 @@ void SpectrumScan::scan_completed()
         return;
     }
     if (running_) {
-        state_.target_wavelength = s.stop_wavelength;
+        set_target_wavelength(state_, s.stop_wavelength);
         panel(1, format_number(state_.target_wavelength, "###0nm"));
         panel(6, "OK");
         scan_complete();
@@ -207,7 +207,7 @@ void SpectrumScan::sample_incomplete()
     }
     if (state_.main_form)
         state_.main_form->toolbar_enable_spectrum();
-    state_.target_wavelength = s.stop_wavelength;
+    set_target_wavelength(state_, s.stop_wavelength);
     state_.reply_route = ROUTE_MAIN;
     window_.init();
     window_.zoom_data();
@@ -264,7 +264,7 @@ void SpectrumScan::scan_complete()
         window_.search_peak();
     if (s.auto_valley == 1)
         window_.search_valley();
-    state_.target_wavelength = s.stop_wavelength;
+    set_target_wavelength(state_, s.stop_wavelength);
     state_.reply_route = ROUTE_MAIN;
     window_.set_track(true);
     // A sample scan's end runs one point before its last: the wait stays until that point is

@@ -81,8 +81,7 @@ TimescanTick timescan2_tick(Timescan2State& r)
 void go_to_wavelength(SharedState& state, const QString& wavelength_text)
 {
     state.previous_wavelength = state.target_wavelength;
-    state.target_wavelength = val(wavelength_text);
-    state.target_wavelength_nm = int16_t(round_to_long(state.target_wavelength));
+    set_target_wavelength(state, val(wavelength_text));
 }
 
 double reading_value(int16_t measure_mode, double absorbance, double percent_t)

@@ -62,7 +62,7 @@ TEST(Helpers, GainBandsPickTheDarkOfTheWavelength)
     };
     for (const auto& [wl, dark] : cases) {
         EXPECT_EQ(get_band_dark_at(*state, wl), dark) << wl;
-        state->target_wavelength = wl;
+        set_target_wavelength(*state, wl);
         EXPECT_EQ(get_band_dark(*state), dark) << wl;
     }
 }
@@ -71,10 +71,10 @@ TEST(Helpers, StoreBandDarkChangesOnlyTheTargetBand)
 {
     auto state = std::make_unique<SharedState>();
     const QByteArray reply("\x33\x01\x02\x03", 4);
-    state->target_wavelength = 300;
+    set_target_wavelength(*state, 300);
     store_band_dark(*state, reply);
     EXPECT_EQ(state->band_dark, (std::array<int32_t, 5>{0, 0, 0, 0, 0}));
-    state->target_wavelength = 656;
+    set_target_wavelength(*state, 656);
     store_band_dark(*state, reply);
     EXPECT_EQ(state->band_dark, (std::array<int32_t, 5>{0, 0, 0, 0x010203, 0}));
 }

@@ -431,8 +431,7 @@ TEST_F(KineticChart, AutoRangeOverEveryPoint)
 
 TEST_F(KineticChart, ReadingConvertsAgainstTheReferenceAndDark)
 {
-    state.target_wavelength = 500;
-    state.target_wavelength_nm = 500;
+    set_target_wavelength(state, 500);
     state.band_dark[2] = 1000;
     const struct {
         double reference;

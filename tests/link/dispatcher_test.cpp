@@ -73,7 +73,7 @@ TEST_F(Dispatcher, ReadingsOnMainRouteAreMeanedInTens)
 TEST_F(Dispatcher, MainZeroTakesReferenceAndEndsOnBlockedLight)
 {
     light();
-    state.target_wavelength = 500;
+    set_target_wavelength(state, 500);
     recv(reply24(REPLY_ZERO_DARK, 20000));
     EXPECT_EQ(state.band_dark[2], 20000);
     EXPECT_TRUE(state.lambda_window_zeroing);
@@ -93,7 +93,7 @@ TEST_F(Dispatcher, MainZeroTakesReferenceAndEndsOnBlockedLight)
 
     // A target outside the table keeps the zero pending and touches nothing.
     const auto before = state.reference_signal;
-    state.target_wavelength = 1200;
+    set_target_wavelength(state, 1200);
     recv(reply24(REPLY_ZERO_DARK, 5));
     readings(10, 700000);
     EXPECT_EQ(state.reference_signal, before);
@@ -420,7 +420,7 @@ TEST(MainReading, ConvertsAndFormats)
     };
     for (const auto& c : cases) {
         SharedState state;
-        state.target_wavelength = 500;
+        set_target_wavelength(state, 500);
         state.reference_signal.fill(c.reference);
         state.band_dark.fill(static_cast<int32_t>(c.dark));
         state.lambda_window_measure_mode = c.mode;
@@ -442,16 +442,16 @@ TEST(MainReading, MeanAndRefusals)
     EXPECT_EQ(get_now_data(r), 5);
 
     SharedState state;
-    state.target_wavelength = 500;
+    set_target_wavelength(state, 500);
     state.reference_signal.fill(700);
     state.band_dark.fill(700);
     state.last_transmittance = 0.25;
     EXPECT_FALSE(show_now_abs(state, 900));
     EXPECT_EQ(state.last_transmittance, 0.25);
-    state.target_wavelength = 1111;  // index 791
+    set_target_wavelength(state, 1111);  // index 791
     EXPECT_FALSE(show_now_abs(state, 900));
     // Below 320 the transmittance keeps its value.
-    state.target_wavelength = 300;
+    set_target_wavelength(state, 300);
     EXPECT_TRUE(show_now_abs(state, 900));
     EXPECT_NEAR(state.last_absorbance, 0.60206, 1e-5);
     state.lambda_window_measure_mode = 7;

@@ -53,7 +53,7 @@ TEST_F(LinkFuzz, RandomStreamsThroughFramingAndDispatcher)
     for (int round = 0; round < 300; ++round) {
         state.current_function = functions[pick(0, std::size(functions) - 1)];
         state.reply_route = static_cast<int16_t>(pick(-1, 10));
-        state.target_wavelength = wavelengths[pick(0, std::size(wavelengths) - 1)];
+        set_target_wavelength(state, wavelengths[pick(0, std::size(wavelengths) - 1)]);
         state.scan_start_wavelength = wavelengths[pick(0, std::size(wavelengths) - 1)];
         state.spectrum_state.scan_start = static_cast<int16_t>(pick(-32768, 32767));
         state.link_ready = pick(0, 3) != 0;

@@ -43,7 +43,7 @@ TEST(LinkProtocol, EncodesCommandsFromState)
 {
     for (const auto& c : encode_cases) {
         SharedState state;
-        state.target_wavelength = c.target;
+        set_target_wavelength(state, c.target);
         state.scan_start_wavelength = c.start;
         state.scan_stop_wavelength = c.stop;
         state.spectrum_state.scan_speed = c.speed;
@@ -115,7 +115,7 @@ TEST_F(LinkRing, CaseTable)
         state.forms = &forms;
         state.comm = &link->serial();
         state.link_ready = true;
-        state.target_wavelength = 500;
+        set_target_wavelength(state, 500);
         written.clear();
         if (!link->port_open())
             open();

@@ -49,7 +49,7 @@ protected:
     {
         set_default_parameters(state);
         state.software_name = QStringLiteral("Taviro UV-Vis");
-        state.target_wavelength = 500;
+        set_target_wavelength(state, 500);
         previous_modal_ = set_modal_handler([this](QDialog* dialog) {
             modal_shown << dialog->objectName();
             return modal_answer ? modal_answer(dialog) : int(QDialog::Rejected);

@@ -404,7 +404,7 @@ protected:
         set_default_parameters(state);
         state.software_name = QStringLiteral("Taviro UV-Vis");
         state.default_wavelength = 500;
-        state.target_wavelength = 500;
+        set_target_wavelength(state, 500);
         state.baseline_missing = false;
         state.photometry_state.cycle_number = 20;  // the run lasts well past the hang-up
         // The port dialog is answered with "Port open"; parameter dialogs are cancelled.

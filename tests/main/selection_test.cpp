@@ -23,7 +23,7 @@ protected:
 
 TEST_F(SelectionTest, ShowsWindowThenDialogAndOffersSetupZeroRead)
 {
-    state.target_wavelength = 546.4;
+    set_target_wavelength(state, 546.4);
     main->show();
     main->mnuFuncPhotometry_Click();
 

@@ -69,7 +69,7 @@ TEST_F(StartTest, StartRoutineLoadsSettingsShowsMainWindowThenThePortDialog)
 TEST_F(StartTest, PhotometryAndSpectrumOpenInTheMdiAreaWithTheirDialogs)
 {
     set_default_parameters(state);
-    state.target_wavelength = 500;
+    set_target_wavelength(state, 500);
     MemoryLine line;
     frmMain main(state, line.make_program_end());
     register_function_windows(main, state);

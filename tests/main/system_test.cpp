@@ -77,8 +77,7 @@ TEST_F(SystemSetup, MenuOffersItOnlyWhileThePortIsOpen)
 
 TEST_F(SystemSetup, EveryRequestRunsAgainstTheInstrumentAndExitGoesBack)
 {
-    state.target_wavelength = 612;
-    state.target_wavelength_nm = 612;
+    set_target_wavelength(state, 612);
     ASSERT_TRUE(exec_sql("UPDATE system SET ParaValue = ? WHERE ParaName = ?", {"1500", "Default WL"}));
     bool ran = false;
     modal_answer = [&](QDialog* d) {

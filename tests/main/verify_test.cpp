@@ -135,8 +135,7 @@ protected:
 
 TEST_F(Verify, RunMeasuresTheSimulatedLineAndClosingGoesBack)
 {
-    state.target_wavelength = 540;
-    state.target_wavelength_nm = 540;
+    set_target_wavelength(state, 540);
     frmVerify* window = open_window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(state.current_function, FUNC_VERIFY);

@@ -81,7 +81,7 @@ protected:
     // A reference and dark that turn a raw value into exactly the absorbance wanted.
     void exact_optics()
     {
-        state.target_wavelength = 595;
+        set_target_wavelength(state, 595);
         state.band_dark[std::size_t(gain_band(595))] = 0;
         state.reference_signal[595 - 320] = 1e6;
     }

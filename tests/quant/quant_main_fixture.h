@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(Database::open(fresh_folder("quant") + "/Taviro_Dorvik.db")) << qPrintable(Database::error());
         set_default_parameters(state);
         state.software_name = QStringLiteral("Taviro UV-Vis");
-        state.target_wavelength = 500;
+        set_target_wavelength(state, 500);
         previous_modal_ = set_modal_handler([this](QDialog* dialog) {
             modal_shown << dialog->objectName();
             return modal_answer ? modal_answer(dialog) : int(QDialog::Rejected);

@@ -39,8 +39,7 @@ protected:
         state.modules = &modules;
         state.link_ready = true;
         state.default_wavelength = 500;
-        state.target_wavelength = 500;
-        state.target_wavelength_nm = 500;
+        set_target_wavelength(state, 500);
         state.software_name = "Taviro UV-Vis";
         state.lambda_window_factor = 1.0f;
         line = std::make_unique<MemoryLine>();

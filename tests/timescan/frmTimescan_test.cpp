@@ -470,8 +470,7 @@ protected:
         set_default_parameters(state);
         state.com_port = 1;
         state.link_ready = true;
-        state.target_wavelength = 500;
-        state.target_wavelength_nm = 500;
+        set_target_wavelength(state, 500);
         modules = {&timescan_module()};
         state.modules = &modules;
         open();

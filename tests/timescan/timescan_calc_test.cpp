@@ -24,8 +24,7 @@ class TimescanConversion : public ::testing::Test {
 protected:
     TimescanConversion()
     {
-        state.target_wavelength = 500;
-        state.target_wavelength_nm = 500;
+        set_target_wavelength(state, 500);
         state.band_dark[2] = 1000;  // 460-559 nm
         state.reference_signal[180] = 101000;
     }
@@ -66,8 +65,7 @@ TEST_F(TimescanConversion, ReadingsAreLimitedAndNoLightGivesZeroTransmittance)
 
 TEST_F(TimescanConversion, AWavelengthWithoutReferenceKeepsThePreviousTransmittance)
 {
-    state.target_wavelength = 300;
-    state.target_wavelength_nm = 300;
+    set_target_wavelength(state, 300);
     const ReadingConversion r = convert_at_target(state, 5000, 0.1);
     EXPECT_EQ(r.signal, 5000);  // no band: dark 0
     EXPECT_DOUBLE_EQ(r.transmittance, 0.1);
