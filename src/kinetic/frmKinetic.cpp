@@ -10,9 +10,9 @@
 #include "kinetic/logging.h"
 
 #include "chart/chart_display.h"
+#include "chart/chart_lists_block.h"
 #include "chart/chart_picture.h"
 #include "chart/crosshair.h"
-#include "chart/list_controls.h"
 #include "chart/mark_lists.h"
 #include "core/codes.h"
 #include "core/format.h"
@@ -63,7 +63,7 @@ const TableLayout kTables[3] = {
 
 }  // namespace
 
-frmKinetic::frmKinetic(SharedState& state, QWidget* parent) : QWidget(parent), state_(state)
+frmKinetic::frmKinetic(SharedState& state, QWidget* parent) : ChartListsWindow(state, parent)
 {
     setWindowTitle("Kinetic");
     build_controls();
@@ -86,23 +86,13 @@ frmKinetic::~frmKinetic() = default;
 
 void frmKinetic::build_controls()
 {
-    make_quick_print_buttons(this, cmdQuickPrint, [this] { QuickPrintGraph(); }, [this] { QuickPrintData(); });
-
-    picKinetic = new ChartPicture(this);
+    make_block({{"Track data", "Sampled data", "Output data"},
+                {kTableRows, kTableRows, kTableRows},
+                {kTables[0].cols, kTables[1].cols, kTables[2].cols}});
+    picKinetic = block_->picture;
     connect(picKinetic, &ChartPicture::mouse_down, this, &frmKinetic::picKinetic_MouseDown);
     connect(picKinetic, &ChartPicture::mouse_move, this,
             [this](Qt::MouseButtons, QPointF pos) { picKinetic_MouseMove(pos); });
-
-    tspData = make_list_tabs(this, {"Track data", "Sampled data", "Output data"}, [this](int tab) { tspData_Click(tab); });
-
-    Grid** grids[3] = {&fgdTrack, &fgdPeak, &fgdValley};
-    for (int i = 0; i < 3; ++i) {
-        Grid* g = make_framed_list(this, Frame1[i], kTableRows, kTables[i].cols);
-        connect(g, &Grid::cell_clicked, this, [this, i](int row, int) { list_row_click(i, row); });
-        *grids[i] = g;
-    }
-    for (int i = 0; i < 2; ++i)
-        lblValue[i] = new QLabel(this);
     // The second read-out is never written here.
     lblValue[1]->hide();
 }
@@ -147,12 +137,6 @@ void frmKinetic::init_data_area()
     write_headers(fgdValley, 2);
 }
 
-void frmKinetic::draw_empty_chart()
-{
-    draw_chart_frame(state_, picKinetic->canvas(), this);
-    picKinetic->refresh();
-}
-
 void frmKinetic::clear_form()
 {
     KineticState& k = state_.kinetic_state;
@@ -163,12 +147,6 @@ void frmKinetic::clear_form()
     init_data_area();
     k.run_count = 0;
     draw_empty_chart();
-}
-
-void frmKinetic::set_track(bool flag_visible)
-{
-    place_crosshair(*picKinetic, flag_visible, false);
-    picKinetic->refresh();
 }
 
 void frmKinetic::reset_value_labels()
@@ -206,11 +184,6 @@ int frmKinetic::tables_width() const
     const Grid* g = fgdTrack;
     const int table = widest + 2 * g->frameWidth() + g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
     return 2 * (table + twips_to_px(this, 275));
-}
-
-void frmKinetic::set_value_caption(const QString& caption)
-{
-    lblValue[0]->setText(caption);
 }
 
 void frmKinetic::zoom_auto()
@@ -383,9 +356,7 @@ void frmKinetic::finish_sample()
 
 void frmKinetic::picKinetic_MouseMove(QPointF pos)
 {
-    if (state_.measuring)
-        return;
-    if (!inside_plot(pos))
+    if (!follows_mouse(pos))
         return;
     const double x = pos.x();
     KineticState& k = state_.kinetic_state;

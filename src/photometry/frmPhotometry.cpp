@@ -22,7 +22,7 @@
 namespace taviro {
 
 frmPhotometry::frmPhotometry(SharedState& state, QWidget* parent)
-    : QWidget(parent), state_(state)
+    : ResultForm(state, parent)
 {
     setObjectName("frmPhotometry");
     setWindowTitle("Photometry");

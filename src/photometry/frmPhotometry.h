@@ -2,9 +2,8 @@
 // frmPhotometry, "Photometry": the result window with the table of readings fgdData, and the
 // procedures that drive a photometry run (zero, read, show_data, check_complete, stop_now).
 
-#include "core/forms.h"
+#include "report/result_form.h"
 
-#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,7 +18,7 @@ class TextTableModel;
 class dlgPhotometry;
 struct SharedState;
 
-class frmPhotometry : public QWidget, public ResultWindow {
+class frmPhotometry : public ResultForm {
     Q_OBJECT
 public:
     // Loads the window: the table hidden (set_form_visible(true) shows it) and laid out by
@@ -47,7 +46,6 @@ public:
 
     // The table of readings fgdData shows: what the batches store and the empty rule reads.
     TextTableModel* result_table() override;
-    QWidget* widget() override { return this; }
 
     // Converts a raw mean into last_transmittance, absorbance and percent_t. Always true.
     bool show_now_abs(int32_t SampleData);
@@ -83,7 +81,6 @@ private:
 
     dlgPhotometry& report_dialog();
 
-    SharedState& state_;
     std::unique_ptr<dlgPhotometry> own_dialog_;
     QTimer* interval_timer_ = nullptr;
     bool waiting_ = false;

@@ -38,7 +38,7 @@ constexpr int kQuickPrintHeight = 255;
 
 }  // namespace
 
-frmProtein::frmProtein(SharedState& state, QWidget* parent) : QWidget(parent), state_(state)
+frmProtein::frmProtein(SharedState& state, QWidget* parent) : ResultForm(state, parent)
 {
     setObjectName("frmProtein");
     setWindowTitle("Protein Analysis");

@@ -6,10 +6,9 @@
 #include "protein_window.h"
 
 #include "core/chart_frame.h"
-#include "core/forms.h"
+#include "report/result_form.h"
 
 #include <QStringList>
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -27,7 +26,7 @@ class Grid;
 class dlgProtein;
 struct SharedState;
 
-class frmProtein : public QWidget, public ResultWindow, public ProteinResultWindow, public ChartFrameControls {
+class frmProtein : public ResultForm, public ProteinResultWindow, public ChartFrameControls {
     Q_OBJECT
 public:
     // Form_Load: hidden parts (set_form_visible(true) shows them), empty grids, both frames drawn.
@@ -76,7 +75,6 @@ public:
     void QuickPrintData() override;
 
     TextTableModel* result_table() override;
-    QWidget* widget() override { return this; }
 
     // Chart frame: the picture back at (0, 0) at its full size.
     void size_chart_picture() override;
@@ -117,7 +115,6 @@ private:
     // The opening width in pixels that shows both tables whole.
     int opening_width() const;
 
-    SharedState& state_;
     bool run_active_ = false;
     bool span_warned_ = false;
 };

@@ -57,7 +57,7 @@ Grid* make_grid(QWidget* parent, const char* name)
 
 }  // namespace
 
-frmQuant::frmQuant(SharedState& state, QWidget* parent) : QWidget(parent), state_(state)
+frmQuant::frmQuant(SharedState& state, QWidget* parent) : ResultForm(state, parent)
 {
     setObjectName("frmQuant");
     setWindowTitle("Quantitative");

@@ -2,10 +2,9 @@
 // frmQuant, "Quantitative": the calibration curve picture beside the standards and samples
 // tables on two tabs, and the run that fills them (zero, standards, the fit, samples).
 
-#include "core/forms.h"
+#include "report/result_form.h"
 #include "quant/quant_window.h"
 
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -23,7 +22,7 @@ class dlgQuant;
 struct QuantReportInput;
 struct SharedState;
 
-class frmQuant : public QWidget, public ResultWindow, public QuantResultWindow {
+class frmQuant : public ResultForm, public QuantResultWindow {
     Q_OBJECT
 public:
     // Loads the window: its parts hidden (set_form_visible(true) shows them), the tables empty
@@ -54,7 +53,6 @@ public:
 
     // The samples table: the empty rule reads its first sample's ABS.
     TextTableModel* result_table() override;
-    QWidget* widget() override { return this; }
 
     void set_form_visible(bool flag_visible);
     void init_data_area();
@@ -96,7 +94,6 @@ private:
     // A run that waits for the instrument ends: replies go home, the toolbar comes back.
     void end_pending();
 
-    SharedState& state_;
     Pending pending_ = Pending::None;
 };
 

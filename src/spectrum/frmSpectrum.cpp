@@ -10,9 +10,9 @@
 #include "spectrum_filters.h"
 #include "spectrum_scan.h"
 
+#include "chart/chart_lists_block.h"
 #include "chart/chart_picture.h"
 #include "chart/crosshair.h"
-#include "chart/list_controls.h"
 #include "chart/mark_lists.h"
 #include "platform/frame_pacer.h"
 #include "platform/window_units.h"
@@ -24,6 +24,7 @@
 #include "core/shared_state.h"
 #include "platform/canvas_surface.h"
 #include "platform/grid.h"
+#include "platform/param_dialog.h"
 #include "platform/prompts.h"
 
 #include <QCloseEvent>
@@ -57,7 +58,7 @@ const char* const kWidestReadouts[] = {"WL= 1100.00nm  Data= 120.000", "WL= 1100
 }  // namespace
 
 frmSpectrum::frmSpectrum(SharedState& state, QWidget* parent)
-    : QWidget(parent), state_(state), org_data_(std::make_unique<OrgData>()),
+    : ChartListsWindow(state, parent), org_data_(std::make_unique<OrgData>()),
       scan_(std::make_unique<SpectrumScan>(state, *this, *org_data_))
 {
     setWindowTitle("Spectrum");
@@ -71,46 +72,25 @@ frmSpectrum::frmSpectrum(SharedState& state, QWidget* parent)
     current_tab = 0;
     init_data_area();
     set_track(false);
-    picScroll->setGeometry(twips_to_px(this, 75), chart_top(), twips_to_px(this, 5700), twips_to_px(this, 5700));
+    picScroll->setGeometry(twips_to_px(this, 75), block_->chart_top(), twips_to_px(this, 5700), twips_to_px(this, 5700));
     picSpectrum->move(0, 0);
     picSpectrum->set_picture_size(twips_to_px(this, 5700), twips_to_px(this, 5700));
-    draw_chart_frame(state_, picSpectrum->canvas(), this);
-    picSpectrum->refresh();
+    draw_empty_chart();
 }
 
 frmSpectrum::~frmSpectrum() = default;
 
 void frmSpectrum::build_controls()
 {
-    make_quick_print_buttons(this, cmdQuickPrint, [this] { QuickPrintGraph(); }, [this] { QuickPrintData(); });
-
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
-    HScroll1 = new QScrollBar(Qt::Horizontal, this);
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { scrolled(); });
-    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { scrolled(); });
-
-    picScroll = new QWidget(this);
-    picSpectrum = new ChartPicture(picScroll);
+    make_block({{"Track data", "Peak data", "Valley data"}, {101, 282, 282}, {3, 3, 3}, true, true});
+    VScroll1 = block_->VScroll1;
+    HScroll1 = block_->HScroll1;
+    picScroll = block_->picScroll;
+    picSpectrum = block_->picture;
     connect(picSpectrum, &ChartPicture::mouse_down, this, &frmSpectrum::picSpectrum_MouseDown);
     connect(picSpectrum, &ChartPicture::mouse_move, this,
             [this](Qt::MouseButtons, QPointF pos) { picSpectrum_MouseMove(pos); });
     connect(picSpectrum, &ChartPicture::mouse_up, this, &frmSpectrum::picSpectrum_MouseUp);
-
-    // The tabs keep their own width: the right end of the tab row holds the list's Quick print.
-    tspData = make_list_tabs(this, {"Track data", "Peak data", "Valley data"}, [this](int tab) { tspData_Click(tab); });
-
-    Grid** grids[3] = {&fgdTrack, &fgdPeak, &fgdValley};
-    const int rows[3] = {101, 282, 282};
-    for (int i = 0; i < 3; ++i) {
-        Grid* g = make_framed_list(this, Frame1[i], rows[i], 3);
-        connect(g, &Grid::cell_clicked, this, [this, i](int row, int) { list_row_click(i, row); });
-        *grids[i] = g;
-    }
-
-    for (int i = 0; i < 2; ++i) {
-        lblValue[i] = new QLabel(this);
-        lblValue[i]->installEventFilter(this);
-    }
 }
 
 // ---- the store -----------------------------------------------------------------------------
@@ -194,35 +174,13 @@ void frmSpectrum::size_chart_picture()
 
 void frmSpectrum::layout_scroll_bars()
 {
-    place_scroll_bars();
+    block_->place_scroll_bars();
 }
 
 void frmSpectrum::reset_value_labels()
 {
-    place_value_labels();
+    block_->place_readouts();
     lblValue[1]->clear();
-}
-
-// The strip above the chart: the two read-outs one under the other on the left, the graph's
-// Quick print at the right end, so neither covers the other.
-int frmSpectrum::value_label_height() const
-{
-    return lblValue[0]->fontMetrics().height() + 2;
-}
-
-int frmSpectrum::chart_top() const
-{
-    const int margin = twips_to_px(this, 30);
-    return std::max(twips_to_px(this, 300), margin + 2 * value_label_height() + margin);
-}
-
-void frmSpectrum::place_value_labels()
-{
-    const int left = twips_to_px(this, 75);
-    const int right = cmdQuickPrint[0]->x() - twips_to_px(this, 75);
-    const int h = value_label_height();
-    for (int i = 0; i < 2; ++i)
-        lblValue[i]->setGeometry(left, twips_to_px(this, 30) + i * h, std::max(right - left, 1), h);
 }
 
 QSize frmSpectrum::minimum_layout_size() const
@@ -234,12 +192,7 @@ QSize frmSpectrum::minimum_layout_size() const
     // Each half: margins, the read-outs and the graph's Quick print; the tabs with their margins.
     const int chart_half = readout + cmdQuickPrint[0]->width() + twips_to_px(this, 300);
     const int list_half = tspData->sizeHint().width() + twips_to_px(this, 400);
-    return {2 * std::max(chart_half, list_half), chart_top() + twips_to_px(this, 3000)};
-}
-
-void frmSpectrum::set_value_caption(const QString& caption)
-{
-    lblValue[0]->setText(caption);
+    return {2 * std::max(chart_half, list_half), block_->chart_top() + twips_to_px(this, 3000)};
 }
 
 // ---- the window ----------------------------------------------------------------------------
@@ -263,21 +216,12 @@ void frmSpectrum::clear_form()
     clear_array();
     init_data_area();
     init();
-    draw_chart_frame(state_, picSpectrum->canvas(), this);
-    picSpectrum->refresh();
+    draw_empty_chart();
 }
 
 void frmSpectrum::init_data_area()
 {
-    SpectrumState& s = state_.spectrum_state;
-    s.track_row_count = 0;
-    s.peak_row_count = 0;
-    s.valley_row_count = 0;
-    for (Grid* g : {fgdTrack, fgdPeak, fgdValley}) {
-        for (int c = 0; c <= 2; ++c)
-            g->set_col_width(c, 1500);
-        clear_mark_list(*g, kListX);
-    }
+    empty_lists(state_.spectrum_state, kListX);
 }
 
 Grid* frmSpectrum::list(int index) const
@@ -297,30 +241,7 @@ void frmSpectrum::list_row_click(int index, int row)
 
 void frmSpectrum::tspData_Click(int tab)
 {
-    if (tab < 1 || tab > 3 || tab == current_tab + 1)
-        return;
-    Frame1[tab - 1]->show();
-    Frame1[current_tab]->hide();
-    current_tab = static_cast<int16_t>(tab - 1);
-}
-
-void frmSpectrum::scrolled()
-{
-    picSpectrum->move(-HScroll1->value(), -VScroll1->value());
-}
-
-void frmSpectrum::place_scroll_bars()
-{
-    const QRect v = picScroll->geometry();
-    HScroll1->setGeometry(v.left(), v.top() + v.height(), v.width(), HScroll1->sizeHint().height());
-    VScroll1->setGeometry(v.left() + v.width(), v.top(), VScroll1->sizeHint().width(), v.height());
-    const int hmax = picSpectrum->width() - v.width();
-    const int vmax = picSpectrum->height() - v.height();
-    HScroll1->setMaximum(std::max(hmax, 0));
-    VScroll1->setMaximum(std::max(vmax, 0));
-    HScroll1->setVisible(hmax > 0);
-    VScroll1->setVisible(vmax > 0);
-    scrolled();
+    switch_page(Frame1, current_tab, tab - 1);
 }
 
 void frmSpectrum::resizeEvent(QResizeEvent* event)
@@ -331,9 +252,9 @@ void frmSpectrum::resizeEvent(QResizeEvent* event)
     const double W = px_to_twips(this, width());
     const double H = px_to_twips(this, height());
     auto px = [this](double twips) { return twips_to_px(this, twips); };
-    const int top = chart_top();
+    const int top = block_->chart_top();
     picScroll->setGeometry(px(75), top, std::max(px(W / 2 - 150), 1), std::max(px(H - 300) - top, 1));
-    place_scroll_bars();
+    block_->place_scroll_bars();
     const QRect tab(px(W / 2 + 250), top, std::max(px(W / 2 - 300), 1), std::max(px(H) - top, 1));
     const int tabs_height = tspData->sizeHint().height();
     tspData->setGeometry(tab.left(), tab.top(), tab.width(), tabs_height);
@@ -348,26 +269,13 @@ void frmSpectrum::resizeEvent(QResizeEvent* event)
     const int button_top = std::max(top - cmdQuickPrint[0]->height() - px(30), 0);
     cmdQuickPrint[0]->move(px(W / 2 - 75) - cmdQuickPrint[0]->width(), button_top);
     cmdQuickPrint[1]->move(px(W - 40) - cmdQuickPrint[1]->width(), button_top);
-    place_value_labels();
+    block_->place_readouts();
 }
 
 void frmSpectrum::closeEvent(QCloseEvent* event)
 {
     state_.current_function = FUNC_IDLE;
     event->accept();
-}
-
-bool frmSpectrum::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        for (int i = 0; i < 2; ++i) {
-            if (watched == lblValue[i]) {
-                lblValue_Click(i);
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // ---- the scan run --------------------------------------------------------------------------
@@ -404,8 +312,7 @@ void frmSpectrum::instrument_silent()
 
 void frmSpectrum::draw_empty_chart()
 {
-    draw_chart_frame(state_, picSpectrum->canvas(), this);
-    picSpectrum->refresh();
+    ChartWindow::draw_empty_chart();
 }
 
 void frmSpectrum::hide_track()
@@ -495,7 +402,7 @@ void frmSpectrum::DerivateDrawWindow()
         QPainter p(&picSpectrum->canvas().image());
         p.drawImage(0, 0, drawn);
     }
-    place_scroll_bars();
+    block_->place_scroll_bars();
     reset_value_labels();
     const QString caption = draw_derivative_labels(state_, picSpectrum->canvas());
     if (!caption.isEmpty())
@@ -571,9 +478,7 @@ void frmSpectrum::picSpectrum_MouseDown(Qt::MouseButton button, QPointF pos)
 
 void frmSpectrum::picSpectrum_MouseMove(QPointF pos)
 {
-    if (state_.measuring)
-        return;
-    if (!inside_plot(pos))
+    if (!follows_mouse(pos))
         return;
     const double x = pos.x();
     const double y = pos.y();
@@ -604,12 +509,7 @@ void frmSpectrum::picSpectrum_MouseMove(QPointF pos)
 
 void frmSpectrum::picSpectrum_MouseUp(Qt::MouseButton button, QPointF pos)
 {
-    if (state_.measuring || button != Qt::LeftButton)
-        return;
-    finish_zoom_band(*picSpectrum, state_.spectrum_state, pos, *lblValue[1], [this] {
-        zoom_cursor();
-        zoom_data();
-    });
+    release_zoom_band(state_.spectrum_state, button, pos);
 }
 
 void frmSpectrum::lblValue_Click(int index)

@@ -8,21 +8,12 @@
 
 #include "chart/derivative_graph.h"
 
-#include "core/chart_frame.h"
-#include "core/forms.h"
+#include "chart/chart_lists_window.h"
 
-#include "core/report_texts.h"
-
-#include <QWidget>
-#include <functional>
 #include <memory>
 #include <vector>
 
-class QFrame;
-class QLabel;
-class QPushButton;
 class QScrollBar;
-class QTabBar;
 
 namespace taviro {
 
@@ -31,7 +22,7 @@ class Grid;
 class SpectrumScan;
 struct SharedState;
 
-class frmSpectrum : public QWidget, public ResultWindow, public ChartFrameControls, public SpectrumProcs {
+class frmSpectrum : public ChartListsWindow, public SpectrumProcs {
     Q_OBJECT
 public:
     // Loads the window hidden-in-part: empties the store and draws the empty chart.
@@ -49,7 +40,6 @@ public:
     void clear_array() override;
     void save_org_data(int16_t datacount) override;
     void load_org_data(int16_t intDataset, int16_t intNum, double dblData) override;
-    QWidget* widget() override { return this; }
 
     // The scan run: Zero and Read start it, the reply dispatcher hands in each point.
     void read() override;
@@ -67,8 +57,6 @@ public:
     void ExportExcel() override;
     void QuickPrintGraph() override;
     void QuickPrintData() override;
-    // The parameter dialog's report boxes; without it the stored report texts head the report.
-    std::function<ReportTexts()> report_texts;
 
     // Peaks and valleys of the screen curve, marked and listed.
     void search_peak() override;
@@ -94,7 +82,6 @@ public:
     void size_chart_picture() override;
     void layout_scroll_bars() override;
     void reset_value_labels() override;
-    void set_value_caption(const QString& caption) override;
 
     void set_form_visible(bool flag_visible);
     void init_data_area() override;
@@ -102,38 +89,26 @@ public:
     void draw_data() override;
 
     // Handlers that a click runs; public so the toolbar and tests reach them as the operator would.
-    void lblValue_Click(int index);
-    void tspData_Click(int tab);  // 1..3
-    void list_row_click(int list, int row);  // list 0 track, 1 peak, 2 valley
+    void lblValue_Click(int index) override;
+    void tspData_Click(int tab) override;
+    void list_row_click(int list, int row) override;  // list 0 track, 1 peak, 2 valley
 
     const OrgData& org_data() const { return *org_data_; }
     int16_t current_tab = 0;
 
-    QPushButton* cmdQuickPrint[2]{};
+    // The chart in its scrolling box.
     QScrollBar* VScroll1 = nullptr;
     QScrollBar* HScroll1 = nullptr;
     QWidget* picScroll = nullptr;
     ChartPicture* picSpectrum = nullptr;
-    QFrame* Frame1[3]{};
-    Grid* fgdTrack = nullptr;
-    Grid* fgdPeak = nullptr;
-    Grid* fgdValley = nullptr;
-    QTabBar* tspData = nullptr;
-    QLabel* lblValue[2]{};
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_controls();
-    void place_scroll_bars();
-    int value_label_height() const;
-    int chart_top() const;  // pixels: the strip of read-outs and Quick print buttons lies above
-    void place_value_labels();
     QSize minimum_layout_size() const;
-    void scrolled();
     void picSpectrum_MouseDown(Qt::MouseButton button, QPointF pos);
     void picSpectrum_MouseMove(QPointF pos);
     void picSpectrum_MouseUp(Qt::MouseButton button, QPointF pos);
@@ -144,7 +119,6 @@ private:
     void list_marks(Grid* grid, const std::vector<MarkRowTexts>& rows);
     void derivate(bool computed);
 
-    SharedState& state_;
     std::unique_ptr<OrgData> org_data_;
     DerivativePane derivative_;
     std::unique_ptr<SpectrumScan> scan_;

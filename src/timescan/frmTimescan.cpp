@@ -7,9 +7,9 @@
 #include "timescan_report.h"
 
 #include "chart/chart_display.h"
+#include "chart/chart_lists_block.h"
 #include "chart/chart_picture.h"
 #include "chart/crosshair.h"
-#include "chart/list_controls.h"
 #include "chart/mark_lists.h"
 #include "core/codes.h"
 #include "core/format.h"
@@ -20,6 +20,7 @@
 #include "core/shared_state.h"
 #include "link/protocol.h"
 #include "platform/grid.h"
+#include "platform/param_dialog.h"
 #include "platform/prompts.h"
 #include "platform/window_units.h"
 
@@ -39,14 +40,14 @@ const QString kListX = QStringLiteral("Time");
 
 }  // namespace
 
-frmTimescan::frmTimescan(SharedState& state, QWidget* parent) : QWidget(parent), state_(state)
+frmTimescan::frmTimescan(SharedState& state, QWidget* parent) : ChartListsWindow(state, parent)
 {
     setWindowTitle("Timescan-Fixed span");
     build_controls();
     // Each half holds its read-out or its tabs beside its Quick print.
     const int readout = lblValue[0]->fontMetrics().horizontalAdvance(QStringLiteral("Time= 9999.00sec  Data= -0.3000"));
     const int half = std::max(readout, tspData->sizeHint().width()) + cmdQuickPrint[0]->width() + twips_to_px(this, 400);
-    setMinimumSize(2 * half, chart_top() + twips_to_px(this, 3000));
+    setMinimumSize(2 * half, block_->chart_top() + twips_to_px(this, 3000));
     resize(std::max(780, 2 * half), 440);
 
     set_form_visible(false);
@@ -56,10 +57,10 @@ frmTimescan::frmTimescan(SharedState& state, QWidget* parent) : QWidget(parent),
     init_data_area();
     state_.timescan_state.zoomed = false;
     set_track(false);
-    picTimescan->setGeometry(twips_to_px(this, 75), chart_top(), twips_to_px(this, 5700),
+    picTimescan->setGeometry(twips_to_px(this, 75), block_->chart_top(), twips_to_px(this, 5700),
                              twips_to_px(this, 5700));
     picTimescan->set_picture_size(twips_to_px(this, 5700), twips_to_px(this, 5700));
-    draw_frame();
+    draw_empty_chart();
 }
 
 frmTimescan::~frmTimescan()
@@ -73,32 +74,12 @@ frmTimescan::~frmTimescan()
 
 void frmTimescan::build_controls()
 {
-    make_quick_print_buttons(this, cmdQuickPrint, [this] { QuickPrintGraph(); }, [this] { QuickPrintData(); });
-
-    picTimescan = new ChartPicture(this);
+    make_block({{"Track data", "Peak data", "Valley data"}, {101, 282, 282}, {3, 3, 3}, false, true});
+    picTimescan = block_->picture;
     connect(picTimescan, &ChartPicture::mouse_down, this, &frmTimescan::picTimescan_MouseDown);
     connect(picTimescan, &ChartPicture::mouse_move, this,
             [this](Qt::MouseButtons, QPointF pos) { picTimescan_MouseMove(pos); });
     connect(picTimescan, &ChartPicture::mouse_up, this, &frmTimescan::picTimescan_MouseUp);
-
-    tspData = make_list_tabs(this, {"Track data", "Peak data", "Valley data"}, [this](int tab) { tspData_Click(tab); });
-
-    Grid** grids[3] = {&fgdTrack, &fgdPeak, &fgdValley};
-    const int rows[3] = {101, 282, 282};
-    for (int i = 0; i < 3; ++i)
-        *grids[i] = make_framed_list(this, Frame1[i], rows[i], 3);
-    connect(fgdTrack, &Grid::cell_clicked, this, [this](int row, int) { fgdTrack_Click(row); });
-
-    for (int i = 0; i < 2; ++i) {
-        lblValue[i] = new QLabel(this);
-        lblValue[i]->installEventFilter(this);
-    }
-}
-
-void frmTimescan::draw_frame()
-{
-    draw_chart_frame(state_, picTimescan->canvas(), this);
-    picTimescan->refresh();
 }
 
 // ---- the window ----------------------------------------------------------------------------
@@ -131,7 +112,7 @@ void frmTimescan::clear_form()
     clear_tscan_array();
     init_data_area();
     init();
-    draw_frame();
+    draw_empty_chart();
 }
 
 void frmTimescan::init()
@@ -141,31 +122,13 @@ void frmTimescan::init()
 
 void frmTimescan::init_data_area()
 {
-    TimescanState& t = state_.timescan_state;
-    t.track_row_count = 0;
-    t.peak_row_count = 0;
-    t.valley_row_count = 0;
-    for (Grid* g : {fgdTrack, fgdPeak, fgdValley}) {
-        for (int c = 0; c <= 2; ++c)
-            g->set_col_width(c, 1500);
-        clear_mark_list(*g, kListX);
-    }
+    empty_lists(state_.timescan_state, kListX);
 }
 
 void frmTimescan::reset_value_labels()
 {
-    // Both read-outs end short of the graph's Quick print.
-    const int h = lblValue[0]->fontMetrics().height() + 2;
-    const int left = twips_to_px(this, 75);
-    const int right = std::max(cmdQuickPrint[0]->x() - twips_to_px(this, 75), left + 1);
-    for (int i = 0; i < 2; ++i)
-        lblValue[size_t(i)]->setGeometry(left, twips_to_px(this, 30) + i * h, right - left, h);
+    block_->place_readouts();
     lblValue[1]->clear();
-}
-
-void frmTimescan::set_value_caption(const QString& caption)
-{
-    lblValue[0]->setText(caption);
 }
 
 Grid* frmTimescan::shown_grid() const
@@ -175,11 +138,7 @@ Grid* frmTimescan::shown_grid() const
 
 void frmTimescan::tspData_Click(int tab)
 {
-    if (tab < 1 || tab > 3 || tab - 1 == shown_frame)
-        return;
-    Frame1[size_t(tab - 1)]->show();
-    Frame1[size_t(shown_frame)]->hide();
-    shown_frame = int16_t(tab - 1);
+    switch_page(Frame1, shown_frame, tab - 1);
 }
 
 void frmTimescan::fgdTrack_Click(int row)
@@ -187,11 +146,10 @@ void frmTimescan::fgdTrack_Click(int row)
     toggle_mark_row(*fgdTrack, state_.track_rows.data(), state_.timescan_state.track_row_count, row);
 }
 
-int frmTimescan::chart_top() const
+void frmTimescan::list_row_click(int list, int row)
 {
-    // The strip above the chart holds the two read-outs one under the other.
-    const int h = lblValue[0]->fontMetrics().height() + 2;
-    return std::max(twips_to_px(this, 300), 2 * twips_to_px(this, 30) + 2 * h);
+    if (list == 0)
+        fgdTrack_Click(row);
 }
 
 void frmTimescan::resizeEvent(QResizeEvent* event)
@@ -206,7 +164,7 @@ void frmTimescan::resizeEvent(QResizeEvent* event)
     // Sizes below the margins are not laid out.
     if (W < 800 || H < 1000)
         return;
-    const int top = chart_top();
+    const int top = block_->chart_top();
     // The drawing stays where it is: a larger picture shows more empty border.
     picTimescan->refresh();
     const QImage drawn = picTimescan->canvas().image().copy();
@@ -241,19 +199,6 @@ void frmTimescan::closeEvent(QCloseEvent* event)
     }
     state_.current_function = FUNC_IDLE;
     event->accept();
-}
-
-bool frmTimescan::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        for (int i = 0; i < 2; ++i) {
-            if (watched == lblValue[size_t(i)]) {
-                lblValue_Click(i);
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // ---- the run -------------------------------------------------------------------------------
@@ -367,12 +312,6 @@ void frmTimescan::stop_now()
 
 // ---- the chart -----------------------------------------------------------------------------
 
-void frmTimescan::set_track(bool flag_visible)
-{
-    place_crosshair(*picTimescan, flag_visible, false);
-    picTimescan->refresh();
-}
-
 void frmTimescan::zoom_auto()
 {
     timescan_zoom_auto(state_.timescan_state);
@@ -458,9 +397,7 @@ void frmTimescan::picTimescan_MouseDown(Qt::MouseButton button, QPointF pos)
 
 void frmTimescan::picTimescan_MouseMove(QPointF pos)
 {
-    if (state_.measuring)
-        return;
-    if (!inside_plot(pos))
+    if (!follows_mouse(pos))
         return;
     const double x = pos.x();
     const double y = pos.y();
@@ -483,12 +420,7 @@ void frmTimescan::picTimescan_MouseMove(QPointF pos)
 
 void frmTimescan::picTimescan_MouseUp(Qt::MouseButton button, QPointF pos)
 {
-    if (state_.measuring || button != Qt::LeftButton)
-        return;
-    finish_zoom_band(*picTimescan, state_.timescan_state, pos, *lblValue[1], [this] {
-        zoom_cursor();
-        zoom_data();
-    });
+    release_zoom_band(state_.timescan_state, button, pos);
 }
 
 void frmTimescan::lblValue_Click(int)

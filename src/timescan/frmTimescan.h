@@ -3,18 +3,10 @@
 // with cross-hair, rubber band and tracked points, and the track, peak and valley lists under a
 // tab strip.
 
-#include "core/chart_frame.h"
-#include "core/forms.h"
-#include "core/report_texts.h"
+#include "chart/chart_lists_window.h"
 
-#include <QWidget>
 #include <array>
-#include <functional>
 
-class QFrame;
-class QLabel;
-class QPushButton;
-class QTabBar;
 
 namespace taviro {
 
@@ -22,13 +14,12 @@ class ChartPicture;
 class Grid;
 struct SharedState;
 
-class frmTimescan : public QWidget, public ResultWindow, public ChartFrameControls {
+class frmTimescan : public ChartListsWindow {
     Q_OBJECT
 public:
     // The window's load: empty curves, the empty chart over the span, the lists emptied.
     explicit frmTimescan(SharedState& state, QWidget* parent = nullptr);
     ~frmTimescan() override;
-    QWidget* widget() override { return this; }
 
     void set_form_visible(bool flag_visible);
     void clear_tscan_array() override;
@@ -46,7 +37,6 @@ public:
     void instrument_silent() override { stop_now(); }
 
     // The chart.
-    void set_track(bool flag_visible) override;
     void zoom_auto() override;
     void zoom_cursor() override;
     void zoom_data() override;
@@ -64,50 +54,37 @@ public:
     void ExportExcel() override;
     void QuickPrintGraph() override;
     void QuickPrintData() override;
-    // The parameter dialog's report boxes; without it the stored report texts head the report.
-    std::function<ReportTexts()> report_texts;
 
     // What the chart frame does to the read-outs.
     void reset_value_labels() override;
-    void set_value_caption(const QString& caption) override;
 
     // Handlers, public so the tests act as the operator does.
-    void lblValue_Click(int index);
+    void lblValue_Click(int index) override;
     void fgdTrack_Click(int row);
-    void tspData_Click(int tab);  // 1..3
+    void list_row_click(int list, int row) override;  // only the track list's rows are chosen
+    void tspData_Click(int tab) override;
     void picTimescan_MouseDown(Qt::MouseButton button, QPointF pos);
     void picTimescan_MouseMove(QPointF pos);
     void picTimescan_MouseUp(Qt::MouseButton button, QPointF pos);
 
-    const std::array<std::array<double, 282>, 21>& org_data() const { return org_data_; }
-    // The grid of the shown tab (0 track, 1 peak, 2 valley).
-    Grid* shown_grid() const;
-
-    int16_t shown_frame = 0;
     ChartPicture* picTimescan = nullptr;
-    QTabBar* tspData = nullptr;
-    std::array<QFrame*, 3> Frame1{};
-    Grid* fgdTrack = nullptr;
-    Grid* fgdPeak = nullptr;
-    Grid* fgdValley = nullptr;
-    std::array<QLabel*, 2> lblValue{};
-    std::array<QPushButton*, 2> cmdQuickPrint{};
+    const std::array<std::array<double, 282>, 21>& org_data() const { return org_data_; }
+
+    // The tab shown (0 track, 1 peak, 2 valley) and its grid.
+    int16_t shown_frame = 0;
+    Grid* shown_grid() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_controls();
-    int chart_top() const;  // pixels: the read-outs and the graph's Quick print lie above
     void scan_complete();
-    void draw_frame();
     // A tracked point at chart x and column, its value from work_curve; false when the list is full.
     bool add_track_point(double x, int column, double time, bool typed);
     void follow_crosshair(double x, int column);
 
-    SharedState& state_;
     // The unprocessed copy of every curve: smoothing never touches it.
     std::array<std::array<double, 282>, 21> org_data_{};
 };

@@ -35,7 +35,7 @@ constexpr int kRowsInView = 34;
 
 }  // namespace
 
-frmTimescan2::frmTimescan2(SharedState& state, QWidget* parent) : QWidget(parent), state_(state)
+frmTimescan2::frmTimescan2(SharedState& state, QWidget* parent) : ChartWindow(state, parent)
 {
     setWindowTitle(QStringLiteral("Timescan-Fixed interval"));
     build_controls();
@@ -50,7 +50,7 @@ frmTimescan2::frmTimescan2(SharedState& state, QWidget* parent) : QWidget(parent
     set_track(false);
     picTimescan->move(twips_to_px(this, 75), twips_to_px(this, 300));
     picTimescan->set_picture_size(twips_to_px(this, 5700), twips_to_px(this, 5700));
-    draw_frame();
+    draw_empty_chart();
 }
 
 frmTimescan2::~frmTimescan2()
@@ -81,6 +81,7 @@ void frmTimescan2::build_controls()
     lblValue[0] = new QLabel(this);
     lblValue[0]->move(twips_to_px(this, 75), 0);
     lblValue[0]->resize(twips_to_px(this, 4000), twips_to_px(this, 280));
+    set_chart(picTimescan, lblValue[0]);
 }
 
 TextTableModel* frmTimescan2::result_table()
@@ -93,17 +94,6 @@ void frmTimescan2::set_form_visible(bool flag_visible)
     picTimescan->setVisible(flag_visible);
     tspData->setVisible(flag_visible);
     Frame1[0]->setVisible(flag_visible);
-}
-
-void frmTimescan2::set_value_caption(const QString& caption)
-{
-    lblValue[0]->setText(caption);
-}
-
-void frmTimescan2::draw_frame()
-{
-    draw_chart_frame(state_, picTimescan->canvas(), this);
-    picTimescan->refresh();
 }
 
 // ---- table and axes ------------------------------------------------------------------------
@@ -135,7 +125,7 @@ void frmTimescan2::clear_form()
     state_.timescan2_state.curve_count = 0;
     init_data_area();
     init();
-    draw_frame();
+    draw_empty_chart();
 }
 
 // ---- zero and run --------------------------------------------------------------------------
@@ -210,7 +200,7 @@ void frmTimescan2::show_data(double value)
         state_.main_form->set_panel_text(2, reading.panel2);
     if (reading.page_turned) {
         shown_page = r.page_number;
-        draw_frame();
+        draw_empty_chart();
         picTimescan->refresh();
     } else {
         // The new segment ends at this column: only its strip paints.
@@ -290,12 +280,6 @@ void frmTimescan2::zoom_auto()
     r.zoomed = true;
     r.display_high = range->high;
     r.display_low = range->low;
-}
-
-void frmTimescan2::set_track(bool flag_visible)
-{
-    place_crosshair(*picTimescan, flag_visible, false);
-    picTimescan->refresh();
 }
 
 void frmTimescan2::cmdPage_Click(int index)

@@ -3,14 +3,10 @@
 // readings table fgdTrack is the only store of a run's readings; the paged chart, the reports
 // and the export read them back from its text.
 
-#include "core/chart_frame.h"
-#include "core/forms.h"
-#include "core/report_texts.h"
+#include "chart/chart_window.h"
 
-#include <QWidget>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class QFrame;
 class QLabel;
@@ -23,7 +19,7 @@ class ChartPicture;
 class Grid;
 struct SharedState;
 
-class frmTimescan2 : public QWidget, public ResultWindow, public ChartFrameControls {
+class frmTimescan2 : public ChartWindow {
     Q_OBJECT
 public:
     // Form_Load: hidden table and chart (set_form_visible(true) shows them), empty table, the
@@ -48,7 +44,6 @@ public:
     void zoom_auto() override;
     void zoom_cursor() override {}
     void zoom_data() override;
-    void set_track(bool flag_visible) override;
     void draw_data(int32_t now_num);
     void draw_data_page(int32_t now_num);
 
@@ -60,17 +55,13 @@ public:
     void ExportExcel() override;
 
     TextTableModel* result_table() override;
-    QWidget* widget() override { return this; }
 
     // What the chart frame does to the read-out.
-    void set_value_caption(const QString& caption) override;
 
     // Handlers, public so the toolbar and tests act as the operator does.
     void cmdPage_Click(int index);  // 0 "Prev. screen", 1 "Next screen"
     void picTimescan_MouseMove(double x, double y);
 
-    // The report heading's texts (the setup dialog's boxes); without it the stored ones.
-    std::function<ReportTexts()> report_texts;
 
     int32_t shown_page = 0;
 
@@ -88,13 +79,11 @@ protected:
 
 private:
     void build_controls();
-    void draw_frame();
     void redraw_page();
     // A zero or a run is under way: replies come on this window's route.
     void leave_route();
     ReportTexts current_report_texts() const;
 
-    SharedState& state_;
     bool busy_ = false;  // from zero or read until show_zero or stop_now
 };
 
