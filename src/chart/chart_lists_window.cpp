@@ -4,6 +4,8 @@
 #include "chart/crosshair.h"
 #include "core/shared_state.h"
 
+#include <QLabel>
+
 namespace taviro {
 
 void ChartListsWindow::make_block(const ChartListsBlock::Lists& lists)
@@ -17,6 +19,12 @@ void ChartListsWindow::make_block(const ChartListsBlock::Lists& lists)
     block_ = new ChartListsBlock(this, lists, std::move(on));
     static_cast<ChartListControls&>(*this) = *block_;
     set_chart(block_->picture, lblValue[0]);
+}
+
+void ChartListsWindow::reset_value_labels()
+{
+    block_->place_readouts();
+    lblValue[1]->clear();
 }
 
 bool ChartListsWindow::follows_mouse(QPointF pos) const

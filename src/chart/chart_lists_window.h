@@ -18,6 +18,9 @@ public:
     virtual void tspData_Click(int tab) {}             // 1..3
     virtual void lblValue_Click(int index) {}
 
+    // The read-outs back in their strip above the chart, the second one empty.
+    void reset_value_labels() override;
+
 protected:
     using ChartWindow::ChartWindow;
 

@@ -177,12 +177,6 @@ void frmSpectrum::layout_scroll_bars()
     block_->place_scroll_bars();
 }
 
-void frmSpectrum::reset_value_labels()
-{
-    block_->place_readouts();
-    lblValue[1]->clear();
-}
-
 QSize frmSpectrum::minimum_layout_size() const
 {
     const QFontMetrics fm = lblValue[0]->fontMetrics();

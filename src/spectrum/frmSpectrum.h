@@ -81,7 +81,6 @@ public:
     // What the chart frame does to this window's controls.
     void size_chart_picture() override;
     void layout_scroll_bars() override;
-    void reset_value_labels() override;
 
     void set_form_visible(bool flag_visible);
     void init_data_area() override;

@@ -125,12 +125,6 @@ void frmTimescan::init_data_area()
     empty_lists(state_.timescan_state, kListX);
 }
 
-void frmTimescan::reset_value_labels()
-{
-    block_->place_readouts();
-    lblValue[1]->clear();
-}
-
 Grid* frmTimescan::shown_grid() const
 {
     return shown_frame == 0 ? fgdTrack : shown_frame == 1 ? fgdPeak : fgdValley;

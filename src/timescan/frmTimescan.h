@@ -55,9 +55,6 @@ public:
     void QuickPrintGraph() override;
     void QuickPrintData() override;
 
-    // What the chart frame does to the read-outs.
-    void reset_value_labels() override;
-
     // Handlers, public so the tests act as the operator does.
     void lblValue_Click(int index) override;
     void fgdTrack_Click(int row);
