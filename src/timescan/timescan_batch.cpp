@@ -3,6 +3,7 @@
 
 #include "timescan_dialog_calc.h"
 
+#include "chart/value_limits.h"
 #include "core/batch_values.h"
 
 #include <algorithm>
