@@ -224,10 +224,12 @@ TEST_F(BatchRoundTripTest, SpectrumBatchTheDialogWouldNotKeepIsRefused)
         {"low under -0.3 ABS", 4, "-0.31"},
         {"high over 3 ABS", 5, "3.01"},
         {"limits 0.0005 ABS apart", 4, "2.9995"},
+        // The double-precision difference of 3 and 2.999 falls just short of 0.001.
+        {"limits 2.999 and 3 ABS", 4, "2.999"},
         {"high not a number", 5, "3,0"},
         {"speed 3", 6, "3"},
         {"range of 2 nm", 2, "402", false},
-        {"limits 0.001 ABS apart", 4, "2.999", false},
+        {"limits 0.002 ABS apart", 4, "2.998", false},
         {"%T over 0 to 3", 3, "1", false},
     };
     load_damaged(cases, "dlgSpectrum", [this] {
