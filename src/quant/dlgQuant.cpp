@@ -315,7 +315,8 @@ void dlgQuant::txtStandard_Change(int index)
 void dlgQuant::cmbInst_LostFocus()
 {
     const QString typed = cmbInst->currentText();
-    keep_in_list(cmbInst, typed, format_number(std::clamp(val(typed), 330.0, 1100.0), "0"), val);
+    const double nm = std::clamp(val(typed), kStandardsLowestNm, kStandardsHighestNm);
+    keep_in_list(cmbInst, typed, format_number(nm, "0"), val);
 }
 
 QString dlgQuant::table_refusal() const
@@ -339,9 +340,9 @@ QString dlgQuant::table_refusal() const
     for (int k = 1; k <= m; ++k) {
         const double c = val(t.text(k, 1));
         const double a = val(t.text(k, 2));
-        if ((type == 0 || type == 1) && (c < 0 || c > 30000))
+        if ((type == 0 || type == 1) && !standard_conc_in_range(c))
             conc_out = true;
-        if (type == 1 && (a < 0 || a > 3))
+        if (type == 1 && !keyed_abs_in_range(a))
             abs_out = true;
         zero_abs += a == 0;
         zero_conc += c == 0;
@@ -354,9 +355,9 @@ QString dlgQuant::table_refusal() const
         no_factor = (tab == 1 || tab == 2) ? ka == 0 : ka == 0 && kb == 0;
     }
     if (conc_out)
-        return QStringLiteral("The Conc. number must >=0 or <=30000!") + kAgain;
+        return conc_range_refusal();
     if (abs_out)
-        return QStringLiteral("The Abs number must >=0.000 or <=3.000!") + kAgain;
+        return abs_range_refusal();
     if (no_factor)
         return QStringLiteral("There must be one Factor value <>0 at least!") + kAgain;
     if (no_abs)

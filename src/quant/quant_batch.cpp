@@ -85,9 +85,9 @@ bool dialog_would_accept(const QuantState& q)
     for (int i = 0; i < n; ++i) {
         const double c = q.standard_conc[size_t(i)];
         const double a = q.standard_abs[size_t(i)];
-        if ((q.standard_type == 0 || q.standard_type == 1) && (c < 0 || c > kStandardConcMax))
+        if ((q.standard_type == 0 || q.standard_type == 1) && !standard_conc_in_range(c))
             return false;
-        if (q.standard_type == 1 && (a < 0 || a > kKeyedAbsMax))
+        if (q.standard_type == 1 && !keyed_abs_in_range(a))
             return false;
     }
     return true;
