@@ -367,6 +367,12 @@ void dlgProtein::cmdCancel_Click()
 
 void dlgProtein::cmdClear_Click()
 {
+    // The rebuild copies the concentrations without OK's checks: one OK refuses would reach the
+    // window, and a batch saved from it would not load back.
+    if (const QString refusal = protein_clear_refusal(state_.protein_state, standards_); !refusal.isEmpty()) {
+        prompts().message(refusal, "Warning", PromptIcon::Critical);
+        return;
+    }
     if (ProteinResultWindow* w = window())
         w->clear_form();
 }

@@ -135,4 +135,13 @@ void protein_clear_form(ProteinState& p, const TextTableModel* standards, TextTa
         p.conc_axis_max = *std::max_element(p.standard_conc.begin(), p.standard_conc.begin() + n);
 }
 
+QString protein_clear_refusal(const ProteinState& p, const TextTableModel* standards)
+{
+    const int n = std::clamp<int>(p.standard_count, 0, 20);
+    for (int s = 1; s <= n; ++s)
+        if (!standard_conc_in_range(standards ? val(standards->text(s, 1)) : 0.0))
+            return conc_range_refusal();
+    return {};
+}
+
 }  // namespace taviro

@@ -45,4 +45,9 @@ std::array<QStringList, 4> protein_sample_column_texts();
 void protein_clear_form(ProteinState& p, const TextTableModel* standards, TextTableModel& fgdData,
                         TextTableModel& fgdSample);
 
+// What "Clear data" must refuse before protein_clear_form: OK's concentration message when a
+// concentration it would copy (rows 1 to the stored standard number) lies out of range; "" when
+// none does.
+QString protein_clear_refusal(const ProteinState& p, const TextTableModel* standards);
+
 }  // namespace taviro

@@ -5,6 +5,7 @@
 
 #include "dialog_controls.h"
 #include "quant_calc.h"
+#include "quant_setup.h"
 #include "quant_window.h"
 #include "standard_curve.h"
 #include "standards_entry.h"
@@ -393,6 +394,11 @@ void dlgQuant::cmdOk_Click()
             return;
         }
     }
+    // Known factors too large for a curve would give samples no number.
+    if (Option1[2]->isChecked() && !curve_finite_for_readings(tab, known_factors(*standards_, tab))) {
+        show_invalid_input();
+        return;
+    }
 
     QuantState& q = state_.quant_state;
     q.parameter_changed = true;
@@ -439,6 +445,12 @@ void dlgQuant::cmdCancel_Click()
 
 void dlgQuant::cmdClear_Click()
 {
+    // The rebuild copies the table without OK's checks: a value OK refuses would reach the window,
+    // and a batch saved from it would not load back.
+    if (const QString refusal = quant_clear_refusal(state_.quant_state, dialog_source()); !refusal.isEmpty()) {
+        prompts().message(refusal, "Warning", PromptIcon::Critical);
+        return;
+    }
     if (QuantResultWindow* w = window())
         w->clear_form();
 }

@@ -9,8 +9,9 @@ namespace taviro {
 
 class TextTableModel;
 
-// What the dialogs keep, and the batch loaders with them: the wavelength box 330..1100 nm, on OK a
-// standard's concentration within 0..30000 and quantitation's keyed-in absorbance within 0..3.
+// What the dialogs keep: the wavelength box 330..1100 nm, on OK a standard's concentration within
+// 0..30000 and quantitation's keyed-in absorbance within 0..3. The batch loaders check the same,
+// but for keyed-in absorbances, which read standards turn into.
 inline constexpr double kStandardsLowestNm = 330;
 inline constexpr double kStandardsHighestNm = 1100;
 inline constexpr double kStandardConcMin = 0;
