@@ -219,7 +219,9 @@ TEST_F(KineticBatch, BatchTheDialogWouldNotKeepIsRefused)
         {"factor below 0", true, 8, "-1"},
         {"factor over 10000", false, 8, "10000.5"},
         {"wavelength of 1110 nm", true, 1, "1110", false},
-        {"range of 0.001", true, 6, "2.999", false},
+        // The double-precision difference of 3 and 2.999 falls just short of 0.001.
+        {"range of 2.999 to 3", true, 6, "2.999"},
+        {"range of 0.002", true, 6, "2.998", false},
     };
     auto setup = [this] {
         QStringList f{k.wavelength_text, k.unit};

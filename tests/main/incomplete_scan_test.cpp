@@ -3,6 +3,7 @@
 // holds only the curves that were measured whole.
 #include "system_fixture.h"
 
+#include "core/batch_values.h"
 #include "core/codes.h"
 #include "main/function_windows.h"
 #include "platform/grid.h"
@@ -46,6 +47,16 @@ protected:
         ASSERT_TRUE(run([&] { return main->toolbar_button_enabled(3) && sim->instrument().idle(); }, 20000))
             << key.toStdString();
         run([] { return false; }, 100);
+    }
+
+    // A curve row as a batch stores it.
+    template <class Row>
+    static QStringList stored_texts(const Row& row)
+    {
+        QStringList out;
+        for (double v : row)
+            out << double_text(v);
+        return out;
     }
 
     // The curve rows of a batch as the database file holds them: "DataSet|nm|value".
@@ -117,7 +128,8 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         EXPECT_EQ(s.curve_count, 1);
         EXPECT_EQ(s.curve_state[1], 2);
         EXPECT_EQ(s.curve_state[2], 0);
-        EXPECT_EQ(state.spectra[1], measured);
+        // The first case's load brings the curve back as stored.
+        EXPECT_EQ(stored_texts(state.spectra[1]), stored_texts(measured));
         EXPECT_EQ(state.spectra[2], decltype(measured){});
 
         prompts.expect_input("Key in a batch name", QString(c.batch));
@@ -128,7 +140,7 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         for (int i = 0; i < 421; ++i) {
             const QStringList f = on_file[i].split('|');
             ASSERT_EQ(f[0] + "|" + f[1], QString("1|%1").arg(390 + i));
-            ASSERT_EQ(f[2].toDouble(), measured[390 + i - 320]) << (390 + i);
+            ASSERT_EQ(f[2], double_text(measured[390 + i - 320])) << (390 + i);
         }
 
         // A fresh spectrum window, then the batch through the File menu: the curve comes back whole.
@@ -139,8 +151,9 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         EXPECT_EQ(main->panel_text(6), "Load data completed!");
         EXPECT_EQ(s.curve_count, 1);
         EXPECT_EQ(s.curve_state[1], 2);
-        EXPECT_EQ(state.spectra[1], measured);
-        EXPECT_EQ(spectrum()->org_data()[1], measured);
+        // As stored: 15 significant digits.
+        EXPECT_EQ(stored_texts(state.spectra[1]), stored_texts(measured));
+        EXPECT_EQ(stored_texts(spectrum()->org_data()[1]), stored_texts(measured));
     }
 }
 
