@@ -143,6 +143,8 @@ private:
     Grid* list(int index) const;
     void list_marks(Grid* grid, const std::vector<MarkRowTexts>& rows);
     void derivate(bool computed);
+    // Redraws after a smoothing, or says why a smoothing of the active curve was refused.
+    void smoothed(bool done);
 
     SharedState& state_;
     std::unique_ptr<OrgData> org_data_;

@@ -2,6 +2,8 @@
 
 #include "spectrum_filters.h"
 
+#include <cmath>
+
 namespace taviro {
 namespace {
 
@@ -18,6 +20,10 @@ bool smooth(SharedState& state, SgFilter filter)
     auto& row = state.spectra[s.active_curve + 1];
     const FilterColumns cols = scan_columns(s, filter);
     const GridRow d = apply_filter(row, filter, cols);
+    // A curve of arithmetic results near the double range can smooth to values beyond it.
+    for (int i = cols.first; i <= cols.last; ++i)
+        if (!std::isfinite(d[i]))
+            return false;
     for (int i = cols.first; i <= cols.last; ++i)
         row[i] = d[i];
     return true;

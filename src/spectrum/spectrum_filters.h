@@ -10,7 +10,7 @@ struct SharedState;
 
 // Smooths the active curve in `spectra` over the columns the scan range covers; the rest of
 // the row, the baseline row 0 and the measured copy stay. False (nothing changed) without an
-// active curve.
+// active curve or when a smoothed value would not be a finite number.
 bool Smooth9Point(SharedState& state);
 bool Smooth17Point(SharedState& state);
 

@@ -264,5 +264,62 @@ TEST_F(ProteinBatches, BatchTheDialogWouldNotKeepIsRefused)
     }
 }
 
+// "Clear data" copies the dialog's concentrations without OK's checks: one OK refuses is refused
+// with OK's message and changes nothing, one OK keeps rebuilds the window as before, and either way
+// the batch saved through the File menu afterwards loads back.
+TEST_F(ProteinBatches, ClearDataLetsInOnlyWhatLoadsBack)
+{
+    const QString refusal = "The Conc. number must >=0 or <=30000!\r\nPlease key in again.";
+    const struct {
+        const char* why;
+        QString typed;
+        bool refused;
+        double conc2;  // the record's second concentration afterwards
+    } cases[] = {
+        {"over 30000", "30001", true, 2},
+        {"negative", "-0.5", true, 2},
+        {"beyond the double range", "1" + QString(309, '0'), true, 2},
+        {"at 30000, kept", "30000", false, 30000},
+    };
+    open({3, 2, 3, {1, 2, 4}, 2});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.why);
+        prompts.clear();
+        prompts.allow("Please press RUN to read");
+        const QString shown = window()->fgdData->text(4, 1);
+        if (c.refused)
+            prompts.expect(refusal);
+        modal_answer = [&c](QDialog* d) {
+            auto* dlg = qobject_cast<dlgProtein*>(d);
+            dlg->standards_table().set_text(2, 1, c.typed);
+            dlg->cmdClear->click();
+            dlg->cmdCancel->click();
+            return dlg->result();
+        };
+        main->tbToolBar_ButtonClick("Setup");
+        modal_answer = nullptr;
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        EXPECT_EQ(p().standard_conc[1], c.conc2);
+        if (c.refused) {
+            ASSERT_FALSE(prompts.shown().empty());
+            EXPECT_EQ(prompts.shown().back().text, refusal);
+            EXPECT_EQ(prompts.shown().back().title, "Warning");
+            EXPECT_EQ(prompts.shown().back().icon, PromptIcon::Critical);
+            EXPECT_EQ(window()->fgdData->text(4, 1), shown);
+        }
+
+        const QString name = QStringLiteral("kept%1").arg(i);
+        prompts.expect_input("batch name", name);
+        main->mnuFileSaveP_Click();
+        EXPECT_EQ(main->panel_text(6), "Save parameter completed!");
+        p().unit = "changed";
+        open_batch(false, name);
+        EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
+        EXPECT_EQ(p().unit, "None");
+        EXPECT_EQ(p().standard_conc[1], c.conc2);
+    }
+}
+
 }  // namespace
 }  // namespace taviro::test
