@@ -84,11 +84,6 @@ QString SqlResult::message() const
     return error_number + QStringLiteral(" : ") + error;
 }
 
-QString Recordset::field_name(int index) const
-{
-    return index >= 0 && index < names_.size() ? names_[index] : QString();
-}
-
 int Recordset::field_index(const QString& name) const
 {
     int i = names_.indexOf(name);
