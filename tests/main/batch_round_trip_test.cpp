@@ -110,7 +110,7 @@ TEST_F(BatchRoundTripTest, ReadingsSavedAsABatchComeBackIntoTheTable)
         }
         return dialog->result();
     };
-    main->mnuFuncPhotometry_Click();
+    main->select_function(FUNC_PHOTOMETRY);
     ASSERT_EQ(modal_shown, QStringList{"dlgPhotometry"});
     ASSERT_NE(photometry(), nullptr);
     EXPECT_EQ(state.photometry_state.wavelength_count, 3);
@@ -161,7 +161,7 @@ TEST_F(BatchRoundTripTest, PhotometryBatchTheDialogWouldNotKeepIsRefused)
         }
         return dialog->result();
     };
-    main->mnuFuncPhotometry_Click();
+    main->select_function(FUNC_PHOTOMETRY);
     ASSERT_NE(photometry(), nullptr);
     ASSERT_EQ(state.photometry_state.wavelength_count, 3);
     prompts.expect_input("batch name", QStringLiteral("good"));
@@ -210,7 +210,7 @@ TEST_F(BatchRoundTripTest, SpectrumBatchTheDialogWouldNotKeepIsRefused)
             setup->cmdOk->click();
         return dialog->result();
     };
-    main->mnuFuncSpectrum_Click();
+    main->select_function(FUNC_SPECTRUM);
     ASSERT_NE(main->forms().loaded("frmSpectrum"), nullptr);
     prompts.expect_input("batch name", QStringLiteral("good"));
     main->mnuFileSaveP_Click();
