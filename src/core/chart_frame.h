@@ -16,11 +16,11 @@ struct SharedState;
 class ChartFrameControls {
 public:
     virtual ~ChartFrameControls() = default;
-    // Spectrum and protein: the chart picture back to its fixed size of 5600 x 5700 twips at (0, 0).
+    // A chart picture of fixed size back to 5600 x 5700 twips at (0, 0).
     virtual void size_chart_picture() {}
-    // Spectrum: the scroll bars around the picture laid out again for its size.
+    // Scroll bars around the picture laid out again for its size.
     virtual void layout_scroll_bars() {}
-    // Spectrum: the cross-hair lines placed at the centre and shown or hidden.
+    // Cross-hair lines placed at the centre and shown or hidden.
     virtual void set_track(bool flag_visible) {}
     // Read-outs above the chart: label 0 to (75, 75), label 1 to (3000, 75) twips, label 1 emptied.
     virtual void reset_value_labels() {}
