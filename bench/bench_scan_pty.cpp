@@ -248,7 +248,7 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
 
     SpectrumState& s = state.spectrum_state;
     s.skip_dialog_once = true;
-    main->mnuFuncSpectrum_Click();
+    main->select_function(FUNC_SPECTRUM);
     s.start_wavelength = 330;
     s.stop_wavelength = 1100;
     s.overlay_screen = 0;

@@ -71,6 +71,14 @@ struct CreatedWindow {
 };
 using WindowFactory = std::function<CreatedWindow()>;
 
+// A window's place in the order a function switch closes windows (lower first; equal places in
+// the order they were registered): the go-to-wavelength window 0, result windows 100..199, the
+// report preview 200, the zoom dialog 210, parameter dialogs 300..399, system setup 400. A
+// window registered without a place closes after all of these.
+struct UnloadPlace {
+    int rank = 1000;
+};
+
 // System setup's procedures that the reply dispatcher calls.
 class SystemSetupProcs {
 public:
@@ -84,7 +92,7 @@ public:
 class Forms {
 public:
     virtual ~Forms() = default;
-    // The result window of a function code (FUNC_PHOTOMETRY, FUNC_SPECTRUM, FUNC_VERIFY, ...):
+    // The result window of a function code (a function's, FUNC_VERIFY's):
     // `load` creates it hidden when it is not loaded; without it a window that is gone gives nullptr.
     virtual ResultWindow* result_window(int16_t function_code, bool load) = 0;
     // System setup when it is loaded, else nullptr.
@@ -92,11 +100,13 @@ public:
     // Hides the blocking wait window (scan end, last bandwidth point).
     virtual void hide_wait_window() = 0;
 
-    // Windows by registry name ("frmPhotometry", "dlgPhotometry", "dlgZoom", ...), as the
+    // Windows by registry name (a function's "frm..." and "dlg...", "dlgZoom", ...), as the
     // function modules register and reach them. A registry without names answers nullptr.
     // Registers the factory of `name`; a result window also gives its function code. Each name
-    // is registered once: a second registration is an error the registry reports.
-    virtual void register_window(const QString& name, WindowFactory make, int16_t function_code = 0) {}
+    // is registered once: a second registration is an error the registry reports. Every
+    // registered window closes on a function switch, at `place`.
+    virtual void register_window(const QString& name, WindowFactory make, int16_t function_code = 0,
+                                 UnloadPlace place = {}) {}
     // The window, created hidden when it is not loaded; nullptr when the name is not registered.
     virtual QWidget* ensure_loaded(const QString& name) { return nullptr; }
     // The window when it is loaded, else nullptr.

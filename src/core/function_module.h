@@ -3,21 +3,25 @@
 // and the chart frame need of it. Each function folder hands the program one FunctionModule;
 // main/function_modules.cpp lists them, and state.modules reaches the list.
 
+#include "toolbar_row.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QWidget;
 
 namespace taviro {
 
+class ChartFrameControls;
+class DrawingSurface;
 class Forms;
 class FunctionBatches;
-class MainForm;
 class ResultWindow;
 // Declared in link/route_readings.h: what the link does with the readings routed to a function.
 class RouteReadings;
@@ -34,14 +38,23 @@ std::optional<ToolbarAction> toolbar_action(const QString& key);
 
 using FunctionStep = std::function<void(SharedState&)>;
 
+// A function's entry in the main window's Function menu; choosing it selects the function.
+struct MenuEntry {
+    QString name;     // the action's object name ("mnuFunc...")
+    QString caption;  // as the menu shows it
+    int place = 0;    // entries stand in the menu by place, lowest first
+};
+
 struct FunctionModule {
-    int16_t code = 0;           // FUNC_PHOTOMETRY, ...
-    QString function_name;      // FunctionName of its batches ("PHOTOMETRY"); empty: it has none
+    int16_t code = 0;           // its FUNC_... code
+    QString function_name;      // FunctionName of its batches, in capitals; empty: it has none
     int16_t reading_route = 0;  // ROUTE_... its zero and readings take; 0: none
-    QString window;             // registry name of its result window ("frmPhotometry")
+    QString window;             // registry name of its result window ("frm...")
     QString dialog;             // registry name of its parameter dialog; empty: none
     // Print, preview and export reach its result window; false: "The function is not available!".
     bool reports = true;
+    // Its Function menu entry; none: it is selected otherwise (a batch load, another dialog).
+    std::optional<MenuEntry> menu;
 
     // Its skip_dialog_once; null: it has none.
     std::function<bool*(SharedState&)> skip_flag;
@@ -59,10 +72,14 @@ struct FunctionModule {
     // with it and no Zoom action of its own, the toolbar's Zoom shows that dialog.
     ZoomAxes (*zoom_axes)(SharedState&) = nullptr;
 
+    // Draws its empty chart (draw_chart_frame while it is current); null: it has no chart.
+    void (*chart_frame)(SharedState&, DrawingSurface&, ChartFrameControls*) = nullptr;
+
     // The link's handling of the readings on reading_route; null: they only count.
     const RouteReadings* readings = nullptr;
-    // Its toolbar state between runs: after a batch load, and when the instrument falls silent.
-    std::function<void(MainForm&)> toolbar_state;
+    // Its toolbar state at the end of a run (the main window's toolbar_enable_end_of_run), also
+    // after a batch load and when the instrument falls silent; none: the toolbar stays as it is.
+    std::optional<ToolbarStateRow> end_of_run;
 
     // Its batch rows; null: its batch commands store and load nothing.
     const FunctionBatches* batches = nullptr;
@@ -75,6 +92,7 @@ class FunctionModules {
 public:
     FunctionModules() = default;
     FunctionModules(std::initializer_list<const FunctionModule*> modules) : modules_(modules) {}
+    explicit FunctionModules(std::vector<const FunctionModule*> modules) : modules_(std::move(modules)) {}
 
     // nullptr when no registration has that function code, or that reading route.
     const FunctionModule* find(int16_t function_code) const;

@@ -20,13 +20,9 @@ public:
     virtual void toolbar_disable_function() = 0;
     virtual void toolbar_enable_stop() = 0;
     virtual void toolbar_enable_function() = 0;
-    virtual void toolbar_enable_photometry() = 0;
-    virtual void toolbar_enable_quant() = 0;
-    virtual void toolbar_enable_spectrum() = 0;
-    virtual void toolbar_enable_timescan() = 0;
-    virtual void toolbar_enable_timescan2() = 0;
-    virtual void toolbar_enable_kinetic() = 0;
-    virtual void toolbar_enable_656() = 0;
+    // The current function's own state at the end of its run, as its registration gives it
+    // (end_of_run); a function without one leaves the toolbar as it is.
+    virtual void toolbar_enable_end_of_run() = 0;
 
     virtual void enable_menus() = 0;
     virtual void disable_menus() = 0;

@@ -328,7 +328,7 @@ void frmKinetic::finish_sample()
     KineticState& k = state_.kinetic_state;
     if (state_.main_form) {
         state_.main_form->set_panel_text(6, "OK");
-        state_.main_form->toolbar_enable_kinetic();
+        state_.main_form->toolbar_enable_end_of_run();
         state_.main_form->set_panel_text(1, format_number(val(k.wavelength_text), "###0nm"));
     }
     // The zoom redraws the chart with the sampled points and the fit.

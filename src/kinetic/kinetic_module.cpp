@@ -5,6 +5,7 @@
 #include "kinetic/kinetic_batch.h"
 #include "kinetic/frmKinetic.h"
 #include "kinetic/kinetic_chart.h"
+#include "kinetic/kinetic_frame.h"
 #include "kinetic/kinetic_window_procs.h"
 
 #include "chart/mark_lists.h"
@@ -163,6 +164,8 @@ FunctionModule make_module()
     m.function_name = QStringLiteral("KINETIC");
     m.reading_route = ROUTE_KINETIC;
     m.window = QStringLiteral("frmKinetic");
+    m.chart_frame = draw_kinetic_frame;
+    m.menu = MenuEntry{QStringLiteral("mnuFuncKinetic"), QStringLiteral("Kinetic"), 40};
     m.dialog = QStringLiteral("dlgKinetic");
     m.skip_flag = [](SharedState& state) { return &state.kinetic_state.skip_dialog_once; };
     m.register_windows = [](SharedState& state, Forms& forms) {
@@ -172,13 +175,13 @@ FunctionModule make_module()
                 return dialog_report_texts(state, kDialog, state.kinetic_state.report_text);
             };
             return CreatedWindow{window, window};
-        }, FUNC_KINETIC);
+        }, FUNC_KINETIC, UnloadPlace{150});
         forms.register_window(kDialog, [&state]() {
             auto* link = new DialogWindowLink(state);
             auto* dialog = new dlgKinetic(state, link, owner(state));
             link->setParent(dialog);
             return CreatedWindow{dialog, nullptr};
-        });
+        }, 0, UnloadPlace{340});
     };
     m.after_show = [](QWidget* window) {
         if (auto* w = qobject_cast<frmKinetic*>(window))
@@ -191,7 +194,7 @@ FunctionModule make_module()
         {ToolbarAction::Stop, [](SharedState& state) {
              state.reply_route = ROUTE_MAIN;
              if (state.main_form)
-                 state.main_form->toolbar_enable_kinetic();
+                 state.main_form->toolbar_enable_end_of_run();
          }},
         {ToolbarAction::Original, [](SharedState& state) {
              if (frmKinetic* window = kinetic_window(state)) {
@@ -204,7 +207,7 @@ FunctionModule make_module()
     static const KineticReadings readings;
     m.readings = &readings;
     m.zoom_axes = kinetic_zoom_axes;
-    m.toolbar_state = [](MainForm& form) { form.toolbar_enable_kinetic(); };
+    m.end_of_run = end_of_run_row({4, 9, 10, 11, 12, 13});
     static const KineticBatches batches;
     m.batches = &batches;
     m.data_empty = [](SharedState& state) { return state.kinetic_state.run_count == 0; };

@@ -226,8 +226,8 @@ void InstrumentLink::end_awaited_run()
     if (MainForm* form = state_.main_form) {
         // The function's own toolbar state; outside a function the menus and status bar return.
         const FunctionModule* module = function_module(state_, state_.current_function);
-        if (module && module->toolbar_state) {
-            module->toolbar_state(*form);
+        if (module && module->end_of_run) {
+            form->toolbar_enable_end_of_run();
         } else {
             form->enable_menus();
             form->set_status_bar_enabled(true);

@@ -4,6 +4,7 @@
 #include "logging.h"
 
 #include <QMdiSubWindow>
+#include <algorithm>
 
 namespace taviro {
 
@@ -14,17 +15,37 @@ FormRegistry::~FormRegistry()
     unload_all();
 }
 
-const std::vector<QString>& FormRegistry::unload_order()
+std::vector<std::pair<QString, std::function<void()>>> FormRegistry::ordered() const
 {
-    static const std::vector<QString> order = {
-        "frmLambda", "frmPhotometry", "frmSpectrum", "frmTimescan", "frmTimescan2", "frmKinetic",
-        "frmQuant",  "frmProtein",    "frmVerify",   "frmReport",   "dlgZoom",      "dlgPhotometry",
-        "dlgSpectrum", "dlgTimescan", "dlgKinetic",  "dlgProtein",  "dlgQuant",     "dlgSystem",
+    struct Item {
+        int rank;
+        int registered;
+        QString name;
+        const UnloadStep* step;
     };
-    return order;
+    std::vector<Item> items;
+    for (const auto& [name, entry] : entries_)
+        items.push_back({entry.place.rank, entry.registered, name, nullptr});
+    for (const UnloadStep& step : steps_)
+        items.push_back({step.place.rank, step.registered, step.name, &step});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.registered < b.registered;
+    });
+    std::vector<std::pair<QString, std::function<void()>>> out;
+    for (const Item& item : items)
+        out.emplace_back(item.name, item.step ? item.step->close : std::function<void()>());
+    return out;
 }
 
-void FormRegistry::register_window(const QString& name, Factory make, int16_t function_code)
+std::vector<QString> FormRegistry::unload_order() const
+{
+    std::vector<QString> names;
+    for (const auto& [name, step] : ordered())
+        names.push_back(name);
+    return names;
+}
+
+void FormRegistry::register_window(const QString& name, Factory make, int16_t function_code, UnloadPlace place)
 {
     if (find(name)) {
         qCCritical(lcMain).noquote() << "The window name" << name
@@ -35,6 +56,13 @@ void FormRegistry::register_window(const QString& name, Factory make, int16_t fu
     Entry& entry = entries_[name];
     entry.make = std::move(make);
     entry.function_code = function_code;
+    entry.place = place;
+    entry.registered = registrations_++;
+}
+
+void FormRegistry::register_unload_step(const QString& name, UnloadPlace place, std::function<void()> close)
+{
+    steps_.push_back({name, place, registrations_++, std::move(close)});
 }
 
 bool FormRegistry::is_registered(const QString& name) const
@@ -106,12 +134,21 @@ void FormRegistry::unload(const QString& name)
     delete outer;
 }
 
+void FormRegistry::unload_in_order()
+{
+    for (const auto& [name, close] : ordered()) {
+        if (close)
+            close();
+        else
+            unload(name);
+    }
+}
+
 void FormRegistry::unload_all()
 {
-    for (const QString& name : unload_order())
-        unload(name);
-    for (auto& [name, entry] : entries_)
-        unload(name);
+    for (const auto& [name, close] : ordered())
+        if (!close)
+            unload(name);
 }
 
 ResultWindow* FormRegistry::result_window(int16_t function_code, bool load)

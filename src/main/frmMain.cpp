@@ -84,16 +84,19 @@ private:
 
 }  // namespace
 
-frmMain::frmMain(SharedState& state, std::unique_ptr<SerialBackend> backend, QWidget* parent)
-    : QMainWindow(parent), state_(state)
+frmMain::frmMain(SharedState& state, std::unique_ptr<SerialBackend> backend, QWidget* parent,
+                 const FunctionModules* modules)
+    : QMainWindow(parent), state_(state), modules_(modules ? modules : &function_modules())
 {
     setObjectName(QStringLiteral("frmMain"));
     state_.main_form = this;
     state_.forms = &forms_;
-    state_.modules = &function_modules();
+    state_.modules = modules_;
     link_ = std::make_unique<InstrumentLink>(state_, std::move(backend));
     storage_ = std::make_unique<BatchStorage>(state_, *this);
     forms_.set_hide_wait_window([this] { link_->hide_wait_window(); });
+    // The preview is the report's own window; a function switch closes it with the others.
+    forms_.register_unload_step(QStringLiteral("frmReport"), UnloadPlace{200}, [] { close_report_preview(); });
 
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(QColor(128, 128, 128));
@@ -119,7 +122,7 @@ frmMain::~frmMain()
         state_.main_form = nullptr;
     if (state_.forms == &forms_)
         state_.forms = nullptr;
-    if (state_.modules == &function_modules())
+    if (state_.modules == modules_)
         state_.modules = nullptr;
 }
 
@@ -157,12 +160,19 @@ void frmMain::build_menus()
     add(mnuSet, "mnuSetComPort", "Set com port", &frmMain::mnuSetComPort_Click);
 
     QMenu* mnuFnuc = add_menu(nullptr, "mnuFnuc", "Function");
-    add(mnuFnuc, "mnuFuncPhotometry", "Photometry", &frmMain::mnuFuncPhotometry_Click);
-    add(mnuFnuc, "mnuFuncSpectrum", "Spectrum", &frmMain::mnuFuncSpectrum_Click);
-    add(mnuFnuc, "mnuFuncTimescan", "Time scan", &frmMain::mnuFuncTimescan_Click);
-    add(mnuFnuc, "mnuFuncKinetic", "Kinetic", &frmMain::mnuFuncKinetic_Click);
-    add(mnuFnuc, "mnuFuncQuant", "Quantitative", &frmMain::mnuFuncQuant_Click);
-    add(mnuFnuc, "mnuFuncProtein", "Protein analysis", &frmMain::mnuFuncProtein_Click);
+    // Each function's own entry, where its registration places it; every one selects its function.
+    std::vector<const FunctionModule*> entries;
+    if (state_.modules)
+        for (const FunctionModule* module : state_.modules->all())
+            if (module->menu)
+                entries.push_back(module);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const FunctionModule* a, const FunctionModule* b) { return a->menu->place < b->menu->place; });
+    for (const FunctionModule* module : entries) {
+        QAction* action = add(mnuFnuc, module->menu->name, module->menu->caption, nullptr);
+        const int16_t code = module->code;
+        connect(action, &QAction::triggered, this, [this, code] { select_function(code); });
+    }
     QMenu* mnuFuncSys = add_menu(mnuFnuc, "mnuFuncSys", "System");
     add(mnuFuncSys, "mnuFuncSysSetup", "Property setup", &frmMain::mnuFuncSysSetup_Click);
     add(mnuFuncSys, "mnuFuncSysVerify", "Verify bandwidth", &frmMain::mnuFuncSysVerify_Click);
@@ -290,9 +300,8 @@ void frmMain::send_message(int16_t command)
     link_->send_message(command);
 }
 
-void frmMain::apply_toolbar_state(ToolbarState which)
+void frmMain::apply_toolbar_row(const ToolbarStateRow& row)
 {
-    const ToolbarStateRow row = toolbar_state_row(which);
     for (int i = 0; i < toolbar_button_count; ++i)
         buttons_[i]->setEnabled(row.enabled[i]);
     if (row.status_bar)
@@ -304,16 +313,16 @@ void frmMain::apply_toolbar_state(ToolbarState which)
     state_.measuring = row.measuring;
 }
 
-void frmMain::toolbar_disable_function() { apply_toolbar_state(ToolbarState::DisableFunction); }
-void frmMain::toolbar_enable_stop() { apply_toolbar_state(ToolbarState::EnableStop); }
-void frmMain::toolbar_enable_function() { apply_toolbar_state(ToolbarState::EnableFunction); }
-void frmMain::toolbar_enable_photometry() { apply_toolbar_state(ToolbarState::EnablePhotometry); }
-void frmMain::toolbar_enable_quant() { apply_toolbar_state(ToolbarState::EnableQuant); }
-void frmMain::toolbar_enable_spectrum() { apply_toolbar_state(ToolbarState::EnableSpectrum); }
-void frmMain::toolbar_enable_timescan() { apply_toolbar_state(ToolbarState::EnableTimescan); }
-void frmMain::toolbar_enable_timescan2() { apply_toolbar_state(ToolbarState::EnableTimescan2); }
-void frmMain::toolbar_enable_kinetic() { apply_toolbar_state(ToolbarState::EnableKinetic); }
-void frmMain::toolbar_enable_656() { apply_toolbar_state(ToolbarState::Enable656); }
+void frmMain::toolbar_disable_function() { apply_toolbar_row(toolbar_state_row(ToolbarState::DisableFunction)); }
+void frmMain::toolbar_enable_stop() { apply_toolbar_row(toolbar_state_row(ToolbarState::EnableStop)); }
+void frmMain::toolbar_enable_function() { apply_toolbar_row(toolbar_state_row(ToolbarState::EnableFunction)); }
+
+void frmMain::toolbar_enable_end_of_run()
+{
+    const FunctionModule* module = current_module();
+    if (module && module->end_of_run)
+        apply_toolbar_row(*module->end_of_run);
+}
 
 QList<QAction*> frmMain::menu_items() const
 {
@@ -486,12 +495,7 @@ void frmMain::not_available()
 
 void frmMain::unload_form()
 {
-    for (const QString& name : FormRegistry::unload_order()) {
-        if (name == QLatin1String("frmReport"))
-            close_report_preview();
-        else
-            forms_.unload(name);
-    }
+    forms_.unload_in_order();
     toolbar_enable_function();
     set_panel_text(1, format_number(state_.target_wavelength, "###0nm"));
 }
@@ -575,14 +579,6 @@ void frmMain::select_function(int16_t function_code)
     if (!module.dialog.isEmpty())
         run_dialog(module.dialog);
 }
-
-void frmMain::mnuFuncPhotometry_Click() { select_function(FUNC_PHOTOMETRY); }
-void frmMain::mnuFuncSpectrum_Click() { select_function(FUNC_SPECTRUM); }
-void frmMain::mnuFuncTimescan_Click() { select_function(FUNC_TIMESCAN); }
-void frmMain::mnuFuncKinetic_Click() { select_function(FUNC_KINETIC); }
-void frmMain::mnuFuncQuant_Click() { select_function(FUNC_QUANTITATIVE); }
-void frmMain::mnuFuncProtein_Click() { select_function(FUNC_PROTEIN); }
-void frmMain::select_timescan2() { select_function(FUNC_TIMESCAN2); }
 
 void frmMain::mnuFuncSysSetup_Click()
 {

@@ -33,9 +33,10 @@ struct SharedState;
 class frmMain : public QMainWindow, public MainForm, public PortControl, public StorageHost {
     Q_OBJECT
 public:
-    // `backend` null: the serial control opens real devices.
+    // `backend` null: the serial control opens real devices. `modules` null: the program's
+    // registrations (function_modules()); the Function menu is built from them.
     explicit frmMain(SharedState& state, std::unique_ptr<SerialBackend> backend = nullptr,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, const FunctionModules* modules = nullptr);
     ~frmMain() override;
 
     FormRegistry& forms() { return forms_; }
@@ -51,13 +52,7 @@ public:
     void toolbar_disable_function() override;
     void toolbar_enable_stop() override;
     void toolbar_enable_function() override;
-    void toolbar_enable_photometry() override;
-    void toolbar_enable_quant() override;
-    void toolbar_enable_spectrum() override;
-    void toolbar_enable_timescan() override;
-    void toolbar_enable_timescan2() override;
-    void toolbar_enable_kinetic() override;
-    void toolbar_enable_656() override;
+    void toolbar_enable_end_of_run() override;
     void enable_menus() override;
     void disable_menus() override;
     void set_status_bar_enabled(bool enabled) override;
@@ -78,14 +73,7 @@ public:
     // Closes every function window and dialog, then offers Setup, Zero and Read.
     void unload_form() override;
 
-    // Function menu.
-    void mnuFuncPhotometry_Click();
-    void mnuFuncSpectrum_Click();
-    void mnuFuncTimescan_Click();
-    void mnuFuncKinetic_Click();
-    void mnuFuncQuant_Click();
-    void mnuFuncProtein_Click();
-    void select_timescan2();
+    // Function menu: each function's entry runs select_function with its code (below).
     void mnuFuncSysSetup_Click();
     void mnuFuncSysVerify_Click();
     void mnuSetComPort_Click();
@@ -125,7 +113,7 @@ protected:
 private:
     void MDIForm_Load();
     void MDIForm_Unload(bool save_geometry = true);
-    void apply_toolbar_state(ToolbarState state);
+    void apply_toolbar_row(const ToolbarStateRow& row);
     void show_result_window(int16_t function_code) override;
     // Grows the window until its client area holds `wanted`, as far as the screen's available
     // area allows; never shrinks it.
@@ -146,6 +134,7 @@ private:
     void show_due_panel_texts();
 
     SharedState& state_;
+    const FunctionModules* modules_;
     FormRegistry forms_;
     std::unique_ptr<InstrumentLink> link_;
     frmPortSet* port_dialog_ = nullptr;

@@ -63,7 +63,7 @@ frmVerify::frmVerify(SharedState& state, QWidget* parent) : QWidget(parent), sta
     resize(800, 460);
 
     if (state_.main_form)
-        state_.main_form->toolbar_enable_656();
+        state_.main_form->toolbar_enable_end_of_run();
     saved_wavelength_ = state_.target_wavelength;
     set_form_visible(false);
     picVerify->setGeometry(twips_to_px(this, 75), twips_to_px(this, 300), twips_to_px(this, 5700), twips_to_px(this, 5700));
@@ -135,7 +135,7 @@ void frmVerify::show_data(double SampleData)
     // The instrument stands beyond the line now; the target stays the wavelength before the run.
     set_target_wavelength(state_, run_start_wavelength_);
     if (form) {
-        form->toolbar_enable_656();
+        form->toolbar_enable_end_of_run();
         form->set_panel_text(6, QStringLiteral("OK..."));
     }
     if (state_.forms)

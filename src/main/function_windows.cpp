@@ -17,13 +17,13 @@ void register_shared_windows(frmMain& main, SharedState& state)
 {
     main.forms().register_window(QStringLiteral("frmLambda"), [&main, &state]() {
         return FormRegistry::Created{new frmLambda(state, main, &main), nullptr};
-    });
+    }, 0, UnloadPlace{0});
     // The dialog reads the function's record when it loads; a function switch unloads it.
     main.forms().register_window(QStringLiteral("dlgZoom"), [&main, &state]() {
         const FunctionModule* module = function_module(state, state.current_function);
         ZoomAxes axes = module && module->zoom_axes ? module->zoom_axes(state) : ZoomAxes{};
         return FormRegistry::Created{new dlgZoom(state, std::move(axes), &main), nullptr};
-    });
+    }, 0, UnloadPlace{210});
 }
 
 void register_function_windows(frmMain& main, SharedState& state)

@@ -11,7 +11,7 @@ void register_system_windows(frmMain& main, SharedState& state)
     FormRegistry& forms = main.forms();
     forms.register_window(QStringLiteral("dlgSystem"), [&main, &state]() {
         return FormRegistry::Created{new dlgSystem(state, &main), nullptr};
-    });
+    }, 0, UnloadPlace{400});
     forms.set_system_setup_lookup([&forms]() -> SystemSetupProcs* {
         return qobject_cast<dlgSystem*>(forms.loaded(QStringLiteral("dlgSystem")));
     });

@@ -2,6 +2,7 @@
 #include "verify_module.h"
 
 #include "frmVerify.h"
+#include "verify_frame.h"
 
 #include "core/codes.h"
 #include "core/function_module.h"
@@ -18,13 +19,14 @@ FunctionModule make_module()
     FunctionModule m;
     m.code = FUNC_VERIFY;
     m.window = kWindow;
+    m.chart_frame = draw_verify_frame;
     // No batches, no reports, no reading route: its points come as bandwidth replies.
     m.reports = false;
     m.register_windows = [](SharedState& state, Forms& forms) {
         forms.register_window(kWindow, [&state]() {
             auto* window = new frmVerify(state);
             return CreatedWindow{window, window};
-        }, FUNC_VERIFY);
+        }, FUNC_VERIFY, UnloadPlace{180});
     };
     m.after_show = [](QWidget* window) {
         if (auto* verify = qobject_cast<frmVerify*>(window))
@@ -33,7 +35,9 @@ FunctionModule make_module()
     m.actions = {
         {ToolbarAction::Read, [](SharedState& state) { call_window(state, FUNC_VERIFY, &ResultWindow::read); }},
     };
-    m.toolbar_state = [](MainForm& form) { form.toolbar_enable_656(); };
+    // Only Read again, after the run; the status bar keeps what the run's start gave it.
+    m.end_of_run = end_of_run_row({1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16});
+    m.end_of_run->status_bar = std::nullopt;
     return m;
 }
 

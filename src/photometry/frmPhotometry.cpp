@@ -235,7 +235,7 @@ void frmPhotometry::end_run()
     state_.photometry_state.zeroing = false;
     state_.reply_route = ROUTE_MAIN;
     if (state_.main_form)
-        state_.main_form->toolbar_enable_photometry();
+        state_.main_form->toolbar_enable_end_of_run();
 }
 
 void frmPhotometry::stop_now()

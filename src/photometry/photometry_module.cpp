@@ -133,6 +133,7 @@ FunctionModule make_module()
     m.function_name = QStringLiteral("PHOTOMETRY");
     m.reading_route = ROUTE_PHOTOMETRY;
     m.window = kWindow;
+    m.menu = MenuEntry{QStringLiteral("mnuFuncPhotometry"), QStringLiteral("Photometry"), 10};
     m.dialog = kDialog;
     m.skip_flag = [](SharedState& state) { return &state.photometry_state.skip_dialog_once; };
     m.register_windows = [](SharedState& state, Forms& forms) {
@@ -140,10 +141,10 @@ FunctionModule make_module()
             auto* window = new frmPhotometry(state);
             window->parameter_dialog = [&forms]() { return qobject_cast<dlgPhotometry*>(forms.ensure_loaded(kDialog)); };
             return CreatedWindow{window, window};
-        }, FUNC_PHOTOMETRY);
+        }, FUNC_PHOTOMETRY, UnloadPlace{110});
         forms.register_window(kDialog, [&state]() {
             return CreatedWindow{new dlgPhotometry(state, state.main_form ? state.main_form->widget() : nullptr), nullptr};
-        });
+        }, 0, UnloadPlace{310});
     };
     m.after_show = [](QWidget* window) {
         if (auto* w = qobject_cast<frmPhotometry*>(window))
@@ -163,12 +164,12 @@ FunctionModule make_module()
         {ToolbarAction::Stop, [](SharedState& state) {
              call_window(state, FUNC_PHOTOMETRY, &ResultWindow::stop_now);
              if (state.main_form)
-                 state.main_form->toolbar_enable_photometry();
+                 state.main_form->toolbar_enable_end_of_run();
          }},
     };
     static const PhotometryReadings readings;
     m.readings = &readings;
-    m.toolbar_state = [](MainForm& form) { form.toolbar_enable_photometry(); };
+    m.end_of_run = end_of_run_row({4, 6, 7, 8, 9, 10, 11, 12, 13});
     static const PhotometryBatches batches;
     m.batches = &batches;
     // Empty while the table's first reading cell is.

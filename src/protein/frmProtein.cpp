@@ -247,7 +247,7 @@ void frmProtein::after_reading()
     run_active_ = false;
     if (!p.reading_standards) {
         if (state_.main_form)
-            state_.main_form->toolbar_enable_quant();
+            state_.main_form->toolbar_enable_end_of_run();
         state_.link_ready = true;
         state_.reply_route = ROUTE_MAIN;
         fgdSample->set_rows(std::max<int>(p.sample_replicates, 1) + p.sample_row_count + 2);
@@ -327,7 +327,7 @@ void frmProtein::load_data(const std::vector<QStringList>& standard_rows, const 
         prompts().message("Please press RUN to read samples!", "Information", PromptIcon::Information);
     show_data_tab(2);
     if (state_.main_form)
-        state_.main_form->toolbar_enable_quant();
+        state_.main_form->toolbar_enable_end_of_run();
 }
 
 void frmProtein::instrument_silent()
@@ -348,7 +348,7 @@ void frmProtein::end_run()
         if (zeroing || p.reading_standards)
             state_.main_form->toolbar_enable_function();
         else
-            state_.main_form->toolbar_enable_quant();
+            state_.main_form->toolbar_enable_end_of_run();
     }
 }
 

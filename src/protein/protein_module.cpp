@@ -4,6 +4,7 @@
 #include "protein/dlgProtein.h"
 #include "protein/frmProtein.h"
 #include "protein/protein_batch.h"
+#include "protein/protein_frame.h"
 
 #include "core/codes.h"
 #include "core/function_batches.h"
@@ -118,6 +119,8 @@ FunctionModule make_module()
     m.function_name = QStringLiteral("PROTEIN");
     m.reading_route = ROUTE_PROTEIN;
     m.window = kWindow;
+    m.chart_frame = draw_protein_frame;
+    m.menu = MenuEntry{QStringLiteral("mnuFuncProtein"), QStringLiteral("Protein analysis"), 60};
     m.dialog = kDialog;
     m.skip_flag = [](SharedState& state) { return &state.protein_state.skip_dialog_once; };
     m.register_windows = [](SharedState& state, Forms& forms) {
@@ -126,12 +129,12 @@ FunctionModule make_module()
             window->parameter_dialog = [&forms]() { return qobject_cast<dlgProtein*>(forms.ensure_loaded(kDialog)); };
             window->loaded_dialog = [&forms]() { return qobject_cast<dlgProtein*>(forms.loaded(kDialog)); };
             return CreatedWindow{window, window};
-        }, FUNC_PROTEIN);
+        }, FUNC_PROTEIN, UnloadPlace{170});
         forms.register_window(kDialog, [&state, &forms]() {
             auto* dialog = new dlgProtein(state, [&forms]() -> ProteinResultWindow* { return protein_window(forms); },
                                           state.main_form ? state.main_form->widget() : nullptr);
             return CreatedWindow{dialog, nullptr};
-        });
+        }, 0, UnloadPlace{350});
     };
     m.after_show = [](QWidget* window) {
         if (auto* w = qobject_cast<frmProtein*>(window))
@@ -157,7 +160,7 @@ FunctionModule make_module()
     static const ZeroThenMeanReadings readings(FUNC_PROTEIN,
                                                [](const SharedState& state) { return state.protein_state.zero_done; });
     m.readings = &readings;
-    m.toolbar_state = [](MainForm& form) { form.toolbar_enable_quant(); };
+    m.end_of_run = end_of_run_row({4, 6, 7, 8, 9, 10, 11, 12, 13});
     static const ProteinBatches batches;
     m.batches = &batches;
     // Empty until the first standard's first reading: clear_form always fills the "Conc." cells.

@@ -278,7 +278,7 @@ void frmQuant::after_reading()
     MainForm* form = state_.main_form;
     if (!q.reading_standards) {
         if (form)
-            form->toolbar_enable_quant();
+            form->toolbar_enable_end_of_run();
         state_.link_ready = true;
         state_.reply_route = ROUTE_MAIN;
         if (q.sample_count >= 100) {

@@ -5,6 +5,7 @@
 #include "quant/dlgQuant.h"
 #include "quant/frmQuant.h"
 #include "quant/quant_batch.h"
+#include "quant/concentration_frame.h"
 
 #include "core/codes.h"
 #include "core/forms.h"
@@ -33,7 +34,7 @@ bool sample_limit_ok(SharedState& state)
     if (!ask_restart_from_one()) {
         q.sample_count = 100;
         if (state.main_form)
-            state.main_form->toolbar_enable_quant();
+            state.main_form->toolbar_enable_end_of_run();
         state.link_ready = true;
         // The Read press routed readings here already; streaming ones must not become a sample.
         state.reply_route = ROUTE_MAIN;
@@ -53,6 +54,8 @@ FunctionModule make_module()
     m.function_name = QStringLiteral("QUANTITATIVE");
     m.reading_route = ROUTE_QUANT;
     m.window = kWindow;
+    m.chart_frame = draw_quant_frame;
+    m.menu = MenuEntry{QStringLiteral("mnuFuncQuant"), QStringLiteral("Quantitative"), 50};
     m.dialog = kDialog;
     m.skip_flag = [](SharedState& state) { return &state.quant_state.skip_dialog_once; };
     m.register_windows = [](SharedState& state, Forms& forms) {
@@ -62,13 +65,13 @@ FunctionModule make_module()
                 return qobject_cast<dlgQuant*>(load ? forms.ensure_loaded(kDialog) : forms.loaded(kDialog));
             };
             return CreatedWindow{window, window};
-        }, FUNC_QUANTITATIVE);
+        }, FUNC_QUANTITATIVE, UnloadPlace{160});
         forms.register_window(kDialog, [&state, &forms]() {
             auto* dialog = new dlgQuant(state, [&forms]() -> QuantResultWindow* {
                 return qobject_cast<frmQuant*>(forms.ensure_loaded(kWindow));
             }, state.main_form ? state.main_form->widget() : nullptr);
             return CreatedWindow{dialog, nullptr};
-        });
+        }, 0, UnloadPlace{360});
     };
     m.after_show = [](QWidget* window) {
         if (auto* w = qobject_cast<frmQuant*>(window))
@@ -99,7 +102,7 @@ FunctionModule make_module()
     static const ZeroThenMeanReadings readings(FUNC_QUANTITATIVE,
                                                [](const SharedState& state) { return state.quant_state.zero_done; });
     m.readings = &readings;
-    m.toolbar_state = [](MainForm& form) { form.toolbar_enable_quant(); };
+    m.end_of_run = end_of_run_row({4, 6, 7, 8, 9, 10, 11, 12, 13});
     m.batches = &quant_batches();
     // Empty while the samples table's first ABS cell is.
     m.data_empty = [](SharedState& state) {

@@ -10,6 +10,7 @@
 #include "spectrum/logging.h"
 #include "spectrum/spectrum_batch.h"
 #include "spectrum/spectrum_chart.h"
+#include "spectrum/spectrum_frame.h"
 
 #include "chart/chart_picture.h"
 #include "chart/frmColor.h"
@@ -182,6 +183,8 @@ FunctionModule make_module()
     m.function_name = QStringLiteral("SPECTRUM");
     m.reading_route = ROUTE_SPECTRUM;
     m.window = kWindow;
+    m.chart_frame = draw_spectrum_frame;
+    m.menu = MenuEntry{QStringLiteral("mnuFuncSpectrum"), QStringLiteral("Spectrum"), 20};
     m.dialog = kDialog;
     m.skip_flag = [](SharedState& state) { return &state.spectrum_state.skip_dialog_once; };
     m.register_windows = [](SharedState& state, Forms& forms) {
@@ -189,8 +192,9 @@ FunctionModule make_module()
             auto* window = new frmSpectrum(state);
             window->report_texts = [&state]() { return dialog_report_texts(state); };
             return CreatedWindow{window, window};
-        }, FUNC_SPECTRUM);
-        forms.register_window(kDialog, [&state]() { return CreatedWindow{new dlgSpectrum(state, owner(state)), nullptr}; });
+        }, FUNC_SPECTRUM, UnloadPlace{120});
+        forms.register_window(kDialog, [&state]() { return CreatedWindow{new dlgSpectrum(state, owner(state)), nullptr}; },
+                              0, UnloadPlace{320});
     };
     m.after_show = [](QWidget* window) {
         if (auto* w = qobject_cast<frmSpectrum*>(window))
@@ -209,7 +213,7 @@ FunctionModule make_module()
          }},
         {ToolbarAction::Stop, [](SharedState& state) {
              if (state.main_form)
-                 state.main_form->toolbar_enable_spectrum();
+                 state.main_form->toolbar_enable_end_of_run();
          }},
         {ToolbarAction::Auto, [](SharedState& state) {
              call_window(state, FUNC_SPECTRUM, &ResultWindow::zoom_auto);
@@ -238,7 +242,7 @@ FunctionModule make_module()
     static const SpectrumReadings readings;
     m.readings = &readings;
     m.zoom_axes = spectrum_zoom_axes;
-    m.toolbar_state = [](MainForm& form) { form.toolbar_enable_spectrum(); };
+    m.end_of_run = end_of_run_row({4});
     static const SpectrumBatches batches;
     m.batches = &batches;
     m.data_empty = [](SharedState& state) { return state.spectrum_state.curve_count == 0; };

@@ -206,7 +206,7 @@ void SpectrumScan::sample_incomplete()
         org_[k] = before_->org[k];
     }
     if (state_.main_form)
-        state_.main_form->toolbar_enable_spectrum();
+        state_.main_form->toolbar_enable_end_of_run();
     set_target_wavelength(state_, s.stop_wavelength);
     state_.reply_route = ROUTE_MAIN;
     window_.init();
@@ -255,7 +255,7 @@ void SpectrumScan::scan_complete()
     running_ = false;
     s.active_curve = static_cast<int16_t>(s.curve_count - 1);
     if (state_.main_form)
-        state_.main_form->toolbar_enable_spectrum();
+        state_.main_form->toolbar_enable_end_of_run();
     if (s.auto_zoom == 1) {
         window_.zoom_auto();
         window_.zoom_data();

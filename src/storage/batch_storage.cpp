@@ -452,8 +452,8 @@ void BatchStorage::load(const FunctionModule& module, const QString& name, bool 
         w->clear_form();
     loaded->show_data(state_, w);
     if (state_.main_form) {
-        if (module.toolbar_state)
-            module.toolbar_state(*state_.main_form);
+        if (module.end_of_run)
+            state_.main_form->toolbar_enable_end_of_run();
         state_.main_form->set_panel_text(6, QStringLiteral("Load data completed!"));
     }
 }

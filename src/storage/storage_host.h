@@ -9,10 +9,10 @@ class StorageHost {
 public:
     virtual ~StorageHost() = default;
 
-    // The function-menu procedure of `function_code` (mnuFuncPhotometry_Click,
-    // mnuFuncSpectrum_Click, ..., select_timescan2): unloads the function windows, makes the
-    // function current, shows its result window and then its parameter dialog modally, unless
-    // the function's skip_dialog_once is set, which it clears instead.
+    // What the Function menu does for `function_code` (also for a function without an entry):
+    // unloads the function windows, makes the function current, shows its result window and
+    // then its parameter dialog modally, unless the function's skip_dialog_once is set, which
+    // it clears instead.
     virtual void select_function(int16_t function_code) = 0;
 };
 

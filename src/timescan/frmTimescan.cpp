@@ -286,7 +286,7 @@ void frmTimescan::scan_complete()
     t.active_curve = int16_t(t.curve_count - 1);
     if (state_.main_form) {
         state_.main_form->set_panel_text(6, "OK");
-        state_.main_form->toolbar_enable_timescan();
+        state_.main_form->toolbar_enable_end_of_run();
         state_.main_form->set_panel_text(1, wavelength_panel_text(t.wavelength_text));
     }
     if (t.auto_zoom == 1) {
@@ -304,7 +304,7 @@ void frmTimescan::stop_now()
     t.point_index = 0;
     t.tick_count = 0;
     if (state_.main_form)
-        state_.main_form->toolbar_enable_timescan();
+        state_.main_form->toolbar_enable_end_of_run();
     set_track(true);
 }
 

@@ -216,7 +216,7 @@ void frmTimescan2::stop_now()
     r.tick_count = 0;
     busy_ = false;
     if (state_.main_form)
-        state_.main_form->toolbar_enable_timescan2();
+        state_.main_form->toolbar_enable_end_of_run();
     cmdPage[0]->setEnabled(true);
     cmdPage[1]->setEnabled(true);
     set_track(true);

@@ -5,6 +5,7 @@
 #include "timescan/frmTimescan2.h"
 #include "timescan/timescan2_batch.h"
 #include "timescan/timescan_chart.h"
+#include "timescan/timescan_frame.h"
 
 #include "core/codes.h"
 #include "core/function_module.h"
@@ -63,6 +64,7 @@ FunctionModule make_timescan2()
     m.function_name = QStringLiteral("TIMESCAN2");
     m.reading_route = ROUTE_TIMESCAN2;
     m.window = kWindow;
+    m.chart_frame = draw_timescan2_frame;
     m.dialog = QStringLiteral("dlgTimescan");
     m.skip_flag = [](SharedState& state) { return &state.timescan2_state.skip_dialog_once; };
     m.register_windows = [](SharedState& state, Forms& forms) {
@@ -73,7 +75,7 @@ FunctionModule make_timescan2()
                 return dialog_report_texts(state, QStringLiteral("dlgTimescan"), state.timescan2_state.report_text);
             };
             return CreatedWindow{window, window};
-        }, FUNC_TIMESCAN2);
+        }, FUNC_TIMESCAN2, UnloadPlace{140});
         // Its parameter dialog is the one both time scans share, registered with the fixed span's.
     };
     m.after_show = [](QWidget* window) {
@@ -92,7 +94,7 @@ FunctionModule make_timescan2()
     static const IntervalReadings readings;
     m.readings = &readings;
     m.zoom_axes = timescan2_zoom_axes;
-    m.toolbar_state = [](MainForm& form) { form.toolbar_enable_timescan2(); };
+    m.end_of_run = end_of_run_row({4, 9, 10, 11, 12, 13});
     m.batches = &timescan2_batches();
     m.data_empty = [](SharedState& state) { return state.timescan2_state.curve_count == 0; };
     return m;

@@ -19,6 +19,7 @@
 #include "timescan/frmTimescan.h"
 #include "timescan/timescan_batch.h"
 #include "timescan/timescan_chart.h"
+#include "timescan/timescan_frame.h"
 #include "timescan/timescan_windows.h"
 
 #include <QLineEdit>
@@ -165,6 +166,8 @@ FunctionModule make_timescan()
     m.function_name = QStringLiteral("TIMESCAN");
     m.reading_route = ROUTE_TIMESCAN;
     m.window = QStringLiteral("frmTimescan");
+    m.chart_frame = draw_timescan_frame;
+    m.menu = MenuEntry{QStringLiteral("mnuFuncTimescan"), QStringLiteral("Time scan"), 30};
     m.dialog = QStringLiteral("dlgTimescan");
     m.skip_flag = [](SharedState& state) { return &state.timescan_state.skip_dialog_once; };
     m.actions = shared_actions(FUNC_TIMESCAN, ROUTE_TIMESCAN, &SharedState::timescan_state);
@@ -196,7 +199,7 @@ FunctionModule make_timescan()
                 return dialog_report_texts(state, QStringLiteral("dlgTimescan"), state.timescan_state.report_text);
             };
             return CreatedWindow{window, window};
-        }, FUNC_TIMESCAN);
+        }, FUNC_TIMESCAN, UnloadPlace{130});
         register_timescan_dialog(state, forms);
     };
     m.after_show = [](QWidget* window) {
@@ -206,7 +209,7 @@ FunctionModule make_timescan()
     static const SpanReadings readings;
     m.readings = &readings;
     m.zoom_axes = timescan_zoom_axes;
-    m.toolbar_state = [](MainForm& form) { form.toolbar_enable_timescan(); };
+    m.end_of_run = end_of_run_row({4, 11, 12});
     static const SpanBatches batches;
     m.batches = &batches;
     m.data_empty = [](SharedState& state) { return state.timescan_state.curve_count == 0; };

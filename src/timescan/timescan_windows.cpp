@@ -44,7 +44,7 @@ void register_timescan_dialog(SharedState& state, Forms& forms)
     forms.register_window(QStringLiteral("dlgTimescan"), [&state, host]() {
         QWidget* owner = state.main_form ? state.main_form->widget() : nullptr;
         return CreatedWindow{new dlgTimescan(state, host.get(), owner), nullptr};
-    });
+    }, 0, UnloadPlace{330});
 }
 
 }  // namespace taviro

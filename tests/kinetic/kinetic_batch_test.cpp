@@ -26,7 +26,7 @@ protected:
         SystemFixture::SetUp();
         kinetic_module().register_windows(state, main->forms());
         k.skip_dialog_once = true;
-        main->mnuFuncKinetic_Click();
+        main->select_function(FUNC_KINETIC);
         w = qobject_cast<frmKinetic*>(main->forms().loaded("frmKinetic"));
         ASSERT_NE(w, nullptr);
     }

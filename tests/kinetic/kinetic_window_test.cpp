@@ -49,7 +49,7 @@ protected:
 
     frmKinetic* open_kinetic()
     {
-        main->mnuFuncKinetic_Click();
+        main->select_function(FUNC_KINETIC);
         frmKinetic* w = window();
         EXPECT_NE(w, nullptr);
         return w;

@@ -469,11 +469,12 @@ protected:
 
 TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
 {
+    // Each function's own end-of-run state (its registered row); outside a function the menus.
     const std::pair<int16_t, const char*> cases[] = {
-        {FUNC_PHOTOMETRY, "toolbar_enable_photometry"}, {FUNC_SPECTRUM, "toolbar_enable_spectrum"},
-        {FUNC_TIMESCAN, "toolbar_enable_timescan"},     {FUNC_TIMESCAN2, "toolbar_enable_timescan2"},
-        {FUNC_KINETIC, "toolbar_enable_kinetic"},       {FUNC_QUANTITATIVE, "toolbar_enable_quant"},
-        {FUNC_PROTEIN, "toolbar_enable_quant"},         {FUNC_VERIFY, "toolbar_enable_656"},
+        {FUNC_PHOTOMETRY, "toolbar_enable_end_of_run"},   {FUNC_SPECTRUM, "toolbar_enable_end_of_run"},
+        {FUNC_TIMESCAN, "toolbar_enable_end_of_run"},     {FUNC_TIMESCAN2, "toolbar_enable_end_of_run"},
+        {FUNC_KINETIC, "toolbar_enable_end_of_run"},      {FUNC_QUANTITATIVE, "toolbar_enable_end_of_run"},
+        {FUNC_PROTEIN, "toolbar_enable_end_of_run"},      {FUNC_VERIFY, "toolbar_enable_end_of_run"},
         {FUNC_SYSTEM_SETUP, "enable_menus"},
     };
     open();

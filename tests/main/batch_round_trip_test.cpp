@@ -113,7 +113,7 @@ TEST_F(BatchRoundTripTest, ReadingsSavedAsABatchComeBackIntoTheTable)
         }
         return dialog->result();
     };
-    main->mnuFuncPhotometry_Click();
+    main->select_function(FUNC_PHOTOMETRY);
     ASSERT_EQ(modal_shown, QStringList{"dlgPhotometry"});
     ASSERT_NE(photometry(), nullptr);
     EXPECT_EQ(state.photometry_state.wavelength_count, 3);
@@ -164,7 +164,7 @@ TEST_F(BatchRoundTripTest, PhotometryBatchTheDialogWouldNotKeepIsRefused)
         }
         return dialog->result();
     };
-    main->mnuFuncPhotometry_Click();
+    main->select_function(FUNC_PHOTOMETRY);
     ASSERT_NE(photometry(), nullptr);
     ASSERT_EQ(state.photometry_state.wavelength_count, 3);
     prompts.expect_input("batch name", QStringLiteral("good"));
@@ -213,7 +213,7 @@ TEST_F(BatchRoundTripTest, SpectrumBatchTheDialogWouldNotKeepIsRefused)
             setup->cmdOk->click();
         return dialog->result();
     };
-    main->mnuFuncSpectrum_Click();
+    main->select_function(FUNC_SPECTRUM);
     ASSERT_NE(main->forms().loaded("frmSpectrum"), nullptr);
     prompts.expect_input("batch name", QStringLiteral("good"));
     main->mnuFileSaveP_Click();
@@ -265,7 +265,7 @@ TEST_F(BatchRoundTripTest, SpectrumCurvesStayNumbersThatLoadBack)
     s.curve_count = 1;
     s.curve_state[1] = 2;
     s.active_curve = 0;
-    main->toolbar_enable_spectrum();
+    main->toolbar_enable_end_of_run();
 
     const auto scan_add = [this](const char* k1) {
         modal_answer = [k1](QDialog* dialog) {

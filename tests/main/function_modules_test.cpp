@@ -26,28 +26,34 @@ struct ModuleCase {
     bool windows;  // registers its windows (the functions built so far)
     bool batches;
     bool reports;
-    const char* toolbar_state;  // the main window's call between runs
-    bool zoom;                  // its chart's ranges go to the one zoom dialog
+    std::set<int> end_of_run;  // the positions its end-of-run state enables (separators 5, 14 included)
+    bool zoom;                 // its chart's ranges go to the one zoom dialog
+    const char* menu;          // its Function menu entry's object name and caption; "": none
+    const char* caption;
 };
+
+const std::set<int> reports_only = {1, 2, 3, 5, 14, 15, 16};
+const std::set<int> time_chart = {1, 2, 3, 5, 6, 7, 8, 14, 15, 16};
 
 const ModuleCase module_cases[] = {
     {"Photometry", FUNC_PHOTOMETRY, "PHOTOMETRY", ROUTE_PHOTOMETRY, "frmPhotometry", "dlgPhotometry",
-     {A::Zero, A::Read, A::Stop}, true, true, true, "toolbar_enable_photometry", false},
+     {A::Zero, A::Read, A::Stop}, true, true, true, reports_only, false, "mnuFuncPhotometry", "Photometry"},
     {"Spectrum", FUNC_SPECTRUM, "SPECTRUM", ROUTE_SPECTRUM, "frmSpectrum", "dlgSpectrum",
      {A::Zero, A::Read, A::Stop, A::Auto, A::Peak, A::Original, A::Smooth, A::Derivative, A::ScanAdd, A::Color},
-     true, true, true, "toolbar_enable_spectrum", true},
+     true, true, true, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, true, "mnuFuncSpectrum", "Spectrum"},
     {"Timescan", FUNC_TIMESCAN, "TIMESCAN", ROUTE_TIMESCAN, "frmTimescan", "dlgTimescan",
      {A::Zero, A::Read, A::Stop, A::Auto, A::Peak, A::Smooth, A::Original, A::Color}, true, true, true,
-     "toolbar_enable_timescan", true},
+     {1, 2, 3, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16}, true, "mnuFuncTimescan", "Time scan"},
     {"Kinetic", FUNC_KINETIC, "KINETIC", ROUTE_KINETIC, "frmKinetic", "dlgKinetic",
-     {A::Zero, A::Read, A::Stop, A::Auto, A::Original}, true, true, true, "toolbar_enable_kinetic", true},
+     {A::Zero, A::Read, A::Stop, A::Auto, A::Original}, true, true, true, time_chart, true, "mnuFuncKinetic",
+     "Kinetic"},
     {"Quantitative", FUNC_QUANTITATIVE, "QUANTITATIVE", ROUTE_QUANT, "frmQuant", "dlgQuant",
-     {A::Setup, A::Zero, A::Read}, true, true, true, "toolbar_enable_quant", false},
-    {"Verify", FUNC_VERIFY, "", 0, "frmVerify", "", {A::Read}, true, false, false, "toolbar_enable_656", false},
+     {A::Setup, A::Zero, A::Read}, true, true, true, reports_only, false, "mnuFuncQuant", "Quantitative"},
+    {"Verify", FUNC_VERIFY, "", 0, "frmVerify", "", {A::Read}, true, false, false, {3, 5, 14}, false, "", ""},
     {"Protein", FUNC_PROTEIN, "PROTEIN", ROUTE_PROTEIN, "frmProtein", "dlgProtein", {A::Setup, A::Zero, A::Read},
-     true, true, true, "toolbar_enable_quant", false},
+     true, true, true, reports_only, false, "mnuFuncProtein", "Protein analysis"},
     {"Timescan2", FUNC_TIMESCAN2, "TIMESCAN2", ROUTE_TIMESCAN2, "frmTimescan2", "dlgTimescan",
-     {A::Zero, A::Read, A::Stop, A::Auto, A::Original}, true, true, true, "toolbar_enable_timescan2", true},
+     {A::Zero, A::Read, A::Stop, A::Auto, A::Original}, true, true, true, time_chart, true, "", ""},
 };
 
 class Registration : public ::testing::TestWithParam<ModuleCase> {};
@@ -87,11 +93,22 @@ TEST_P(Registration, NamesItsCodeRouteWindowsActionsAndBatches)
     EXPECT_EQ(bool(m->data_empty), c.reports);
     EXPECT_EQ(bool(m->skip_flag), !QString::fromLatin1(c.dialog).isEmpty());
 
-    SharedState state;
-    FakeMainForm form(&state);
-    ASSERT_TRUE(bool(m->toolbar_state));
-    m->toolbar_state(form);
-    EXPECT_EQ(form.calls, QStringList{c.toolbar_state});
+    // Its end-of-run state: menus on, not measuring; bandwidth verification leaves the status bar.
+    ASSERT_TRUE(m->end_of_run.has_value());
+    std::set<int> enabled;
+    for (int position = 1; position <= toolbar_button_count; ++position)
+        if (m->end_of_run->enabled[std::size_t(position - 1)])
+            enabled.insert(position);
+    EXPECT_EQ(enabled, c.end_of_run);
+    EXPECT_EQ(m->end_of_run->status_bar, c.code == FUNC_VERIFY ? std::nullopt : std::optional<bool>(true));
+    EXPECT_TRUE(m->end_of_run->menus);
+    EXPECT_FALSE(m->end_of_run->measuring);
+
+    EXPECT_EQ(m->menu.has_value(), *c.menu != 0);
+    if (m->menu) {
+        EXPECT_EQ(m->menu->name, QString::fromLatin1(c.menu));
+        EXPECT_EQ(m->menu->caption, QString::fromLatin1(c.caption));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFunction, Registration, ::testing::ValuesIn(module_cases),

@@ -94,7 +94,7 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         {"dropped", -1, 150, 0},
         {"garbled", -1, 0, 200},
     };
-    main->mnuFuncSpectrum_Click();
+    main->select_function(FUNC_SPECTRUM);
     ASSERT_NE(spectrum(), nullptr);
     SpectrumState& s = state.spectrum_state;
     control("sample blank");
@@ -145,7 +145,7 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         }
 
         // A fresh spectrum window, then the batch through the File menu: the curve comes back whole.
-        main->mnuFuncSpectrum_Click();
+        main->select_function(FUNC_SPECTRUM);
         ASSERT_EQ(s.curve_count, 0);
         batch_to_load = c.batch;
         main->mnuFileOpenD_Click();

@@ -54,7 +54,7 @@ protected:
             modal_shown << dialog->objectName();
             return modal_answer ? modal_answer(dialog) : int(QDialog::Rejected);
         });
-        main = std::make_unique<frmMain>(state, line.make_program_end());
+        main = std::make_unique<frmMain>(state, line.make_program_end(), nullptr, main_modules);
     }
 
     void TearDown() override
@@ -91,6 +91,8 @@ protected:
         });
     }
 
+    // The registrations the main window is built with; null: the program's.
+    const FunctionModules* main_modules = nullptr;
     SharedState state;
     ScriptedPrompts prompts;
     MemoryLine line;

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <sys/resource.h>
 
 namespace taviro::test {
@@ -238,9 +239,15 @@ Controls controls(const frmMain& main)
     return c;
 }
 
+// The selection of a function, as its Function menu entry (or a batch load) runs it.
+std::function<void(frmMain&)> selected(int16_t function_code)
+{
+    return [function_code](frmMain& main) { main.select_function(function_code); };
+}
+
 struct ClosedPortCase {
     const char* name;
-    void (frmMain::*select)();
+    std::function<void(frmMain&)> select;
     int button;  // 2 Zero, 3 Read
     // Sets up data the press must leave alone, and checks it is still there.
     std::function<void(SharedState&)> prepare;
@@ -274,21 +281,21 @@ void photometry_table_empty(SharedState& state, frmMain& main)
 void PrintTo(const ClosedPortCase& c, std::ostream* os) { *os << c.name; }
 
 const ClosedPortCase closed_port_cases[] = {
-    {"PhotometryZero", &frmMain::mnuFuncPhotometry_Click, 2, {}, photometry_table_empty},
-    {"PhotometryRead", &frmMain::mnuFuncPhotometry_Click, 3, {}, photometry_table_empty},
-    {"SpectrumZero", &frmMain::mnuFuncSpectrum_Click, 2, spectrum_with_a_curve, spectrum_curve_kept},
-    {"SpectrumRead", &frmMain::mnuFuncSpectrum_Click, 3, spectrum_with_a_curve, spectrum_curve_kept},
-    {"TimescanZero", &frmMain::mnuFuncTimescan_Click, 2, {}, {}},
-    {"TimescanRead", &frmMain::mnuFuncTimescan_Click, 3, {}, {}},
-    {"KineticZero", &frmMain::mnuFuncKinetic_Click, 2, {}, {}},
-    {"KineticRead", &frmMain::mnuFuncKinetic_Click, 3, {}, {}},
-    {"QuantZero", &frmMain::mnuFuncQuant_Click, 2, {}, {}},
-    {"QuantRead", &frmMain::mnuFuncQuant_Click, 3, {}, {}},
-    {"ProteinZero", &frmMain::mnuFuncProtein_Click, 2, {}, {}},
-    {"ProteinRead", &frmMain::mnuFuncProtein_Click, 3, {}, {}},
-    {"Timescan2Zero", &frmMain::select_timescan2, 2, {}, {}},
-    {"Timescan2Read", &frmMain::select_timescan2, 3, {}, {}},
-    {"VerifyRead", &frmMain::mnuFuncSysVerify_Click, 3, {}, {}},
+    {"PhotometryZero", selected(FUNC_PHOTOMETRY), 2, {}, photometry_table_empty},
+    {"PhotometryRead", selected(FUNC_PHOTOMETRY), 3, {}, photometry_table_empty},
+    {"SpectrumZero", selected(FUNC_SPECTRUM), 2, spectrum_with_a_curve, spectrum_curve_kept},
+    {"SpectrumRead", selected(FUNC_SPECTRUM), 3, spectrum_with_a_curve, spectrum_curve_kept},
+    {"TimescanZero", selected(FUNC_TIMESCAN), 2, {}, {}},
+    {"TimescanRead", selected(FUNC_TIMESCAN), 3, {}, {}},
+    {"KineticZero", selected(FUNC_KINETIC), 2, {}, {}},
+    {"KineticRead", selected(FUNC_KINETIC), 3, {}, {}},
+    {"QuantZero", selected(FUNC_QUANTITATIVE), 2, {}, {}},
+    {"QuantRead", selected(FUNC_QUANTITATIVE), 3, {}, {}},
+    {"ProteinZero", selected(FUNC_PROTEIN), 2, {}, {}},
+    {"ProteinRead", selected(FUNC_PROTEIN), 3, {}, {}},
+    {"Timescan2Zero", selected(FUNC_TIMESCAN2), 2, {}, {}},
+    {"Timescan2Read", selected(FUNC_TIMESCAN2), 3, {}, {}},
+    {"VerifyRead", [](frmMain& main) { main.mnuFuncSysVerify_Click(); }, 3, {}, {}},
 };
 
 class ClosedPortTest : public MainFixture, public ::testing::WithParamInterface<ClosedPortCase> {
@@ -314,7 +321,7 @@ TEST_P(ClosedPortTest, ZeroAndReadSendNothingChangeNothingAndSaySo)
 {
     const ClosedPortCase& c = GetParam();
     ASSERT_TRUE(main->open_port(1, nullptr));
-    (main.get()->*c.select)();
+    c.select(*main);
     main->port_dialog().cmdPortClose_Click();
     ASSERT_FALSE(main->port_open());
     if (c.prepare)
@@ -362,7 +369,7 @@ double cpu_ms()
 
 struct HangUpCase {
     const char* name;
-    void (frmMain::*select)();
+    std::function<void(frmMain&)> select;
     int button;                                        // pressed before the hang-up; 0: none
     std::function<bool(const SharedState&)> due;       // the simulator is killed once this holds
     std::function<bool(const SharedState&)> cut_short;  // the run was still under way then
@@ -374,16 +381,16 @@ struct HangUpCase {
 void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
 
 const HangUpCase hang_up_cases[] = {
-    {"IdleOnLine", &frmMain::mnuFuncPhotometry_Click, 0, [](const SharedState&) { return true; },
+    {"IdleOnLine", selected(FUNC_PHOTOMETRY), 0, [](const SharedState&) { return true; },
      [](const SharedState& s) { return s.photometry_state.reading_count == 0; }},
-    {"PhotometryRead", &frmMain::mnuFuncPhotometry_Click, 3,
+    {"PhotometryRead", selected(FUNC_PHOTOMETRY), 3,
      [](const SharedState& s) { return s.photometry_state.reading_count >= 1; },
      [](const SharedState& s) {
          const PhotometryState& p = s.photometry_state;
          return p.reading_count < p.wavelength_count * p.cycle_number;
      }},
     // The scan waits in the blocking wait window when the line goes.
-    {"SpectrumScan", &frmMain::mnuFuncSpectrum_Click, 3,
+    {"SpectrumScan", selected(FUNC_SPECTRUM), 3,
      [](const SharedState& s) { return s.spectrum_state.received_points >= 5; },
      [](const SharedState& s) { return s.spectrum_state.received_points <= s.spectrum_state.scan_points; },
      "The scan was incomplete and was not kept. Please scan again.", "Scan incomplete"},
@@ -476,7 +483,7 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     const HangUpCase& c = GetParam();
     start(sim);
     open_on_line([&] { main->show_port_dialog(); });  // as the start routine shows it
-    (main.get()->*c.select)();
+    c.select(*main);
 
     // The kill comes from the event loop, also inside the wait window of a scan.
     QTimer killer;

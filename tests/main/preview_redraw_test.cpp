@@ -65,7 +65,7 @@ protected:
 
 TEST_F(PreviewRedrawTest, EachChangeShowsAtTheNextRedraw)
 {
-    main->mnuFuncPhotometry_Click();
+    main->select_function(FUNC_PHOTOMETRY);
     run_to("Zero", 1);
     run_to("Read", 2);
     prompts.expect_input("batch name", QStringLiteral("B1"));

@@ -93,7 +93,7 @@ TEST_F(RangeCheck, EveryDialogRefusesTheSamePairs)
              };
              main->select_function(FUNC_SPECTRUM);
              modal_answer = nullptr;
-             main->toolbar_enable_spectrum();
+             main->toolbar_enable_end_of_run();
              main->toolbar_button(7)->trigger();
              auto* zoom = qobject_cast<dlgZoom*>(main->forms().loaded("dlgZoom"));
              ASSERT_NE(zoom, nullptr);

@@ -17,7 +17,9 @@ protected:
         MainFixture::SetUp();
         wire_fake_function(FUNC_PHOTOMETRY, "frmPhotometry", "dlgPhotometry", &state.photometry_state.skip_dialog_once);
         wire_fake_function(FUNC_SPECTRUM, "frmSpectrum", "dlgSpectrum", &state.spectrum_state.skip_dialog_once);
+        // As the start-up sequence leaves the window: the toolbar off, the menus on.
         main->toolbar_disable_function();
+        main->enable_menus();
     }
 };
 
@@ -25,7 +27,7 @@ TEST_F(SelectionTest, ShowsWindowThenDialogAndOffersSetupZeroRead)
 {
     set_target_wavelength(state, 546.4);
     main->show();
-    main->mnuFuncPhotometry_Click();
+    main->menu_action("mnuFuncPhotometry")->trigger();
 
     EXPECT_EQ(state.current_function, FUNC_PHOTOMETRY);
     QWidget* window = main->forms().loaded("frmPhotometry");
@@ -44,12 +46,12 @@ TEST_F(SelectionTest, ShowsWindowThenDialogAndOffersSetupZeroRead)
 TEST_F(SelectionTest, SkipFlagSuppressesTheDialogOnce)
 {
     state.spectrum_state.skip_dialog_once = true;
-    main->mnuFuncSpectrum_Click();
+    main->menu_action("mnuFuncSpectrum")->trigger();
     EXPECT_TRUE(modal_shown.isEmpty());
     EXPECT_FALSE(state.spectrum_state.skip_dialog_once);
     EXPECT_EQ(state.current_function, FUNC_SPECTRUM);
 
-    main->mnuFuncSpectrum_Click();
+    main->menu_action("mnuFuncSpectrum")->trigger();
     EXPECT_EQ(modal_shown, QStringList{"dlgSpectrum"});
 }
 
@@ -57,18 +59,18 @@ TEST_F(SelectionTest, SelectingClosesEveryOtherWindowAndReloadsTheSameOne)
 {
     // OK keeps the dialog loaded (a cancelled one is gone at once).
     modal_answer = [](QDialog*) { return int(QDialog::Accepted); };
-    main->mnuFuncPhotometry_Click();
+    main->menu_action("mnuFuncPhotometry")->trigger();
     QPointer<QWidget> photometry = main->forms().loaded("frmPhotometry");
     QPointer<QWidget> dialog = main->forms().loaded("dlgPhotometry");
     ASSERT_TRUE(photometry && dialog);
 
-    main->mnuFuncSpectrum_Click();
+    main->menu_action("mnuFuncSpectrum")->trigger();
     EXPECT_TRUE(photometry.isNull());
     EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(state.forms->result_window(FUNC_PHOTOMETRY, false), nullptr);
 
     QPointer<QWidget> spectrum = main->forms().loaded("frmSpectrum");
-    main->mnuFuncSpectrum_Click();
+    main->menu_action("mnuFuncSpectrum")->trigger();
     EXPECT_TRUE(spectrum.isNull());
     EXPECT_NE(main->forms().loaded("frmSpectrum"), nullptr);
     EXPECT_EQ(windows_made, 3);
@@ -76,20 +78,24 @@ TEST_F(SelectionTest, SelectingClosesEveryOtherWindowAndReloadsTheSameOne)
 
 TEST_F(SelectionTest, FunctionWithoutWindowIsNotAvailableAndChangesNothing)
 {
-    main->mnuFuncPhotometry_Click();
+    main->menu_action("mnuFuncPhotometry")->trigger();
     modal_shown.clear();
+    // Menu entries by object name; the fixed-interval time scan has none and is selected directly.
     const struct {
         const char* name;
-        void (frmMain::*click)();
+        const char* menu;
     } missing[] = {
-        {"Time scan", &frmMain::mnuFuncTimescan_Click}, {"Kinetic", &frmMain::mnuFuncKinetic_Click},
-        {"Quantitative", &frmMain::mnuFuncQuant_Click}, {"Protein", &frmMain::mnuFuncProtein_Click},
-        {"Timescan2", &frmMain::select_timescan2},      {"Property setup", &frmMain::mnuFuncSysSetup_Click},
-        {"Verify bandwidth", &frmMain::mnuFuncSysVerify_Click},
+        {"Time scan", "mnuFuncTimescan"}, {"Kinetic", "mnuFuncKinetic"},
+        {"Quantitative", "mnuFuncQuant"}, {"Protein", "mnuFuncProtein"},
+        {"Timescan2", nullptr},           {"Property setup", "mnuFuncSysSetup"},
+        {"Verify bandwidth", "mnuFuncSysVerify"},
     };
     for (const auto& m : missing) {
         prompts.expect("The function is not available!");
-        (main.get()->*m.click)();
+        if (m.menu)
+            main->menu_action(m.menu)->trigger();
+        else
+            main->select_function(FUNC_TIMESCAN2);
         EXPECT_EQ(state.current_function, FUNC_PHOTOMETRY) << m.name;
         EXPECT_NE(main->forms().loaded("frmPhotometry"), nullptr) << m.name;
     }
@@ -102,7 +108,7 @@ TEST_F(SelectionTest, FunctionWithoutWindowIsNotAvailableAndChangesNothing)
 TEST_F(SelectionTest, ToolbarDispatchSetsRoutesAndCallsTheActiveWindow)
 {
     ASSERT_TRUE(main->open_port(1, nullptr));  // a closed port refuses Zero and Read
-    main->mnuFuncSpectrum_Click();
+    main->menu_action("mnuFuncSpectrum")->trigger();
     calls.clear();
     state.spectrum_state.overlay_screen = 0;
     state.spectrum_state.curve_count = 4;
@@ -147,7 +153,7 @@ TEST_F(SelectionTest, FileMenuAnswersFunctionsWithoutWindowsAndEmptyData)
     prompts.expect("The function is not available!");
     main->mnuFileSaveD_Click();
 
-    main->mnuFuncSpectrum_Click();
+    main->menu_action("mnuFuncSpectrum")->trigger();
     state.spectrum_state.curve_count = 0;
     prompts.expect("The data is empty!");
     main->mnuFileExport_Click();

@@ -76,7 +76,7 @@ TEST_F(StartTest, PhotometryAndSpectrumOpenInTheMdiAreaWithTheirDialogs)
     main.show();
     main.toolbar_enable_function();
 
-    main.mnuFuncPhotometry_Click();
+    main.select_function(FUNC_PHOTOMETRY);
     EXPECT_EQ(state.current_function, FUNC_PHOTOMETRY);
     ASSERT_EQ(main.mdi_area()->subWindowList().size(), 1);
     EXPECT_EQ(main.mdi_area()->subWindowList()[0]->widget()->objectName().isEmpty(), false);
@@ -84,14 +84,14 @@ TEST_F(StartTest, PhotometryAndSpectrumOpenInTheMdiAreaWithTheirDialogs)
     main.tbToolBar_ButtonClick("Setup");
     EXPECT_EQ(shown, (QStringList{"dlgPhotometry", "dlgPhotometry"}));
 
-    main.mnuFuncSpectrum_Click();
+    main.select_function(FUNC_SPECTRUM);
     EXPECT_EQ(state.current_function, FUNC_SPECTRUM);
     EXPECT_EQ(state.forms->result_window(FUNC_PHOTOMETRY, false), nullptr);
     ASSERT_EQ(main.mdi_area()->subWindowList().size(), 1);
     EXPECT_EQ(shown.last(), "dlgSpectrum");
 
     // The photometry export with an empty table is refused before anything is written.
-    main.mnuFuncPhotometry_Click();
+    main.select_function(FUNC_PHOTOMETRY);
     prompts.expect("The data is empty!");
     main.mnuFileExport_Click();
     EXPECT_TRUE(prompts.unmet().isEmpty());
@@ -104,7 +104,7 @@ TEST_F(StartTest, SaveParameterStoresTheActiveFunctionsBatchWithTheDialogsReport
     frmMain main(state, line.make_program_end());
     register_function_windows(main, state);
     main.toolbar_enable_function();
-    main.mnuFuncPhotometry_Click();
+    main.select_function(FUNC_PHOTOMETRY);
 
     prompts.expect_input("Key in a batch name", QStringLiteral("Lab1"));
     main.mnuFileSaveP_Click();
@@ -133,11 +133,20 @@ TEST_F(StartTest, EveryWindowOfTheProgramIsRegisteredUnderItsOwnName)
     const QStringList critical = log.lines_of("taviro.main").filter(" critical:");
     EXPECT_TRUE(critical.isEmpty()) << qPrintable(critical.join('\n'));
     // What a function switch unloads is there to unload (the preview is the report's own).
-    for (const QString& name : FormRegistry::unload_order()) {
+    const std::vector<QString> order = main.forms().unload_order();
+    for (const QString& name : order) {
         if (name != QLatin1String("frmReport")) {
             EXPECT_TRUE(main.forms().is_registered(name)) << qPrintable(name);
         }
     }
+    // The windows' own places give the fixed close order, and every registered window has one.
+    const std::vector<QString> expected = {
+        "frmLambda",   "frmPhotometry", "frmSpectrum", "frmTimescan", "frmTimescan2", "frmKinetic",
+        "frmQuant",    "frmProtein",    "frmVerify",   "frmReport",   "dlgZoom",      "dlgPhotometry",
+        "dlgSpectrum", "dlgTimescan",   "dlgKinetic",  "dlgProtein",  "dlgQuant",     "dlgSystem",
+    };
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(main.forms().registered_names().size() + 1, order.size());
 }
 
 TEST_F(StartTest, ANameRegisteredTwiceIsReportedAndTheFirstWindowStays)

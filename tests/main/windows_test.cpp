@@ -270,7 +270,7 @@ TEST_F(ProgramWindows, ResultWindowGrowsTheMainWindowWithinTheScreen)
     main->move(screen.topLeft());
     main->resize(600, 400);
     QCoreApplication::processEvents();
-    main->mnuFuncProtein_Click();
+    main->select_function(FUNC_PROTEIN);
     QWidget* window = main->forms().loaded("frmProtein");
     ASSERT_NE(window, nullptr);
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());

@@ -120,7 +120,8 @@ protected:
     // The Zoom button as the operator presses it, in the function's toolbar state.
     dlgZoom* press_zoom(int16_t code)
     {
-        state.modules->find(code)->toolbar_state(*main);
+        EXPECT_EQ(state.current_function, code);
+        main->toolbar_enable_end_of_run();
         QAction* zoom = main->toolbar_button(7);
         EXPECT_TRUE(zoom->isEnabled());
         zoom->trigger();

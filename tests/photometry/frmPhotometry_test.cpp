@@ -61,7 +61,7 @@ TEST_F(PhotometryRun, ZeroRunWithOneWavelength)
     EXPECT_EQ(win().fgdData->text(1, 1), "0.000");
     EXPECT_EQ(win().fgdData->text(1, 0), " 1  V Zero");
     EXPECT_EQ(main_form.panels[6], "OK");
-    EXPECT_EQ(last_call(), "toolbar_enable_photometry");
+    EXPECT_EQ(last_call(), "toolbar_enable_end_of_run");
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_FALSE(state.photometry_state.zeroing);
     EXPECT_TRUE(state.reading_flags[0].zero_reading);
@@ -100,7 +100,7 @@ TEST_F(PhotometryRun, ReadFillsRowsCycleByCycleWithTheEquation)
     }
     EXPECT_EQ(main_form.panels[2], "0.750A");
     EXPECT_EQ(main_form.panels[6], "OK");
-    EXPECT_EQ(last_call(), "toolbar_enable_photometry");
+    EXPECT_EQ(last_call(), "toolbar_enable_end_of_run");
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_EQ(p.reading_count, 6);
 
@@ -205,7 +205,7 @@ TEST_F(PhotometryRun, ReadingCapEndsTheRunWithAWarning)
     EXPECT_EQ(p.reading_count, 1000);
     EXPECT_EQ(main_form.sent.size(), 10u);  // no command after the thousandth reading
     EXPECT_EQ(win().fgdData->text(100, 10), "0.000");
-    EXPECT_EQ(last_call(), "toolbar_enable_photometry");
+    EXPECT_EQ(last_call(), "toolbar_enable_end_of_run");
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     win().show_data(11000);  // a stray reading changes nothing
     EXPECT_EQ(p.reading_count, 1000);
@@ -218,7 +218,7 @@ TEST_F(PhotometryRun, ReadingCapEndsTheRunWithAWarning)
     toolbar_zero();
     EXPECT_TRUE(main_form.sent.empty());
     EXPECT_EQ(prompts.shown().size(), 3u);
-    EXPECT_EQ(last_call(), "toolbar_enable_photometry");
+    EXPECT_EQ(last_call(), "toolbar_enable_end_of_run");
     EXPECT_FALSE(p.zeroing);
 }
 
@@ -276,7 +276,7 @@ TEST_F(PhotometryRun, StopOrCloseDuringThePauseEndsTheRun)
         QTRY_VERIFY_WITH_TIMEOUT(!win().run_active(), 900);
         EXPECT_FALSE(win().waiting_interval());
         EXPECT_EQ(state.reply_route, ROUTE_MAIN);
-        EXPECT_EQ(last_call(), "toolbar_enable_photometry");
+        EXPECT_EQ(last_call(), "toolbar_enable_end_of_run");
         EXPECT_EQ(targets.size(), 1u);
         EXPECT_EQ(state.current_function, by_close ? FUNC_IDLE : FUNC_PHOTOMETRY);
     }
@@ -285,7 +285,7 @@ TEST_F(PhotometryRun, StopOrCloseDuringThePauseEndsTheRun)
     toolbar_read();
     win().show_data(11000);
     ASSERT_TRUE(win().waiting_interval());
-    main_form.toolbar_enable_photometry();
+    main_form.toolbar_enable_end_of_run();
     QTRY_VERIFY_WITH_TIMEOUT(!win().run_active(), 900);
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_EQ(targets.size(), 1u);

@@ -94,7 +94,7 @@ TEST_F(PhotometrySim, ZeroThenReadAgreesWithTheSample)
     EXPECT_EQ(p.reading_count, 9);
     EXPECT_TRUE(main_form.calls.contains("toolbar_enable_stop"));  // the pause ran
     EXPECT_EQ(main_form.panels[6], "OK");
-    EXPECT_EQ(main_form.calls.last(), "toolbar_enable_photometry");
+    EXPECT_EQ(main_form.calls.last(), "toolbar_enable_end_of_run");
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_FALSE(state.reading_flags[3].zero_reading);
     EXPECT_TRUE(state.reading_flags[2].zero_reading);
@@ -140,7 +140,7 @@ TEST_F(PhotometrySim, SilenceEndsTheRunAndTakesBackAnEmptyRowLabel)
         EXPECT_EQ(main_form.panels[6], "Stopped");
         EXPECT_EQ(main_form.panels[4], "Off-line");
         EXPECT_EQ(state.reply_route, ROUTE_MAIN);
-        EXPECT_EQ(main_form.calls.last(), "toolbar_enable_photometry");
+        EXPECT_EQ(main_form.calls.last(), "toolbar_enable_end_of_run");
         prompts.clear();
     }
 }

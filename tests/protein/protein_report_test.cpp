@@ -278,7 +278,7 @@ TEST_F(ProteinReport, QuickPrintPagesAndParameterPrintout)
 TEST_F(ProteinReport, ParameterPrintoutShowsTheDialogAsItStands)
 {
     modal_answer = [](QDialog*) { return int(QDialog::Accepted); };
-    main->mnuFuncProtein_Click();
+    main->select_function(FUNC_PROTEIN);
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(protein_parameter_lines(*dialog()),
               (QStringList{"Function = PROTEIN", "Assay type=Bradford Protein Analysis", "Wavelength(nm)=595",

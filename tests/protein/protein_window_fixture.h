@@ -58,7 +58,7 @@ protected:
             dlg->cmdOk->click();
             return dlg->result();
         };
-        main->mnuFuncProtein_Click();
+        main->select_function(FUNC_PROTEIN);
         modal_answer = nullptr;
         return window();
     }

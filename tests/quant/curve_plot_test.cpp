@@ -2,10 +2,12 @@
 
 #include "quant_fixture.h"
 
+#include "core/function_module.h"
 #include "quant/calibration_plot.h"
 #include "quant/curve_limits.h"
 #include "quant/equation_display.h"
 #include "quant/quant_calc.h"
+#include "quant/quant_module.h"
 #include "quant/standard_curve.h"
 
 #include <cmath>
@@ -133,6 +135,9 @@ TEST(CalibrationPlot, MappingClampsBeforeRoundingAndPinsEmptySpans)
 
 class CalibrationDrawing : public QuantFixture {
 protected:
+    // The chart frame under the curve is the registration's.
+    CalibrationDrawing() { state.modules = &modules; }
+
     void set_curve(double low, double high, double cmin, double cmax, double ka, double kb, double kc)
     {
         QuantState& q = state.quant_state;
@@ -154,6 +159,7 @@ protected:
         return out;
     }
     RecordingSurface pic{1, 380, 380};
+    FunctionModules modules{&quant_module()};
 };
 
 TEST_F(CalibrationDrawing, StraightLineAndStandards)

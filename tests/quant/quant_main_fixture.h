@@ -90,7 +90,7 @@ protected:
             dlg->cmdOk->click();
             return dlg->result();
         };
-        main->mnuFuncQuant_Click();
+        main->select_function(FUNC_QUANTITATIVE);
         modal_answer = nullptr;
     }
 

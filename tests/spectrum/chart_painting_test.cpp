@@ -7,8 +7,10 @@
 
 #include "chart/chart_picture.h"
 #include "spectrum/frmSpectrum.h"
+#include "spectrum/spectrum_module.h"
 #include "spectrum/spectrum_display_calc.h"
 
+#include "core/function_module.h"
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
 #include "platform/frame_pacer.h"
@@ -34,6 +36,7 @@ protected:
         init_colors(state);
         state.current_function = FUNC_SPECTRUM;
         state.forms = &forms;
+        state.modules = &modules;  // its chart frame is the registration's
         test::set_spectrum_400_800(s);
         w = std::make_unique<frmSpectrum>(state);
         forms.windows[FUNC_SPECTRUM] = w.get();
@@ -49,6 +52,7 @@ protected:
         return w->picSpectrum->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
+    FunctionModules modules{&spectrum_module()};
     SharedState state;
     SpectrumState& s = state.spectrum_state;
     test::FakeForms forms;

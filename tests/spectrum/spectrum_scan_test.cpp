@@ -38,7 +38,7 @@ TEST_F(SpectrumScanRun, BlankZeroThenBandsReadFindsTheBands)
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_EQ(main_form.panels[1], "800nm");
     EXPECT_EQ(main_form.panels[6], "OK");
-    EXPECT_TRUE(main_form.calls.contains("toolbar_enable_spectrum"));
+    EXPECT_TRUE(main_form.calls.contains("toolbar_enable_end_of_run"));
 
     sim->instrument().set_sample("bands");
     read();

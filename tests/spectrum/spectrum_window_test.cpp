@@ -9,9 +9,11 @@
 
 #include "chart/chart_picture.h"
 #include "spectrum/frmSpectrum.h"
+#include "spectrum/spectrum_module.h"
 #include "spectrum/spectrum_chart.h"
 #include "spectrum/spectrum_display_calc.h"
 
+#include "core/function_module.h"
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
 #include "platform/canvas_surface.h"
@@ -38,6 +40,7 @@ protected:
         init_colors(state);
         state.current_function = FUNC_SPECTRUM;
         state.forms = &forms;
+        state.modules = &modules;  // its chart frame is the registration's
         test::set_spectrum_400_800(s);
         // Left from an earlier visit: the load empties it.
         s.curve_count = 3;
@@ -66,6 +69,7 @@ protected:
         release(Qt::LeftButton, to);
     }
 
+    FunctionModules modules{&spectrum_module()};
     SharedState state;
     SpectrumState& s = state.spectrum_state;
     test::FakeForms forms;

@@ -117,7 +117,7 @@ TEST_F(ModelRoundTrip, PhotometryTableComesBackWithoutAWidget)
         EXPECT_EQ(table.text(k / 2 + 1, k % 2 + 1), values[k]) << k;
     EXPECT_EQ(table.text(1, 0), " 1  V");
     EXPECT_EQ(table.text(3, 0), " 3  V");
-    EXPECT_EQ(main_form.calls.last(), "toolbar_enable_photometry");
+    EXPECT_EQ(main_form.calls.last(), "toolbar_enable_end_of_run");
     EXPECT_EQ(main_form.panels[6], "Load data completed!");
     EXPECT_EQ(QApplication::allWidgets().size(), widgets_before);
 }

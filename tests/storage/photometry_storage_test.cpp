@@ -120,7 +120,7 @@ TEST_F(PhotometryStorage, DataRoundTripRebuildsTableLabelsAndEquation)
         EXPECT_EQ(grid().text(full + 1, 4), "");
         EXPECT_TRUE(state.reading_flags[c.readings - 1].selected);
         EXPECT_FALSE(state.reading_flags[0].zero_reading);
-        EXPECT_EQ(main_form.calls.last(), "toolbar_enable_photometry");
+        EXPECT_EQ(main_form.calls.last(), "toolbar_enable_end_of_run");
         EXPECT_EQ(main_form.panel_text(6), "Load data completed!");
     }
 }
@@ -290,7 +290,7 @@ TEST_F(PhotometryStorage, DataBatchWithoutReadingsRestoresSetupAndEmptyTable)
     load(true, "empty");
     EXPECT_EQ(state.photometry_state.reading_count, 0);
     EXPECT_EQ(grid().text(1, 1), "");
-    EXPECT_EQ(main_form.calls.last(), "toolbar_enable_photometry");
+    EXPECT_EQ(main_form.calls.last(), "toolbar_enable_end_of_run");
 }
 
 TEST_F(PhotometryStorage, ExistingNameIsRefusedPerFunctionAndTableIgnoringCase)

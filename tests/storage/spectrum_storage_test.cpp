@@ -75,7 +75,7 @@ TEST_F(SpectrumStorage, HiddenCurveIsLeftOutAndOthersRenumbered)
     EXPECT_EQ(state.spectra[2][811 - 320], 0);
     // The loaded values are also the unprocessed copy.
     EXPECT_EQ(host.frm_spectrum->org_data()[2][700 - 320], stored(value(3, 700)));
-    EXPECT_EQ(main_form.calls.last(), "toolbar_enable_spectrum");
+    EXPECT_EQ(main_form.calls.last(), "toolbar_enable_end_of_run");
     EXPECT_EQ(main_form.panel_text(6), "Load data completed!");
 }
 

@@ -3,6 +3,7 @@
 // tests of code that talks upward through MainForm and Forms; and instrument reply bytes.
 
 #include "core/forms.h"
+#include "core/function_module.h"
 #include "core/main_form.h"
 #include "core/shared_state.h"
 
@@ -77,18 +78,20 @@ public:
     void toolbar_disable_function() override { state("toolbar_disable_function", false, true); }
     void toolbar_enable_stop() override { state("toolbar_enable_stop", false, true); }
     void toolbar_enable_function() override { state("toolbar_enable_function", true, false); }
-    void toolbar_enable_photometry() override { state("toolbar_enable_photometry", true, false); }
-    void toolbar_enable_quant() override { state("toolbar_enable_quant", true, false); }
-    void toolbar_enable_spectrum() override { state("toolbar_enable_spectrum", true, false); }
-    void toolbar_enable_timescan() override { state("toolbar_enable_timescan", true, false); }
-    void toolbar_enable_timescan2() override { state("toolbar_enable_timescan2", true, false); }
-    void toolbar_enable_kinetic() override { state("toolbar_enable_kinetic", true, false); }
-    void toolbar_enable_656() override
+    // The current function's registered row, as the main window applies it; without the
+    // registration to read, what the functions' rows share: menus and status bar on, not measuring.
+    void toolbar_enable_end_of_run() override
     {
-        calls << "toolbar_enable_656";
-        menus_enabled = true;
-        if (state_)
-            state_->measuring = false;
+        const FunctionModule* module = state_ ? function_module(*state_, state_->current_function) : nullptr;
+        if (!module || !module->end_of_run) {
+            state("toolbar_enable_end_of_run", true, false);
+            return;
+        }
+        calls << "toolbar_enable_end_of_run";
+        menus_enabled = module->end_of_run->menus;
+        if (module->end_of_run->status_bar)
+            status_bar_enabled = *module->end_of_run->status_bar;
+        state_->measuring = module->end_of_run->measuring;
     }
     void enable_menus() override
     {

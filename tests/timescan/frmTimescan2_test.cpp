@@ -54,7 +54,7 @@ TEST_F(Timescan2Window, ZeroThenReadAgainstTheInstrumentTakesSixtyOneReadings)
     toolbar(ToolbarAction::Read);
     EXPECT_FALSE(win().cmdPage[0]->isEnabled());
     EXPECT_TRUE(state.measuring);
-    ASSERT_TRUE(run([this] { return main_form.calls.last() == "toolbar_enable_timescan2"; }, 70000));
+    ASSERT_TRUE(run([this] { return main_form.calls.last() == "toolbar_enable_end_of_run"; }, 70000));
     ASSERT_EQ(table().rows(), 62);
     for (int r = 1; r <= 61; ++r) {
         EXPECT_EQ(table().text(r, 0), QString::number(r - 1));

@@ -51,7 +51,7 @@ TEST_F(TimescanMain, FunctionMenuShowsTheDialogThenTheWindow)
             dlg->cmdOk->click();
         return int(QDialog::Accepted);
     };
-    main->mnuFuncTimescan_Click();
+    main->select_function(FUNC_TIMESCAN);
     EXPECT_EQ(modal_shown, QStringList{"dlgTimescan"});
     EXPECT_EQ(state.current_function, FUNC_TIMESCAN);
     auto* w = qobject_cast<frmTimescan*>(main->forms().loaded("frmTimescan"));
@@ -78,7 +78,7 @@ TEST_F(TimescanMain, OkInsideTheRealModalLoopUnloadsTheDialogSafely)
         if (auto* d = qobject_cast<dlgTimescan*>(QApplication::activeModalWidget()))
             QTest::mouseClick(d->cmdOk, Qt::LeftButton);
     });
-    main->mnuFuncTimescan_Click();
+    main->select_function(FUNC_TIMESCAN);
     set_modal_handler(seam);
     QTest::qWait(20);
     EXPECT_EQ(state.current_function, FUNC_TIMESCAN);
@@ -99,7 +99,7 @@ TEST_F(TimescanMain, ToolbarZoomOriginalAndColorReachTheWindow)
             color->cmdReset_Click();
         return int(QDialog::Accepted);
     };
-    main->mnuFuncTimescan_Click();
+    main->select_function(FUNC_TIMESCAN);
     auto* w = qobject_cast<frmTimescan*>(main->forms().loaded("frmTimescan"));
     ASSERT_NE(w, nullptr);
     TimescanState& t = state.timescan_state;

@@ -41,7 +41,7 @@ protected:
             return dialog->result();
         };
         state.timescan2_state.skip_dialog_once = true;
-        main->select_timescan2();
+        main->select_function(FUNC_TIMESCAN2);
         modal_shown.clear();
     }
     void TearDown() override
@@ -257,7 +257,7 @@ protected:
     {
         SystemFixture::SetUp();
         state.timescan2_state.skip_dialog_once = true;
-        main->select_timescan2();
+        main->select_function(FUNC_TIMESCAN2);
         ASSERT_NE(main->forms().loaded("frmTimescan2"), nullptr);
     }
 };

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(Timescan2Main, SelectionShowsTheWindowThenItsDialog)
 {
-    main->select_timescan2();
+    main->select_function(FUNC_TIMESCAN2);
     EXPECT_EQ(state.current_function, FUNC_TIMESCAN2);
     auto* window = qobject_cast<frmTimescan2*>(main->forms().loaded("frmTimescan2"));
     ASSERT_NE(window, nullptr);
@@ -43,7 +43,7 @@ TEST_F(Timescan2Main, SelectionShowsTheWindowThenItsDialog)
     // A data batch load skips the dialog once.
     modal_shown.clear();
     state.timescan2_state.skip_dialog_once = true;
-    main->select_timescan2();
+    main->select_function(FUNC_TIMESCAN2);
     EXPECT_TRUE(modal_shown.isEmpty());
     EXPECT_FALSE(state.timescan2_state.skip_dialog_once);
 }
@@ -66,7 +66,7 @@ TEST_F(Timescan2Main, ToolbarDrivesTheWindow)
 {
     ASSERT_TRUE(main->open_port(1, nullptr));  // a closed port refuses Zero and Read
     state.timescan2_state.skip_dialog_once = true;
-    main->select_timescan2();
+    main->select_function(FUNC_TIMESCAN2);
     auto* window = qobject_cast<frmTimescan2*>(main->forms().loaded("frmTimescan2"));
     ASSERT_NE(window, nullptr);
     state.timescan2_state.overlay_screen = 1;

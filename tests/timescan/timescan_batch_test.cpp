@@ -44,7 +44,7 @@ protected:
             }
             return dialog->result();
         };
-        main->mnuFuncTimescan_Click();
+        main->select_function(FUNC_TIMESCAN);
         ASSERT_NE(window(), nullptr);
     }
 
