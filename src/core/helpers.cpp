@@ -43,12 +43,6 @@ QString speed_name(int16_t code)
     }
 }
 
-void clear_kinetic_data(SharedState& state)
-{
-    state.kinetic_state.org_data.fill(0);
-    state.kinetic_state.fit_data.fill(0);
-}
-
 QString pad_text(QString& text, int16_t width, int16_t align, int16_t kind)
 {
     QString fill_char;

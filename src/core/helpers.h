@@ -1,6 +1,6 @@
 #pragma once
-// Small shared helpers: conversions, the scan-speed name, the kinetics trace, fixed-width text,
-// and switching the main window's menus.
+// Small shared helpers: conversions, the scan-speed name, fixed-width text, and switching the main
+// window's menus.
 
 #include <QString>
 #include <cstdint>
@@ -13,9 +13,6 @@ double to_double(int16_t value);
 
 // 0 "High", 1 "Normal", 2 "Low", anything else "".
 QString speed_name(int16_t code);
-
-// KineticState org_data and fit_data back to 0.
-void clear_kinetic_data(SharedState& state);
 
 // Fixed-width text for the batch rows. kind: 0 blank fill, 1 "0" fill, 2 full-width blank fill
 // (U+3000) between shift-out and shift-in, other kinds no fill. align 0 pads right, else left.
