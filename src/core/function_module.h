@@ -59,7 +59,8 @@ struct FunctionModule {
     // with it and no Zoom action of its own, the toolbar's Zoom shows that dialog.
     ZoomAxes (*zoom_axes)(SharedState&) = nullptr;
 
-    // The link's handling of the readings on reading_route; null: they only count.
+    // The link's handling of the readings on reading_route and of its scans' replies while it is
+    // current; null: readings only count.
     const RouteReadings* readings = nullptr;
     // Its toolbar state between runs: after a batch load, and when the instrument falls silent.
     std::function<void(MainForm&)> toolbar_state;
