@@ -16,14 +16,10 @@ bool limit_in_range(int16_t mode, double value);
 // The limit's text in the mode's format ("0.000" ABS, "0.00" %T).
 QString limit_text(int16_t mode, double value);
 
-// The message for a Y span below the mode's minimum (0.001 ABS, 0.01 %T); empty when it passes
-// or the mode has no minimum.
-QString span_error(int16_t mode, double low, double high);
-
-// OK's refusal of a too narrow range in the kinetics and time-scan parameter dialogs, by measure
-// mode ("High vaule - low value must >=0.01!" for %T, "...>=0.001!" for ABS): the difference in
-// double precision with no tolerance, so 1.001 over 1.000 is refused. Empty when the range passes
-// or the mode has no check.
+// The refusal of a too narrow chart range, the one rule of every dialog that takes a low and a
+// high value (spectrum, kinetics, both time scans, zoom), by measure mode: "High vaule - low value
+// must >=0.01!" for %T, "...>=0.001!" for ABS. The difference in double precision with no
+// tolerance, so 1.001 over 1.000 is refused. Empty when the range passes or the mode has no check.
 QString range_refusal(int16_t mode, double low, double high);
 
 }  // namespace taviro

@@ -80,7 +80,7 @@ std::optional<QString> zoom_leave_box(const ZoomAxes& axes, ZoomBox box, const Q
 
 QString zoom_span_error(const ZoomAxes& axes, const QString& low, const QString& high)
 {
-    return span_error(zoom_measure_mode(axes), val(low), val(high));
+    return range_refusal(zoom_measure_mode(axes), val(low), val(high));
 }
 
 bool zoom_store(const ZoomAxes& axes, const QString (&texts)[4])

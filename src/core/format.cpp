@@ -295,25 +295,23 @@ QString number_text(double value)
         return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
     if (value == 0)
         return QStringLiteral("0");
-    const double a = std::fabs(value);
     char buf[64];
-    if (a >= 1e15 || a < 1e-4) {
-        std::snprintf(buf, sizeof buf, "%.14E", value);
-        QString s = QString::fromLatin1(buf);
-        int e = s.indexOf(u'E');
+    // The form follows the value rounded to 15 digits: 999999999999999.9 is 1E+15.
+    std::snprintf(buf, sizeof buf, "%.14E", value);
+    const QString s = QString::fromLatin1(buf);
+    const int e = s.indexOf(u'E');
+    const int ev = s.mid(e + 1).toInt();
+    if (ev >= 15 || ev < -4) {
         QString mant = s.left(e);
-        QString exp = s.mid(e + 1);
         drop_trailing_fraction_zeros(mant);
-        int ev = exp.toInt();
         QString es = QString::number(std::abs(ev)).rightJustified(2, u'0');
         return mant + u'E' + (ev < 0 ? u'-' : u'+') + es;
     }
+    // %g takes the same exponent, so it prints the plain form here.
     std::snprintf(buf, sizeof buf, "%.15g", value);
-    QString s = QString::fromLatin1(buf);
-    if (s.contains(u'e'))  // %g chose an exponent for a value we print plainly
-        s = QString::number(value, 'f', 15);
-    drop_trailing_fraction_zeros(s);
-    return s;
+    QString plain = QString::fromLatin1(buf);
+    drop_trailing_fraction_zeros(plain);
+    return plain;
 }
 
 QString str_number(double value)

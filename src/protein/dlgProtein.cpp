@@ -4,6 +4,7 @@
 
 #include "protein_assays.h"
 #include "protein_report.h"
+#include "protein_setup.h"
 #include "protein_window.h"
 
 #include "quant/dialog_controls.h"
@@ -259,12 +260,12 @@ void dlgProtein::cmbInst_Click()
 void dlgProtein::txtInst_LostFocus(int index)
 {
     if (index == 2 || index == 3)
-        txtInst[index]->setText(clamped_whole(txtInst[index]->text(), 1, 5));
+        txtInst[index]->setText(clamped_whole(txtInst[index]->text(), kProteinReplicatesMin, kProteinReplicatesMax));
 }
 
 void dlgProtein::txtLambda_LostFocus()
 {
-    txtLambda->setText(clamped_whole(txtLambda->text(), 330, 1100));
+    txtLambda->setText(clamped_whole(txtLambda->text(), kStandardsLowestNm, kStandardsHighestNm));
 }
 
 void dlgProtein::txtStandard_Change(int index)
@@ -292,13 +293,13 @@ QString dlgProtein::refusal() const
     int zeros = 0;
     for (int k = 1; k <= rows; ++k) {
         const double c = val(standards_->text(k, 1));
-        if (c < 0 || c > 30000)
+        if (!standard_conc_in_range(c))
             out_of_range = true;
         if (c == 0)
             ++zeros;
     }
     if (out_of_range)
-        return QStringLiteral("The Conc. number must >=0 or <=30000!") + kAgain;
+        return conc_range_refusal();
     if (zeros == rows)
         return QStringLiteral("There must be one Conc. value >0 at least!") + kAgain;
     return {};
@@ -331,12 +332,12 @@ void dlgProtein::cmdOk_Click()
     }
 
     p.parameter_changed = true;
-    const QString wavelength = clamped_whole(txtLambda->text(), 330, 1100);
+    const QString wavelength = clamped_whole(txtLambda->text(), kStandardsLowestNm, kStandardsHighestNm);
     if (val(wavelength) != val(p.wavelength_text))
         p.wavelength_text = wavelength;
-    p.standard_replicates = whole_in(txtInst[2]->text(), 1, 5);
-    p.sample_replicates = whole_in(txtInst[3]->text(), 1, 5);
-    p.delay_time = whole_in(txtInst[4]->text(), 0, 50);
+    p.standard_replicates = whole_in(txtInst[2]->text(), kProteinReplicatesMin, kProteinReplicatesMax);
+    p.sample_replicates = whole_in(txtInst[3]->text(), kProteinReplicatesMin, kProteinReplicatesMax);
+    p.delay_time = whole_in(txtInst[4]->text(), kProteinDelayMin, kProteinDelayMax);
     p.standard_count = whole_in(txtStandard[0]->text(), 1, 20);
     p.unit = cmbUnit->currentText();
     p.fit_type = fit_tab();
@@ -366,6 +367,12 @@ void dlgProtein::cmdCancel_Click()
 
 void dlgProtein::cmdClear_Click()
 {
+    // The rebuild copies the concentrations without OK's checks: one OK refuses would reach the
+    // window, and a batch saved from it would not load back.
+    if (const QString refusal = protein_clear_refusal(state_.protein_state, standards_); !refusal.isEmpty()) {
+        prompts().message(refusal, "Warning", PromptIcon::Critical);
+        return;
+    }
     if (ProteinResultWindow* w = window())
         w->clear_form();
 }

@@ -20,9 +20,6 @@ namespace {
 constexpr int kFieldWidth = 10;
 // The 16-bit row counter of the samples grid.
 constexpr int kRowLimit = 32767;
-// The dialog's limits of the replicate and delay boxes.
-constexpr int kMaxReplicates = 5;
-constexpr int kMaxDelay = 50;  // s
 // The "%CV" cells: 5 of a standards row, 3 of a sample row.
 constexpr int kStandardCvField = 5;
 constexpr int kSampleCvField = 3;
@@ -73,9 +70,9 @@ std::optional<ProteinParameters> read_protein_parameters(const QStringList& rows
     ProteinState& p = out.fields;
     BatchReader in(rows);
     p.assay_type = in.integer(0, ASSAY_COUNT - 1);
-    p.standard_replicates = in.integer(1, kMaxReplicates);
-    p.sample_replicates = in.integer(1, kMaxReplicates);
-    p.delay_time = in.integer(0, kMaxDelay);
+    p.standard_replicates = in.integer(kProteinReplicatesMin, kProteinReplicatesMax);
+    p.sample_replicates = in.integer(kProteinReplicatesMin, kProteinReplicatesMax);
+    p.delay_time = in.integer(kProteinDelayMin, kProteinDelayMax);
     p.unit = in.text();
     p.standard_count = in.integer(1, 20);
     // As the dialog's OK: a fit tab, enough standards for it, each concentration within range
@@ -84,7 +81,7 @@ std::optional<ProteinParameters> read_protein_parameters(const QStringList& rows
     if (in.ok() && n < minimum_standards(p.fit_type))
         return std::nullopt;
     for (int k = 0; k <= n; ++k)
-        p.standard_conc[std::size_t(k)] = k < n ? in.number(0, kStandardConcMax) : in.number();
+        p.standard_conc[std::size_t(k)] = k < n ? in.number(kStandardConcMin, kStandardConcMax) : in.number();
     for (int k = 0; k <= n; ++k)
         p.standard_abs[std::size_t(k)] = in.number();
     p.ka = in.number();

@@ -4,6 +4,8 @@
 
 #include "protein_readings.h"
 
+#include "quant/standards_entry.h"
+
 #include "platform/text_table_model.h"
 
 #include "core/format.h"
@@ -77,7 +79,8 @@ std::array<QStringList, 6> protein_data_column_texts()
             labels << replicate_label(s, r);
         labels << average_label(s);
     }
-    return {labels, {}, absorbance_texts(), {}, {format_number(-30000.0, QStringLiteral("#0.000"))}, cv_texts()};
+    const QString least_diff = format_number(-kStandardConcMax, QStringLiteral("#0.000"));
+    return {labels, {}, absorbance_texts(), {}, {least_diff}, cv_texts()};
 }
 
 std::array<QStringList, 4> protein_sample_column_texts()
@@ -96,8 +99,8 @@ void protein_clear_form(ProteinState& p, const TextTableModel* standards, TextTa
 {
     // Values a batch load did not check stay within the arrays and a bounded table.
     const int n = std::clamp<int>(p.standard_count, 0, 20);
-    const int R = std::clamp<int>(p.standard_replicates, 0, 5);
-    const int Rs = std::clamp<int>(p.sample_replicates, 0, 5);
+    const int R = std::clamp<int>(p.standard_replicates, 0, kProteinReplicatesMax);
+    const int Rs = std::clamp<int>(p.sample_replicates, 0, kProteinReplicatesMax);
 
     p.standards_read = 0;
     p.sample_row_count = 0;
@@ -130,6 +133,15 @@ void protein_clear_form(ProteinState& p, const TextTableModel* standards, TextTa
     p.conc_axis_min = 0;
     if (n > 0)
         p.conc_axis_max = *std::max_element(p.standard_conc.begin(), p.standard_conc.begin() + n);
+}
+
+QString protein_clear_refusal(const ProteinState& p, const TextTableModel* standards)
+{
+    const int n = std::clamp<int>(p.standard_count, 0, 20);
+    for (int s = 1; s <= n; ++s)
+        if (!standard_conc_in_range(standards ? val(standards->text(s, 1)) : 0.0))
+            return conc_range_refusal();
+    return {};
 }
 
 }  // namespace taviro

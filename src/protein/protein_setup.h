@@ -11,6 +11,13 @@ namespace taviro {
 class TextTableModel;
 struct ProteinState;
 
+// What the dialog keeps of the replicate numbers and the hidden delay box, and the batch loader
+// with it.
+inline constexpr int kProteinReplicatesMin = 1;
+inline constexpr int kProteinReplicatesMax = 5;
+inline constexpr int kProteinDelayMin = 0;
+inline constexpr int kProteinDelayMax = 50;  // s
+
 // Label of replicate r of standard or sample s: each number in sign-place text, " 2- 3".
 QString replicate_label(int s, int r);
 // Label of the mean row of standard or sample s: "Avg2".
@@ -37,5 +44,10 @@ std::array<QStringList, 4> protein_sample_column_texts();
 // `standards` may be null (every concentration 0).
 void protein_clear_form(ProteinState& p, const TextTableModel* standards, TextTableModel& fgdData,
                         TextTableModel& fgdSample);
+
+// What "Clear data" must refuse before protein_clear_form: OK's concentration message when a
+// concentration it would copy (rows 1 to the stored standard number) lies out of range; "" when
+// none does.
+QString protein_clear_refusal(const ProteinState& p, const TextTableModel* standards);
 
 }  // namespace taviro

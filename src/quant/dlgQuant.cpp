@@ -5,6 +5,7 @@
 
 #include "dialog_controls.h"
 #include "quant_calc.h"
+#include "quant_setup.h"
 #include "quant_window.h"
 #include "standard_curve.h"
 #include "standards_entry.h"
@@ -315,7 +316,8 @@ void dlgQuant::txtStandard_Change(int index)
 void dlgQuant::cmbInst_LostFocus()
 {
     const QString typed = cmbInst->currentText();
-    keep_in_list(cmbInst, typed, format_number(std::clamp(val(typed), 330.0, 1100.0), "0"), val);
+    const double nm = std::clamp(val(typed), kStandardsLowestNm, kStandardsHighestNm);
+    keep_in_list(cmbInst, typed, format_number(nm, "0"), val);
 }
 
 QString dlgQuant::table_refusal() const
@@ -339,9 +341,9 @@ QString dlgQuant::table_refusal() const
     for (int k = 1; k <= m; ++k) {
         const double c = val(t.text(k, 1));
         const double a = val(t.text(k, 2));
-        if ((type == 0 || type == 1) && (c < 0 || c > 30000))
+        if ((type == 0 || type == 1) && !standard_conc_in_range(c))
             conc_out = true;
-        if (type == 1 && (a < 0 || a > 3))
+        if (type == 1 && !keyed_abs_in_range(a))
             abs_out = true;
         zero_abs += a == 0;
         zero_conc += c == 0;
@@ -354,9 +356,9 @@ QString dlgQuant::table_refusal() const
         no_factor = (tab == 1 || tab == 2) ? ka == 0 : ka == 0 && kb == 0;
     }
     if (conc_out)
-        return QStringLiteral("The Conc. number must >=0 or <=30000!") + kAgain;
+        return conc_range_refusal();
     if (abs_out)
-        return QStringLiteral("The Abs number must >=0.000 or <=3.000!") + kAgain;
+        return abs_range_refusal();
     if (no_factor)
         return QStringLiteral("There must be one Factor value <>0 at least!") + kAgain;
     if (no_abs)
@@ -391,6 +393,11 @@ void dlgQuant::cmdOk_Click()
             show_invalid_input();
             return;
         }
+    }
+    // Known factors too large for a curve would give samples no number.
+    if (Option1[2]->isChecked() && !curve_finite_for_readings(tab, known_factors(*standards_, tab))) {
+        show_invalid_input();
+        return;
     }
 
     QuantState& q = state_.quant_state;
@@ -438,6 +445,12 @@ void dlgQuant::cmdCancel_Click()
 
 void dlgQuant::cmdClear_Click()
 {
+    // The rebuild copies the table without OK's checks: a value OK refuses would reach the window,
+    // and a batch saved from it would not load back.
+    if (const QString refusal = quant_clear_refusal(state_.quant_state, dialog_source()); !refusal.isEmpty()) {
+        prompts().message(refusal, "Warning", PromptIcon::Critical);
+        return;
+    }
     if (QuantResultWindow* w = window())
         w->clear_form();
 }

@@ -13,6 +13,7 @@
 #include "core/function_batches.h"
 #include "core/function_module.h"
 #include "core/function_steps.h"
+#include "core/reading_conversion.h"
 #include "core/shared_state.h"
 #include "platform/prompts.h"
 
@@ -74,8 +75,10 @@ void read_rows(BatchReader& r, QuantState& q, int extra)
 }
 
 // What the dialog's OK accepts of a record read whole: the wavelength in its box's range, enough
-// standards for the fit unless the factors are known, and the standards' concentrations (and
-// keyed-in absorbances) within their ranges.
+// standards for the fit unless the factors are known, the standards' concentrations within their
+// range, known factors that give every reading a concentration, and keyed-in absorbances within
+// what a reading gives: reading the last standard makes the read absorbances keyed-in ones, a
+// blocked light's 4.5 or a blank's -0.002 among them.
 bool dialog_would_accept(const QuantState& q)
 {
     const int n = q.standard_count;
@@ -83,14 +86,13 @@ bool dialog_would_accept(const QuantState& q)
         (q.standard_type != 2 && n < minimum_standards(q.fit_type)))
         return false;
     for (int i = 0; i < n; ++i) {
-        const double c = q.standard_conc[size_t(i)];
         const double a = q.standard_abs[size_t(i)];
-        if ((q.standard_type == 0 || q.standard_type == 1) && (c < 0 || c > kStandardConcMax))
+        if ((q.standard_type == 0 || q.standard_type == 1) && !standard_conc_in_range(q.standard_conc[size_t(i)]))
             return false;
-        if (q.standard_type == 1 && (a < 0 || a > kKeyedAbsMax))
+        if (q.standard_type == 1 && !(a >= kAbsorbanceMin && a <= kAbsorbanceMax))
             return false;
     }
-    return true;
+    return q.standard_type != 2 || curve_finite_for_readings(q.fit_type, CurveFit{q.ka, q.kb, q.kc, 0});
 }
 
 dlgQuant* dialog(SharedState& state)

@@ -23,7 +23,9 @@ QStringList quant_sample_rows(const QuantState& q);
 
 // Reads rows into the stored fields of `q`; false (and `q` untouched) when the row count is not
 // exact, a number is not one, n, the fit type or the standard type lies outside its range, or the
-// dialog's OK would refuse a value (the wavelength, n for the fit, a standard out of range).
+// record holds a value neither the dialog's OK nor a reading gives (the wavelength, n for the fit,
+// a concentration out of range, a keyed-in absorbance beyond a reading's -0.3..4.5, known factors
+// too large for a curve).
 // A data batch's standards come back rounded to three decimals and its origin entry stays.
 bool read_quant_parameters(const QStringList& rows, QuantState* q);
 bool read_quant_data_parameters(const QStringList& rows, QuantState* q);

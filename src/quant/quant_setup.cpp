@@ -5,6 +5,7 @@
 #include "equation_display.h"
 #include "quant_calc.h"
 #include "standard_curve.h"
+#include "standards_entry.h"
 #include "platform/text_table_model.h"
 
 #include "core/format.h"
@@ -42,6 +43,35 @@ void curve_and_equation(SharedState& state, const QuantDialogSource& dialog, con
 QString standard_row_label(int number)
 {
     return str_number(number) + QStringLiteral("  V");
+}
+
+CurveFit known_factors(const TextTableModel& standards, int16_t fit_tab)
+{
+    CurveFit f;
+    f.ka = val(standards.text(1, 1));
+    f.kb = fit_tab == 2 || fit_tab == 3 || fit_tab == 4 ? val(standards.text(1, 2)) : 0;
+    f.kc = fit_tab == 4 ? val(standards.text(1, 3)) : 0;
+    return f;
+}
+
+QString quant_clear_refusal(const QuantState& q, const QuantDialogSource& dialog)
+{
+    const TextTableModel empty_table(0, 0);
+    const TextTableModel& table = dialog.standards ? *dialog.standards : empty_table;
+    const int n = std::clamp<int>(q.standard_count, 0, 20);
+    if (q.standard_type == 0 || q.standard_type == 1) {
+        for (int k = 1; k <= n; ++k)
+            if (!standard_conc_in_range(val(table.text(k, 1))))
+                return conc_range_refusal();
+    }
+    if (q.standard_type == 1) {
+        for (int k = 1; k <= n; ++k)
+            if (!keyed_abs_in_range(val(table.text(k, 2))))
+                return abs_range_refusal();
+    }
+    if (q.standard_type == 2 && !curve_finite_for_readings(dialog.fit_tab, known_factors(table, dialog.fit_tab)))
+        return QStringLiteral("Invalid input!");
+    return {};
 }
 
 void init_data_area(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdSample)
@@ -120,9 +150,10 @@ void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextT
         q.standard_row_count = 0;
         q.reading_standards = false;
         q.r_squared = 1.0;
-        q.ka = val(table.text(1, 1));
-        q.kb = t == 2 || t == 3 || t == 4 ? val(table.text(1, 2)) : 0;
-        q.kc = t == 4 ? val(table.text(1, 3)) : 0;
+        const CurveFit f = known_factors(table, t);
+        q.ka = f.ka;
+        q.kb = f.kb;
+        q.kc = f.kc;
         q.curve_valid = true;
         curve_and_equation(state, dialog, fgdData, picQuant, t);
         break;

@@ -2,6 +2,8 @@
 // The result window's preparation on its table models and picture: the empty tables when the
 // window loads, and the rebuild of a run from the parameter dialog's standards table.
 
+#include "standard_curve.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -26,6 +28,16 @@ QString standard_row_label(int number);
 // init_data_area: row counts 0; fgdData 21 x 3 and fgdSample 120 x 3, columns 1500 twips wide,
 // emptied, with their heading rows.
 void init_data_area(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdSample);
+
+// The known factors of the dialog's factor row for fit tab `fit_tab`: Ka from cell (1, 1), Kb from
+// (1, 2) for tabs 2 to 4, Kc from (1, 3) for tab 4, the others 0.
+CurveFit known_factors(const TextTableModel& standards, int16_t fit_tab);
+
+// What "Clear data" must refuse before quant_clear_form: the first value it would copy that OK
+// does not keep, as OK's message ("" when none). By the stored standard type and number: a
+// concentration out of range, a keyed-in absorbance out of range, or known factors that fail
+// curve_finite_for_readings ("Invalid input!").
+QString quant_clear_refusal(const QuantState& q, const QuantDialogSource& dialog);
 
 // clear_form without the toolbar (the window enables Setup, Zero and Read afterwards): the run
 // counters and the sample rows back to 0, no valid curve until a fit or known factors give one,

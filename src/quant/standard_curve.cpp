@@ -2,8 +2,11 @@
 
 #include "standard_curve.h"
 
+#include "core/reading_conversion.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace taviro {
@@ -69,6 +72,22 @@ int minimum_standards(int fit_type)
     case FIT_QUADRATIC: return 3;
     default: return 0;
     }
+}
+
+bool curve_finite_for_readings(int fit_type, const CurveFit& fit)
+{
+    // The sum of the terms' magnitudes at the largest absorbance bounds every concentration.
+    const double a = std::max(std::fabs(kAbsorbanceMin), std::fabs(kAbsorbanceMax));
+    double bound = 0;
+    switch (fit_type) {
+    case FIT_LINEAR_ZERO: bound = std::fabs(fit.ka) * a; break;
+    case FIT_LINEAR: bound = std::fabs(fit.ka) * a + std::fabs(fit.kb); break;
+    case FIT_QUADRATIC_ZERO: bound = std::fabs(fit.ka) * a * a + std::fabs(fit.kb) * a; break;
+    case FIT_QUADRATIC: bound = std::fabs(fit.ka) * a * a + std::fabs(fit.kb) * a + std::fabs(fit.kc); break;
+    default: return false;
+    }
+    // Half the range as a margin: a factor kept here is kept again from its 15-digit stored text.
+    return bound <= std::numeric_limits<double>::max() / 2;
 }
 
 std::optional<CurveFit> fit_standard_curve(int fit_type, std::span<const double> abs,
@@ -164,8 +183,7 @@ std::optional<CurveFit> fit_standard_curve(int fit_type, std::span<const double>
     }
     // SSE is taken from the sums, not from the residuals.
     f.r_squared = 1 - SSE / SST;
-    if (!std::isfinite(f.ka) || !std::isfinite(f.kb) || !std::isfinite(f.kc) ||
-        !std::isfinite(f.r_squared))
+    if (!std::isfinite(f.r_squared) || !curve_finite_for_readings(fit_type, f))
         return std::nullopt;
     return f;
 }

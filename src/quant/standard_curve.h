@@ -27,11 +27,16 @@ bool fit_second_order(int fit_type);
 // Fewest standards a fit type takes: 1, 2, 2, 3; 0 for an unknown type.
 int minimum_standards(int fit_type);
 
+// True when the curve of `fit_type` gives a finite concentration for every absorbance a reading
+// can give (kAbsorbanceMin..kAbsorbanceMax); false for coefficients that are not finite numbers
+// or so large that a sample's concentration would overflow.
+bool curve_finite_for_readings(int fit_type, const CurveFit& fit);
+
 // Fits the standards abs[i] -> conc[i] (the spans are equally long); `used`, when not empty,
 // leaves out every point whose flag is false. The through-zero types add the origin as one more
 // point after the last standard. nullopt: the standards allow no fit of that type (all
-// concentrations equal, too few distinct absorbances, a singular system, an unknown type, or a
-// result that is not a finite number).
+// concentrations equal, too few distinct absorbances, a singular system, an unknown type, an R²
+// that is not a finite number, or a curve that fails curve_finite_for_readings).
 std::optional<CurveFit> fit_standard_curve(int fit_type, std::span<const double> abs,
                                            std::span<const double> conc,
                                            std::span<const bool> used = {});

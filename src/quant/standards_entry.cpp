@@ -17,6 +17,29 @@ const QStringList& concentration_units()
     return units;
 }
 
+bool standard_conc_in_range(double conc)
+{
+    return conc >= kStandardConcMin && conc <= kStandardConcMax;
+}
+
+bool keyed_abs_in_range(double abs)
+{
+    return abs >= kKeyedAbsMin && abs <= kKeyedAbsMax;
+}
+
+QString conc_range_refusal()
+{
+    return QStringLiteral("The Conc. number must >=%1 or <=%2!\r\nPlease key in again.")
+        .arg(number_text(kStandardConcMin), number_text(kStandardConcMax));
+}
+
+QString abs_range_refusal()
+{
+    const QString pattern = QStringLiteral("0.000");
+    return QStringLiteral("The Abs number must >=%1 or <=%2!\r\nPlease key in again.")
+        .arg(format_number(kKeyedAbsMin, pattern), format_number(kKeyedAbsMax, pattern));
+}
+
 QString standards_row_label(int i)
 {
     return QStringLiteral("Std ") + QString::number(i);

@@ -10,11 +10,21 @@ namespace taviro {
 class TextTableModel;
 
 // What the dialogs keep: the wavelength box 330..1100 nm, on OK a standard's concentration within
-// 0..30000 and quantitation's keyed-in absorbance within 0..3.
+// 0..30000 and quantitation's keyed-in absorbance within 0..3. The batch loaders check the same,
+// but for keyed-in absorbances, which read standards turn into.
 inline constexpr double kStandardsLowestNm = 330;
 inline constexpr double kStandardsHighestNm = 1100;
+inline constexpr double kStandardConcMin = 0;
 inline constexpr double kStandardConcMax = 30000;
+inline constexpr double kKeyedAbsMin = 0;
 inline constexpr double kKeyedAbsMax = 3;
+
+bool standard_conc_in_range(double conc);
+bool keyed_abs_in_range(double abs);
+// OK's refusals of a value out of those ranges, with their second line "Please key in again.":
+// "The Conc. number must >=0 or <=30000!", "The Abs number must >=0.000 or <=3.000!".
+QString conc_range_refusal();
+QString abs_range_refusal();
 
 // The fifteen concentration units, "None" first and "ng/mL" last.
 const QStringList& concentration_units();

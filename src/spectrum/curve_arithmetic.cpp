@@ -78,6 +78,9 @@ ArithmeticOutcome combine_curves(SharedState& state, const ArithmeticInput& in)
         const double vb = *k2 * state.spectra[*b][j];
         const double r = apply(in.op1, va, vb);
         row[j] = in.op2 == "-" ? r - *k3 : apply(in.op2, *k3, r);
+        // A value beyond the double range would be stored as no number and never load back.
+        if (!std::isfinite(row[j]))
+            return {0, "The result is too large!"};
     }
     state.spectra[n] = row;
     s.curve_count = static_cast<int16_t>(n);

@@ -27,7 +27,8 @@ struct ArithmeticOutcome {
 
 // Refused, with nothing changed: 20 curves stored already, a curve number outside
 // 1..curve_count (rows above curve_count hold stale data), a constant that is not a number,
-// an operator other than "+", "-", "*". Otherwise the new curve n = curve_count + 1 gets the
+// an operator other than "+", "-", "*", a result that is not a finite number ("The result is too
+// large!"). Otherwise the new curve n = curve_count + 1 gets the
 // result over the scanned columns (0 elsewhere), state 2, and becomes the active curve. The
 // constants are used with three decimals at most. The caller copies row n to the measured
 // copy and redraws.

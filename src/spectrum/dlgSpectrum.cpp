@@ -233,7 +233,7 @@ void dlgSpectrum::cmdOk_Click()
     txtInst_LostFocus(4);
 
     const int16_t m = mode();
-    const QString error = span_error(m, val(txtInst[3]->text()), val(txtInst[4]->text()));
+    const QString error = range_refusal(m, val(txtInst[3]->text()), val(txtInst[4]->text()));
     if (!error.isEmpty()) {
         prompts().message(error, "Warning", PromptIcon::Critical, PromptButtons::Ok);
         return;

@@ -432,16 +432,22 @@ void frmSpectrum::search_valley()
     list_marks(fgdValley, search_marks(state_, picSpectrum->canvas(), MarkKind::Valley));
 }
 
+void frmSpectrum::smoothed(bool done)
+{
+    if (done)
+        zoom_data();
+    else if (has_active_curve(state_.spectrum_state))
+        prompts().message("The result is too large!", "Warning", PromptIcon::Exclamation);
+}
+
 void frmSpectrum::Smooth9Point()
 {
-    if (taviro::Smooth9Point(state_))
-        zoom_data();
+    smoothed(taviro::Smooth9Point(state_));
 }
 
 void frmSpectrum::Smooth17Point()
 {
-    if (taviro::Smooth17Point(state_))
-        zoom_data();
+    smoothed(taviro::Smooth17Point(state_));
 }
 
 void frmSpectrum::derivate(bool computed)

@@ -49,7 +49,7 @@ bool read_spectrum_parameters(const QStringList& rows, SpectrumState* s)
     // range and far enough apart.
     if (!r.complete() || q.stop_wavelength - q.start_wavelength < kScanMinWidth ||
         !limit_in_range(q.measure_mode, q.low_value) || !limit_in_range(q.measure_mode, q.high_value) ||
-        !span_error(q.measure_mode, q.low_value, q.high_value).isEmpty())
+        !range_refusal(q.measure_mode, q.low_value, q.high_value).isEmpty())
         return false;
     *s = q;
     return true;

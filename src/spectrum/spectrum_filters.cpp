@@ -2,6 +2,8 @@
 
 #include "spectrum_filters.h"
 
+#include <cmath>
+
 namespace taviro {
 namespace {
 
@@ -18,6 +20,10 @@ bool smooth(SharedState& state, SgFilter filter)
     auto& row = state.spectra[s.active_curve + 1];
     const FilterColumns cols = scan_columns(s, filter);
     const GridRow d = apply_filter(row, filter, cols);
+    // A curve of arithmetic results near the double range can smooth to values beyond it.
+    for (int i = cols.first; i <= cols.last; ++i)
+        if (!std::isfinite(d[i]))
+            return false;
     for (int i = cols.first; i <= cols.last; ++i)
         row[i] = d[i];
     return true;
@@ -41,16 +47,5 @@ bool Derivate17Point1st(const SharedState& state, GridRow& out) { return derive(
 bool Derivate17Point2nd(const SharedState& state, GridRow& out) { return derive(state, SgFilter::Derivative2, out); }
 bool Derivate17Point3rd(const SharedState& state, GridRow& out) { return derive(state, SgFilter::Derivative3, out); }
 bool Derivate17Point4th(const SharedState& state, GridRow& out) { return derive(state, SgFilter::Derivative4, out); }
-
-bool derivative_of_order(const SharedState& state, int order, GridRow& out)
-{
-    switch (order) {
-    case 1: return Derivate17Point1st(state, out);
-    case 2: return Derivate17Point2nd(state, out);
-    case 3: return Derivate17Point3rd(state, out);
-    case 4: return Derivate17Point4th(state, out);
-    default: return false;
-    }
-}
 
 }  // namespace taviro

@@ -10,7 +10,7 @@ struct SharedState;
 
 // Smooths the active curve in `spectra` over the columns the scan range covers; the rest of
 // the row, the baseline row 0 and the measured copy stay. False (nothing changed) without an
-// active curve.
+// active curve or when a smoothed value would not be a finite number.
 bool Smooth9Point(SharedState& state);
 bool Smooth17Point(SharedState& state);
 
@@ -20,8 +20,5 @@ bool Derivate17Point1st(const SharedState& state, GridRow& derivative_data);
 bool Derivate17Point2nd(const SharedState& state, GridRow& derivative_data);
 bool Derivate17Point3rd(const SharedState& state, GridRow& derivative_data);
 bool Derivate17Point4th(const SharedState& state, GridRow& derivative_data);
-
-// The derivative of order 1..4 (the four members above by order); false for another order.
-bool derivative_of_order(const SharedState& state, int order, GridRow& derivative_data);
 
 }  // namespace taviro

@@ -82,6 +82,27 @@ TEST(Format, StrAndGeneralNumberText)
     EXPECT_EQ(number_text(0.00001), "1E-05");
 }
 
+// The general text keeps 15 significant digits and takes its form from the value rounded to them:
+// a value that rounds up to 1E+15 or to 0.0001 is written as that value is.
+TEST(Format, GeneralNumberTextAtTheEdgesOfTheFifteenDigits)
+{
+    const std::pair<double, const char*> cases[] = {
+        {999999999999999.0, "999999999999999"},
+        {999999999999999.4, "999999999999999"},
+        {999999999999999.9, "1E+15"},
+        {-999999999999999.9, "-1E+15"},
+        {99999999999999.99, "100000000000000"},
+        {1e15, "1E+15"},
+        {123456789012345678.0, "1.23456789012346E+17"},
+        {0.0001, "0.0001"},
+        {0.000099999999999999995, "0.0001"},
+        {0.00009999999999999, "9.999999999999E-05"},
+        {-0.000123456789012345678, "-0.000123456789012346"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(number_text(value).toStdString(), text);
+}
+
 TEST(Format, RoundToLongTiesToEven)
 {
     const std::pair<double, int32_t> cases[] = {

@@ -3,6 +3,7 @@
 // photometry and spectrum batches holding values their dialogs would not keep, refused.
 #include "system_fixture.h"
 
+#include "core/batch_values.h"
 #include "core/codes.h"
 #include "damaged_batch.h"
 #include "main/function_windows.h"
@@ -10,6 +11,8 @@
 #include "photometry/frmPhotometry.h"
 #include "platform/grid.h"
 #include "spectrum/dlgSpectrum.h"
+#include "spectrum/frmAdvance.h"
+#include "spectrum/frmPopup.h"
 #include "storage/DlgLoadData.h"
 
 #include <QCheckBox>
@@ -225,10 +228,12 @@ TEST_F(BatchRoundTripTest, SpectrumBatchTheDialogWouldNotKeepIsRefused)
         {"low under -0.3 ABS", 4, "-0.31"},
         {"high over 3 ABS", 5, "3.01"},
         {"limits 0.0005 ABS apart", 4, "2.9995"},
+        // The double-precision difference of 3 and 2.999 falls just short of 0.001.
+        {"limits 2.999 and 3 ABS", 4, "2.999"},
         {"high not a number", 5, "3,0"},
         {"speed 3", 6, "3"},
         {"range of 2 nm", 2, "402", false},
-        {"limits 0.001 ABS apart", 4, "2.999", false},
+        {"limits 0.002 ABS apart", 4, "2.998", false},
         {"%T over 0 to 3", 3, "1", false},
     };
     load_damaged(cases, "dlgSpectrum", [this] {
@@ -239,6 +244,71 @@ TEST_F(BatchRoundTripTest, SpectrumBatchTheDialogWouldNotKeepIsRefused)
             f << QString::number(v);
         return f;
     }, [this] { return main->forms().loaded("frmSpectrum"); });
+}
+
+// Curves beyond the range of a double would be stored as no number: the toolbar's "Scan add" and
+// "Smooth" refuse them and change nothing, and the curves "Save data" stores through the File menu
+// load back as they were.
+TEST_F(BatchRoundTripTest, SpectrumCurvesStayNumbersThatLoadBack)
+{
+    modal_answer = [](QDialog* dialog) {
+        if (auto* setup = qobject_cast<dlgSpectrum*>(dialog))
+            setup->cmdOk->click();
+        return dialog->result();
+    };
+    main->mnuFuncSpectrum_Click();
+    ASSERT_NE(main->forms().loaded("frmSpectrum"), nullptr);
+    // One stored curve over the 390..810 nm of the scan, as a scan leaves it: 1.0 to 2.2 ABS.
+    SpectrumState& s = state.spectrum_state;
+    for (int nm = s.scan_start; nm <= s.scan_stop; ++nm)
+        state.spectra[1][nm - 320] = 1.0 + nm % 7 * 0.2;
+    s.curve_count = 1;
+    s.curve_state[1] = 2;
+    s.active_curve = 0;
+    main->toolbar_enable_spectrum();
+
+    const auto scan_add = [this](const char* k1) {
+        modal_answer = [k1](QDialog* dialog) {
+            if (auto* add = qobject_cast<frmAdvance*>(dialog)) {
+                add->txtScan[0]->setText(QString::fromLatin1(k1));
+                add->cmdOk->click();
+            }
+            return dialog->result();
+        };
+        main->tbToolBar_ButtonClick("Scan add");
+        modal_answer = nullptr;
+    };
+    // 1E+308 x 2.2 + 2.2 + 1 is beyond the double range.
+    prompts.expect("The result is too large!");
+    scan_add("1e308");
+    EXPECT_TRUE(prompts.unmet().isEmpty());
+    EXPECT_EQ(s.curve_count, 1);
+    // 5E+307 x 2.2 + 2.2 + 1 is not, but the smoothing's sums are.
+    scan_add("0.5e308");
+    ASSERT_EQ(s.curve_count, 2);
+    const auto curve = state.spectra[2];
+    prompts.expect("The result is too large!");
+    modal_answer = [](QDialog* dialog) {
+        if (auto* smooth = qobject_cast<frmPopup*>(dialog))
+            smooth->Toolbar1_ButtonClick("Smooth low");
+        return dialog->result();
+    };
+    main->tbToolBar_ButtonClick("Smooth");
+    modal_answer = nullptr;
+    EXPECT_TRUE(prompts.unmet().isEmpty());
+    EXPECT_EQ(state.spectra[2], curve);
+
+    prompts.expect_input("batch name", QStringLiteral("curves"));
+    main->mnuFileSaveD_Click();
+    EXPECT_EQ(main->panel_text(6), "Save data completed!");
+    s.curve_count = 0;
+    state.spectra[2].fill(0);
+    open_batch(true, "curves");
+    EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
+    EXPECT_EQ(main->panel_text(6), "Load data completed!");
+    ASSERT_EQ(s.curve_count, 2);
+    for (int nm = s.scan_start; nm <= s.scan_stop; ++nm)
+        EXPECT_EQ(double_text(state.spectra[2][nm - 320]), double_text(curve[nm - 320])) << nm;
 }
 
 }  // namespace

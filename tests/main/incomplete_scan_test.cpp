@@ -50,6 +50,16 @@ protected:
         run([] { return false; }, 100);
     }
 
+    // A curve row as a batch stores it.
+    template <class Row>
+    static QStringList stored_texts(const Row& row)
+    {
+        QStringList out;
+        for (double v : row)
+            out << double_text(v);
+        return out;
+    }
+
     // The curve rows of a batch as the database file holds them: "DataSet|nm|value".
     static QStringList curve_rows_on_file(const QString& batch)
     {
@@ -119,7 +129,8 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         EXPECT_EQ(s.curve_count, 1);
         EXPECT_EQ(s.curve_state[1], 2);
         EXPECT_EQ(s.curve_state[2], 0);
-        EXPECT_EQ(state.spectra[1], measured);
+        // The first case's load brings the curve back as stored.
+        EXPECT_EQ(stored_texts(state.spectra[1]), stored_texts(measured));
         EXPECT_EQ(state.spectra[2], decltype(measured){});
 
         prompts.expect_input("Key in a batch name", QString(c.batch));
@@ -141,13 +152,9 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         EXPECT_EQ(main->panel_text(6), "Load data completed!");
         EXPECT_EQ(s.curve_count, 1);
         EXPECT_EQ(s.curve_state[1], 2);
-        // As stored: fifteen significant digits.
-        auto stored = measured;
-        for (double& v : stored)
-            v = double_text(v).toDouble();
-        EXPECT_EQ(state.spectra[1], stored);
-        EXPECT_EQ(spectrum()->org_data()[1], stored);
-        measured = stored;  // what the next case's scan must leave as it found
+        // As stored: 15 significant digits.
+        EXPECT_EQ(stored_texts(state.spectra[1]), stored_texts(measured));
+        EXPECT_EQ(stored_texts(spectrum()->org_data()[1]), stored_texts(measured));
     }
 }
 

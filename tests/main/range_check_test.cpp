@@ -1,17 +1,23 @@
-// The chart range that the kinetics and time-scan parameter dialogs accept, each opened from the
-// Function menu with the program's registrations: both refuse and accept the same pairs.
+// The chart range that the kinetics, time-scan and spectrum parameter dialogs (each opened from the
+// Function menu) and the zoom dialog (the toolbar's Zoom) accept, with the program's
+// registrations: all of them refuse and accept the same pairs.
 #include "main_fixture.h"
 
 #include "core/codes.h"
 #include "core/format.h"
 #include "dialog_input.h"
+#include "chart/dlgZoom.h"
 #include "kinetic/dlgKinetic.h"
 #include "main/function_windows.h"
-#include "platform/param_dialog.h"
+#include "spectrum/dlgSpectrum.h"
 #include "timescan/dlgTimescan.h"
 #include "timescan/timescan_dialog_calc.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <functional>
 #include <utility>
@@ -29,28 +35,76 @@ protected:
     }
 };
 
-TEST_F(RangeCheck, KineticsAndTimeScanRefuseTheSamePairs)
+TEST_F(RangeCheck, EveryDialogRefusesTheSamePairs)
 {
-    using Boxes = std::pair<QLineEdit*, QLineEdit*>;
+    // A dialog's low and high boxes and its OK.
+    struct Fields {
+        QLineEdit* low;
+        QLineEdit* high;
+        QPushButton* ok;
+    };
+    // Each dialog on its route, and the range its OK stores.
     struct Dialog {
-        int16_t code;
         const char* name;
-        std::function<Boxes(QDialog*)> low_high;
+        std::function<void(const std::function<void(const Fields&)>& on_dialog)> open;
         std::function<std::pair<double, double>()> stored;
     };
+    // The parameter dialogs, shown modally by the Function menu.
+    const auto from_function_menu = [this](int16_t code, std::function<Fields(QDialog*)> fields) {
+        return [this, code, fields](const std::function<void(const Fields&)>& on_dialog) {
+            modal_answer = [&](QDialog* d) {
+                const QPointer<QDialog> alive = d;
+                on_dialog(fields(d));
+                // The time scan's OK unloads its dialog.
+                return alive ? alive->result() : int(QDialog::Accepted);
+            };
+            main->select_function(code);
+            modal_answer = nullptr;
+        };
+    };
+    const auto spectrum_fields = [](QDialog* d) {
+        auto* s = qobject_cast<dlgSpectrum*>(d);
+        return Fields{s->txtInst[3], s->txtInst[4], s->cmdOk};
+    };
     const Dialog dialogs[] = {
-        {FUNC_KINETIC, "dlgKinetic",
-         [](QDialog* d) {
-             auto* k = qobject_cast<dlgKinetic*>(d);
-             return Boxes{k->txtInst[4], k->txtInst[5]};
-         },
+        {"dlgKinetic",
+         from_function_menu(FUNC_KINETIC,
+                            [](QDialog* d) {
+                                auto* k = qobject_cast<dlgKinetic*>(d);
+                                return Fields{k->txtInst[4], k->txtInst[5], k->cmdOk};
+                            }),
          [this] { return std::pair{state.kinetic_state.low_value, state.kinetic_state.high_value}; }},
-        {FUNC_TIMESCAN, "dlgTimescan",
-         [](QDialog* d) {
-             auto* t = qobject_cast<dlgTimescan*>(d);
-             return Boxes{t->txtInst[kLowBox], t->txtInst[kHighBox]};
-         },
+        {"dlgTimescan",
+         from_function_menu(FUNC_TIMESCAN,
+                            [](QDialog* d) {
+                                auto* t = qobject_cast<dlgTimescan*>(d);
+                                return Fields{t->txtInst[kLowBox], t->txtInst[kHighBox], t->cmdOk};
+                            }),
          [this] { return std::pair{state.timescan_state.low_value, state.timescan_state.high_value}; }},
+        {"dlgSpectrum", from_function_menu(FUNC_SPECTRUM, spectrum_fields),
+         [this] { return std::pair{state.spectrum_state.low_value, state.spectrum_state.high_value}; }},
+        // The toolbar's Zoom over the spectrum's chart, a window of its own; a refused OK leaves it
+        // open, and Cancel closes it.
+        {"dlgZoom",
+         [this, spectrum_fields](const std::function<void(const Fields&)>& on_dialog) {
+             modal_answer = [spectrum_fields](QDialog* d) {
+                 spectrum_fields(d).ok->click();
+                 return d->result();
+             };
+             main->select_function(FUNC_SPECTRUM);
+             modal_answer = nullptr;
+             main->toolbar_enable_spectrum();
+             main->toolbar_button(7)->trigger();
+             auto* zoom = qobject_cast<dlgZoom*>(main->forms().loaded("dlgZoom"));
+             ASSERT_NE(zoom, nullptr);
+             on_dialog(Fields{zoom->txtInst[2], zoom->txtInst[3], zoom->cmdOk});
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             if (auto* open = qobject_cast<dlgZoom*>(main->forms().loaded("dlgZoom"))) {
+                 open->cmdCancel->click();
+                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             }
+         },
+         [this] { return std::pair{state.spectrum_state.display_low, state.spectrum_state.display_high}; }},
     };
     const struct {
         const char* low;
@@ -73,17 +127,14 @@ TEST_F(RangeCheck, KineticsAndTimeScanRefuseTheSamePairs)
             prompts.clear();
             if (!pair.accepted)
                 prompts.expect("High vaule - low value must >=0.001!");
-            modal_answer = [&](QDialog* d) {
-                const auto [low, high] = dialog.low_high(d);
-                enter(low, pair.low);
-                enter(high, pair.high);
-                dynamic_cast<ParameterDialog*>(d)->cmdOk->click();
-                // The time scan's OK unloads its dialog.
-                return pair.accepted ? int(QDialog::Accepted) : d->result();
-            };
-            main->select_function(dialog.code);
-            modal_answer = nullptr;
-            ASSERT_EQ(modal_shown.last(), dialog.name);
+            bool shown = false;
+            dialog.open([&](const Fields& fields) {
+                shown = true;
+                enter(fields.low, pair.low);
+                enter(fields.high, pair.high);
+                fields.ok->click();
+            });
+            ASSERT_TRUE(shown);
             EXPECT_TRUE(prompts.unmet().isEmpty());
             if (pair.accepted) {
                 EXPECT_TRUE(prompts.shown().empty());

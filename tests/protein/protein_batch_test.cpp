@@ -118,6 +118,32 @@ TEST_F(ProteinBatches, DataBatchRoundTrip)
     EXPECT_EQ(state.target_wavelength, 595);
 }
 
+TEST_F(ProteinBatches, DataRowsHoldEachCellTrimmedAndFilledToTenCharacters)
+{
+    frmProtein* w = worked_run();
+    w->fgdData->set_text(1, 2, "  0.100 ");
+    w->fgdSample->set_text(1, 2, "1234567.901");  // longer than a field: the row's fields widen
+    storage().data_save("fields");
+    const Recordset rs = open_recordset(
+        "SELECT ParaValue FROM data WHERE BatchName=? AND ParaType='D' ORDER BY ParaSeqNo", {"fields"});
+    ASSERT_TRUE(rs.ok());
+    ASSERT_EQ(rs.record_count(), 12 + 4);
+    EXPECT_EQ(rs.value(0, 0).toString().mid(10, 10), "0.100     ");
+    for (int r = 1; r <= 12; ++r) {
+        const QString row = rs.value(r - 1, 0).toString();
+        ASSERT_EQ(row.size(), 10 * kProteinStandardFields) << r;
+        for (int c = 1; c <= kProteinStandardFields; ++c) {
+            const QString field = row.mid((c - 1) * 10, 10);
+            const QString cell = w->fgdData->text(r, c).trimmed();
+            EXPECT_EQ(field, cell + QString(10 - cell.size(), ' ')) << r << "," << c;
+        }
+    }
+    // Never cut: every field of that row is 11 characters wide.
+    const QString wide = rs.value(12, 0).toString();
+    ASSERT_EQ(wide.size(), 11 * kProteinSampleFields);
+    EXPECT_EQ(wide.mid(11, 11), "1234567.901");
+}
+
 TEST_F(ProteinBatches, ParameterBatchOpensTheDialogOnTheLoadedValues)
 {
     open({2, 3, 2, {1.5, 3}, 4 - 1});
@@ -259,6 +285,63 @@ TEST_F(ProteinBatches, BatchTheDialogWouldNotKeepIsRefused)
         EXPECT_EQ(grid(*window()->fgdData, 12), standards);
         EXPECT_EQ(grid(*window()->fgdSample, 4), samples);
         EXPECT_EQ(sent, (QStringList{"78", "06 02 53"}));
+    }
+}
+
+// "Clear data" copies the dialog's concentrations without OK's checks: one OK refuses is refused
+// with OK's message and changes nothing, one OK keeps rebuilds the window as before, and either way
+// the batch saved through the File menu afterwards loads back.
+TEST_F(ProteinBatches, ClearDataLetsInOnlyWhatLoadsBack)
+{
+    const QString refusal = "The Conc. number must >=0 or <=30000!\r\nPlease key in again.";
+    const struct {
+        const char* why;
+        QString typed;
+        bool refused;
+        double conc2;  // the record's second concentration afterwards
+    } cases[] = {
+        {"over 30000", "30001", true, 2},
+        {"negative", "-0.5", true, 2},
+        {"beyond the double range", "1" + QString(309, '0'), true, 2},
+        {"at 30000, kept", "30000", false, 30000},
+    };
+    open({3, 2, 3, {1, 2, 4}, 2});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.why);
+        prompts.clear();
+        prompts.allow("Please press RUN to read");
+        const QString shown = window()->fgdData->text(4, 1);
+        if (c.refused)
+            prompts.expect(refusal);
+        modal_answer = [&c](QDialog* d) {
+            auto* dlg = qobject_cast<dlgProtein*>(d);
+            dlg->standards_table().set_text(2, 1, c.typed);
+            dlg->cmdClear->click();
+            dlg->cmdCancel->click();
+            return dlg->result();
+        };
+        main->tbToolBar_ButtonClick("Setup");
+        modal_answer = nullptr;
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        EXPECT_EQ(p().standard_conc[1], c.conc2);
+        if (c.refused) {
+            ASSERT_FALSE(prompts.shown().empty());
+            EXPECT_EQ(prompts.shown().back().text, refusal);
+            EXPECT_EQ(prompts.shown().back().title, "Warning");
+            EXPECT_EQ(prompts.shown().back().icon, PromptIcon::Critical);
+            EXPECT_EQ(window()->fgdData->text(4, 1), shown);
+        }
+
+        const QString name = QStringLiteral("kept%1").arg(i);
+        prompts.expect_input("batch name", name);
+        main->mnuFileSaveP_Click();
+        EXPECT_EQ(main->panel_text(6), "Save parameter completed!");
+        p().unit = "changed";
+        open_batch(false, name);
+        EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
+        EXPECT_EQ(p().unit, "None");
+        EXPECT_EQ(p().standard_conc[1], c.conc2);
     }
 }
 

@@ -233,7 +233,8 @@ TEST_F(QuantBatch, DamagedBatchesAreRefused)
 }
 
 // A batch holding a value the dialog's OK would refuse (the wavelength within 330..1100 nm,
-// enough standards for the fit, concentrations 0..30000, keyed-in absorbances 0..3) is refused
+// enough standards for the fit, concentrations 0..30000) or a keyed-in absorbance no reading gives
+// (-0.3..4.5) is refused
 // through the File menu: the box, the record and window as they were, nothing sent but the
 // command's readiness query and closing reading.
 TEST_F(QuantBatch, BatchTheDialogWouldRefuseIsRefused)
@@ -269,12 +270,16 @@ TEST_F(QuantBatch, BatchTheDialogWouldRefuseIsRefused)
         {"wavelength over 1100 nm", false, "good", 1, "1101"},
         {"concentration below 0", true, "good", 8, "-1"},
         {"concentration over 30000", false, "good", 10, "30001"},
-        {"keyed-in absorbance below 0", true, "good", 11, "-0.1"},
-        {"keyed-in absorbance over 3", false, "good", 14, "3.5"},
+        {"keyed-in absorbance below a reading's -0.3", true, "good", 11, "-0.31"},
+        {"keyed-in absorbance over a reading's 4.5", false, "good", 14, "4.6"},
         {"second order fit on two standards", false, "two", 6, "4"},
         {"wavelength of 1100 nm", true, "good", 1, "1100", false},
         {"concentration of 30000", true, "good", 9, "30000", false},
         {"second order fit through zero on two standards", false, "two", 6, "3", false},
+        // Read standards become keyed-in ones: a blank's slightly negative reading, a blocked
+        // light's 4.5.
+        {"keyed-in absorbance of -0.1", true, "good", 11, "-0.1", false},
+        {"keyed-in absorbance of 4.5", false, "good", 14, "4.5", false},
     };
     auto record = [&q] {
         QStringList f{q.wavelength_text, q.unit};
@@ -305,6 +310,136 @@ TEST_F(QuantBatch, BatchTheDialogWouldRefuseIsRefused)
         EXPECT_EQ(win()->fgdSample->text(5, 2), sample);
         EXPECT_EQ(sent, (QStringList{"78", "06 01 f4"}));
     }
+}
+
+// What "Clear data" and OK let into the record is what a load takes back: the toolbar's Setup, a
+// cell typed, then "Clear data" or OK; a value OK refuses is refused by both with OK's message and
+// changes nothing, a value OK keeps rebuilds the window as before. Either way the batch saved
+// through the File menu afterwards loads back.
+TEST_F(QuantBatch, ClearDataAndOkLetInOnlyWhatLoadsBack)
+{
+    using Cells = std::vector<std::tuple<int, int, QString>>;
+    const Cells read_abs{{1, 1, "1"}, {2, 1, "2"}, {3, 1, "4"}};
+    const Cells keyin_abs{{1, 1, "1"}, {1, 2, "0.1"}, {2, 1, "2"}, {2, 2, "0.2"}, {3, 1, "4"}, {3, 2, "0.4"}};
+    const Cells factors{{1, 1, "2"}, {1, 2, "0.5"}};
+    const QString beyond_double = "1" + QString(309, '0');   // reads as infinity
+    const QString too_steep = "1" + QString(308, '0');       // 1E+308: a sample's Conc. would overflow
+    const struct {
+        const char* why;
+        QuantSetupInput setup;
+        Cells typed;
+        bool clear;  // "Clear data"; otherwise OK
+        const char* refusal;  // nullptr: the button does its work
+        double conc2;         // then the record's second concentration
+    } cases[] = {
+        {"Clear data, concentration over 30000", {"500", 0, 1, "3", read_abs}, {{2, 1, "30001"}}, true,
+         "The Conc. number must >=0 or <=30000!\r\nPlease key in again.", 0},
+        {"Clear data, negative concentration", {"500", 1, 2, "3", keyin_abs}, {{2, 1, "-5"}}, true,
+         "The Conc. number must >=0 or <=30000!\r\nPlease key in again.", 0},
+        {"Clear data, keyed-in absorbance over 3", {"500", 1, 2, "3", keyin_abs}, {{2, 2, "3.5"}}, true,
+         "The Abs number must >=0.000 or <=3.000!\r\nPlease key in again.", 0},
+        {"Clear data, factor beyond the double range", {"500", 2, 2, "1", factors}, {{1, 1, beyond_double}}, true,
+         "Invalid input!", 0},
+        {"OK, factor beyond the double range", {"500", 2, 2, "1", factors}, {{1, 1, beyond_double}}, false,
+         "Invalid input!", 0},
+        {"OK, factor too large for a sample's concentration", {"500", 2, 4, "1", factors},
+         {{1, 1, too_steep}}, false, "Invalid input!", 0},
+        {"Clear data, concentration OK keeps", {"500", 1, 2, "3", keyin_abs}, {{2, 1, "2.5"}}, true, nullptr, 2.5},
+        // The number lowered but not accepted: the table is laid out afresh, and its rows, and the
+        // third one it no longer has, read as empty.
+        {"Clear data, number lowered", {"500", 0, 1, "3", read_abs}, {{0, 0, "2"}}, true, nullptr, 0},
+    };
+    QuantState& q = state.quant_state;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.why);
+        prompts.clear();
+        prompts.allow("Please press RUN to read");
+        open_quant(c.setup);
+        ASSERT_NE(win(), nullptr);
+        const QuantState before = q;
+        const QString shown = win()->fgdData->text(2, 1);
+
+        if (c.refusal)
+            prompts.expect(QString::fromLatin1(c.refusal));
+        modal_answer = [&c](QDialog* d) {
+            auto* dlg = qobject_cast<dlgQuant*>(d);
+            for (const auto& [r, col, text] : c.typed) {
+                if (r == 0)
+                    dlg->txtStandard[0]->setText(text);
+                else
+                    dlg->standards_table().set_text(r, col, text);
+            }
+            (c.clear ? dlg->cmdClear : dlg->cmdOk)->click();
+            if (d->result() != QDialog::Accepted)
+                dlg->cmdCancel->click();
+            return d->result();
+        };
+        main->tbToolBar_ButtonClick("Setup");
+        modal_answer = nullptr;
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        if (c.refusal) {
+            ASSERT_FALSE(prompts.shown().empty());
+            const RecordedPrompt& box = prompts.shown().back();
+            EXPECT_EQ(box.text, QString::fromLatin1(c.refusal));
+            EXPECT_EQ(box.title, "Warning");
+            EXPECT_EQ(box.icon, PromptIcon::Critical);
+            EXPECT_EQ(q.standard_conc, before.standard_conc);
+            EXPECT_EQ(q.standard_abs, before.standard_abs);
+            EXPECT_EQ(std::tuple(q.ka, q.kb, q.kc), std::tuple(before.ka, before.kb, before.kc));
+            EXPECT_EQ(win()->fgdData->text(2, 1), shown);
+        } else {
+            EXPECT_EQ(q.standard_conc[1], c.conc2);
+        }
+
+        const QuantState kept = q;
+        const QString name = QStringLiteral("kept%1").arg(i);
+        prompts.expect_input("batch name", name);
+        main->mnuFileSaveP_Click();
+        EXPECT_EQ(main->panel_text(6), "Save parameter completed!");
+        q.unit = "changed";
+        open_batch(false, name);
+        EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
+        EXPECT_EQ(q.unit, kept.unit);
+        EXPECT_EQ(q.standard_conc[1], kept.standard_conc[1]);
+        EXPECT_EQ(double_text(q.ka), double_text(kept.ka));
+    }
+}
+
+// A standard read with the light blocked reads the absorbance cap, 4.5, which the record then
+// holds as a keyed-in absorbance: the batch "Save parameter" stores through the File menu loads back.
+TEST_F(QuantBatch, StandardReadAtBlockedLightLoadsBack)
+{
+    prompts.expect("Please press RUN to read standards!");
+    open_quant({"500", 0, 2, "3", {{1, 1, "1"}, {2, 1, "2"}, {3, 1, "4"}}});
+    ASSERT_NE(win(), nullptr);
+    zero_on_blank();
+    control("sample standards");
+    prompts.allow("Please press RUN to read samples!");
+    for (int k = 1; k <= 3; ++k) {
+        control(QStringLiteral("standard %1").arg(k));
+        if (k == 3)
+            control("lamp 0");
+        ASSERT_TRUE(read_one());
+    }
+    QuantState& q = state.quant_state;
+    ASSERT_EQ(q.standard_type, 1);
+    ASSERT_EQ(q.standard_abs[2], 4.5);
+    ASSERT_TRUE(q.curve_valid);
+    const auto abs = q.standard_abs;
+
+    prompts.expect_input("batch name", "blocked");
+    main->mnuFileSaveP_Click();
+    EXPECT_EQ(main->panel_text(6), "Save parameter completed!");
+    q.standard_abs.fill(0);
+    q.unit = "changed";
+    open_batch(false, "blocked");
+    EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
+    EXPECT_EQ(q.unit, "None");
+    EXPECT_EQ(q.standard_type, 1);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(format_number(q.standard_abs[k], "0.000"), format_number(abs[k], "0.000")) << k;
+    EXPECT_EQ(q.standard_abs[2], 4.5);
 }
 
 }  // namespace

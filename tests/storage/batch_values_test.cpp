@@ -55,6 +55,8 @@ TEST(BatchValues, NumberTextsKeepFifteenOrSevenDigitsAndReadBackToThemselves)
         {0.00001234, "1.234E-05"},
         {999999999999999, "999999999999999"},
         {1e15, "1E+15"},
+        {999999999999999.9, "1E+15"},
+        {0.000099999999999999995, "0.0001"},
         {1e21, "1E+21"},
         {1e-300, "1E-300"},
         {5e-324, "4.94065645841247E-324"},
@@ -79,6 +81,12 @@ TEST(BatchValues, NumberTextsKeepFifteenOrSevenDigitsAndReadBackToThemselves)
         {9999.999f, "9999.999"},
         {1234567.8f, "1234568"},
         {12345678.f, "1.234568E+07"},
+        // The largest singles below 10^7, and those that round up to it.
+        {9999999.0f, "9999999"},
+        {9999999.5f, "1E+07"},
+        {9999999.6f, "1E+07"},
+        {999999.95f, "999999.9"},
+        {0.0001f, "0.0001"},
         {1e-40f, "9.999946E-41"},
         {std::numeric_limits<float>::max(), "3.402823E+38"},
     };

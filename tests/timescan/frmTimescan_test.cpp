@@ -26,6 +26,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
@@ -129,6 +130,42 @@ TEST_F(TimescanMain, ToolbarZoomOriginalAndColorReachTheWindow)
     main->tbToolBar_ButtonClick("Color");
     EXPECT_EQ(t.curve_count, 0);
     EXPECT_EQ(w->org_data()[1][100], 0);
+}
+
+// The window dragged to its least size and back shows its chart as before: the smaller picture
+// hid part of the drawing, and the larger one shows it again, not a white strip where the frame
+// and the curve were.
+TEST_F(TimescanMain, ChartStaysDrawnWhenTheWindowShrinksAndGrowsBack)
+{
+    register_function_windows(*main, state);
+    main->show();
+    modal_answer = [](QDialog* d) {
+        if (auto* dlg = qobject_cast<dlgTimescan*>(d))
+            dlg->cmdOk->click();
+        return int(QDialog::Accepted);
+    };
+    main->mnuFuncTimescan_Click();
+    auto* w = qobject_cast<frmTimescan*>(main->forms().loaded("frmTimescan"));
+    ASSERT_NE(w, nullptr);
+    TimescanState& t = state.timescan_state;
+    for (int p = 0; p <= 280; ++p)
+        w->load_org_data(1, int16_t(p), 0.5 + 2.0 * p / 280);
+    t.curve_count = 1;
+    t.curve_state[1] = 2;
+    main->tbToolBar_ButtonClick("Original");
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    const QSize size = frame->size();
+    const QImage before = w->picTimescan->grab().toImage();
+
+    frame->resize(0, 0);  // held at the least size
+    QApplication::processEvents();
+    ASSERT_LT(w->picTimescan->height(), before.height());
+    frame->resize(size);
+    QApplication::processEvents();
+    ASSERT_EQ(w->picTimescan->size(), before.size() / before.devicePixelRatio());
+    EXPECT_TRUE(w->picTimescan->grab().toImage() == before);
 }
 
 // ---- the window alone ---------------------------------------------------------------------
