@@ -1,7 +1,6 @@
 // The report preview of a photometry report of 1000 one-wavelength readings at each zoom step:
 // the drawing into the picture plus one paint of the visible page.
 #include "bench_main.h"
-#include "core/defaults.h"
 #include "core/shared_state.h"
 #include "photometry/photometry_report.h"
 #include "platform/preview_surface.h"
@@ -20,7 +19,6 @@ void BM_PhotometryPreview(benchmark::State& bench)
     using namespace taviro;
     const float zoom = float(bench.range(0)) / 4.0f;
     auto state = std::make_unique<SharedState>();
-    set_photometry_defaults(state->photometry_state);
     PhotometryState& p = state->photometry_state;
     p.wavelength_count = 1;
     p.reading_count = 1000;

@@ -1,7 +1,6 @@
 // The preview of a protein report of 20 standards x 5 replicates and 500 samples x 3 replicates
 // (about 2,100 table rows, over 30 pages) at each zoom step: the goal is under 100 ms a step.
 #include "bench_main.h"
-#include "core/defaults.h"
 #include "core/format.h"
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
@@ -27,7 +26,6 @@ struct Run {
         using namespace taviro;
         init_colors(*state);
         ProteinState& p = state->protein_state;
-        set_protein_defaults(p);
         p.print_date = p.print_page_number = p.print_parameter = p.print_standard_data = 1;
         p.standard_count = 20;
         p.standard_replicates = 5;

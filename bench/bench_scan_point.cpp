@@ -6,8 +6,10 @@
 #include "../tests/support/fakes.h"
 
 #include "spectrum/frmSpectrum.h"
+#include "spectrum/spectrum_module.h"
 
 #include "core/codes.h"
+#include "core/function_module.h"
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
 #include "instrument-sim/memory_line.h"
@@ -39,8 +41,10 @@ void BM_SampleScanPoint(benchmark::State& st)
     test::FakeMainForm main_form(&state);
     Forms1 forms;
     MemoryLine line;
+    const FunctionModules modules = {&spectrum_module()};
     state.main_form = &main_form;
     state.forms = &forms;
+    state.modules = &modules;
     state.link_ready = true;
     state.current_function = FUNC_SPECTRUM;
     state.band_dark.fill(2000);

@@ -17,8 +17,10 @@
 #include "bench_main.h"
 
 #include "spectrum/frmSpectrum.h"
+#include "spectrum/spectrum_module.h"
 
 #include "core/codes.h"
+#include "core/function_module.h"
 #include "core/defaults.h"
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
@@ -162,8 +164,10 @@ void BM_SampleScanPointOverPty(benchmark::State& st)
     SharedState state;
     test::FakeMainForm main_form(&state);
     SpectrumForms forms;
+    const FunctionModules modules = {&spectrum_module()};
     state.main_form = &main_form;
     state.forms = &forms;
+    state.modules = &modules;
     state.link_ready = true;
     state.current_function = FUNC_SPECTRUM;
     state.band_dark = {1000, 2000, 4000, 8000, 4000};

@@ -75,7 +75,8 @@ struct FunctionModule {
     // Draws its empty chart (draw_chart_frame while it is current); null: it has no chart.
     void (*chart_frame)(SharedState&, DrawingSurface&, ChartFrameControls*) = nullptr;
 
-    // The link's handling of the readings on reading_route; null: they only count.
+    // The link's handling of the readings on reading_route and of its scans' replies while it is
+    // current; null: readings only count.
     const RouteReadings* readings = nullptr;
     // Its toolbar state at the end of a run (the main window's toolbar_enable_end_of_run), also
     // after a batch load and when the instrument falls silent; none: the toolbar stays as it is.

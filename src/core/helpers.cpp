@@ -1,8 +1,7 @@
-// The scan-speed name, the kinetics trace and the restart question.
+// The scan-speed name and the restart question.
 
 #include "helpers.h"
 
-#include "shared_state.h"
 #include "platform/prompts.h"
 
 namespace taviro {
@@ -19,12 +18,6 @@ QString speed_name(int16_t code)
     default:
         return {};
     }
-}
-
-void clear_kinetic_data(SharedState& state)
-{
-    state.kinetic_state.org_data.fill(0);
-    state.kinetic_state.fit_data.fill(0);
 }
 
 bool ask_restart_from_one()

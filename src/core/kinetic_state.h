@@ -1,5 +1,6 @@
 #pragma once
-// KineticState: kinetics parameters, the running sample, its trace and fit, the last results.
+// KineticState: kinetics parameters with their built-in values, the running sample, its trace and
+// fit, the last results.
 
 #include "report_state.h"
 
@@ -10,20 +11,20 @@
 namespace taviro {
 
 struct KineticState : ReportState {
-    bool parameter_changed = false;
-    QString wavelength_text;
-    int16_t sampling_number = 0;
-    int16_t lag_time = 0;    // s
-    int16_t rate_time = 0;   // s
+    bool parameter_changed = true;
+    QString wavelength_text = QStringLiteral("500");
+    int16_t sampling_number = 5;
+    int16_t lag_time = 2;    // s
+    int16_t rate_time = 15;  // s
     int16_t delay_time = 0;  // s
-    double factor = 0;
-    QString unit;
+    double factor = 1;
+    QString unit = QStringLiteral("None");
     double low_value = 0;
-    double high_value = 0;
+    double high_value = 3;
     int16_t auto_zoom = 0;
-    bool zero_done = false;
-    double sampling_start = 0;  // s: delay + lag - rate / 6
-    double plot_span = 0;       // s: rate + rate / 3
+    bool zero_done = true;
+    double sampling_start = delay_time + lag_time - rate_time / 6.0;  // s
+    double plot_span = rate_time + rate_time / 3.0;                   // s
     double signal = 0;
     double absorbance = 0;
     double transmittance = 0;
@@ -37,9 +38,9 @@ struct KineticState : ReportState {
     int16_t track_row_count = 0;
     int16_t peak_row_count = 0;
     int16_t sample_count = 0;
-    int16_t print_track_data = 0;
-    int16_t print_sampled_data = 0;
-    int16_t print_output_data = 0;
+    int16_t print_track_data = 1;
+    int16_t print_sampled_data = 1;
+    int16_t print_output_data = 1;
     int16_t point_index = 0;
     int32_t tick_count = 0;
     std::array<double, 281> org_data{};

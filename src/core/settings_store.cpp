@@ -142,13 +142,12 @@ void load_settings(SharedState& state)
     state.lambda_window_zeroing = false;
     state.lambda_window_factor = 1.0f;
 
+    // The records' built-in values also leave the screen curve empty and every curve hidden.
     set_default_parameters(state);
 
-    // The spectrum store starts empty: stored curves and the screen curve; row 0 is the baseline.
+    // The stored curves start empty; row 0 is the baseline.
     for (int row = 1; row <= 20; ++row)
         state.spectra[row].fill(0);
-    state.spectrum_state.plot_curve.fill(0);
-    state.spectrum_state.curve_state.fill(0);
 }
 
 bool load_baseline(SharedState& state)

@@ -46,7 +46,19 @@ struct ReadingFlag {
     bool zero_reading = false;
 };
 
-struct SharedState {
+// The measurement functions' records, each with its built-in parameters as default member
+// values; the start gives them those values by resetting this part as a whole.
+struct FunctionRecords {
+    PhotometryState photometry_state;
+    SpectrumState spectrum_state;
+    TimescanState timescan_state;
+    Timescan2State timescan2_state;
+    KineticState kinetic_state;
+    QuantState quant_state;
+    ProteinState protein_state;
+};
+
+struct SharedState : FunctionRecords {
     // Function and routing codes; 0 until the port is first opened.
     int16_t current_function = 0;
     int16_t reply_route = 0;
@@ -115,14 +127,7 @@ struct SharedState {
     bool pixel_y_warned = false;
     bool prt_pixel_y_warned = false;
 
-    // Per-function records.
-    PhotometryState photometry_state;
-    SpectrumState spectrum_state;
-    TimescanState timescan_state;
-    Timescan2State timescan2_state;
-    KineticState kinetic_state;
-    QuantState quant_state;
-    ProteinState protein_state;
+    // Bandwidth verification's record (the functions' records are in FunctionRecords).
     VerifyState verify_state;
 };
 

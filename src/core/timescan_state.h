@@ -1,5 +1,6 @@
 #pragma once
-// TimescanState (fixed span, with its stored curves) and Timescan2State (fixed interval).
+// TimescanState (fixed span, with its stored curves) and Timescan2State (fixed interval), with
+// their built-in parameters.
 
 #include "curve_set_state.h"
 #include "report_state.h"
@@ -13,13 +14,13 @@ namespace taviro {
 
 // The report fields, the curve set and the zoom box are the groups the chart records share.
 struct TimescanState : ReportState, CurveSetState, ZoomBoxState {
-    bool parameter_changed = false;
+    bool parameter_changed = true;
     int16_t measure_mode = 0;  // 0 ABS, 1 %T
-    QString wavelength_text;
+    QString wavelength_text = QStringLiteral("500");
     double low_value = 0;
-    double high_value = 0;
+    double high_value = 3;
     double time_start = 0;  // s, always 0
-    double span_time = 0;   // s
+    double span_time = 30;  // s
     double delay_time = 0;  // s
     double signal = 0;
     double absorbance = 0;
@@ -35,27 +36,27 @@ struct TimescanState : ReportState, CurveSetState, ZoomBoxState {
     int32_t tick_count = 0;  // readings of 0.05053 s each
     std::array<std::array<double, 281>, 21> curve_data{};  // [curve 1..20][point 0..280]
     std::array<double, 282> work_curve{};                  // by chart column
-    bool zero_done = false;
+    bool zero_done = true;
     int16_t track_row_count = 0;
     int16_t peak_row_count = 0;
     int16_t valley_row_count = 0;
-    int16_t print_track_data = 0;
-    int16_t print_peak_data = 0;
-    int16_t print_valley_data = 0;
+    int16_t print_track_data = 1;
+    int16_t print_peak_data = 1;
+    int16_t print_valley_data = 1;
     int16_t auto_zoom = 0;
     bool zoomed = false;
     bool skip_dialog_once = false;
 };
 
 struct Timescan2State : ReportState, CurveSetState, ZoomBoxState {
-    bool parameter_changed = false;
+    bool parameter_changed = true;
     int16_t measure_mode = 0;
-    QString wavelength_text;
+    QString wavelength_text = QStringLiteral("500");
     double low_value = 0;
-    double high_value = 0;
+    double high_value = 3;
     double time_start = 0;
-    double stop_time = 0;          // s after the delay
-    double sampling_interval = 0;  // s
+    double stop_time = 60;         // s after the delay
+    double sampling_interval = 1;  // s
     double delay_time = 0;         // s
     double signal = 0;
     double absorbance = 0;
@@ -68,11 +69,11 @@ struct Timescan2State : ReportState, CurveSetState, ZoomBoxState {
     double display_low = 0;
     int16_t point_index = 0;
     int32_t tick_count = 0;
-    bool zero_done = false;
+    bool zero_done = true;
     int16_t track_row_count = 0;
     int16_t peak_row_count = 0;
     int16_t valley_row_count = 0;
-    int16_t print_track_data = 0;
+    int16_t print_track_data = 1;
     int16_t page_number = 0;
     int16_t auto_zoom = 0;
     bool zoomed = false;

@@ -141,6 +141,12 @@ void fill_fit_data(KineticState& k)
     }
 }
 
+void clear_kinetic_data(SharedState& state)
+{
+    state.kinetic_state.org_data.fill(0);
+    state.kinetic_state.fit_data.fill(0);
+}
+
 std::vector<SampledPoint> sampled_points(const KineticState& k, int divide)
 {
     const int n = fit_point_count(divide);

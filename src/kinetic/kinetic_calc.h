@@ -60,6 +60,8 @@ RateFit rate_fit(const std::array<double, 281>& org_data, int sampling_number, i
 void calculate_rate_fit(KineticState& k);
 // fit_data: ka * T + kb on points 35 to 246 (the rate window and one point beyond), 0 elsewhere.
 void fill_fit_data(KineticState& k);
+// org_data and fit_data back to 0.
+void clear_kinetic_data(SharedState& state);
 
 // One sampled point of the fit, as the sampled-point table lists it.
 struct SampledPoint {

@@ -127,8 +127,8 @@ void ReplyDispatcher::on_scan_complete()
             keep_baseline();
         end_of_startup();
     } else {
-        if (ResultWindow* w = window(FUNC_SPECTRUM, false))
-            w->scan_completed();
+        if (const RouteReadings* readings = function_readings())
+            readings->on_scan_complete(*this);
         host_.hide_wait_window();
     }
 }
@@ -205,9 +205,8 @@ void ReplyDispatcher::on_baseline_start()
 
 void ReplyDispatcher::on_baseline_point(int32_t value)
 {
-    if (state_.reply_route == ROUTE_SPECTRUM) {
-        if (ResultWindow* w = window(FUNC_SPECTRUM, false))
-            w->show_base_line(value);
+    const RouteReadings* readings = route_readings();
+    if (readings && readings->on_baseline_point(*this, value)) {
         baseline_index = bump(baseline_index);
         return;
     }
@@ -237,8 +236,6 @@ void ReplyDispatcher::on_range_baseline_start()
 void ReplyDispatcher::on_range_sample_start()
 {
     host_.arm_wait_window();
-    const double index = table_index(state_.spectrum_state.scan_start);
-    scan_index = static_cast<int16_t>(std::fabs(index) < 32768 ? index : 0);
     host_.set_threshold(6);
     host_.show_wait_window();
 }
@@ -246,7 +243,6 @@ void ReplyDispatcher::on_range_sample_start()
 void ReplyDispatcher::on_bandwidth_start()
 {
     host_.arm_wait_window();
-    bandwidth_index = 0;
     host_.set_threshold(6);
     host_.pump_events();
     host_.show_wait_window();
@@ -254,21 +250,20 @@ void ReplyDispatcher::on_bandwidth_start()
 
 void ReplyDispatcher::on_sample_point(int32_t value)
 {
-    if (ResultWindow* w = window(FUNC_SPECTRUM, false))
-        w->show_data(value);
-    scan_index = bump(scan_index);
+    if (const RouteReadings* readings = function_readings())
+        readings->on_sample_point(*this, value);
 }
 
 void ReplyDispatcher::on_bandwidth_point(int32_t value)
 {
-    if (ResultWindow* w = window(FUNC_VERIFY, false))
-        w->show_data(value);
-    bandwidth_index = bump(bandwidth_index);
+    if (const RouteReadings* readings = function_readings())
+        readings->on_bandwidth_point(*this, value);
 }
 
 void ReplyDispatcher::on_wavelength(int32_t nm)
 {
-    if (state_.reply_route == ROUTE_SPECTRUM || nm <= 1100)
+    const RouteReadings* readings = route_readings();
+    if (nm <= 1100 || (readings && readings->shows_every_wavelength()))
         panel(1, format_number(nm, "###0nm"));
 }
 

@@ -46,8 +46,6 @@ public:
     int32_t reading_index = 0;
     int16_t dark_index = 0;
     int16_t baseline_index = 0;
-    int16_t scan_index = 0;
-    int16_t bandwidth_index = 0;
     int32_t unexpected_reply_count = 0;
 
     // The points of a full-range baseline scan in order of arrival; they replace the baseline
@@ -99,6 +97,7 @@ private:
     int32_t mean() const override;
     // The result window of a function, or nullptr; a window that is gone sends the route home.
     ResultWindow* window(int16_t function_code) override { return window(function_code, true); }
+    ResultWindow* loaded_window(int16_t function_code) override { return window(function_code, false); }
     ResultWindow* window(int16_t function_code, bool reset_route_when_gone);
     void panel(int index, const QString& text) override;
 

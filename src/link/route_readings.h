@@ -1,7 +1,8 @@
 #pragma once
-// What the link does with the readings routed to a function. A function's registration names
-// one RouteReadings (FunctionModule::readings); the reply dispatcher runs it for every reading on
-// the function's route. The shared rules are written here once: the mean of ten, the zero then
+// What the link does with the readings routed to a function and with the points of its scans. A
+// function's registration names one RouteReadings (FunctionModule::readings); the reply
+// dispatcher runs it for every reading on the function's route, and for the scan replies while
+// the function is current. The shared rules are written here once: the mean of ten, the zero then
 // the mean, and the timed run on the reading clock (one reply every 0.05053 s, the delay counted
 // down) that each timed function parametrises.
 
@@ -26,6 +27,8 @@ public:
     virtual int32_t mean() const = 0;
     // The loaded result window of a function; a window that is gone sends the route home.
     virtual ResultWindow* window(int16_t function_code) = 0;
+    // The loaded result window of a function, or nullptr; the route stays as it is.
+    virtual ResultWindow* loaded_window(int16_t function_code) = 0;
     virtual void panel(int index, const QString& text) = 0;
 };
 
@@ -38,6 +41,18 @@ public:
     virtual void on_dark_done(ReadingLink& link) const {}
     // REPLY_MEASURE_START while the function is current.
     virtual void on_measure_start(ReadingLink& link) const {}
+    // A baseline point on the function's route; false: the point belongs to a full-range
+    // baseline scan.
+    virtual bool on_baseline_point(ReadingLink& link, int32_t value) const { return false; }
+    // A sample scan's point, while the function is current.
+    virtual void on_sample_point(ReadingLink& link, int32_t value) const {}
+    // The instrument reports a scan's end while the function is current (not in start-up or
+    // system setup); the wait window is hidden after it.
+    virtual void on_scan_complete(ReadingLink& link) const {}
+    // A bandwidth point, while the function is current.
+    virtual void on_bandwidth_point(ReadingLink& link, int32_t value) const {}
+    // True: on the function's route the status bar shows reported wavelengths above 1100 nm too.
+    virtual bool shows_every_wavelength() const { return false; }
 };
 
 // Once ten readings have come and the link is ready, their mean goes to show_data.

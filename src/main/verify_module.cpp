@@ -7,12 +7,25 @@
 #include "core/codes.h"
 #include "core/function_module.h"
 #include "core/shared_state.h"
+#include "link/route_readings.h"
 
 namespace taviro {
 
 namespace {
 
 const QString kWindow = QStringLiteral("frmVerify");
+
+// No reading comes on a route of its own; each bandwidth point goes to the window when it is
+// loaded.
+class VerifyReadings : public RouteReadings {
+public:
+    void on_reading(ReadingLink&, int32_t) const override {}
+    void on_bandwidth_point(ReadingLink& link, int32_t value) const override
+    {
+        if (ResultWindow* w = link.loaded_window(FUNC_VERIFY))
+            w->show_data(value);
+    }
+};
 
 FunctionModule make_module()
 {
@@ -22,6 +35,8 @@ FunctionModule make_module()
     m.chart_frame = draw_verify_frame;
     // No batches, no reports, no reading route: its points come as bandwidth replies.
     m.reports = false;
+    static const VerifyReadings readings;
+    m.readings = &readings;
     m.register_windows = [](SharedState& state, Forms& forms) {
         forms.register_window(kWindow, [&state]() {
             auto* window = new frmVerify(state);

@@ -69,7 +69,8 @@ ReportTexts dialog_report_texts(SharedState& state)
     return texts;
 }
 
-// Readings on the spectrum's route only count; a scan's start names the scan.
+// Readings on the spectrum's route only count; a scan's start names the scan, and its points and
+// end go to the window when it is loaded. The scans run to 1110 nm, so every wavelength shows.
 class SpectrumReadings : public RouteReadings {
 public:
     void on_reading(ReadingLink&, int32_t) const override {}
@@ -80,6 +81,23 @@ public:
             link.panel(6, state.spectrum_state.sample_scan ? QStringLiteral("Sample scanning...")
                                                            : QStringLiteral("Baseline scanning..."));
     }
+    bool on_baseline_point(ReadingLink& link, int32_t value) const override
+    {
+        if (ResultWindow* w = link.loaded_window(FUNC_SPECTRUM))
+            w->show_base_line(value);
+        return true;
+    }
+    void on_sample_point(ReadingLink& link, int32_t value) const override
+    {
+        if (ResultWindow* w = link.loaded_window(FUNC_SPECTRUM))
+            w->show_data(value);
+    }
+    void on_scan_complete(ReadingLink& link) const override
+    {
+        if (ResultWindow* w = link.loaded_window(FUNC_SPECTRUM))
+            w->scan_completed();
+    }
+    bool shows_every_wavelength() const override { return true; }
 };
 
 class SpectrumLoad : public LoadedBatch {

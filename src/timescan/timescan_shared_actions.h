@@ -21,7 +21,7 @@ void start_on_empty_chart(Record& record)
 }
 
 template <typename Record>
-std::map<ToolbarAction, FunctionStep> shared_actions(int16_t code, int16_t route, Record SharedState::*record)
+std::map<ToolbarAction, FunctionStep> shared_actions(int16_t code, int16_t route, Record FunctionRecords::*record)
 {
     std::map<ToolbarAction, FunctionStep> actions = zero_and_auto_actions(code, route);
     actions[ToolbarAction::Read] = [code, record](SharedState& state) {

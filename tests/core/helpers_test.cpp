@@ -70,18 +70,12 @@ TEST(Helpers, RestartLinkClearsTheHandshakeOnlyWithThePortOpen)
     EXPECT_EQ(state->ready_query_count, 0);
 }
 
-TEST(Helpers, SpeedNamesAndKineticClear)
+TEST(Helpers, SpeedNames)
 {
     EXPECT_EQ(speed_name(0), "High");
     EXPECT_EQ(speed_name(1), "Normal");
     EXPECT_EQ(speed_name(2), "Low");
     EXPECT_EQ(speed_name(3), "");
-    auto state = std::make_unique<SharedState>();
-    state->kinetic_state.org_data[280] = 1;
-    state->kinetic_state.fit_data[0] = 2;
-    clear_kinetic_data(*state);
-    EXPECT_EQ(state->kinetic_state.org_data[280], 0);
-    EXPECT_EQ(state->kinetic_state.fit_data[0], 0);
 }
 
 }  // namespace

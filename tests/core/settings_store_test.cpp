@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <array>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -122,6 +123,147 @@ TEST_F(SettingsStore, StartValuesAfterLoad)
     EXPECT_EQ(state->protein_state.diff_axis_min, -1.0);
     EXPECT_EQ(state->timescan2_state.stop_time, 60.0);
     EXPECT_EQ(state->quant_state.report_text[0], "My laboratory");
+}
+
+// A record's field as read, and the value it should have.
+struct FieldValue {
+    template <typename T>
+    FieldValue(const char* f, T g, double w) : field(f), got(double(g)), want(w)
+    {
+    }
+    const char* field;
+    double got, want;
+};
+
+// The start gives every function its built-in parameters whatever its record held, and leaves
+// the spectrum store empty.
+TEST_F(SettingsStore, StartWritesEveryFunctionsBuiltInParameters)
+{
+    SharedState& s = *state;
+    PhotometryState& p = s.photometry_state;
+    TimescanState& t = s.timescan_state;
+    Timescan2State& t2 = s.timescan2_state;
+    KineticState& k = s.kinetic_state;
+    QuantState& q = s.quant_state;
+    ProteinState& pr = s.protein_state;
+    SpectrumState& sp = s.spectrum_state;
+    ReportState* const reports[] = {&p, &t, &t2, &k, &q, &pr, &sp};
+    // What a run or a batch could have left in them.
+    for (ReportState* r : reports) {
+        r->report_text = {"a", "b", "c", "d"};
+        r->print_date = r->print_page_number = r->print_parameter = 0;
+    }
+    p.wavelength.fill(700);
+    p.wavelength_count = 9;
+    p.unit = "mg";
+    p.equation_op2 = 0;
+    p.skip_dialog_once = true;
+    t.span_time = 5;
+    t.overlay_screen = 0;
+    t.zero_done = false;
+    t.print_valley_data = 0;
+    t2.stop_time = 7;
+    t2.sampling_interval = 3;
+    t2.wavelength_text = "650";
+    k.rate_time = 60;
+    k.lag_time = 9;
+    k.sampling_start = 99;
+    k.plot_span = 80;
+    k.unit = "U/l";
+    q.standard_count = 8;
+    q.standard_conc[0] = 5;
+    q.fit_type = 3;
+    q.ka = 0;
+    pr.diff_axis_min = 2;
+    pr.assay_type = 4;
+    pr.sample_replicates = 3;
+    sp.start_wavelength = 320;
+    sp.display_stop = 1100;
+    sp.scan_speed = 2;
+    sp.curve_count = 5;
+    sp.curve_state.fill(2);
+    sp.plot_curve.fill(1.5);
+    sp.print_read_data = 0;
+    for (auto& row : s.spectra)
+        row.fill(3);
+
+    load_settings(s);
+
+    for (ReportState* r : reports) {
+        EXPECT_EQ(r->report_text, (ReportTexts{"My laboratory", "Sample", "Operator", ""}));
+        EXPECT_EQ(r->print_date, 1);
+        EXPECT_EQ(r->print_page_number, 1);
+        EXPECT_EQ(r->print_parameter, 1);
+    }
+    const FieldValue values[] = {
+        {"photometry parameter_changed", p.parameter_changed, 1}, {"photometry wavelength_count", p.wavelength_count, 3},
+        {"photometry wavelength[0]", p.wavelength[0], 500},       {"photometry wavelength[4]", p.wavelength[4], 500},
+        {"photometry wavelength[5]", p.wavelength[5], 0},         {"photometry wavelength[20]", p.wavelength[20], 0},
+        {"photometry measure_mode", p.measure_mode, 0},           {"photometry cycle_number", p.cycle_number, 1},
+        {"photometry factor", p.factor, 1},                       {"photometry reading_count", p.reading_count, 0},
+        {"photometry run_reading_count", p.run_reading_count, 0}, {"photometry print_selected_data", p.print_selected_data, 1},
+        {"photometry skip_dialog_once", p.skip_dialog_once, 0},   {"photometry advanced_equation", p.advanced_equation, 0},
+        {"photometry equation_k1", p.equation_k1, 1},             {"photometry equation_k2", p.equation_k2, 1},
+        {"photometry equation_wl1", p.equation_wl1, 1},           {"photometry equation_wl4", p.equation_wl4, 1},
+        {"photometry equation_op1", p.equation_op1, 1},           {"photometry equation_op2", p.equation_op2, 1},
+        {"photometry equation_op3", p.equation_op3, 1},
+        {"timescan zero_done", t.zero_done, 1},                   {"timescan parameter_changed", t.parameter_changed, 1},
+        {"timescan measure_mode", t.measure_mode, 0},             {"timescan delay_time", t.delay_time, 0},
+        {"timescan low_value", t.low_value, 0},                   {"timescan time_start", t.time_start, 0},
+        {"timescan high_value", t.high_value, 3},                 {"timescan span_time", t.span_time, 30},
+        {"timescan auto_zoom", t.auto_zoom, 0},                   {"timescan overlay_screen", t.overlay_screen, 1},
+        {"timescan print_track_data", t.print_track_data, 1},     {"timescan print_peak_data", t.print_peak_data, 1},
+        {"timescan print_valley_data", t.print_valley_data, 1},   {"timescan skip_dialog_once", t.skip_dialog_once, 0},
+        {"timescan2 zero_done", t2.zero_done, 1},                 {"timescan2 parameter_changed", t2.parameter_changed, 1},
+        {"timescan2 high_value", t2.high_value, 3},               {"timescan2 sampling_interval", t2.sampling_interval, 1},
+        {"timescan2 stop_time", t2.stop_time, 60},                {"timescan2 overlay_screen", t2.overlay_screen, 1},
+        {"timescan2 print_track_data", t2.print_track_data, 1},   {"timescan2 delay_time", t2.delay_time, 0},
+        {"kinetic zero_done", k.zero_done, 1},                    {"kinetic parameter_changed", k.parameter_changed, 1},
+        {"kinetic delay_time", k.delay_time, 0},                  {"kinetic lag_time", k.lag_time, 2},
+        {"kinetic rate_time", k.rate_time, 15},                   {"kinetic low_value", k.low_value, 0},
+        {"kinetic high_value", k.high_value, 3},                  {"kinetic factor", k.factor, 1},
+        {"kinetic sampling_number", k.sampling_number, 5},        {"kinetic auto_zoom", k.auto_zoom, 0},
+        {"kinetic sampling_start", k.sampling_start, -0.5},       {"kinetic plot_span", k.plot_span, 20},
+        {"kinetic print_track_data", k.print_track_data, 1},      {"kinetic print_sampled_data", k.print_sampled_data, 1},
+        {"kinetic print_output_data", k.print_output_data, 1},    {"kinetic skip_dialog_once", k.skip_dialog_once, 0},
+        {"quant zero_done", q.zero_done, 1},                      {"quant parameter_changed", q.parameter_changed, 1},
+        {"quant standard_count", q.standard_count, 1},            {"quant fit_type", q.fit_type, 1},
+        {"quant low_value", q.low_value, 0},                      {"quant high_value", q.high_value, 3},
+        {"quant conc_axis_min", q.conc_axis_min, 0},              {"quant conc_axis_max", q.conc_axis_max, 1},
+        {"quant standard_conc[0]", q.standard_conc[0], 1},        {"quant standard_abs[0]", q.standard_abs[0], 1},
+        {"quant ka", q.ka, 1},                                    {"quant kb", q.kb, 1},
+        {"quant kc", q.kc, 1},                                    {"quant print_standard_data", q.print_standard_data, 1},
+        {"protein assay_type", pr.assay_type, 0},                 {"protein zero_done", pr.zero_done, 1},
+        {"protein parameter_changed", pr.parameter_changed, 1},   {"protein standard_count", pr.standard_count, 1},
+        {"protein fit_type", pr.fit_type, 1},                     {"protein high_value", pr.high_value, 3},
+        {"protein standard_replicates", pr.standard_replicates, 1}, {"protein sample_replicates", pr.sample_replicates, 1},
+        {"protein delay_time", pr.delay_time, 0},                 {"protein conc_axis_max", pr.conc_axis_max, 1},
+        {"protein diff_axis_max", pr.diff_axis_max, 1},           {"protein diff_axis_min", pr.diff_axis_min, -1},
+        {"protein standard_conc[0]", pr.standard_conc[0], 1},     {"protein standard_abs[0]", pr.standard_abs[0], 1},
+        {"protein ka", pr.ka, 1},                                 {"protein kc", pr.kc, 1},
+        {"protein print_standard_data", pr.print_standard_data, 1},
+        {"spectrum parameter_changed", sp.parameter_changed, 1},  {"spectrum start_wavelength", sp.start_wavelength, 400},
+        {"spectrum stop_wavelength", sp.stop_wavelength, 800},    {"spectrum display_start", sp.display_start, 400},
+        {"spectrum display_stop", sp.display_stop, 800},          {"spectrum measure_mode", sp.measure_mode, 0},
+        {"spectrum low_value", sp.low_value, 0},                  {"spectrum high_value", sp.high_value, 3},
+        {"spectrum scan_speed", sp.scan_speed, 1},                {"spectrum curve_count", sp.curve_count, 0},
+        {"spectrum auto_peak", sp.auto_peak, 0},                  {"spectrum overlay_screen", sp.overlay_screen, 1},
+        {"spectrum print_track_data", sp.print_track_data, 1},    {"spectrum print_valley_data", sp.print_valley_data, 1},
+        {"spectrum print_read_data", sp.print_read_data, 1},      {"spectrum skip_dialog_once", sp.skip_dialog_once, 0},
+    };
+    for (const FieldValue& v : values)
+        EXPECT_EQ(v.got, v.want) << v.field;
+    for (const QString* text : {&t.wavelength_text, &t2.wavelength_text, &k.wavelength_text, &q.wavelength_text,
+                                &pr.wavelength_text})
+        EXPECT_EQ(*text, "500");
+    for (const QString* unit : {&p.unit, &k.unit, &q.unit, &pr.unit})
+        EXPECT_EQ(*unit, "None");
+
+    // Every stored curve hidden and empty; the baseline row is the stored one's.
+    EXPECT_EQ(sp.curve_state, (std::array<int16_t, 21>{}));
+    EXPECT_EQ(sp.plot_curve, (std::array<double, 281>{}));
+    for (int row = 1; row <= 20; ++row)
+        EXPECT_EQ(s.spectra[row], (std::array<double, kGridPoints>{})) << row;
 }
 
 TEST_F(SettingsStore, BaselineRoundTripThroughTheFile)

@@ -2,7 +2,6 @@
 // check and change test, OK by Enter, Cancel, Clear data, tabs and layout.
 #include "kinetic/dlgKinetic.h"
 
-#include "core/defaults.h"
 #include "core/shared_state.h"
 #include "kinetic/kinetic_window_procs.h"
 #include "doubles/scripted_prompts.h"
@@ -34,7 +33,6 @@ public:
 
 class KineticDialog : public ::testing::Test {
 protected:
-    KineticDialog() { set_kinetic_defaults(state.kinetic_state); }
     void TearDown() override { expect_prompts_settled(prompts); }
 
     ScriptedPrompts prompts;
@@ -214,7 +212,7 @@ TEST_F(KineticDialog, OkChangeTest)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        set_kinetic_defaults(state.kinetic_state);
+        state.kinetic_state = {};
         window.clears = 0;
         dlgKinetic dlg(state, &window);
         c.edit(dlg);
@@ -283,7 +281,7 @@ TEST_F(KineticDialog, OkRefusesATooNarrowRange)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
-        set_kinetic_defaults(state.kinetic_state);
+        state.kinetic_state = {};
         window.clears = 0;
         prompts.clear();
         dlgKinetic dlg(state, &window);
@@ -352,7 +350,7 @@ TEST_F(KineticDialog, EnterConfirmsWithTheBoxesLimited)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        set_kinetic_defaults(state.kinetic_state);
+        state.kinetic_state = {};
         dlgKinetic dlg(state, &window);
         dlg.show();
         QWidget* box = c.type(dlg);

@@ -4,7 +4,6 @@
 
 #include "kinetic/kinetic_module.h"
 
-#include "core/defaults.h"
 #include "core/shared_state.h"
 #include "doubles/scripted_prompts.h"
 #include "link/protocol.h"
@@ -21,9 +20,7 @@ namespace {
 
 KineticState defaults()
 {
-    KineticState k;
-    set_kinetic_defaults(k);
-    return k;
+    return KineticState{};
 }
 
 KineticState with_times(int delay, int lag, int rate)
@@ -397,7 +394,6 @@ TEST(KineticFit, SampledPointsAreMarked)
     ScriptedPrompts prompts;
     SharedState state;
     KineticState& k = state.kinetic_state;
-    set_kinetic_defaults(k);
     k.display_low = 0;
     k.display_high = 3;
     k.org_data.fill(1.5);
@@ -410,6 +406,19 @@ TEST(KineticFit, SampledPointsAreMarked)
     EXPECT_EQ(state.peak_rows[4].y, 20);
     EXPECT_EQ(points.size(), 5u);
     expect_prompts_settled(prompts);
+}
+
+TEST(KineticFit, ClearingEmptiesTheTraceAndTheFitOnly)
+{
+    auto state = std::make_unique<SharedState>();
+    KineticState& k = state->kinetic_state;
+    k.org_data[280] = 1;
+    k.fit_data[0] = 2;
+    k.ka = 0.5f;
+    clear_kinetic_data(*state);
+    EXPECT_EQ(k.org_data, (std::array<double, 281>{}));
+    EXPECT_EQ(k.fit_data, (std::array<double, 281>{}));
+    EXPECT_EQ(k.ka, 0.5f);
 }
 
 TEST(KineticFit, OutputRowTexts)

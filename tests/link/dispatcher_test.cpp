@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QSqlQuery>
+#include <numeric>
 
 using namespace taviro;
 using namespace taviro::test;
@@ -262,9 +263,9 @@ TEST_F(Dispatcher, BandwidthPointsArriveInsideTheWaitWindow)
     deliver(msg({REPLY_BANDWIDTH_START}));
     EXPECT_TRUE(shown_while_waiting);
     EXPECT_EQ(waits, 1);
-    EXPECT_EQ(verify.data.size(), 79u);
-    EXPECT_EQ(verify.data.back(), 178);
-    EXPECT_EQ(link->dispatcher().bandwidth_index, 79);
+    std::vector<double> points(79);
+    std::iota(points.begin(), points.end(), 100);
+    EXPECT_EQ(verify.data, points);  // every point once, in order
     EXPECT_FALSE(link->wait_window_shown());
     EXPECT_TRUE(prompts.shown().empty());
 }
@@ -288,12 +289,55 @@ TEST_F(Dispatcher, SpectrumRouteGetsRangeScanPoints)
     recv(reply24(REPLY_SAMPLE_POINT, 88));
     EXPECT_EQ(spectrum.base, std::vector<double>{77});
     EXPECT_EQ(spectrum.data, std::vector<double>{88});
-    EXPECT_EQ(link->dispatcher().scan_index, 71);
     EXPECT_EQ(waits, 2);
     // Readings only count on this route.
     readings(3, 5);
     EXPECT_EQ(link->dispatcher().reading_index, 3);
     EXPECT_EQ(spectrum.calls.count("show_data"), 1);
+}
+
+// Scan points, bandwidth points and a scan's end go to the current function's window through its
+// registration; a baseline point goes to the spectrum window only on the spectrum's route.
+TEST_F(Dispatcher, ScanRepliesReachTheCurrentFunctionsWindowOnly)
+{
+    struct Case {
+        int16_t function, route;
+        std::vector<double> base, data;
+        bool scan_end;
+    } const cases[] = {
+        {FUNC_SPECTRUM, ROUTE_SPECTRUM, {77}, {88}, true},
+        {FUNC_SPECTRUM, ROUTE_MAIN, {}, {88}, true},
+        {FUNC_VERIFY, ROUTE_MAIN, {}, {99}, false},
+        {FUNC_PHOTOMETRY, ROUTE_PHOTOMETRY, {}, {}, false},
+        {FUNC_KINETIC, ROUTE_KINETIC, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "function " << c.function << ", route " << c.route);
+        FakeWindow& w = forms.load(c.function);
+        state.current_function = c.function;
+        state.reply_route = c.route;
+        link->dispatcher().baseline_points.fill(0);
+        link->dispatcher().baseline_index = 0;
+        // The scan's replies come while its wait window is shown; its end hides it.
+        bool ended = false;
+        link->set_wait_runner([this, &ended](const WaitSpec& wait) {
+            for (const QByteArray& reply : {reply24(REPLY_BASELINE_POINT, 77), reply24(REPLY_SAMPLE_POINT, 88),
+                                            reply24(REPLY_BANDWIDTH_POINT, 99), reply24(REPLY_SCAN_COMPLETE, 0)})
+                recv(reply);
+            ended = wait.done();
+            return ended;
+        });
+        recv(msg({REPLY_RANGE_SAMPLE_START}));
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(w.base, c.base);
+        EXPECT_EQ(w.data, c.data);
+        EXPECT_EQ(w.calls.contains("scan_completed"), c.scan_end);
+        // A point the spectrum window did not take is the full-range baseline's.
+        EXPECT_EQ(link->dispatcher().baseline_points[0], c.base.empty() ? 77 : 0);
+        EXPECT_EQ(link->dispatcher().baseline_index, 1);
+        EXPECT_FALSE(link->wait_window_shown());
+        forms.unload(c.function);
+    }
 }
 
 TEST_F(Dispatcher, WavelengthAbove1100ShowsOnlyForSpectrum)

@@ -256,7 +256,7 @@ TEST_F(BatchRoundTripTest, SpectrumCurvesStayNumbersThatLoadBack)
             setup->cmdOk->click();
         return dialog->result();
     };
-    main->mnuFuncSpectrum_Click();
+    main->select_function(FUNC_SPECTRUM);
     ASSERT_NE(main->forms().loaded("frmSpectrum"), nullptr);
     // One stored curve over the 390..810 nm of the scan, as a scan leaves it: 1.0 to 2.2 ABS.
     SpectrumState& s = state.spectrum_state;

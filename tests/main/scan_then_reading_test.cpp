@@ -47,7 +47,7 @@ protected:
     {
         state.spectrum_state.start_wavelength = 400;
         state.spectrum_state.stop_wavelength = stop_nm;
-        main->mnuFuncSpectrum_Click();
+        main->select_function(FUNC_SPECTRUM);
         control("sample blank");
         press("Zero");
         control("sample bands");

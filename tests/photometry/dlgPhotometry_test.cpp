@@ -150,7 +150,7 @@ TEST_F(PhotometryDialog, OkChangeTest)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        set_photometry_defaults(state.photometry_state);
+        state.photometry_state = {};
         fill_one_reading();
         dlgPhotometry dlg(state);
         c.edit(dlg);

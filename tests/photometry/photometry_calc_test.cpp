@@ -1,5 +1,4 @@
 // The photometry formulas: conversion, cell texts per mode, the equation, table layout.
-#include "core/defaults.h"
 #include "core/photometry_state.h"
 #include "photometry/photometry_calc.h"
 
@@ -81,7 +80,6 @@ struct EquationCase {
 TEST(PhotometryCalc, EquationSignsAndColumns)
 {
     PhotometryState p;
-    set_photometry_defaults(p);
     p.wavelength_count = 4;
     const QStringList row{" 1  V", "1.000", "0.500", "0.250", "0.100", ""};
     const EquationCase cases[] = {
@@ -122,7 +120,6 @@ TEST(PhotometryCalc, EquationTextFollowsModeAndLastValue)
 TEST(PhotometryCalc, TableLayout)
 {
     PhotometryState p;
-    set_photometry_defaults(p);
     p.wavelength_count = 2;
     p.wavelength[0] = 500;
     p.wavelength[1] = 600;

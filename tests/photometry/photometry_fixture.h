@@ -6,7 +6,6 @@
 #include "fakes.h"
 
 #include "core/codes.h"
-#include "core/defaults.h"
 #include "core/function_module.h"
 #include "core/shared_state.h"
 #include "photometry/frmPhotometry.h"
@@ -43,7 +42,6 @@ class PhotometryFixture : public ::testing::Test {
 protected:
     PhotometryFixture() : main_form(&state), forms(state)
     {
-        set_photometry_defaults(state.photometry_state);
         state.main_form = &main_form;
         state.forms = &forms;
         state.modules = &modules;

@@ -192,7 +192,7 @@ TEST_F(PhotometryReport, QuickPrintHasNoHeaderNoFooterAndContinuesAt1000Twips)
 
 class PhotometryPrint : public PhotometryFixture {
 protected:
-    PhotometryPrint() : dialog(state) { set_photometry_defaults(state.photometry_state); }
+    PhotometryPrint() : dialog(state) {}
     ~PhotometryPrint() override { set_print_target(nullptr); }
 
     // n one-wavelength readings in the window's grid, all selected.

@@ -57,7 +57,6 @@ protected:
     {
         dlg.reset();
         state.protein_state = ProteinState{};
-        set_protein_defaults(state.protein_state);
         window.clear_count = 0;
         window.tabs.clear();
         prompts.clear();

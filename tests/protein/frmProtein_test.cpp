@@ -175,6 +175,7 @@ protected:
         p.diff_axis_min = -0.22;
         p.ka = 10;
         p.kb = 0;
+        p.kc = 0;
         table.set_rows(10);
         table.set_cols(6);
         const char* cells[9][3] = {{"1.000", "0.100", "0.050"},  {"1.000", "0.110", "0.150"},

@@ -6,7 +6,6 @@
 #include "protein/protein_batch.h"
 
 #include "core/database_access.h"
-#include "core/defaults.h"
 #include "damaged_batch.h"
 #include "storage/batch_storage.h"
 
@@ -19,7 +18,6 @@ TEST(ProteinBatchRows, ParameterAndDataRowsAtOneAndTwentyStandards)
 {
     for (int n : {1, 20}) {
         ProteinState p;
-        set_protein_defaults(p);
         p.standard_count = int16_t(n);
         p.standard_replicates = 2;
         p.standard_row_count = 3;

@@ -4,7 +4,6 @@
 // standards table as the real window will.
 
 #include "core/codes.h"
-#include "core/defaults.h"
 #include "core/shared_state.h"
 #include "doubles/scripted_prompts.h"
 #include "protein/dlgProtein.h"
@@ -42,7 +41,7 @@ private:
 
 class ProteinFixture : public PromptedState {
 protected:
-    ProteinFixture() : PromptedState(FUNC_PROTEIN), window(state) { set_protein_defaults(state.protein_state); }
+    ProteinFixture() : PromptedState(FUNC_PROTEIN), window(state) {}
 
     // A prepared run of n standards of R replicates with these concentrations, Rs sample replicates.
     void prepare(int n, int R, int Rs, const std::vector<double>& conc, int fit_type = 2)

@@ -17,6 +17,9 @@ protected:
 
 TEST_F(Dispatcher, QuantAndProteinZeroThenMeans)
 {
+    // Runs whose zero waits for its first reading.
+    state.quant_state.zero_done = false;
+    state.protein_state.zero_done = false;
     for (auto [route, function] : {std::pair{ROUTE_QUANT, FUNC_QUANTITATIVE}, std::pair{ROUTE_PROTEIN, FUNC_PROTEIN}}) {
         FakeWindow& w = forms.load(function);
         state.reply_route = route;

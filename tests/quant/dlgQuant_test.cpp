@@ -125,7 +125,6 @@ TEST_F(QuantDialog, TableLayoutsByStandardTypeFitTabAndNumber)
         SCOPED_TRACE(c.what);
         dlg.reset();
         state.quant_state = QuantState{};
-        set_quant_defaults(state.quant_state);
         apply(c.setup);
         EXPECT_EQ(row_texts(0), c.row0);
         EXPECT_EQ(col_texts(0), c.col0);
@@ -263,7 +262,6 @@ TEST_F(QuantDialog, OkChecksTheTable)
         SCOPED_TRACE(c.what);
         dlg.reset();
         state.quant_state = QuantState{};
-        set_quant_defaults(state.quant_state);
         state.quant_state.sample_count = 4;
         window.clear_count = 0;
         prompts.clear();

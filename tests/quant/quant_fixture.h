@@ -4,7 +4,6 @@
 // picture from the dialog as the real window will.
 
 #include "core/codes.h"
-#include "core/defaults.h"
 #include "core/shared_state.h"
 #include "doubles/recording_surface.h"
 #include "doubles/scripted_prompts.h"
@@ -50,7 +49,7 @@ private:
 
 class QuantFixture : public PromptedState {
 protected:
-    QuantFixture() : PromptedState(FUNC_QUANTITATIVE), window(state) { set_quant_defaults(state.quant_state); }
+    QuantFixture() : PromptedState(FUNC_QUANTITATIVE), window(state) {}
 
     FakeQuantWindow window;
 };

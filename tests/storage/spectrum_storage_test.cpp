@@ -109,13 +109,13 @@ TEST_F(SpectrumStorage, ParameterAndDataBatchesGiveTheSameSetup)
     EXPECT_EQ(count("data WHERE ParaType='D'"), 20 * 791);
     const SpectrumState saved = s;
 
-    set_spectrum_defaults(s);
+    s = {};
     load(false, "both");
     EXPECT_EQ(setup_dialogs_shown, QStringList({"taviro::dlgSpectrum"}));
     EXPECT_EQ(s.curve_count, 0);  // a parameter load clears the curves
     const SpectrumState from_parameter = s;
 
-    set_spectrum_defaults(s);
+    s = {};
     load(true, "both");
     for (const SpectrumState* x : {&from_parameter, static_cast<const SpectrumState*>(&s)}) {
         EXPECT_EQ(x->start_wavelength, 330);

@@ -174,6 +174,7 @@ public:
         calls << "show_base_line";
         base.push_back(value);
     }
+    void scan_completed() override { calls << "scan_completed"; }
     QWidget* widget() override { return nullptr; }
 };
 

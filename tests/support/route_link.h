@@ -23,6 +23,7 @@ public:
     void restart_readings() override { ++restarts; }
     int32_t mean() const override { return 0; }
     ResultWindow* window(int16_t) override { return &window_; }
+    ResultWindow* loaded_window(int16_t) override { return &window_; }
     void panel(int index, const QString& text) override
     {
         if (index == 1) {

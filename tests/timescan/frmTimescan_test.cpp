@@ -144,7 +144,7 @@ TEST_F(TimescanMain, ChartStaysDrawnWhenTheWindowShrinksAndGrowsBack)
             dlg->cmdOk->click();
         return int(QDialog::Accepted);
     };
-    main->mnuFuncTimescan_Click();
+    main->select_function(FUNC_TIMESCAN);
     auto* w = qobject_cast<frmTimescan*>(main->forms().loaded("frmTimescan"));
     ASSERT_NE(w, nullptr);
     TimescanState& t = state.timescan_state;

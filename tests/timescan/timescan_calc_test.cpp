@@ -269,7 +269,6 @@ TEST(TimescanClock, FixedIntervalTakesReadingsUntilTheStopTime)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.interval << " s, delay " << c.delay << ", stop " << c.stop);
         Timescan2State r;
-        set_timescan2_defaults(r);
         r.sampling_interval = c.interval;
         r.delay_time = c.delay;
         r.stop_time = c.stop;
@@ -287,7 +286,6 @@ TEST(TimescanClock, FixedIntervalTakesReadingsUntilTheStopTime)
 TEST(TimescanClock, FixedIntervalStopsAtThe32767thReading)
 {
     Timescan2State r;
-    set_timescan2_defaults(r);
     r.sampling_interval = 0.1;
     r.stop_time = 999999;
     const RunLog log = run_interval(r, 200000);

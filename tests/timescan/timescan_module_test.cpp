@@ -45,6 +45,7 @@ TEST_F(Dispatcher, FixedIntervalTimeScanStopsAtStopTime)
     FakeWindow& w = forms.load(FUNC_TIMESCAN2);
     state.reply_route = ROUTE_TIMESCAN2;
     auto& run = state.timescan2_state;
+    run.zero_done = false;  // the run's zero waits for its first reading
     readings(1, 1);
     EXPECT_EQ(w.calls, QStringList{"show_zero"});
     run.zero_done = true;
