@@ -144,6 +144,39 @@ private:
     qint64 pid_ = 0;
 };
 
+// TAVIRO_BENCH_PAINTS=1 counts paint events by class and timer events by timer (the count itself
+// costs CPU).
+struct PaintCount : QObject {
+    std::map<QString, int> paints;
+    std::map<QString, int> timers;
+    int requests = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints[QString::fromLatin1(o->metaObject()->className()) + " " + o->objectName()];
+        if (e->type() == QEvent::UpdateRequest)
+            ++requests;
+        if (e->type() == QEvent::Timer) {
+            const QObject* owner = o->parent() ? o->parent() : o;
+            const auto* timer = qobject_cast<const QTimer*>(o);
+            ++timers[QString::fromLatin1(o->metaObject()->className()) + " of "
+                     + QString::fromLatin1(owner->metaObject()->className())
+                     + (timer ? QStringLiteral(" %1 ms").arg(timer->interval()) : QString())];
+        }
+        return false;
+    }
+};
+
+void print_counts(const PaintCount& paint_count)
+{
+    for (const auto& [name, n] : paint_count.paints)
+        std::fprintf(stderr, "paints %-40s %d\n", qPrintable(name), n);
+    for (const auto& [name, n] : paint_count.timers)
+        std::fprintf(stderr, "timer events %-40s %d\n", qPrintable(name), n);
+    if (paint_count.requests)
+        std::fprintf(stderr, "update requests %d\n", paint_count.requests);
+}
+
 class SpectrumForms : public Forms {
 public:
     ResultWindow* window = nullptr;
@@ -266,28 +299,7 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
     }
     spin_until([] { return false; }, 200);
 
-    // TAVIRO_BENCH_PAINTS=1 counts paint events by class and timer events by timer (the count
-    // itself costs CPU).
-    struct PaintCount : QObject {
-        std::map<QString, int> paints;
-        std::map<QString, int> timers;
-        int requests = 0;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++paints[QString::fromLatin1(o->metaObject()->className()) + " " + o->objectName()];
-            if (e->type() == QEvent::UpdateRequest)
-                ++requests;
-            if (e->type() == QEvent::Timer) {
-                const QObject* owner = o->parent() ? o->parent() : o;
-                const auto* timer = qobject_cast<const QTimer*>(o);
-                ++timers[QString::fromLatin1(o->metaObject()->className()) + " of "
-                         + QString::fromLatin1(owner->metaObject()->className())
-                         + (timer ? QStringLiteral(" %1 ms").arg(timer->interval()) : QString())];
-            }
-            return false;
-        }
-    } paint_count;
+    PaintCount paint_count;
     if (qEnvironmentVariableIsSet("TAVIRO_BENCH_PAINTS"))
         qApp->installEventFilter(&paint_count);
     const int expected = int(s.stop_wavelength - s.start_wavelength) + 21;
@@ -312,12 +324,7 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
         spin_until([] { return false; }, 300);
         QGuiApplication::primaryScreen()->grabWindow(0).save(shot);  // the X server's own pixels
     }
-    for (const auto& [name, n] : paint_count.paints)
-        std::fprintf(stderr, "paints %-40s %d\n", qPrintable(name), n);
-    for (const auto& [name, n] : paint_count.timers)
-        std::fprintf(stderr, "timer events %-40s %d\n", qPrintable(name), n);
-    if (paint_count.requests)
-        std::fprintf(stderr, "update requests %d\n", paint_count.requests);
+    print_counts(paint_count);
     if (!prompts.unexpected().isEmpty())
         st.SkipWithError(qPrintable("a box came: " + prompts.unexpected().join(" | ")));
     else if (lost > 0)
@@ -378,6 +385,9 @@ void BM_IdleOnLine(benchmark::State& st)
     main->send_message(CMD_GOTO_READ);
     spin_until([] { return false; }, 1500);  // the instrument reaches the wavelength and reads
 
+    PaintCount paint_count;
+    if (qEnvironmentVariableIsSet("TAVIRO_BENCH_PAINTS"))
+        qApp->installEventFilter(&paint_count);
     constexpr int kWindowMs = 3000;
     constexpr double kReadingBytes = 6;
     double cpu_us = 0;
@@ -398,6 +408,8 @@ void BM_IdleOnLine(benchmark::State& st)
         wakeups += thread_wakeups() - wake0;
         bytes += state.comm->bytes_received() - bytes0;
     }
+    qApp->removeEventFilter(&paint_count);
+    print_counts(paint_count);
     const double readings = double(bytes) / kReadingBytes;
     if (!prompts.unexpected().isEmpty())
         st.SkipWithError(qPrintable("a box came: " + prompts.unexpected().join(" | ")));

@@ -147,19 +147,24 @@ constexpr int kWatchBeats = 10;
 
 void InstrumentLink::timer_tick()
 {
-    // A look after a run of beats with no byte in the last: the silence began with the last
-    // message, so it counts the beats since then, as a tick every beat would have.
-    if (slow_look_ && serial_->bytes_received() == last_received_ && awaiting_instrument())
-        silent_ticks_ = std::max(silent_ticks_, int(last_message_.elapsed() / LINK_TICK_MS) - 1);
+    // A look that finds no byte since the last one: the silence began with the last message,
+    // heard before that look, and counts the beats since then, as a tick every beat would have.
+    if (slow_look_ && serial_->bytes_received() == last_received_ && awaiting_instrument()
+        && last_message_.isValid()) {
+        const int beats = std::min<int>(2 * kWatchBeats, int(last_message_.elapsed() / LINK_TICK_MS));
+        silent_ticks_ = std::max(silent_ticks_, beats - 1);
+    }
     tick();
     if (!timer_on_)
         return;
     // Idle on line the instrument reads every 50 ms by itself: a tick with nothing to write
-    // would only wake the program between two readings.
-    slow_look_ = !tick_has_work(state_) && silent_ticks_ == 0;
+    // would only wake the program between two readings. The silence is counted every beat once
+    // it began, or when a box of the operator's held it back.
+    const bool awaiting = serial_->port_open() && awaiting_instrument();
+    slow_look_ = !tick_has_work(state_) && (!awaiting || (silent_ticks_ == 0 && heard_));
     if (!slow_look_)
         timer_->start(ms_to_beat(1));
-    else if (serial_->port_open() && awaiting_instrument())
+    else if (awaiting)
         timer_->start(ms_to_beat(kWatchBeats));
     else
         timer_->stop();
@@ -248,7 +253,8 @@ void InstrumentLink::watch_silence()
     const long long received = serial_->bytes_received();
     // Time the operator spends on one of the program's own boxes or dialogs is not silence.
     const bool operator_busy = operator_watch_.interrupted();
-    if (received != last_received_ || operator_busy || !awaiting_instrument()) {
+    heard_ = received != last_received_;
+    if (heard_ || operator_busy || !awaiting_instrument()) {
         last_received_ = received;
         silent_ticks_ = 0;
         return;

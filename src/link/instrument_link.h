@@ -104,6 +104,7 @@ private:
     QElapsedTimer tick_beat_;  // since the timer started: ticks fall on its multiples of 50 ms
     bool slow_look_ = false;    // the timer is set for a look at the silence, beats away
     QElapsedTimer last_message_;
+    bool heard_ = false;  // bytes came between the last two ticks
     WaitRunner wait_runner_;
     std::function<void()> event_pump_;
     bool scan_baseline_at_start_ = false;
