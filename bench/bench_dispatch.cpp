@@ -1,5 +1,7 @@
 // Dispatcher cost per message: readings in groups of ten to the status panels, and baseline
-// points, each alone and through the serial control's framing. Goal: well under 10 us a message.
+// points, each alone and through the serial control's framing. Goal: well under 10 us a message
+// dispatched; through the framing, fed a message at a time as a scan's points arrive, under 1 us
+// (goal_ns_per_message beside the CPU time).
 #include "bench_main.h"
 #include "../tests/support/fakes.h"
 
@@ -71,7 +73,7 @@ void run_through_framing(benchmark::State& s, Bench& b, const QByteArray& messag
             wrap_baseline_index(b);
         b.line.to_program(message);
         b.link->serial().deliver_pending();
-        if (++pending_events == 4096) {  // stale posted receive events pile up otherwise
+        if (++pending_events == 4096) {  // lets the event loop run now and then
             s.PauseTiming();
             QCoreApplication::processEvents();
             b.main_form.panel_log.clear();
@@ -80,6 +82,7 @@ void run_through_framing(benchmark::State& s, Bench& b, const QByteArray& messag
         }
     }
     s.SetItemsProcessed(s.iterations());
+    s.counters["goal_ns_per_message"] = 1000;
 }
 
 void BM_ReadingToStatusPanels(benchmark::State& s)

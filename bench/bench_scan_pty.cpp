@@ -8,6 +8,9 @@
 // BM_FullRangeScanOnScreen: the real main window and spectrum window shown on an X display
 // (run under `xvfb-run -a`), Zero then Read over 330..1100 nm from the toolbar, so the painting
 // and the flushing to the display are counted. Goal: under 5% of a core at line rate.
+// BM_IdleOnLine: the same main window on line and idle, the instrument reading every 50.53 ms
+// (the status panels follow the readings): the program's CPU time per reading and its share of a
+// core. Goal: under 125 us a reading, under 0.5% of a core.
 // wakeups_per_point counts the times the program's thread slept and was woken during a scan:
 // on a virtual machine each costs tens of microseconds, more than handling a point.
 // With TAVIRO_BENCH_PAINTS=1 it also lists the paints by widget class and the timer events by
@@ -25,6 +28,7 @@
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
 #include "link/instrument_link.h"
+#include "link/protocol.h"
 #include "main/frmMain.h"
 #include "main/function_windows.h"
 #include "platform/modal.h"
@@ -141,6 +145,39 @@ private:
     QTemporaryDir dir_;
     qint64 pid_ = 0;
 };
+
+// TAVIRO_BENCH_PAINTS=1 counts paint events by class and timer events by timer (the count itself
+// costs CPU).
+struct PaintCount : QObject {
+    std::map<QString, int> paints;
+    std::map<QString, int> timers;
+    int requests = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints[QString::fromLatin1(o->metaObject()->className()) + " " + o->objectName()];
+        if (e->type() == QEvent::UpdateRequest)
+            ++requests;
+        if (e->type() == QEvent::Timer) {
+            const QObject* owner = o->parent() ? o->parent() : o;
+            const auto* timer = qobject_cast<const QTimer*>(o);
+            ++timers[QString::fromLatin1(o->metaObject()->className()) + " of "
+                     + QString::fromLatin1(owner->metaObject()->className())
+                     + (timer ? QStringLiteral(" %1 ms").arg(timer->interval()) : QString())];
+        }
+        return false;
+    }
+};
+
+void print_counts(const PaintCount& paint_count)
+{
+    for (const auto& [name, n] : paint_count.paints)
+        std::fprintf(stderr, "paints %-40s %d\n", qPrintable(name), n);
+    for (const auto& [name, n] : paint_count.timers)
+        std::fprintf(stderr, "timer events %-40s %d\n", qPrintable(name), n);
+    if (paint_count.requests)
+        std::fprintf(stderr, "update requests %d\n", paint_count.requests);
+}
 
 class SpectrumForms : public Forms {
 public:
@@ -266,28 +303,7 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
     }
     spin_until([] { return false; }, 200);
 
-    // TAVIRO_BENCH_PAINTS=1 counts paint events by class and timer events by timer (the count
-    // itself costs CPU).
-    struct PaintCount : QObject {
-        std::map<QString, int> paints;
-        std::map<QString, int> timers;
-        int requests = 0;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++paints[QString::fromLatin1(o->metaObject()->className()) + " " + o->objectName()];
-            if (e->type() == QEvent::UpdateRequest)
-                ++requests;
-            if (e->type() == QEvent::Timer) {
-                const QObject* owner = o->parent() ? o->parent() : o;
-                const auto* timer = qobject_cast<const QTimer*>(o);
-                ++timers[QString::fromLatin1(o->metaObject()->className()) + " of "
-                         + QString::fromLatin1(owner->metaObject()->className())
-                         + (timer ? QStringLiteral(" %1 ms").arg(timer->interval()) : QString())];
-            }
-            return false;
-        }
-    } paint_count;
+    PaintCount paint_count;
     if (qEnvironmentVariableIsSet("TAVIRO_BENCH_PAINTS"))
         qApp->installEventFilter(&paint_count);
     const int expected = int(s.stop_wavelength - s.start_wavelength) + 21;
@@ -312,12 +328,7 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
         spin_until([] { return false; }, 300);
         QGuiApplication::primaryScreen()->grabWindow(0).save(shot);  // the X server's own pixels
     }
-    for (const auto& [name, n] : paint_count.paints)
-        std::fprintf(stderr, "paints %-40s %d\n", qPrintable(name), n);
-    for (const auto& [name, n] : paint_count.timers)
-        std::fprintf(stderr, "timer events %-40s %d\n", qPrintable(name), n);
-    if (paint_count.requests)
-        std::fprintf(stderr, "update requests %d\n", paint_count.requests);
+    print_counts(paint_count);
     if (!prompts.unexpected().isEmpty())
         st.SkipWithError(qPrintable("a box came: " + prompts.unexpected().join(" | ")));
     else if (lost > 0)
@@ -326,12 +337,97 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
     st.counters["cpu_us_per_point"] = per_point;
     st.counters["line_us_per_point"] = kLineUsPerPoint;
     st.counters["core_percent"] = 100.0 * per_point / kLineUsPerPoint;
+    st.counters["goal_core_percent"] = 5;
     st.counters["points_per_scan"] = double(expected);
     st.counters["points_lost"] = double(lost);
     st.counters["wakeups_per_point"] = points ? double(wakeups) / double(points) : 0;
     main.reset();
 }
 BENCHMARK(BM_FullRangeScanOnScreen)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+
+// The program on line and idle: after a go-to-wavelength the instrument reads every 50.53 ms and
+// the readings feed the status panels. Everything the program does between readings counts.
+void BM_IdleOnLine(benchmark::State& st)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal") {
+        st.SkipWithError("needs an X display: run under xvfb-run -a");
+        return;
+    }
+    SimulatorLine line;
+    if (!line.start(st))
+        return;
+    QTemporaryDir home;
+    qputenv("TAVIRO_HOME", home.path().toUtf8());
+    ScriptedPrompts prompts;
+
+    SharedState state;
+    set_default_parameters(state);
+    state.target_wavelength = 500;
+    auto main = std::make_unique<frmMain>(state);
+    register_function_windows(*main, state);
+    main->resize(1024, 768);
+    main->show();
+    QString error;
+    if (!main->open_port(1, &error)) {
+        st.SkipWithError(qPrintable("cannot open the simulator's line: " + error));
+        return;
+    }
+    main->start_link_timer();
+    state.link_ready = true;
+    state.band_dark = {1000, 2000, 4000, 8000, 4000};
+    state.reference_signal.fill(3000000);
+    init_colors(state);
+    // Where the start-up sequence leaves the program: idle, the readings to the status panels, the
+    // toolbar as the port dialog left it, menus and status bar on.
+    main->toolbar_disable_function();
+    main->enable_menus();
+    main->set_status_bar_enabled(true);
+    state.current_function = FUNC_IDLE;
+    state.reply_route = ROUTE_MAIN;
+    main->send_message(CMD_GOTO_READ);
+    spin_until([] { return false; }, 1500);  // the instrument reaches the wavelength and reads
+
+    PaintCount paint_count;
+    if (qEnvironmentVariableIsSet("TAVIRO_BENCH_PAINTS"))
+        qApp->installEventFilter(&paint_count);
+    constexpr int kWindowMs = 3000;
+    constexpr double kReadingBytes = 6;
+    double cpu_us = 0;
+    double wall_us = 0;
+    long long bytes = 0;
+    long long wakeups = 0;
+    for (auto _ : st) {
+        const double cpu0 = process_cpu_us();
+        const long long wake0 = thread_wakeups();
+        const long long bytes0 = state.comm->bytes_received();
+        QElapsedTimer wall;
+        wall.start();
+        QEventLoop loop;
+        QTimer::singleShot(kWindowMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        wall_us += double(wall.nsecsElapsed()) / 1e3;
+        cpu_us += process_cpu_us() - cpu0;
+        wakeups += thread_wakeups() - wake0;
+        bytes += state.comm->bytes_received() - bytes0;
+    }
+    qApp->removeEventFilter(&paint_count);
+    print_counts(paint_count);
+    const double readings = double(bytes) / kReadingBytes;
+    if (!prompts.unexpected().isEmpty())
+        st.SkipWithError(qPrintable("a box came: " + prompts.unexpected().join(" | ")));
+    else if (readings < 0.9 * wall_us / 50530.0)
+        st.SkipWithError("the readings did not come at the instrument's pace");
+    st.counters["cpu_us_per_reading"] = readings > 0 ? cpu_us / readings : 0;
+    st.counters["goal_cpu_us_per_reading"] = 125;
+    st.counters["core_percent"] = wall_us > 0 ? 100.0 * cpu_us / wall_us : 0;
+    st.counters["goal_core_percent"] = 0.5;
+    st.counters["readings"] = readings;
+    st.counters["wakeups_per_reading"] = readings > 0 ? double(wakeups) / readings : 0;
+    main.reset();
+}
+BENCHMARK(BM_IdleOnLine)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

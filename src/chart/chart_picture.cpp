@@ -109,7 +109,6 @@ void ChartPicture::refresh()
 {
     canvas_->flush();
     pace_paint(this);
-    update();
 }
 
 void ChartPicture::refresh(const QRect& changed, const QRect& unsettled)

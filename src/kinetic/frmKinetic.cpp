@@ -371,10 +371,10 @@ void frmKinetic::picKinetic_MouseMove(QPointF pos)
     const QLine before[2] = {lines[0].line, lines[1].line};
     move_crosshair(*picKinetic, x, row, false);
     k.point_time = kinetic_time_at_x(k, x);
-    pace_readout(lblValue[0]);  // follows the mouse: 20 paints a second are enough to read
-    lblValue[0]->setText("Time= " + format_number(k.point_time, "###0.0sec  ") + "Org. Data= " +
-                         format_number(k.org_data[c], "#0.000") + "  " + "Fit Data= " +
-                         format_number(k.fit_data[c], "#0.000"));
+    // Follows the mouse: 20 paints a second are enough to read.
+    pace_readout(lblValue[0], "Time= " + format_number(k.point_time, "###0.0sec  ") + "Org. Data= " +
+                                  format_number(k.org_data[c], "#0.000") + "  " + "Fit Data= " +
+                                  format_number(k.fit_data[c], "#0.000"));
     if (lines[0].line != before[0] || lines[1].line != before[1])
         picKinetic->refresh();
 }

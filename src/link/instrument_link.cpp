@@ -13,8 +13,11 @@
 #include "platform/prompts.h"
 #include "platform/serial_control.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace taviro {
 
@@ -33,8 +36,13 @@ InstrumentLink::InstrumentLink(SharedState& state, std::unique_ptr<SerialBackend
     connect(serial_.get(), &SerialControl::overflow, this, [this] { serial_->input(); });
     connect(serial_.get(), &SerialControl::line_lost, this, &InstrumentLink::line_lost);
     timer_ = new QTimer(this);
+    timer_->setSingleShot(true);  // set for each next beat
     timer_->setInterval(LINK_TICK_MS);
-    connect(timer_, &QTimer::timeout, this, &InstrumentLink::tick);
+    connect(timer_, &QTimer::timeout, this, &InstrumentLink::timer_tick);
+    // Any handler may give the tick work (restart_link makes the link not ready): looked at
+    // before the program sleeps, so the tick comes on the beat it would have come on anyway.
+    if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance(thread()))
+        connect(events, &QAbstractEventDispatcher::aboutToBlock, this, &InstrumentLink::wake_timer_if_due);
 }
 
 InstrumentLink::~InstrumentLink()
@@ -91,12 +99,15 @@ void InstrumentLink::send_message(int16_t id_message)
     queue_message(state_, *serial_, id_message);
     watch_armed_ = true;
     silent_ticks_ = 0;
+    wake_timer_if_due();
 }
 
 void InstrumentLink::recv_message(const QByteArray& byte_data)
 {
     qCDebug(lcLink).noquote() << "received" << byte_data.toHex(' ');
+    last_message_.start();
     dispatcher_.recv_message(byte_data);
+    wake_timer_if_due();
 }
 
 void InstrumentLink::tick()
@@ -111,9 +122,78 @@ void InstrumentLink::tick()
     watch_silence();
 }
 
-void InstrumentLink::start_timer() { timer_->start(); }
-void InstrumentLink::stop_timer() { timer_->stop(); }
-bool InstrumentLink::timer_running() const { return timer_->isActive(); }
+void InstrumentLink::start_timer()
+{
+    timer_on_ = true;
+    tick_beat_.start();
+    slow_look_ = false;
+    timer_->start(LINK_TICK_MS);
+}
+
+void InstrumentLink::stop_timer()
+{
+    timer_on_ = false;
+    timer_->stop();
+}
+
+bool InstrumentLink::timer_running() const { return timer_on_; }
+
+namespace {
+
+// While the instrument answers as awaited, its silence is looked at every this many beats.
+constexpr int kWatchBeats = 10;
+
+}  // namespace
+
+void InstrumentLink::timer_tick()
+{
+    // A look that finds no byte since the last one: the silence began with the last message,
+    // heard before that look, and counts the beats since then, as a tick every beat would have.
+    if (slow_look_ && serial_->bytes_received() == last_received_ && awaiting_instrument()
+        && last_message_.isValid()) {
+        const int beats = std::min<int>(2 * kWatchBeats, int(last_message_.elapsed() / LINK_TICK_MS));
+        silent_ticks_ = std::max(silent_ticks_, beats - 1);
+    }
+    tick();
+    if (!timer_on_)
+        return;
+    // Idle on line the instrument reads every 50 ms by itself: a tick with nothing to write
+    // would only wake the program between two readings. The silence is counted every beat once
+    // it began, or when a box of the operator's held it back.
+    const bool awaiting = serial_->port_open() && awaiting_instrument();
+    slow_look_ = !tick_has_work(state_) && (!awaiting || (silent_ticks_ == 0 && heard_));
+    if (!slow_look_)
+        timer_->start(ms_to_beat(1));
+    else if (awaiting)
+        timer_->start(ms_to_beat(kWatchBeats));
+    else
+        timer_->stop();
+}
+
+// From a tick, the time to the beat `beats` on: a tick a little early or late keeps the beat.
+int InstrumentLink::ms_to_beat(int beats) const
+{
+    const int into = int(tick_beat_.elapsed() % LINK_TICK_MS);
+    return beats * LINK_TICK_MS - into + (into > LINK_TICK_MS / 2 ? LINK_TICK_MS : 0);
+}
+
+// A tick that writes, or counts the instrument's silence.
+bool InstrumentLink::tick_due() const
+{
+    return serial_->port_open() && (tick_has_work(state_) || awaiting_instrument());
+}
+
+// Wakes the timer for the next beat when a tick has come to have work (a command stored, the
+// link restarted, a wait begun) while it slept or looked at the silence only now and then.
+void InstrumentLink::wake_timer_if_due()
+{
+    if (!timer_on_ || (timer_->isActive() && !slow_look_) || !tick_due())
+        return;
+    if (timer_->isActive() && !tick_has_work(state_))
+        return;  // the silence alone: the next look is soon enough
+    slow_look_ = false;
+    timer_->start(int(LINK_TICK_MS - tick_beat_.elapsed() % LINK_TICK_MS));
+}
 
 void InstrumentLink::reset_reading_index() { dispatcher_.reading_index = 0; }
 
@@ -144,6 +224,7 @@ void InstrumentLink::show_wait_window()
     wait.done = [this] { return wait_hidden_; };
     wait.activity = [this] { return serial_->bytes_received(); };
     wait.idle_timeout_ms = NO_ANSWER_MS;
+    wake_timer_if_due();  // the silence is watched while the window waits
     const bool ended = wait_runner_(wait);
     --wait_depth_;
     if (!ended && !wait_hidden_)
@@ -172,7 +253,8 @@ void InstrumentLink::watch_silence()
     const long long received = serial_->bytes_received();
     // Time the operator spends on one of the program's own boxes or dialogs is not silence.
     const bool operator_busy = operator_watch_.interrupted();
-    if (received != last_received_ || operator_busy || !awaiting_instrument()) {
+    heard_ = received != last_received_;
+    if (heard_ || operator_busy || !awaiting_instrument()) {
         last_received_ = received;
         silent_ticks_ = 0;
         return;

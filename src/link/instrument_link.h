@@ -7,6 +7,7 @@
 #include "link/reply_dispatcher.h"
 #include "platform/modal.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -47,6 +48,10 @@ public:
     void recv_message(const QByteArray& byte_data);
     // One link-timer tick; the 50 ms timer calls it, tests call it directly.
     void tick();
+    // The timer runs from start to stop, but wakes the program only for the ticks that have
+    // something to do: a command or readiness query to write, a silence to count. While the
+    // awaited instrument keeps sending, its silence is looked at every ten beats. Ticks fall on
+    // the 50 ms beat the timer kept since it started.
     void start_timer();
     void stop_timer();
     bool timer_running() const;
@@ -81,6 +86,10 @@ private:
     void startup_stopped() override;
 
     void start_afresh();
+    void timer_tick();
+    bool tick_due() const;
+    int ms_to_beat(int beats) const;
+    void wake_timer_if_due();
     bool awaiting_instrument() const;
     void watch_silence();
     void no_answer();
@@ -91,6 +100,11 @@ private:
     std::unique_ptr<SerialControl> serial_;
     ReplyDispatcher dispatcher_;
     QTimer* timer_ = nullptr;
+    bool timer_on_ = false;
+    QElapsedTimer tick_beat_;  // since the timer started: ticks fall on its multiples of 50 ms
+    bool slow_look_ = false;    // the timer is set for a look at the silence, beats away
+    QElapsedTimer last_message_;
+    bool heard_ = false;  // bytes came between the last two ticks
     WaitRunner wait_runner_;
     std::function<void()> event_pump_;
     bool scan_baseline_at_start_ = false;

@@ -81,15 +81,31 @@ void queue_message(SharedState& state, SerialControl& serial, int16_t id_message
     state.queue_write_index = static_cast<int16_t>((index + 1) % QUEUE_RING_SIZE);
 }
 
+namespace {
+
+int newest_slot(const SharedState& state)
+{
+    const int newest = state.queue_write_index - 1;
+    return (newest < 0 || newest >= QUEUE_RING_SIZE) ? QUEUE_RING_SIZE - 1 : newest;
+}
+
+}  // namespace
+
+bool tick_has_work(const SharedState& state)
+{
+    if (!state.link_ready)
+        return state.ready_query_count < MAX_READY_QUERIES;
+    const QueuedMessage& slot = state.message_queue[newest_slot(state)];
+    return !slot.sent && !slot_free(slot);
+}
+
 TickResult link_timer_tick(SharedState& state, SerialControl& serial)
 {
     if (!serial.port_open())
         return TickResult::Nothing;
 
     if (state.link_ready) {
-        int newest = state.queue_write_index - 1;
-        if (newest < 0 || newest >= QUEUE_RING_SIZE)
-            newest = QUEUE_RING_SIZE - 1;
+        const int newest = newest_slot(state);
         state.queue_send_index = static_cast<int16_t>(newest);
         QueuedMessage& slot = state.message_queue[newest];
         // A free newest slot (a command written at once, or nothing stored) leaves the line

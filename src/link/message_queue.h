@@ -21,6 +21,9 @@ void queue_message(SharedState& state, SerialControl& serial, int16_t id_message
 
 enum class TickResult { Nothing, Wrote, Queried };
 
+// Whether the next tick would write something: the newest stored command, or a readiness query.
+bool tick_has_work(const SharedState& state);
+
 // One tick of the link timer. Wrote: the newest stored command went out (the caller resets its
 // reading count); Queried: a readiness query went out.
 TickResult link_timer_tick(SharedState& state, SerialControl& serial);

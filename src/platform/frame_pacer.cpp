@@ -1,9 +1,12 @@
 // Paces widgets' paints to the display's frame with one clock for the whole program, so the
-// widgets held within a frame reach the screen in one paint.
+// paints deferred within a frame reach the screen in one paint. Only the paints the changes ask
+// for are deferred: a widget whose updates were off would be skipped when its window repaints,
+// and the window's background would show where it stands.
 #include "frame_pacer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QRegion>
 #include <QTimer>
@@ -27,24 +30,12 @@ public:
         connect(&timer_, &QTimer::timeout, this, &FrameClock::frame_ended);
     }
 
-    void changed(QWidget* widget)
-    {
-        if (!timer_.isActive()) {
-            start_frame();  // after a quiet frame a change paints as usual, unless another follows
-            return;
-        }
-        end_frame_if_due();
-        // Updates someone else turned off stay theirs to turn on.
-        if (held(widget) || !widget->updatesEnabled())
-            return;
-        held_.emplace_back(widget);
-        widget->setUpdatesEnabled(false);
-    }
-
     void update(QWidget* widget, const QRect& rect, const QRect& unsettled)
     {
+        if (!widget->updatesEnabled())
+            return;  // whoever turned them off paints it when turning them on
         if (!timer_.isActive()) {
-            start_frame();
+            start_frame();  // after a quiet frame a change paints as usual, unless another follows
             if (!rect.isEmpty())
                 widget->update(rect);
             if (!unsettled.isEmpty())
@@ -52,13 +43,7 @@ public:
             return;
         }
         end_frame_if_due();
-        if (held(widget))
-            return;  // the whole widget paints at the frame's end
-        Pending* entry = nullptr;
-        for (Pending& p : pending_) {
-            if (p.widget == widget)
-                entry = &p;
-        }
+        Pending* entry = find(widget);
         if (!entry)
             entry = &pending_.emplace_back(Pending{widget, QRegion(), QRegion()});
         entry->region += rect;
@@ -66,70 +51,54 @@ public:
         entry->unsettled = entry->unsettled.subtracted(QRegion(rect)) + unsettled;
     }
 
-    void release(QWidget* widget)
-    {
-        for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-            if (it->widget == widget) {
-                widget->update(it->region + it->unsettled);
-                pending_.erase(it);
-                break;
-            }
-        }
-        for (auto it = held_.begin(); it != held_.end(); ++it) {
-            if (*it == widget) {
-                held_.erase(it);
-                widget->setUpdatesEnabled(true);  // schedules the paint of the whole widget
-                return;
-            }
-        }
-    }
-
-    // Takes `widget`, whose updates another clock turned off, to paint with the frame's end, or
-    // at once when no frame is open.
+    // Paints the whole of `widget` with the frame's end, or now when no frame is open.
     void take(QWidget* widget)
     {
-        if (held(widget))
-            return;
         if (timer_.isActive() && !ending_) {
-            held_.emplace_back(widget);
+            update(widget, widget->rect(), QRect());
             return;
         }
-        widget->setUpdatesEnabled(true);
-        QEvent paint_now(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(widget->window(), &paint_now);
+        widget->update();
     }
 
-    // Gives up `widget`'s hold without painting it; its updates stay off. Whether it was held.
+    // Drops the paint `widget` waits for. Whether it waited.
     bool forget(const QWidget* widget)
     {
-        for (auto it = held_.begin(); it != held_.end(); ++it) {
-            if (*it == widget) {
-                held_.erase(it);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool held(const QWidget* widget) const
-    {
-        for (const QPointer<QWidget>& w : held_) {
-            if (w == widget)
-                return true;
-        }
-        return false;
+        const auto it = std::find_if(pending_.begin(), pending_.end(), [widget](const Pending& p) {
+            return p.widget == widget;
+        });
+        if (it == pending_.end())
+            return false;
+        pending_.erase(it);
+        return true;
     }
 
     bool pending(const QWidget* widget) const
     {
-        for (const Pending& p : pending_) {
-            if (p.widget == widget)
-                return true;
-        }
-        return false;
+        return std::any_of(pending_.begin(), pending_.end(), [widget](const Pending& p) {
+            return p.widget == widget;
+        });
     }
 
 private:
+    // Rectangles asked for within the frame, painted at its end. The unsettled part paints when
+    // the stream stops, unless a later change settles it first: each frame then paints columns
+    // no other frame of the stream paints again.
+    struct Pending {
+        QPointer<QWidget> widget;
+        QRegion region;
+        QRegion unsettled;
+    };
+
+    Pending* find(const QWidget* widget)
+    {
+        for (Pending& p : pending_) {
+            if (p.widget == widget)
+                return &p;
+        }
+        return nullptr;
+    }
+
     void start_frame()
     {
         timer_.start();
@@ -151,7 +120,7 @@ private:
     {
         if (ending_)
             return;  // a change made by the frame's own paint waits for the next frame
-        const bool settled_quiet = held_.empty() && std::all_of(pending_.begin(), pending_.end(), [](const Pending& p) {
+        const bool settled_quiet = std::all_of(pending_.begin(), pending_.end(), [](const Pending& p) {
             return p.region.isEmpty();
         });
         if (settled_quiet && !stream_stopped) {
@@ -161,8 +130,6 @@ private:
         if (settled_quiet && pending_.empty())
             return;  // the frame was quiet: the clock stops and the next change paints at once
         ending_ = true;
-        const std::vector<QPointer<QWidget>> held = std::move(held_);
-        held_.clear();
         std::vector<Pending> pending = std::move(pending_);
         pending_.clear();
         if (!stream_stopped) {
@@ -173,25 +140,15 @@ private:
             }
         }
         std::vector<QPointer<QWidget>> windows;
-        auto paint_in = [&windows](QWidget* w) {
-            if (std::find(windows.begin(), windows.end(), w->window()) == windows.end())
-                windows.emplace_back(w->window());
-        };
-        for (const QPointer<QWidget>& w : held) {
-            if (!w)
-                continue;
-            w->setUpdatesEnabled(true);
-            paint_in(w);
-        }
         for (const Pending& p : pending) {
             const QRegion region = p.region + p.unsettled;
             if (!p.widget || region.isEmpty())
                 continue;
             p.widget->update(region);
-            paint_in(p.widget);
+            if (std::find(windows.begin(), windows.end(), p.widget->window()) == windows.end())
+                windows.emplace_back(p.widget->window());
         }
-        // Paint now, each window once: a paint left to the event loop would find the widget held
-        // again by the next change and be lost.
+        // Paint now, each window once, so the frame's changes reach the screen together.
         for (const QPointer<QWidget>& window : windows) {
             if (window) {
                 QEvent paint_now(QEvent::UpdateRequest);
@@ -205,19 +162,9 @@ private:
             start_frame();
     }
 
-    // Rectangles asked for within the frame, painted at its end; the widget's updates stay on.
-    // The unsettled part paints when the stream stops, unless a later change settles it first:
-    // each frame then paints columns no other frame of the stream paints again.
-    struct Pending {
-        QPointer<QWidget> widget;
-        QRegion region;
-        QRegion unsettled;
-    };
-
     QTimer timer_;
     QElapsedTimer frame_;  // since the frame began
     bool ending_ = false;
-    std::vector<QPointer<QWidget>> held_;
     std::vector<Pending> pending_;
 };
 
@@ -236,8 +183,19 @@ FrameClock* frame_clock()
     return app_clock<FrameClock>();
 }
 
-// Paces read-outs to kReadoutMs: after a paint the changes of the next kReadoutMs are held, and
-// the held text paints with the first frame after them.
+// Sets a label's text without the paint QLabel asks for at once: the pacer asks for it. The
+// label's updates are off for this call alone, within which nothing paints.
+void set_text_unpainted(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    label->setAttribute(Qt::WA_UpdatesDisabled, true);
+    label->setText(text);
+    label->setAttribute(Qt::WA_UpdatesDisabled, false);
+}
+
+// Paces read-outs to kReadoutMs: after a paint the paints asked for in the next kReadoutMs wait,
+// and the last text paints with the first frame after them.
 class ReadoutClock : public QObject {
 public:
     explicit ReadoutClock(QObject* parent) : QObject(parent)
@@ -247,12 +205,17 @@ public:
         connect(&timer_, &QTimer::timeout, this, &ReadoutClock::timed_out);
     }
 
-    void changed(QWidget* widget)
+    void changed(QLabel* label, const QString& text)
     {
-        Readout* r = find(widget);
+        if (!label->updatesEnabled()) {
+            label->setText(text);  // whoever turned them off paints it when turning them on
+            return;
+        }
+        set_text_unpainted(label, text);
+        Readout* r = find(label);
         if (!r) {
-            std::erase_if(readouts_, [](const Readout& x) { return !x.widget; });
-            readouts_.push_back({widget, {}, false});
+            std::erase_if(readouts_, [](const Readout& x) { return !x.label; });
+            readouts_.push_back({label, {}, false});
             r = &readouts_.back();
         }
         if (r->held) {
@@ -264,27 +227,12 @@ public:
         }
         if (!r->painted.isValid() || r->painted.elapsed() >= kReadoutMs) {
             r->painted.start();
-            frame_clock()->changed(widget);
+            frame_clock()->update(label, label->rect(), QRect());
             return;
         }
-        // The frame's hold becomes ours; updates someone else turned off stay theirs.
-        if (!frame_clock()->forget(widget)) {
-            if (!widget->updatesEnabled())
-                return;
-            widget->setUpdatesEnabled(false);
-        }
+        frame_clock()->forget(label);  // the frame's paint of it waits for the read-out's time
         r->held = true;
         rearm();
-    }
-
-    void release(QWidget* widget)
-    {
-        Readout* r = find(widget);
-        if (r && r->held) {
-            r->held = false;
-            r->painted.start();
-            widget->setUpdatesEnabled(true);
-        }
     }
 
     bool held(const QWidget* widget)
@@ -295,15 +243,15 @@ public:
 
 private:
     struct Readout {
-        QPointer<QWidget> widget;
-        QElapsedTimer painted;  // since its last paint was let through
-        bool held;
+        QPointer<QLabel> label;
+        QElapsedTimer painted;  // since its last paint was asked for
+        bool held;              // a paint waits for the read-out's time
     };
 
     Readout* find(const QWidget* widget)
     {
         for (Readout& r : readouts_) {
-            if (r.widget == widget)
+            if (r.label == widget)
                 return &r;
         }
         return nullptr;
@@ -313,17 +261,17 @@ private:
     {
         r.held = false;
         r.painted.start();
-        frame_clock()->take(r.widget);
+        frame_clock()->take(r.label);
     }
 
-    // Set for the first held text's time, a frame and a half late: while a stream goes on, its
+    // Set for the first waiting text's time, a frame and a half late: while a stream goes on, its
     // next change paints the text with a frame and sets the clock anew, so the clock wakes the
     // program only for the last text.
     void rearm()
     {
         qint64 next = -1;
         for (const Readout& r : readouts_) {
-            if (!r.widget || !r.held)
+            if (!r.label || !r.held)
                 continue;
             const qint64 left = std::max<qint64>(0, kReadoutMs - r.painted.elapsed());
             if (next < 0 || left < next)
@@ -339,7 +287,7 @@ private:
     void timed_out()
     {
         for (Readout& r : readouts_) {
-            if (r.widget && r.held && r.painted.elapsed() >= kReadoutMs)
+            if (r.label && r.held && r.painted.elapsed() >= kReadoutMs)
                 paint(r);
         }
         rearm();
@@ -356,16 +304,16 @@ ReadoutClock* readout_clock()
 
 }  // namespace
 
-void pace_readout(QWidget* widget)
+void pace_readout(QLabel* label, const QString& text)
 {
-    if (widget)
-        readout_clock()->changed(widget);
+    if (label)
+        readout_clock()->changed(label, text);
 }
 
 void pace_paint(QWidget* widget)
 {
     if (widget)
-        frame_clock()->changed(widget);
+        frame_clock()->update(widget, widget->rect(), QRect());
 }
 
 void pace_update(QWidget* widget, const QRect& rect, const QRect& unsettled)
@@ -374,17 +322,9 @@ void pace_update(QWidget* widget, const QRect& rect, const QRect& unsettled)
         frame_clock()->update(widget, rect, unsettled);
 }
 
-void release_paint(QWidget* widget)
-{
-    if (!widget)
-        return;
-    readout_clock()->release(widget);
-    frame_clock()->release(widget);
-}
-
 bool paint_held(const QWidget* widget)
 {
-    return readout_clock()->held(widget) || frame_clock()->held(widget) || frame_clock()->pending(widget);
+    return readout_clock()->held(widget) || frame_clock()->pending(widget);
 }
 
 }  // namespace taviro

@@ -1,8 +1,8 @@
 // SerialControl: buffering, the receive threshold and message framing.
 #include "serial_control.h"
 
-#include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace taviro {
 
@@ -61,14 +61,17 @@ struct SerialControl::Impl {
     int rthreshold = 0;  // 0: no receive events until a threshold is set
     QByteArray buffer;
     long long received = 0;
-    // The one receive event that counts; a posted event with another id is stale.
-    unsigned long long pending = 0;
-    unsigned long long next_id = 0;
+    // The pending receive event: a zero timer, which costs no system call to start, where a
+    // posted event wakes the event loop through a pipe at every arrival.
+    QTimer receive;
 };
 
 SerialControl::SerialControl(std::unique_ptr<SerialBackend> backend, QObject* parent)
     : QObject(parent), d(std::make_unique<Impl>())
 {
+    d->receive.setSingleShot(true);
+    d->receive.setInterval(0);
+    connect(&d->receive, &QTimer::timeout, this, &SerialControl::receive_event);
     set_backend(std::move(backend));
 }
 
@@ -88,7 +91,7 @@ void SerialControl::set_backend(std::unique_ptr<SerialBackend> backend)
     }
     d->backend = std::move(backend);
     d->buffer.clear();
-    d->pending = 0;
+    d->receive.stop();
     if (!d->backend)
         return;
     // Only buffer and post here: the dispatcher may open nested loops that must keep receiving.
@@ -137,7 +140,7 @@ bool SerialControl::open(QString* error_text)
     d->backend->set_format(line.parity, line.data_bits, line.stop_bits);
     QString error;
     d->buffer.clear();
-    d->pending = 0;
+    d->receive.stop();
     if (!d->backend->open(device_for_com_port(d->port), line.baud, &error)) {
         if (error_text)
             *error_text = error;
@@ -151,7 +154,7 @@ void SerialControl::close()
     if (d->backend)
         d->backend->close();
     d->buffer.clear();
-    d->pending = 0;
+    d->receive.stop();
 }
 
 bool SerialControl::port_open() const
@@ -192,7 +195,7 @@ int SerialControl::in_buffer_count() const
 void SerialControl::discard_input()
 {
     d->buffer.clear();
-    d->pending = 0;
+    d->receive.stop();
     if (d->backend)
         d->backend->discard_waiting();
 }
@@ -204,28 +207,26 @@ long long SerialControl::bytes_received() const
 
 void SerialControl::deliver_pending()
 {
-    while (d->pending != 0)
-        receive_event(d->pending);
+    while (d->receive.isActive()) {
+        d->receive.stop();
+        receive_event();
+    }
 }
 
+// Arrivals while an event is pending join it: that event takes every message waiting.
 void SerialControl::post_receive()
 {
-    if (d->pending != 0 || d->rthreshold <= 0 || d->buffer.size() < d->rthreshold)
+    if (d->receive.isActive() || d->rthreshold <= 0 || d->buffer.size() < d->rthreshold)
         return;
-    const unsigned long long id = ++d->next_id;
-    d->pending = id;
-    QMetaObject::invokeMethod(this, [this, id] { receive_event(id); }, Qt::QueuedConnection);
+    d->receive.start();
 }
 
 // Hands over every complete message waiting, oldest first. Each is taken off the buffer, and
 // a next event posted while more remain, before it is handed over: a handler that opens a
 // nested loop (a wait window, a message box) receives the rest there, in order, and this loop
 // then finds them gone.
-void SerialControl::receive_event(unsigned long long id)
+void SerialControl::receive_event()
 {
-    if (id != d->pending)
-        return;
-    d->pending = 0;
     // Past this many the pending event takes the rest, so painting and input get their turn.
     constexpr int most_per_event = 64;
     const QPointer<SerialControl> alive(this);  // a handler may end the line with its owner

@@ -83,7 +83,7 @@ signals:
 
 private:
     void post_receive();
-    void receive_event(unsigned long long id);
+    void receive_event();
     bool take_message(QByteArray* message);
 
     struct Impl;

@@ -486,8 +486,7 @@ void frmSpectrum::picSpectrum_MouseMove(QPointF pos)
     if (picSpectrum->shpZoom_visible) {
         const QString text = band_drag_text(s, wavelength_at_x(s, x), value_at_y(s, y));
         if (!text.isEmpty()) {
-            pace_readout(lblValue[1]);  // follows the mouse: 20 paints a second are enough to read
-            lblValue[1]->setText(text);
+            pace_readout(lblValue[1], text);  // follows the mouse: 20 paints a second are enough to read
         }
         if (drag_zoom_band(*picSpectrum, s, x, y))
             picSpectrum->refresh();
@@ -497,13 +496,12 @@ void frmSpectrum::picSpectrum_MouseMove(QPointF pos)
     follow_crosshair(x, c);
     const QString text = crosshair_text(s, wavelength_at_x(s, x), s.plot_curve[c]);
     if (!text.isEmpty()) {
-        pace_readout(lblValue[0]);
-        lblValue[0]->setText(text);
+        pace_readout(lblValue[0], text);
     }
     if (s.derivative_order >= 1 && (s.measure_mode == 0 || s.measure_mode == 1)) {
-        pace_readout(lblValue[1]);
-        lblValue[1]->setText("Derivative Data= "
-                             + format_number(derivative_.derivative_plot[c], s.measure_mode == 0 ? "#0.0000" : "##0.000"));
+        pace_readout(lblValue[1], "Derivative Data= "
+                                      + format_number(derivative_.derivative_plot[c],
+                                                      s.measure_mode == 0 ? "#0.0000" : "##0.000"));
     }
 }
 

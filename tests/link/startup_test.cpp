@@ -9,7 +9,9 @@
 #include "link/protocol.h"
 #include "platform/modal.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -316,6 +318,32 @@ TEST_F(StartUp, GarbledAndDroppedRepliesLeaveTheProgramResponsive)
         prompts.clear();
         main_form.panel_log.clear();
     }
+}
+
+// The link's own timer in real time: while the awaited instrument keeps reading, the timer looks
+// at its silence only now and then; once the readings stop, the time-out still comes ten seconds
+// after the last one, as a tick every 50 ms would count it.
+class RealTimeSilence : public LinkFixture {};
+
+TEST_F(RealTimeSilence, TimeOutComesTenSecondsAfterTheLastReading)
+{
+    open_idle({});
+    state.measuring = true;  // the toolbar as start-up leaves it: the instrument is awaited
+    link->start_timer();
+    link->send_message(CMD_GOTO_READ);
+    ASSERT_TRUE(spin_until([this] { return !written.isEmpty(); }, 1000));
+    QTimer instrument;
+    QObject::connect(&instrument, &QTimer::timeout, [this] { line->to_program(reply24(REPLY_READING, 1000000)); });
+    instrument.start(50);
+    spin_until([] { return false; }, 1500);
+    instrument.stop();
+    QElapsedTimer silent;
+    silent.start();
+    prompts.expect(no_answer_text);
+    ASSERT_TRUE(spin_until([this] { return !prompts.shown().empty(); }, NO_ANSWER_MS + 2000));
+    EXPECT_GE(silent.elapsed(), NO_ANSWER_MS - 100);
+    EXPECT_LE(silent.elapsed(), NO_ANSWER_MS + 500);
+    EXPECT_EQ(main_form.panels[4], "Off-line");
 }
 
 }  // namespace

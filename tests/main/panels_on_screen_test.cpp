@@ -7,6 +7,9 @@
 #include "main/frmMain.h"
 #include "main/start_program.h"
 #include "platform/database.h"
+#include "platform/frame_pacer.h"
+#include "chart/chart_picture.h"
+#include "spectrum/frmSpectrum.h"
 #include "test_env.h"
 
 #include <QApplication>
@@ -379,6 +382,100 @@ TEST_F(PanelsOnScreen, EveryTextThatStandsIsOnTheScreenThroughASession)
     EXPECT_EQ(operator_.answered,
               (QStringList{"COM Port Setting", "Setup Spectrum", "Export data", "System Message"}));
     EXPECT_GE(screen->judged, 10);
+}
+
+
+// Share of the pixels two images of one size have alike; 0 when their sizes differ.
+double alike(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 0;
+    long long same = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            same += a.pixel(x, y) == b.pixel(x, y);
+    }
+    return double(same) / double(a.width() * a.height());
+}
+
+bool one_colour(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+        }
+    }
+    return true;
+}
+
+// After a scan the operator follows the curve with the pointer: the cross-hair and the read-out
+// change at every move, faster than they paint. Whenever the window repaints meanwhile (another
+// window moving off it, a box closing over it), the read-out and the chart are on the screen as
+// they stand, never the window's background in their place.
+TEST_F(PanelsOnScreen, ReadoutAndChartStayOnScreenWhenTheWindowRepaintsWhileThePointerFollowsTheCurve)
+{
+    ASSERT_TRUE(run_until([this] { return on_line(); }, 30000));
+    trigger_menu("mnuFuncSpectrum");
+    ASSERT_TRUE(run_until([this] { return state.current_function == FUNC_SPECTRUM && !QApplication::activeModalWidget(); },
+                          10000));
+    click_toolbar(2);  // Zero
+    ASSERT_TRUE(run_until([this] { return !state.measuring && main->panel_text(6) == QLatin1String("OK"); }, 30000));
+    click_toolbar(3);  // Read
+    ASSERT_TRUE(run_until([this] { return !state.measuring && state.spectrum_state.curve_count == 1; }, 30000));
+    auto* spectrum = main->findChild<frmSpectrum*>();
+    ASSERT_NE(spectrum, nullptr);
+    ChartPicture* chart = spectrum->picSpectrum;
+    QLabel* readout = spectrum->lblValue[0];
+
+    // The pointer crosses the plot and back, a step every 8 ms.
+    int step = 0;
+    QTimer move;
+    QObject::connect(&move, &QTimer::timeout, [&] {
+        const int x = 70 + (step * 3) % 520;
+        QCursor::setPos(QGuiApplication::primaryScreen(), chart->mapToGlobal(QPoint(x < 330 ? x : 660 - x, 150)));
+        ++step;
+    });
+    QStringList faults;
+    int while_waiting = 0;  // repaints that came while a paint of the read-out or chart waited
+    int looks = 0;
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, [&] {
+        if (readout->text().isEmpty())
+            return;
+        while_waiting += paint_held(readout) || paint_held(chart);
+        spectrum->repaint();  // paints and flushes now: the X server has it before the grab
+        ++looks;
+        QScreen* screen = QGuiApplication::primaryScreen();
+        auto on_screen = [screen](QWidget* w) {
+            const QPoint at = w->mapToGlobal(QPoint(0, 0));
+            return screen->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage shown_readout = on_screen(readout);
+        const QImage shown_chart = on_screen(chart);
+        const QImage readout_now = readout->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage chart_now = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (faults.size() >= 10)
+            return;
+        const QString base = QDir::temp().filePath(QStringLiteral("taviro-readout-%1").arg(faults.size()));
+        if (one_colour(shown_readout) || alike(shown_readout, readout_now) < 0.95) {
+            shown_readout.save(base + "-screen.png");
+            faults << QStringLiteral("read-out \"%1\" not on the screen (%2-screen.png)").arg(readout->text(), base);
+        }
+        if (one_colour(shown_chart) || alike(shown_chart, chart_now) < 0.95) {
+            shown_chart.save(base + "-chart.png");
+            faults << QStringLiteral("chart not on the screen (%1-chart.png)").arg(base);
+        }
+    });
+    move.start(8);
+    repaint.start(45);
+    run_until([] { return false; }, 3000, 0);
+    move.stop();
+    repaint.stop();
+
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    EXPECT_GE(looks, 20);
+    EXPECT_GE(while_waiting, 5) << "the pointer's changes did not wait for their paints";
 }
 
 }  // namespace

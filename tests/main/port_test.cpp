@@ -12,12 +12,14 @@
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
+#include "platform/serial_control.h"
 #include "platform/data_folder.h"
 #include "fakes.h"
 #include "test_env.h"
 
 #include <QAction>
 #include <QDir>
+#include <QEvent>
 #include <QCheckBox>
 #include <QProcess>
 #include <QRadioButton>
@@ -529,6 +531,55 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     start(second_sim);
     open_on_line([&] { main->sbStatusBar_PanelClick(5); });
     EXPECT_TRUE(main->menu_action("mnuFuncPhotometry")->isEnabled());
+}
+
+// Counts the events of one type the objects it watches receive.
+struct EventCount : QObject {
+    explicit EventCount(QEvent::Type t) : type(t) {}
+    QEvent::Type type;
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == type;
+        return false;
+    }
+};
+
+// On line and idle the instrument reads every 50 ms by itself: the program wakes for the
+// readings, which keep reaching the status panels, and its link timer sleeps but for a look at
+// the instrument's silence every ten beats (after start-up it is awaited). It wakes on its
+// beat when it has something to write: here the readiness query after File > Export found no
+// window to export and restarted the link. The serial control hands the readings over without
+// posting an event for each (a post wakes the event loop through a pipe).
+class IdleOnLineTest : public HangUpTest {};
+
+TEST_F(IdleOnLineTest, LinkTimerSleepsBetweenReadingsAndWakesToWrite)
+{
+    start(sim);
+    open_on_line([&] { main->show_port_dialog(); });
+    EventCount link_ticks(QEvent::Timer);
+    for (QTimer* timer : main->link().findChildren<QTimer*>())
+        timer->installEventFilter(&link_ticks);
+    EventCount posted(QEvent::MetaCall);
+    main->link().serial().installEventFilter(&posted);
+    spin_until([] { return false; }, 1000);  // the instrument reaches the wavelength and reads
+
+    link_ticks.count = 0;
+    posted.count = 0;
+    const long long bytes = state.comm->bytes_received();
+    main->set_panel_text(2, "");
+    spin_until([] { return false; }, 1000);
+    EXPECT_GE(state.comm->bytes_received() - bytes, 15 * 6) << "the readings stopped";
+    EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
+    EXPECT_LE(link_ticks.count, 3) << "a tick every 50 ms";  // the instrument's silence is looked at
+    EXPECT_EQ(posted.count, 0);
+
+    prompts.expect("The function is not available!");
+    main->menu_action("mnuFileExport")->trigger();
+    ASSERT_FALSE(state.link_ready);
+    EXPECT_TRUE(spin_until([&] { return state.link_ready; }, 1000)) << "no readiness query went out";
+    EXPECT_GE(link_ticks.count, 1);
+    EXPECT_GE(state.ready_query_count, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(LineGoes, HangUpTest, ::testing::ValuesIn(hang_up_cases),

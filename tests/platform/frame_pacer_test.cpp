@@ -32,36 +32,59 @@ void wait_past_frame()
 
 // Logs the text a label shows at each of its paints.
 struct PaintLog : QObject {
-    QLabel* label = nullptr;
+    QWidget* label = nullptr;
+    std::function<QString()> text;
     QStringList painted;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == label && event->type() == QEvent::Paint)
-            painted << label->text();
+            painted << text();
         return false;
     }
+};
+
+// A widget whose changes ask for their paint through the pacer, as the chart does.
+class Sign : public QWidget {
+public:
+    using QWidget::QWidget;
+    void set(const QString& t)
+    {
+        shown = t;
+        pace_paint(this);
+    }
+    QString shown = "start";
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
 };
 
 class FramePacing : public ::testing::Test {
 protected:
     FramePacing()
     {
-        label = std::make_unique<QLabel>("start");
-        label->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(label.get()));
+        parent.resize(200, 100);
+        sign = new Sign(&parent);
+        sign->setGeometry(10, 10, 80, 30);
+        label = new QLabel("start", &parent);
+        label->setGeometry(100, 10, 80, 30);
+        parent.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&parent));
         wait_past_frame();  // a quiet frame: nothing held
-        log.label = label.get();
-        label->installEventFilter(&log);
+        log.label = sign;
+        log.text = [this] { return sign->shown; };
+        sign->installEventFilter(&log);
+        label_log.label = label;
+        label_log.text = [this] { return label->text(); };
+        label->installEventFilter(&label_log);
     }
 
-    void set_text(const QString& text)
-    {
-        pace_paint(label.get());
-        label->setText(text);
-    }
+    void set_text(const QString& text) { sign->set(text); }
 
-    std::unique_ptr<QLabel> label;
+    QWidget parent;
+    Sign* sign = nullptr;
+    QLabel* label = nullptr;
     PaintLog log;
+    PaintLog label_log;
 };
 
 TEST_F(FramePacing, ChangesEveryMillisecondPaintOnceAFrameAndEndOnTheLast)
@@ -71,12 +94,11 @@ TEST_F(FramePacing, ChangesEveryMillisecondPaintOnceAFrameAndEndOnTheLast)
     int n = 0;
     while (clock.elapsed() < 300) {
         set_text(QString::number(++n));
-        EXPECT_EQ(label->text(), QString::number(n));  // the text itself changes at once
         QCoreApplication::processEvents();
         QTest::qSleep(1);
     }
     const qint64 elapsed = clock.elapsed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(label.get()); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(sign); }, 1000));
     QTest::qWait(2 * kFrameMs);
 
     EXPECT_GE(log.painted.size(), 2);
@@ -85,28 +107,42 @@ TEST_F(FramePacing, ChangesEveryMillisecondPaintOnceAFrameAndEndOnTheLast)
     EXPECT_EQ(log.painted.last(), QString::number(n));
 }
 
-TEST_F(FramePacing, ReleasedChangePaintsAtOnce)
+// A widget whose paint waits for its frame, or a read-out whose paint waits for its time, still
+// paints when Qt paints it for another reason (its window repainting, a box closing over it), and
+// shows its current state: it never leaves its window's background in its place.
+TEST_F(FramePacing, WaitingWidgetsPaintTheirCurrentStateWhenTheirWindowRepaints)
 {
     set_text("first");  // opens a frame
-    set_text("held");
-    ASSERT_TRUE(paint_held(label.get()));
-    label->repaint();
-    EXPECT_TRUE(log.painted.isEmpty());  // held: a repaint paints nothing
+    pace_readout(label, "first");
+    set_text("waits");
+    pace_readout(label, "waits");
+    EXPECT_EQ(label->text(), "waits");  // the text itself changes at once
+    ASSERT_TRUE(paint_held(sign));
+    ASSERT_TRUE(paint_held(label));
+    log.painted.clear();
+    label_log.painted.clear();
 
-    release_paint(label.get());
-    label->repaint();
-    EXPECT_EQ(log.painted, QStringList{"held"});
-    EXPECT_FALSE(paint_held(label.get()));
+    parent.repaint();
+    EXPECT_EQ(log.painted, QStringList{"waits"});
+    EXPECT_EQ(label_log.painted, QStringList{"waits"});
+    EXPECT_TRUE(sign->updatesEnabled());
+    EXPECT_TRUE(label->updatesEnabled());
 }
 
 TEST_F(FramePacing, UpdatesTurnedOffElsewhereStayOff)
 {
     set_text("first");
+    sign->setUpdatesEnabled(false);
     label->setUpdatesEnabled(false);
     set_text("second");
-    EXPECT_FALSE(paint_held(label.get()));
+    pace_readout(label, "second");
+    EXPECT_EQ(label->text(), "second");
+    EXPECT_FALSE(paint_held(sign));
+    EXPECT_FALSE(paint_held(label));
     wait_past_frame();
+    EXPECT_FALSE(sign->updatesEnabled());
     EXPECT_FALSE(label->updatesEnabled());
+    sign->setUpdatesEnabled(true);
     label->setUpdatesEnabled(true);
 }
 
@@ -114,9 +150,10 @@ TEST_F(FramePacing, WidgetGoneWhileHeldIsForgotten)
 {
     set_text("first");
     set_text("held");
-    ASSERT_TRUE(paint_held(label.get()));
-    label.reset();
-    wait_past_frame();  // the frame ends with nothing left to release
+    ASSERT_TRUE(paint_held(sign));
+    delete sign;
+    sign = nullptr;
+    wait_past_frame();  // the frame ends with nothing left to paint
     auto other = std::make_unique<QLabel>("other");
     EXPECT_FALSE(paint_held(other.get()));
 }
@@ -130,48 +167,35 @@ TEST_F(FramePacing, ReadoutPaintsAtMostTwicePerReadoutTimeAndEndsOnTheLast)
         QLabel chart;
         chart.show();
         QTest::qWait(2 * kReadoutMs);
-        log.painted.clear();
+        label_log.painted.clear();
         QElapsedTimer clock;
         clock.start();
         for (int n = 1; n <= 100; ++n) {
             if (chart_streaming)
                 pace_paint(&chart);
-            pace_readout(label.get());
-            label->setText(QString::number(n));
+            pace_readout(label, QString::number(n));
             EXPECT_EQ(label->text(), QString::number(n));
             if (n % 10 == 0)
                 QCoreApplication::processEvents();
         }
         // Twice within kReadoutMs; a slow machine only widens the bound.
         const qsizetype allowed = 2 + clock.elapsed() / kReadoutMs;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(label.get()); }, 1000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(label); }, 1000));
         QTest::qWait(2 * kFrameMs);
 
-        EXPECT_LE(log.painted.size(), allowed) << log.painted.join(' ').toStdString();
-        ASSERT_FALSE(log.painted.isEmpty());
-        EXPECT_EQ(log.painted.last(), "100");
+        EXPECT_LE(label_log.painted.size(), allowed) << label_log.painted.join(' ').toStdString();
+        ASSERT_FALSE(label_log.painted.isEmpty());
+        EXPECT_EQ(label_log.painted.last(), "100");
     }
 }
 
-TEST_F(FramePacing, HeldReadoutReleasedPaintsAtOnceAndGoneIsForgotten)
+TEST_F(FramePacing, ReadoutGoneWhileHeldIsForgotten)
 {
-    pace_readout(label.get());
-    label->setText("first");
-    pace_readout(label.get());
-    label->setText("held");
-    ASSERT_TRUE(paint_held(label.get()));
-    label->repaint();
-    EXPECT_FALSE(log.painted.contains("held"));
-
-    release_paint(label.get());
-    label->repaint();
-    EXPECT_EQ(log.painted.last(), "held");
-    EXPECT_TRUE(label->updatesEnabled());
-
-    pace_readout(label.get());
-    label->setText("held again");
-    ASSERT_TRUE(paint_held(label.get()));
-    label.reset();
+    pace_readout(label, "first");
+    pace_readout(label, "held");
+    ASSERT_TRUE(paint_held(label));
+    delete label;
+    label = nullptr;
     QTest::qWait(2 * kReadoutMs);  // its time ends with nothing left to paint
     auto other = std::make_unique<QLabel>("other");
     EXPECT_FALSE(paint_held(other.get()));
@@ -244,15 +268,13 @@ TEST_F(FramePacingRegions, RectanglesAskedForPaintAloneOnceAFrame)
     ASSERT_EQ(w.painted.size(), 2u);
     EXPECT_EQ(w.painted[1], QRegion(14, 0, 8, 200));
 
-    // Released, a held rectangle paints before the frame ends.
+    // A waiting rectangle does not keep the widget from a paint Qt asks for.
     pace_update(&w, QRect(26, 0, 4, 200));  // the frames stopped: at once, and a frame opens
     QCoreApplication::processEvents();
     pace_update(&w, QRect(30, 0, 4, 200));
     ASSERT_TRUE(paint_held(&w));
-    release_paint(&w);
-    EXPECT_FALSE(paint_held(&w));
-    w.repaint(QRect(30, 0, 4, 200));
-    EXPECT_EQ(w.painted.back(), QRegion(30, 0, 4, 200));
+    w.repaint();
+    EXPECT_EQ(w.painted.back(), QRegion(0, 0, 300, 200));
 }
 
 // A stream of rectangles asked for every millisecond paints at most once a frame, and the last
