@@ -364,7 +364,7 @@ void BM_IdleOnLine(benchmark::State& st)
 
     SharedState state;
     set_default_parameters(state);
-    state.target_wavelength = 500;
+    set_target_wavelength(state, 500);
     auto main = std::make_unique<frmMain>(state);
     register_function_windows(*main, state);
     main->resize(1024, 768);
