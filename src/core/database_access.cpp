@@ -44,14 +44,34 @@ SqlResult success()
 
 // Write-ahead logging: a commit costs one sync of the log instead of journal and file
 // syncs, which keeps a full baseline save well under the time of a screen refresh. The mode is
-// stored in the file, so this runs once per file.
+// stored in the file, so once a file has it this is not asked again. A file that refuses it
+// (another program reading it at that moment) is asked again at the next statement, without
+// waiting for the other program, and works meanwhile in the mode it has.
 void use_write_ahead_log()
 {
     static QString configured;
+    static QString warned;
     if (configured == Database::path())
         return;
-    configured = Database::path();
-    QSqlQuery(Database::connection()).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    QSqlQuery q(Database::connection());
+    q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
+    QString reason;
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        reason = q.lastError().text();
+    else if (!q.next())
+        reason = QStringLiteral("no journal mode came back");
+    else if (const QString mode = q.value(0).toString(); mode != QStringLiteral("wal"))
+        reason = QStringLiteral("the journal mode is \"%1\"").arg(mode);
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs));
+    if (reason.isEmpty()) {
+        configured = Database::path();
+        return;
+    }
+    // Once per file and reason: the next statements ask again.
+    if (warned != Database::path() + reason)
+        qCWarning(lcCore).noquote() << "Write-ahead logging is not on for" << Database::path() << "-" << reason;
+    warned = Database::path() + reason;
 }
 
 // The connection, opened on first use when the start routine has not opened it yet.
@@ -82,11 +102,6 @@ bool prepare_and_bind(QSqlQuery& q, const QString& sql, const QVariantList& para
 QString SqlResult::message() const
 {
     return error_number + QStringLiteral(" : ") + error;
-}
-
-QString Recordset::field_name(int index) const
-{
-    return index >= 0 && index < names_.size() ? names_[index] : QString();
 }
 
 int Recordset::field_index(const QString& name) const

@@ -32,13 +32,11 @@ public:
 
     int record_count() const { return int(rows_.size()); }
     int field_count() const { return int(names_.size()); }
-    QString field_name(int index) const;
     int field_index(const QString& name) const;  // exact name first, then ignoring case; -1 none
 
     // Cursor.
     bool eof() const { return position_ >= record_count(); }
     void move_next() { ++position_; }
-    void move_first() { position_ = 0; }
     int position() const { return position_; }
 
     // Fields of the current row (null when past the end or no such field).

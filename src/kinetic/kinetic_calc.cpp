@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace taviro {
 
@@ -62,37 +61,9 @@ double point_time_after_delay(int lag_time, int rate_time, int point)
     return lag_time - rate_time / 6.0 + point * (rate_time / 3.0 + rate_time) / 280.0;
 }
 
-bool point_due(double sampling_start, int rate_time, int point, double t)
-{
-    return sampling_start + point * (rate_time / 3.0 + rate_time) / 280.0 <= t;
-}
-
 bool point_drawn(int lag_time, int rate_time, int point)
 {
     return point * (rate_time / 3.0 + rate_time) / 280.0 > rate_time / 6.0 - lag_time;
-}
-
-KineticTick kinetic_tick(KineticState& k)
-{
-    if (k.tick_count < std::numeric_limits<int32_t>::max())
-        ++k.tick_count;
-    KineticTick tick;
-    if (!k.zero_done) {
-        tick.phase = KineticPhase::Zero;
-        return tick;
-    }
-    tick.t = k.tick_count * kReadingSeconds;
-    if (tick.t < k.sampling_start) {
-        const double since_delay = tick.t - k.delay_time;
-        tick.phase = since_delay < 0 ? KineticPhase::Delay : KineticPhase::Lag;
-        tick.panel6 = since_delay < 0 ? QStringLiteral("delay...") : QStringLiteral("lag time...");
-        tick.panel1 = format_number(since_delay, QStringLiteral("###0.0sec"));
-        return tick;
-    }
-    tick.phase = KineticPhase::Reading;
-    tick.panel6 = QStringLiteral("reading...");
-    tick.point_due = point_due(k.sampling_start, k.rate_time, k.point_index, tick.t);
-    return tick;
 }
 
 int fit_point_count(int sampling_number)

@@ -17,8 +17,6 @@ inline constexpr int kKineticLastPoint = 280;
 // The rate window [lag, lag + rate] after the end of the delay spans these points.
 inline constexpr int kRateWindowFirstPoint = 35;
 inline constexpr int kRateWindowLastPoint = 245;
-// One reading reply of the instrument lasts this long, s.
-inline constexpr double kReadingSeconds = 0.05053;
 // Fit points: the dialog's range of the sampling number.
 inline constexpr int kFitMinPoints = 2;
 inline constexpr int kFitMaxPoints = 99;
@@ -34,26 +32,10 @@ void set_run_times(KineticState& k);
 
 // Time of point p after the end of the delay: lag - rate / 6 + p * (rate / 3 + rate) / 280.
 double point_time_after_delay(int lag_time, int rate_time, int point);
-// True when point p is due at elapsed time t: sampling_start + p * (rate / 3 + rate) / 280 <= t.
-bool point_due(double sampling_start, int rate_time, int point, double t);
 // True when point p lies after the end of the delay, so the trace draws it.
 bool point_drawn(int lag_time, int rate_time, int point);
 // True once the last point is stored (point_index past 280).
 inline bool sample_complete(int point_index) { return point_index > kKineticLastPoint; }
-
-enum class KineticPhase { Zero, Delay, Lag, Reading };
-
-// What one counted reading of ROUTE_KINETIC is for.
-struct KineticTick {
-    KineticPhase phase = KineticPhase::Reading;
-    double t = 0;              // elapsed time, tick_count * 0.05053 s
-    bool point_due = false;    // Reading: this reading becomes point point_index
-    QString panel1;            // Delay and Lag: t - delay_time as "###0.0sec"
-    QString panel6;            // "delay...", "lag time...", "reading..."; empty for Zero
-};
-// Counts the reading (tick_count + 1) and says what it is for. While zero_done is false the
-// reading ends the zero and nothing is timed.
-KineticTick kinetic_tick(KineticState& k);
 
 // ---- Rate fit ----
 

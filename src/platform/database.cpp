@@ -141,7 +141,7 @@ bool Database::open(const QString& path)
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name);
         db.setDatabaseName(absolute);
         // A file another process holds locked fails after 2 s instead of hanging.
-        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=2000");
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         const bool existing = QFileInfo(absolute).size() > 0;
         QString error;
         bool ok = db.open();

@@ -6,6 +6,9 @@
 
 namespace taviro {
 
+// How long a statement waits for a file another program holds locked, ms.
+inline constexpr int kBusyTimeoutMs = 2000;
+
 class Database {
 public:
     // Opens (creating when missing, with tables, index and default settings rows) the file. An

@@ -12,14 +12,20 @@
 
 namespace taviro {
 
+class HeadingHeader;
+
 class Grid : public QTableView {
     Q_OBJECT
 public:
     explicit Grid(QWidget* parent = nullptr);
 
-    // The cell texts this grid shows; owned by the grid.
+    // The cell texts this grid shows: its own, whose headings may become the current cell, or
+    // those set_table gave it.
     TextTableModel& table() { return *table_; }
     const TextTableModel& table() const { return *table_; }
+    // Shows `model` (not owned) instead of the grid's own cells; nullptr goes back to them. When
+    // the model's headings are not selectable the current cell never rests on a heading.
+    void set_table(TextTableModel* model);
 
     // Counts include the fixed rows and columns (row 0 is the header row when fixed_rows is 1).
     int rows() const { return table_->rows(); }
@@ -53,6 +59,10 @@ public:
     int width_for(int col, const QStringList& texts) const;
     // Sets column `col` to width_for(col, texts).
     void fit_col_width(int col, const QStringList& texts);
+    // From now on every column shows without scrolling sideways: the first column as wide as the
+    // widest of `labels` (and its heading) needs, the others sharing the rest of the view's width;
+    // room is kept for the vertical scroll bar. Kept as columns come and go and the view resizes.
+    void fit_columns_to_width(const QStringList& labels);
 
     // The current cell (the one last clicked or set); -1 when there is none.
     int row() const;
@@ -68,12 +78,27 @@ signals:
     void current_cell_changed(int row, int col);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Called once the current cell has moved to a value cell.
+    virtual void cell_entered() {}
 
 private:
+    // Whether the current cell must stay off the headings.
+    bool values_only() const { return !table_->headings_selectable(); }
+    int cell_frame() const;
     void size_to_headings();
+    void apply_width(int col);
+    void keep_off_headings();
+    void share_width();
 
+    TextTableModel* own_;
     TextTableModel* table_;
+    HeadingHeader* headings_;
+    QStringList labels_;
+    bool fit_to_width_ = false;
 };
 
 }  // namespace taviro

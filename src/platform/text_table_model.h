@@ -31,6 +31,7 @@ public:
     bool is_fixed(int row, int col) const { return row < fixed_rows_ || col < fixed_cols_; }
     // Whether a heading may become the current cell (as in the grid control); off by default.
     void set_headings_selectable(bool on) { headings_selectable_ = on; }
+    bool headings_selectable() const { return headings_selectable_; }
 
     // A cell outside the table reads as "" and ignores writes.
     QString text(int row, int col) const;

@@ -21,9 +21,4 @@ TwipsMetrics twips_metrics(const QFont& font)
     return {fm.ascent(), fm.height(), fm.averageCharWidth()};
 }
 
-double twips_text_width(const QFont& font, const QString& text)
-{
-    return QFontMetricsF(font).horizontalAdvance(text);
-}
-
 }  // namespace taviro

@@ -16,6 +16,5 @@ struct TwipsMetrics {
     double average_char_width = 0;
 };
 TwipsMetrics twips_metrics(const QFont& font);
-double twips_text_width(const QFont& font, const QString& text);
 
 }  // namespace taviro

@@ -4,11 +4,11 @@
 // typed empties the cell first. Digits, "-" and "." are appended; every other character is
 // dropped; Delete removes the last character.
 
-#include "text_table_view.h"
+#include "platform/grid.h"
 
 namespace taviro {
 
-class StandardsGrid : public TextTableView {
+class StandardsGrid : public Grid {
     Q_OBJECT
 public:
     explicit StandardsGrid(QWidget* parent = nullptr);

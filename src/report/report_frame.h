@@ -98,7 +98,6 @@ public:
     double at(double units) const { return units * u_; }  // units to twips
     int16_t u() const { return u_; }
     int16_t page() const { return page_; }
-    int32_t page_offset() const { return page_offset_; }
     float zoom() const { return zoom_; }
     ReportTarget target() const { return target_; }
     DrawingSurface& surface() { return s_; }

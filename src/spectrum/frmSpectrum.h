@@ -2,11 +2,10 @@
 // The spectrum result window: the scrollable chart with cross-hairs and rubber band, the two
 // read-outs, and the track, peak and valley lists under a tab strip.
 
+#include "derivative_graph.h"
 #include "spectrum_peaks.h"
 #include "spectrum_procs.h"
 #include "spectrum_store.h"
-
-#include "chart/derivative_graph.h"
 
 #include "core/chart_frame.h"
 #include "core/forms.h"

@@ -48,15 +48,4 @@ bool Derivate17Point2nd(const SharedState& state, GridRow& out) { return derive(
 bool Derivate17Point3rd(const SharedState& state, GridRow& out) { return derive(state, SgFilter::Derivative3, out); }
 bool Derivate17Point4th(const SharedState& state, GridRow& out) { return derive(state, SgFilter::Derivative4, out); }
 
-bool derivative_of_order(const SharedState& state, int order, GridRow& out)
-{
-    switch (order) {
-    case 1: return Derivate17Point1st(state, out);
-    case 2: return Derivate17Point2nd(state, out);
-    case 3: return Derivate17Point3rd(state, out);
-    case 4: return Derivate17Point4th(state, out);
-    default: return false;
-    }
-}
-
 }  // namespace taviro

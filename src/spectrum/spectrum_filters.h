@@ -21,7 +21,4 @@ bool Derivate17Point2nd(const SharedState& state, GridRow& derivative_data);
 bool Derivate17Point3rd(const SharedState& state, GridRow& derivative_data);
 bool Derivate17Point4th(const SharedState& state, GridRow& derivative_data);
 
-// The derivative of order 1..4 (the four members above by order); false for another order.
-bool derivative_of_order(const SharedState& state, int order, GridRow& derivative_data);
-
 }  // namespace taviro

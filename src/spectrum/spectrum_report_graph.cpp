@@ -1,8 +1,9 @@
 // The spectrum report graph: frames, curves, marks and the derivative curve.
 #include "spectrum_report_graph.h"
 
+#include "derivative_graph.h"
+
 #include "chart/column_resample.h"
-#include "chart/derivative_graph.h"
 
 #include "core/format.h"
 #include "core/palette_scaling.h"

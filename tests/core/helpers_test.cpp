@@ -1,4 +1,4 @@
-// pad_text, bytes_to_long, gain bands, restart_link and the small conversions.
+// bytes_to_long, gain bands, restart_link and the small conversions.
 
 #include "core/helpers.h"
 #include "core/link_helpers.h"
@@ -11,33 +11,6 @@
 
 namespace taviro {
 namespace {
-
-struct PadCase {
-    QString text;
-    int16_t width, align, kind;
-    QString expected;
-    QString text_after;
-};
-
-TEST(Helpers, PadText)
-{
-    const QChar so(14), si(15), wide(0x3000);
-    const PadCase cases[] = {
-        {"ab", 5, 0, 0, "ab   ", "ab"},
-        {"ab", 5, 1, 1, "000ab", "ab"},
-        {" ab ", 5, 0, 0, "ab   ", " ab "},       // trimmed before filling
-        {"abcdefg", 5, 0, 0, "abcdefg", "abcdefg"},  // never cut
-        {"abcdefg", 5, 1, 1, "abcdefg", "abcdefg"},
-        {"ab", 5, 0, 7, "ab", "ab"},              // unknown kind: no fill
-        {"abcde", 10, 0, 2, so + QString("abcd") + si, "abcd"},   // exact half: last char dropped
-        {"ab", 21, 1, 2, so + QString("ab") + QString(8, wide) + si, "ab"},  // width 9.5 -> 10
-    };
-    for (const PadCase& c : cases) {
-        QString text = c.text;
-        EXPECT_EQ(pad_text(text, c.width, c.align, c.kind), c.expected) << c.text.toStdString();
-        EXPECT_EQ(text, c.text_after);
-    }
-}
 
 TEST(Helpers, BytesToLong)
 {

@@ -8,8 +8,11 @@
 
 #include "platform/database.h"
 #include "doubles/scripted_prompts.h"
+#include "log_capture.h"
 #include "test_env.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -175,6 +178,37 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldBaselineAndReportsIt)
     auto loaded = std::make_unique<SharedState>();
     ASSERT_TRUE(load_baseline(*loaded));
     EXPECT_EQ(loaded->spectra[0], old_baseline);
+}
+
+// Another program reads the file when the program first uses it, so the file cannot take
+// write-ahead logging: the program says why once, reads on in the file's own mode, and switches
+// at the first statement after the other program is done.
+TEST_F(SettingsStore, WriteAheadLogComesOnceAnotherProgramStopsReading)
+{
+    const auto journal_mode = [] { return open_recordset("PRAGMA journal_mode").value(0, 0).toString(); };
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "another program");
+        other.setDatabaseName(Database::path());
+        ASSERT_TRUE(other.open());
+        QSqlQuery reading(other);
+        ASSERT_TRUE(reading.exec("BEGIN"));
+        ASSERT_TRUE(reading.exec("SELECT COUNT(*) FROM system") && reading.next());
+
+        test::LogCapture log;
+        EXPECT_EQ(value_of("Default WL"), "500");
+        EXPECT_EQ(value_of("Product Name"), "UV-Vis Spectrophotometer");
+        EXPECT_EQ(journal_mode(), "delete");
+        const QStringList warnings = log.lines_of("taviro.core").filter("Write-ahead logging is not on");
+        ASSERT_EQ(warnings.size(), 1) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(warnings[0].contains(Database::path()));
+        EXPECT_TRUE(warnings[0].contains("locked")) << warnings[0].toStdString();
+
+        reading.finish();
+        ASSERT_TRUE(reading.exec("COMMIT"));
+    }
+    QSqlDatabase::removeDatabase("another program");
+    EXPECT_EQ(value_of("Default WL"), "500");
+    EXPECT_EQ(journal_mode(), "wal");
 }
 
 TEST_F(SettingsStore, RecordsetsReadAllRowsAtOnce)

@@ -2,13 +2,18 @@
 // plain double-precision least-squares line.
 #include "kinetic/kinetic_calc.h"
 
+#include "kinetic/kinetic_module.h"
+
 #include "core/defaults.h"
 #include "core/shared_state.h"
 #include "doubles/scripted_prompts.h"
+#include "link/protocol.h"
+#include "support/route_link.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace taviro::test {
@@ -31,26 +36,62 @@ KineticState with_times(int delay, int lag, int rate)
     return k;
 }
 
-// What the reply timing and show_data do with a sample: one tick per reading, a due reading
-// stores the next point. `taken[p]` is the reading number (1-based) that delivered point p.
+// A sample run on the route the kinetics registration hands the reply dispatcher, with a window
+// whose show_data stores the next point. `taken[p]` is the reading number (1-based) that
+// delivered point p; `replies` what each reading showed.
+struct Reply {
+    QString panel1;
+    QString panel6;
+    QStringList calls;  // of the result window
+};
 struct SampleRun {
     std::vector<int> taken;
-    std::vector<KineticTick> ticks;
+    std::vector<Reply> replies;
 };
-SampleRun run_sample(KineticState& k, int max_readings = 1'000'000)
+
+// A ready link whose kinetics record is `k`, its zero done unless `k` says otherwise.
+std::unique_ptr<SharedState> route_state(const KineticState& k)
 {
+    auto state = std::make_unique<SharedState>();
+    state->kinetic_state = k;
+    state->link_ready = true;
+    return state;
+}
+
+class KineticLink : public RouteLink {
+public:
+    explicit KineticLink(SharedState& state) : RouteLink(state, kinetic_module())
+    {
+        window_.on_show_data = [&state](double) { ++state.kinetic_state.point_index; };
+    }
+    Reply next()
+    {
+        window_.calls.clear();
+        reply();
+        return {reply_panel1, reply_panel6, window_.calls};
+    }
+};
+
+SampleRun run_sample(SharedState& state, int max_readings = 1'000'000)
+{
+    KineticState& k = state.kinetic_state;
     SampleRun run;
     k.point_index = 0;
     k.tick_count = 0;
+    KineticLink link(state);
     for (int r = 1; r <= max_readings && !sample_complete(k.point_index); ++r) {
-        const KineticTick tick = kinetic_tick(k);
-        run.ticks.push_back(tick);
-        if (tick.point_due) {
+        const Reply reply = link.next();
+        run.replies.push_back(reply);
+        if (reply.calls.contains("show_data"))
             run.taken.push_back(r);
-            ++k.point_index;
-        }
     }
     return run;
+}
+
+SampleRun run_sample(const KineticState& k)
+{
+    const auto state = route_state(k);
+    return run_sample(*state);
 }
 
 TEST(KineticTiming, RunTimesFollowDelayLagAndRate)
@@ -75,44 +116,40 @@ TEST(KineticTiming, RunTimesFollowDelayLagAndRate)
 
 TEST(KineticTiming, DefaultScheduleTakesTheFirst27PointsOnTheFirst27Readings)
 {
-    KineticState k = defaults();
+    const KineticState k = defaults();
     const SampleRun run = run_sample(k);
     ASSERT_EQ(run.taken.size(), 281u);
     for (int p = 0; p <= 26; ++p)
         EXPECT_EQ(run.taken[p], p + 1) << p;
     EXPECT_EQ(run.taken[27], 29);  // reading 28 comes before point 27's time
     // Point 280 is due 19.5 s after the read: the first reading at or after it.
-    EXPECT_EQ(run.taken[280], int(std::ceil(19.5 / kReadingSeconds)));
+    EXPECT_EQ(run.taken[280], int(std::ceil(19.5 / READING_PERIOD_S)));
     // Every point comes with the first reading at or after its time that is still free.
     for (int p = 1; p <= 280; ++p) {
         const double due = k.sampling_start + p * 20.0 / 280;
         const int r = run.taken[p];
-        EXPECT_GE(r * kReadingSeconds, due - 1e-12) << p;
-        EXPECT_TRUE(r == run.taken[p - 1] + 1 || (r - 1) * kReadingSeconds < due) << p;
+        EXPECT_GE(r * READING_PERIOD_S, due - 1e-12) << p;
+        EXPECT_TRUE(r == run.taken[p - 1] + 1 || (r - 1) * READING_PERIOD_S < due) << p;
     }
     // From point 27 on about three readings in ten deliver nothing.
     const int readings = run.taken[280] - run.taken[26];
     const int empty = readings - (280 - 26);
     EXPECT_NEAR(double(empty) / readings, 0.29, 0.02);
-    for (const KineticTick& t : run.ticks) {
-        EXPECT_EQ(t.phase, KineticPhase::Reading);
-        EXPECT_EQ(t.panel6, "reading...");
-    }
+    for (const Reply& r : run.replies)
+        EXPECT_EQ(r.panel6, "reading...");
 }
 
 TEST(KineticTiming, LongDelayShowsDelayThenReadsWhileTheDelayLasts)
 {
-    KineticState k = with_times(10, 2, 60);
-    const SampleRun run = run_sample(k);
+    const SampleRun run = run_sample(with_times(10, 2, 60));
     ASSERT_EQ(run.taken.size(), 281u);
-    EXPECT_EQ(run.ticks[0].phase, KineticPhase::Delay);
-    EXPECT_EQ(run.ticks[0].panel6, "delay...");
-    EXPECT_EQ(run.ticks[0].panel1, "-9.9sec");
+    EXPECT_EQ(run.replies[0].panel6, "delay...");
+    EXPECT_EQ(run.replies[0].panel1, "-9.9sec");
     // "delay..." only until the sampling start at 2 s, never "lag time...".
-    const int first_reading = int(std::ceil(2.0 / kReadingSeconds));
+    const int first_reading = int(std::ceil(2.0 / READING_PERIOD_S));
     for (int r = 1; r < first_reading; ++r)
-        EXPECT_EQ(run.ticks[r - 1].phase, KineticPhase::Delay) << r;
-    EXPECT_EQ(run.ticks[first_reading - 1].phase, KineticPhase::Reading);
+        EXPECT_EQ(run.replies[r - 1].panel6, "delay...") << r;
+    EXPECT_EQ(run.replies[first_reading - 1].panel6, "reading...");
     EXPECT_EQ(run.taken[0], first_reading);
     // Points 0 to 28 fall before the end of the delay: stored, not drawn.
     for (int p = 0; p <= 28; ++p)
@@ -123,15 +160,13 @@ TEST(KineticTiming, LongDelayShowsDelayThenReadsWhileTheDelayLasts)
 
 TEST(KineticTiming, LagShowsTheTimeSinceTheDelay)
 {
-    KineticState k = with_times(0, 20, 60);
-    const SampleRun run = run_sample(k);
-    EXPECT_EQ(run.ticks[0].phase, KineticPhase::Lag);
-    EXPECT_EQ(run.ticks[0].panel6, "lag time...");
-    EXPECT_EQ(run.ticks[0].panel1, "0.1sec");
-    const int first_reading = int(std::ceil(10.0 / kReadingSeconds));
-    EXPECT_EQ(run.ticks[first_reading - 2].phase, KineticPhase::Lag);
+    const SampleRun run = run_sample(with_times(0, 20, 60));
+    EXPECT_EQ(run.replies[0].panel6, "lag time...");
+    EXPECT_EQ(run.replies[0].panel1, "0.1sec");
+    const int first_reading = int(std::ceil(10.0 / READING_PERIOD_S));
+    EXPECT_EQ(run.replies[first_reading - 2].panel6, "lag time...");
     EXPECT_EQ(run.taken[0], first_reading);
-    EXPECT_EQ(run.ticks[first_reading - 1].panel6, "reading...");
+    EXPECT_EQ(run.replies[first_reading - 1].panel6, "reading...");
     // Defaults: points 0 to 7 lie at or before the start of the read; the trace starts at 8.
     EXPECT_FALSE(point_drawn(2, 15, 7));
     EXPECT_TRUE(point_drawn(2, 15, 8));
@@ -141,16 +176,19 @@ TEST(KineticTiming, ZeroReadingIsCountedButNotTimed)
 {
     KineticState k = defaults();
     k.zero_done = false;
-    const KineticTick tick = kinetic_tick(k);
-    EXPECT_EQ(tick.phase, KineticPhase::Zero);
-    EXPECT_FALSE(tick.point_due);
-    EXPECT_TRUE(tick.panel6.isEmpty());
-    EXPECT_EQ(k.tick_count, 1);
+    const auto state = route_state(k);
+    KineticLink link(*state);
+    const Reply zero = link.next();
+    EXPECT_EQ(zero.calls, QStringList{"show_zero"});
+    EXPECT_EQ(link.restarts, 1);
+    EXPECT_TRUE(zero.panel6.isEmpty());
+    EXPECT_EQ(state->kinetic_state.tick_count, 1);
 
     // A very long rate window starts sampling at once, long before the delay ends.
-    KineticState long_rate = with_times(50, 2, 9999);
-    const KineticTick first = kinetic_tick(long_rate);
-    EXPECT_TRUE(first.point_due);
+    const auto long_rate = route_state(with_times(50, 2, 9999));
+    KineticLink long_link(*long_rate);
+    const Reply first = long_link.next();
+    EXPECT_EQ(first.calls, QStringList{"show_data"});
     EXPECT_FALSE(point_drawn(2, 9999, 0));
     EXPECT_FALSE(sample_complete(280));
     EXPECT_TRUE(sample_complete(281));

@@ -120,6 +120,32 @@ TEST_F(ProteinBatches, DataBatchRoundTrip)
     EXPECT_EQ(state.target_wavelength, 595);
 }
 
+TEST_F(ProteinBatches, DataRowsHoldEachCellTrimmedAndFilledToTenCharacters)
+{
+    frmProtein* w = worked_run();
+    w->fgdData->set_text(1, 2, "  0.100 ");
+    w->fgdSample->set_text(1, 2, "1234567.901");  // longer than a field: the row's fields widen
+    storage().data_save("fields");
+    const Recordset rs = open_recordset(
+        "SELECT ParaValue FROM data WHERE BatchName=? AND ParaType='D' ORDER BY ParaSeqNo", {"fields"});
+    ASSERT_TRUE(rs.ok());
+    ASSERT_EQ(rs.record_count(), 12 + 4);
+    EXPECT_EQ(rs.value(0, 0).toString().mid(10, 10), "0.100     ");
+    for (int r = 1; r <= 12; ++r) {
+        const QString row = rs.value(r - 1, 0).toString();
+        ASSERT_EQ(row.size(), 10 * kProteinStandardFields) << r;
+        for (int c = 1; c <= kProteinStandardFields; ++c) {
+            const QString field = row.mid((c - 1) * 10, 10);
+            const QString cell = w->fgdData->text(r, c).trimmed();
+            EXPECT_EQ(field, cell + QString(10 - cell.size(), ' ')) << r << "," << c;
+        }
+    }
+    // Never cut: every field of that row is 11 characters wide.
+    const QString wide = rs.value(12, 0).toString();
+    ASSERT_EQ(wide.size(), 11 * kProteinSampleFields);
+    EXPECT_EQ(wide.mid(11, 11), "1234567.901");
+}
+
 TEST_F(ProteinBatches, ParameterBatchOpensTheDialogOnTheLoadedValues)
 {
     open({2, 3, 2, {1.5, 3}, 4 - 1});

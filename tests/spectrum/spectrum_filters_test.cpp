@@ -12,6 +12,10 @@
 namespace taviro {
 namespace {
 
+// The derivative of each order, as the derivative window's buttons call them.
+using Derivative = bool (*)(const SharedState&, GridRow&);
+const Derivative kDerivatives[] = {Derivate17Point1st, Derivate17Point2nd, Derivate17Point3rd, Derivate17Point4th};
+
 class Filters : public ::testing::Test {
 protected:
     Filters()
@@ -84,7 +88,7 @@ TEST_F(Filters, DerivativesOfPolynomialsAtEveryComputedColumn)
         fill(c.f);
         GridRow d;
         d.fill(99);
-        ASSERT_TRUE(derivative_of_order(state, c.order, d));
+        ASSERT_TRUE(kDerivatives[c.order - 1](state, d));
         for (int nm = 320; nm <= 1110; ++nm) {
             if (nm >= 399 && nm <= 802) {
                 const double e = c.expected(nm);
@@ -128,8 +132,8 @@ TEST_F(Filters, NoActiveCurveChangesNothing)
         EXPECT_FALSE(Smooth17Point(state)) << active;
         GridRow d;
         d.fill(7);
-        for (int order = 1; order <= 4; ++order)
-            EXPECT_FALSE(derivative_of_order(state, order, d));
+        for (const Derivative derive : kDerivatives)
+            EXPECT_FALSE(derive(state, d));
         EXPECT_EQ(d[300], 7);
         EXPECT_EQ(state.spectra, before) << "active curve " << active;
     }

@@ -4,10 +4,8 @@
 #include "timescan/timescan_module.h"
 
 #include "core/defaults.h"
-#include "core/function_module.h"
 #include "core/shared_state.h"
-#include "link/route_readings.h"
-#include "support/fakes.h"
+#include "support/route_link.h"
 
 #include <gtest/gtest.h>
 
@@ -108,34 +106,12 @@ struct RunLog {
 };
 
 // The fixed span's route as the reply dispatcher runs it, with a window that stores each point.
-class SpanLink : public ReadingLink {
+class SpanLink : public RouteLink {
 public:
-    explicit SpanLink(SharedState& state) : state_(state)
+    explicit SpanLink(SharedState& state) : RouteLink(state, timescan_module())
     {
-        window_.on_show_data = [this](double) { ++state_.timescan_state.point_index; };
+        window_.on_show_data = [&state](double) { ++state.timescan_state.point_index; };
     }
-    SharedState& state() override { return state_; }
-    int32_t readings_counted() const override { return 1; }
-    void restart_readings() override { ++restarts; }
-    int32_t mean() const override { return 0; }
-    ResultWindow* window(int16_t) override { return &window_; }
-    void panel(int index, const QString& text) override
-    {
-        if (index == 1)
-            panel1.push_back(text);
-        else if (index == 6)
-            panel6 = text;
-    }
-    // One reply on the route.
-    void reply() { timescan_module().readings->on_reading(*this, 0); }
-
-    std::vector<QString> panel1;
-    QString panel6;
-    int restarts = 0;
-    FakeWindow window_;
-
-private:
-    SharedState& state_;
 };
 
 RunLog run_span(SharedState& state, int limit = 100000)

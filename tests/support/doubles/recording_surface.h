@@ -26,7 +26,6 @@ public:
 
     // Every character is half the font size wide; a line is 1.15 times the font size high.
     double units_per_point() const { return units_per_point_; }
-    void set_units_per_point(double u) { units_per_point_ = u; }
     double width() const { return width_; }
     double height() const { return height_; }
     void set_size(double width, double height) override { width_ = width; height_ = height; }

@@ -2,7 +2,7 @@
 
 #include "derivative_graph.h"
 
-#include "column_resample.h"
+#include "chart/column_resample.h"
 
 #include "core/format.h"
 #include "core/palette_scaling.h"

@@ -2,7 +2,7 @@
 // The derivative pane under the spectrum chart: value-to-row mappings, frame, labels, curve.
 // Pane plot area in chart units: x 60..340, y 350..490; on the report rows 580..720.
 
-#include "curve_filters.h"
+#include "chart/curve_filters.h"
 
 #include <QString>
 #include <array>

@@ -1,7 +1,7 @@
 // The derivative pane: its value range, the value-to-row mappings with their own warnings,
 // labels, and the curve over a zoomed range.
 
-#include "chart/derivative_graph.h"
+#include "spectrum/derivative_graph.h"
 
 #include "core/palette_scaling.h"
 #include "core/shared_state.h"
