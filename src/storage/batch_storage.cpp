@@ -111,6 +111,8 @@ bool select_parameters(bool data_table, const QString& name, const QString& fn, 
     return ok && !rows->isEmpty();
 }
 
+// Rows per insert: the statement compiles in a moment once per save, and the driver's cost of a run
+// is shared by that many rows.
 constexpr int kRowsPerStatement = 32;
 constexpr std::size_t kRowsReserved = 32768;
 
