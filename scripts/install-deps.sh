@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite qt6-serialport-dev
   libxlsxwriter-dev zlib1g-dev
   fonts-liberation fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   poppler-utils python3-openpyxl xvfb xauth xdotool
 )
 # How long to wait for another apt or dpkg (a machine's first boot runs one), and how often to look.

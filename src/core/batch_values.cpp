@@ -3,9 +3,9 @@
 
 #include "core/format.h"
 
+#include <QVariant>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace taviro {
@@ -46,13 +46,38 @@ namespace {
 
 // The general form with at most `digits` significant digits and no trailing zeros: plain from
 // 1E-04 up to 10^digits, beyond that a mantissa and a signed exponent ("1E+21", "2.5E-07").
+// std::to_chars writes printf's "%.*g" text at a fraction of its cost; a spectrum batch has 15,820.
 QString general_text(double value, int digits)
 {
     if (value == 0)
         return QStringLiteral("0");  // no "-0"
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    return QString::fromLatin1(buffer).replace(u'e', u'E');
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    const int n = int(r.ptr - buffer);
+    QString text(n, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (int i = 0; i < n; ++i)
+        out[i] = QLatin1Char(buffer[i] == 'e' ? 'E' : buffer[i]);
+    return text;
+}
+
+// An ASCII number text as from_chars reads it: true only for a whole, finite number.
+bool ascii_number(const QString& text, double* value)
+{
+    char buffer[64];
+    const qsizetype n = text.size();
+    if (n == 0 || n > qsizetype(sizeof buffer))
+        return false;
+    const QChar* in = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = in[i].unicode();
+        if (u >= 0x80)
+            return false;
+        buffer[i] = char(u);
+    }
+    const std::from_chars_result r = std::from_chars(buffer, buffer + n, *value);
+    return r.ec == std::errc() && r.ptr == buffer + n && std::isfinite(*value);
 }
 
 }  // namespace
@@ -79,9 +104,30 @@ bool integer_from_text(const QString& text, int16_t* value)
 
 bool double_from_text(const QString& text, double* value)
 {
+    // The plain texts this program writes take the fast way; what from_chars does not take whole
+    // ("+5", "1e-400", non-ASCII digits) the locale-free conversion decides.
+    double v = 0;
+    if (ascii_number(text, &v)) {
+        *value = v;
+        return true;
+    }
     if (text.isEmpty() || text != text.trimmed())
         return false;
     return parse_number(text, value);
+}
+
+bool integer_from_stored(const QVariant& value, int16_t* out)
+{
+    // An INTEGER column comes back as a number: no text to build and parse again.
+    const int type = value.typeId();
+    if (type == QMetaType::LongLong || type == QMetaType::Int) {
+        const qlonglong v = value.toLongLong();
+        if (v < INT16_MIN || v > INT16_MAX)
+            return false;
+        *out = int16_t(v);
+        return true;
+    }
+    return integer_from_text(value.toString(), out);
 }
 
 bool single_from_text(const QString& text, float* value)

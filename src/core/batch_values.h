@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <cstdint>
 
+class QVariant;
+
 namespace taviro {
 
 // The save prompt's name test, in the order the messages are tried.
@@ -70,6 +72,8 @@ void read_report_rows(BatchReader& r, Fields& fields)
 
 // Strict conversions of one stored text.
 bool integer_from_text(const QString& text, int16_t* value);
+// A stored INTEGER column value (ParaSeqNo, DataSet), as integer_from_text reads its text.
+bool integer_from_stored(const QVariant& value, int16_t* out);
 bool double_from_text(const QString& text, double* value);
 bool single_from_text(const QString& text, float* value);
 // A number text (wavelengths are stored as the dialog's text) whose value lies within lo..hi.

@@ -154,6 +154,31 @@ Recordset open_recordset(const QString& sql, const QVariantList& params)
     return rs;
 }
 
+QVariant SqlRow::value(int index) const
+{
+    return query_.value(index);
+}
+
+SqlResult select_rows(const QString& sql, const QVariantList& params,
+                      const std::function<void(const SqlRow&)>& take)
+{
+    SqlResult result;
+    if (!connection_ready(&result))
+        return result;
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    if (!prepare_and_bind(q, sql, params, &result))
+        return result;
+    if (!q.exec())
+        return failure(q.lastError());
+    const SqlRow row(q);
+    while (q.next())
+        take(row);
+    if (q.lastError().isValid())
+        return failure(q.lastError());
+    return success();
+}
+
 SqlResult exec_sql(const QString& sql, const QVariantList& params)
 {
     return exec_sql_rows(sql, {params});
@@ -174,6 +199,38 @@ SqlResult exec_sql_rows(const QString& sql, const std::vector<QVariantList>& row
             return failure(q.lastError());
     }
     return success();
+}
+
+SqlStatement::SqlStatement(const QString& sql)
+{
+    if (!connection_ready(&result_))
+        return;
+    query_ = std::make_unique<QSqlQuery>(Database::connection());
+    if (!query_->prepare(sql)) {
+        result_ = failure(query_->lastError());
+        query_.reset();
+        return;
+    }
+    result_ = success();
+}
+
+SqlStatement::~SqlStatement() = default;
+
+void SqlStatement::bind(const QString& placeholder, const QVariant& value)
+{
+    if (query_)
+        query_->bindValue(placeholder, value);
+}
+
+bool SqlStatement::exec()
+{
+    if (!query_)
+        return false;
+    if (query_->exec())
+        return true;
+    result_ = failure(query_->lastError());
+    query_.reset();
+    return false;
 }
 
 SqlTransaction::SqlTransaction()

@@ -5,7 +5,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
+#include <memory>
 #include <vector>
+
+class QSqlQuery;
 
 namespace taviro {
 
@@ -56,12 +60,49 @@ private:
 // Runs a SELECT with its `?` values bound in order.
 Recordset open_recordset(const QString& sql, const QVariantList& params = {});
 
+// The row of a selection being read: its fields by index.
+class SqlRow {
+public:
+    explicit SqlRow(const QSqlQuery& query) : query_(query) {}
+    QVariant value(int index) const;
+
+private:
+    const QSqlQuery& query_;
+};
+
+// Runs a SELECT with its `?` values bound in order and hands every row, in order, to `take`
+// before it returns, like open_recordset but without a copy of each row: for the thousands of
+// rows of a batch. On a failure the rows handed over so far are to be dropped.
+SqlResult select_rows(const QString& sql, const QVariantList& params,
+                      const std::function<void(const SqlRow&)>& take);
+
 // Runs one INSERT, UPDATE or DELETE with its `?` values bound in order.
 SqlResult exec_sql(const QString& sql, const QVariantList& params = {});
 
 // Runs one statement once for every list of values (one prepared statement); stops at the
 // first failure.
 SqlResult exec_sql_rows(const QString& sql, const std::vector<QVariantList>& rows);
+
+// One statement prepared once and run many times: the rows of a batch inside one transaction.
+// Values are bound by placeholder name (":seq"); a value stays bound for the next run until it is
+// bound again, so what every run shares is bound once.
+class SqlStatement {
+public:
+    explicit SqlStatement(const QString& sql);
+    ~SqlStatement();
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
+
+    // The outcome of the preparation, then of the last run.
+    const SqlResult& result() const { return result_; }
+    void bind(const QString& placeholder, const QVariant& value);
+    // Runs the statement with the values bound now; false when it failed (see result()).
+    bool exec();
+
+private:
+    std::unique_ptr<QSqlQuery> query_;
+    SqlResult result_;
+};
 
 // One transaction on the connection; rolled back on destruction unless committed.
 class SqlTransaction {

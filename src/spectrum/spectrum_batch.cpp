@@ -78,7 +78,7 @@ bool read_curve_row(const QString& value, const QVariant& data_set, const QVaria
     int16_t set = 0;
     int16_t nm = 0;
     double v = 0;
-    if (!integer_from_text(data_set.toString(), &set) || !integer_from_text(wavelength.toString(), &nm) ||
+    if (!integer_from_stored(data_set, &set) || !integer_from_stored(wavelength, &nm) ||
         !double_from_text(value, &v))
         return false;
     if (set < 1 || set > 20 || nm < kGridFirstNm || nm > kGridFirstNm + kGridPoints - 1)

@@ -17,8 +17,6 @@
 #include "platform/serial_control.h"
 
 #include <QGuiApplication>
-#include <algorithm>
-#include <iterator>
 #include <vector>
 
 namespace taviro {
@@ -89,64 +87,159 @@ int batch_exists(bool data_table, const QString& name, const QString& fn)
     return rs.record_count() > 0 ? 1 : 0;
 }
 
+// The ParaValue texts of a selection, in its order; false after reporting a failure.
+bool select_values(const QString& sql, const QVariantList& params, QStringList* rows)
+{
+    const SqlResult r = select_rows(sql, params, [rows](const SqlRow& row) { *rows << row.value(0).toString(); });
+    if (!r.ok) {
+        rows->clear();
+        report_failure(r);
+    }
+    return r.ok;
+}
+
 // The parameter rows in ParaSeqNo order; false when there is none or the selection failed.
 bool select_parameters(bool data_table, const QString& name, const QString& fn, QStringList* rows)
 {
-    const Recordset rs =
-        data_table ? open_recordset(QStringLiteral("SELECT ParaValue FROM data WHERE ParaType=? AND BatchName=? "
-                                                   "AND FunctionName=? ORDER BY ParaSeqNo"),
-                                    {QStringLiteral("P"), name, fn})
-                   : open_recordset(QStringLiteral("SELECT ParaValue FROM parameter WHERE BatchName=? "
-                                                   "AND FunctionName=? ORDER BY ParaSeqNo"),
-                                    {name, fn});
-    if (!rs.ok()) {
-        report_failure(rs.result());
-        return false;
-    }
-    for (int i = 0; i < rs.record_count(); ++i)
-        *rows << rs.value(i, 0).toString();
-    return !rows->isEmpty();
+    const bool ok =
+        data_table ? select_values(QStringLiteral("SELECT ParaValue FROM data WHERE ParaType=? AND BatchName=? "
+                                                  "AND FunctionName=? ORDER BY ParaSeqNo"),
+                                   {QStringLiteral("P"), name, fn}, rows)
+                   : select_values(QStringLiteral("SELECT ParaValue FROM parameter WHERE BatchName=? "
+                                                  "AND FunctionName=? ORDER BY ParaSeqNo"),
+                                   {name, fn}, rows);
+    return ok && !rows->isEmpty();
 }
 
-// Inserts rows many to a statement, the values that every row shares bound once per statement:
-// "<head> (VALUES (?,?,...),(?,?,...),...)" with `shared` bound before the rows' values. One
-// statement per row would cost more than the rows themselves in a 15,000-row spectrum batch.
-SqlResult insert_rows(const QString& head, const QVariantList& shared, int columns,
-                      const std::vector<QVariantList>& rows)
+// Rows per insert: the statement compiles in a moment once per save, and the driver's cost of a run
+// is shared by that many rows.
+constexpr int kRowsPerStatement = 32;
+constexpr std::size_t kRowsReserved = 32768;
+
+// The "D" rows of a data batch; false after reporting a failure.
+bool select_data_rows(const QString& sql, const QString& name, const QString& fn, std::vector<StoredRow>* data)
 {
-    constexpr int kRowsPerStatement = 200;
-    const QString one = QStringLiteral("(") + QStringLiteral("?,").repeated(columns - 1) + QStringLiteral("?)");
-    auto statement = [&](int n) {
-        QStringList values;
-        for (int i = 0; i < n; ++i)
-            values << one;
-        return head + QStringLiteral(" FROM (VALUES ") + values.join(',') + QStringLiteral(")");
-    };
-    const int total = int(rows.size());
-    std::vector<QVariantList> chunks;
-    for (int start = 0; start < total; start += kRowsPerStatement) {
-        QVariantList chunk = shared;
-        const int end = std::min(total, start + kRowsPerStatement);
-        chunk.reserve(shared.size() + (end - start) * columns);
-        for (int i = start; i < end; ++i)
-            chunk += rows[i];
-        chunks.push_back(std::move(chunk));
+    // ParaValue comes as its stored UTF-8 bytes: the driver's UTF-16 copy made inside SQLite
+    // costs more than the rest of the row.
+    const SqlResult r = select_rows(sql, {QStringLiteral("D"), name, fn}, [data](const SqlRow& row) {
+        data->emplace_back(QString::fromUtf8(row.value(0).toByteArray()), row.value(1), row.value(2));
+    });
+    if (!r.ok) {
+        data->clear();
+        report_failure(r);
     }
-    const int full = total / kRowsPerStatement;
-    if (full > 0) {
-        chunks.resize(full + (total % kRowsPerStatement != 0 ? 1 : 0));
-        const std::vector<QVariantList> whole(std::make_move_iterator(chunks.begin()),
-                                              std::make_move_iterator(chunks.begin() + full));
-        const SqlResult r = exec_sql_rows(statement(kRowsPerStatement), whole);
-        if (!r.ok)
-            return r;
-    }
-    if (total % kRowsPerStatement != 0)
-        return exec_sql_rows(statement(total % kRowsPerStatement), {chunks.back()});
-    SqlResult ok;
-    ok.ok = true;
-    return ok;
+    return r.ok;
 }
+
+// True when the rows stand in strictly rising DataSet, ParaSeqNo order, as ORDER BY DataSet,
+// ParaSeqNo would give them: whole numbers, DataSet empty in every row or in none. Anything else
+// is left to SQLite's own ordering.
+bool in_data_order(const std::vector<StoredRow>& rows)
+{
+    auto whole = [](const QVariant& v) { return !v.isNull() && v.typeId() == QMetaType::LongLong; };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const StoredRow& row = rows[i];
+        const bool with_set = !row.data_set.isNull();
+        if ((with_set && !whole(row.data_set)) || !whole(row.seq))
+            return false;
+        if (i == 0)
+            continue;
+        const StoredRow& before = rows[i - 1];
+        if (before.data_set.isNull() == with_set)
+            return false;
+        if (with_set) {
+            const qlonglong a = before.data_set.toLongLong();
+            const qlonglong b = row.data_set.toLongLong();
+            if (a > b)
+                return false;
+            if (a < b)
+                continue;
+        }
+        if (before.seq.toLongLong() >= row.seq.toLongLong())
+            return false;
+    }
+    return true;
+}
+
+// The placeholders of the rows of one insert: ":s<i>", ":v<i>", ":d<i>" (ParaSeqNo, ParaValue,
+// DataSet of row i), made once for the program's life.
+struct RowPlaceholders {
+    QString seq;
+    QString value;
+    QString set;
+};
+
+const std::vector<RowPlaceholders>& row_placeholders()
+{
+    static const std::vector<RowPlaceholders> names = [] {
+        std::vector<RowPlaceholders> n;
+        for (int i = 0; i < kRowsPerStatement; ++i)
+            n.push_back({QStringLiteral(":s%1").arg(i), QStringLiteral(":v%1").arg(i), QStringLiteral(":d%1").arg(i)});
+        return n;
+    }();
+    return names;
+}
+
+// Inserts the rows of one kind, many rows to a statement: "<head> FROM (VALUES (:s0,:v0,:d0),...)"
+// with the values every row shares already in `head` as placeholders of their own. One
+// statement per row would cost more than the rows themselves in a 15,000-row spectrum batch.
+class RowInserter {
+public:
+    RowInserter(const QString& head, bool with_set) : head_(head), with_set_(with_set) {}
+
+    // Binds the values every row shares in the statements still to come.
+    void share(const QString& placeholder, const QVariant& value) { shared_.push_back({placeholder, value}); }
+
+    SqlResult insert(const std::vector<BatchRow>& rows)
+    {
+        const int total = int(rows.size());
+        const int full = total / kRowsPerStatement;
+        if (full > 0) {
+            const SqlResult r = run(rows, 0, full * kRowsPerStatement, kRowsPerStatement);
+            if (!r.ok)
+                return r;
+        }
+        const int rest = total - full * kRowsPerStatement;
+        if (rest > 0)
+            return run(rows, full * kRowsPerStatement, total, rest);
+        SqlResult ok;
+        ok.ok = true;
+        return ok;
+    }
+
+private:
+    // Rows [from, to) through one statement of `per` rows.
+    SqlResult run(const std::vector<BatchRow>& rows, int from, int to, int per)
+    {
+        const std::vector<RowPlaceholders>& names = row_placeholders();
+        QString sql = head_ + QStringLiteral(" FROM (VALUES ");
+        for (int i = 0; i < per; ++i) {
+            sql += (i ? QStringLiteral(",(") : QStringLiteral("(")) + names[i].seq + u',' + names[i].value;
+            if (with_set_)
+                sql += u',' + names[i].set;
+            sql += u')';
+        }
+        sql += u')';
+        SqlStatement statement(sql);
+        for (const auto& [placeholder, value] : shared_)
+            statement.bind(placeholder, value);
+        for (int start = from; start < to && statement.result().ok; start += per) {
+            for (int i = 0; i < per; ++i) {
+                const BatchRow& row = rows[start + i];
+                statement.bind(names[i].seq, row[0]);
+                statement.bind(names[i].value, row[1]);
+                if (with_set_)
+                    statement.bind(names[i].set, row[2]);
+            }
+            statement.exec();
+        }
+        return statement.result();
+    }
+
+    QString head_;
+    bool with_set_;
+    std::vector<std::pair<QString, QVariant>> shared_;
+};
 
 // Writes the parameter rows and the data rows of one batch in one transaction: the batch lands
 // whole or not at all. False after reporting a failure.
@@ -164,17 +257,28 @@ bool write_batch(bool data_table, const QString& name, const QString& fn, const 
         parameter_rows.push_back(data_table ? BatchRow{i + 1, parameters[i], QVariant()} : BatchRow{i + 1, parameters[i]});
     SqlResult r;
     if (data_table) {
-        const QString head = QStringLiteral("INSERT INTO data (BatchName,FunctionName,ParaSeqNo,ParaValue,ParaType,"
-                                            "DataSet) SELECT ?,?,column1,column2,?,column3");
-        r = insert_rows(head, {name, fn, QStringLiteral("P")}, 3, parameter_rows);
-        if (r.ok && !data_rows.empty())
-            r = insert_rows(head, {name, fn, QStringLiteral("D")}, 3, data_rows);
-        if (r.ok && !value_rows.empty())
-            r = insert_rows(head, {name, fn, QStringLiteral("V")}, 3, value_rows);
+        RowInserter rows(QStringLiteral("INSERT INTO data (BatchName,FunctionName,ParaSeqNo,ParaValue,ParaType,"
+                                        "DataSet) SELECT :batch,:function,column1,column2,:type,column3"),
+                         true);
+        rows.share(QStringLiteral(":batch"), name);
+        rows.share(QStringLiteral(":function"), fn);
+        auto write = [&](const QString& type, const std::vector<BatchRow>& kind) {
+            RowInserter typed = rows;
+            typed.share(QStringLiteral(":type"), type);
+            return typed.insert(kind);
+        };
+        r = write(QStringLiteral("P"), parameter_rows);
+        if (r.ok)
+            r = write(QStringLiteral("D"), data_rows);
+        if (r.ok)
+            r = write(QStringLiteral("V"), value_rows);
     } else {
-        r = insert_rows(QStringLiteral("INSERT INTO parameter (BatchName,FunctionName,ParaSeqNo,ParaValue) "
-                                       "SELECT ?,?,column1,column2"),
-                        {name, fn}, 2, parameter_rows);
+        RowInserter rows(QStringLiteral("INSERT INTO parameter (BatchName,FunctionName,ParaSeqNo,ParaValue) "
+                                        "SELECT :batch,:function,column1,column2"),
+                         false);
+        rows.share(QStringLiteral(":batch"), name);
+        rows.share(QStringLiteral(":function"), fn);
+        r = rows.insert(parameter_rows);
     }
     if (r.ok)
         r = transaction.commit();
@@ -395,31 +499,27 @@ void BatchStorage::load(const FunctionModule& module, const QString& name, bool 
     // Every row is read and checked before anything changes.
     std::vector<StoredRow> data;
     if (with_data) {
-        const Recordset rs = open_recordset(QStringLiteral("SELECT ParaValue,DataSet,ParaSeqNo FROM data WHERE "
-                                                           "ParaType=? AND BatchName=? AND FunctionName=? "
-                                                           "ORDER BY DataSet,ParaSeqNo"),
-                                            {QStringLiteral("D"), name, fn});
-        if (!rs.ok()) {
-            report_failure(rs.result());
+        // Room for the largest batch the functions write (32,767 readings) from the start: no
+        // copy of the rows as they come in, and room never written costs no memory.
+        data.reserve(kRowsReserved);
+        // The index gives a batch's rows in the order they were written, which for every batch
+        // this program saves is DataSet, ParaSeqNo order; SQLite sorts only rows stored otherwise.
+        const QString select = QStringLiteral("SELECT CAST(ParaValue AS BLOB),DataSet,ParaSeqNo FROM data WHERE "
+                                              "ParaType=? AND BatchName=? AND FunctionName=?");
+        if (!select_data_rows(select, name, fn, &data))
             return;
+        if (!in_data_order(data)) {
+            data.clear();
+            if (!select_data_rows(select + QStringLiteral(" ORDER BY DataSet,ParaSeqNo"), name, fn, &data))
+                return;
         }
-        data.resize(rs.record_count());
-        for (int i = 0; i < rs.record_count(); ++i)
-            data[i] = StoredRow{rs.value(i, 0).toString(), rs.value(i, 1), rs.value(i, 2)};
     }
     QStringList values;
     const bool with_values = with_data && module.batches->has_value_rows();
-    if (with_values) {
-        const Recordset rs = open_recordset(QStringLiteral("SELECT ParaValue FROM data WHERE ParaType=? AND "
-                                                           "BatchName=? AND FunctionName=? ORDER BY ParaSeqNo"),
-                                            {QStringLiteral("V"), name, fn});
-        if (!rs.ok()) {
-            report_failure(rs.result());
-            return;
-        }
-        for (int i = 0; i < rs.record_count(); ++i)
-            values << rs.value(i, 0).toString();
-    }
+    if (with_values && !select_values(QStringLiteral("SELECT ParaValue FROM data WHERE ParaType=? AND BatchName=? AND "
+                                                     "FunctionName=? ORDER BY ParaSeqNo"),
+                                      {QStringLiteral("V"), name, fn}, &values))
+        return;
     const std::unique_ptr<LoadedBatch> loaded =
         with_values ? module.batches->read_with_values(state_, parameters, &data, values)
                     : module.batches->read(state_, parameters, with_data ? &data : nullptr);

@@ -78,7 +78,7 @@ bool read_timescan_curves(const std::vector<QString>& values, const std::vector<
     std::vector<SpanCurveRow> out(n);
     for (std::size_t i = 0; i < n; ++i) {
         SpanCurveRow& row = out[i];
-        if (!integer_from_text(data_sets[i].toString(), &row.data_set) || !integer_from_text(seqs[i].toString(), &row.seq) ||
+        if (!integer_from_stored(data_sets[i], &row.data_set) || !integer_from_stored(seqs[i], &row.seq) ||
             !double_from_text(values[i], &row.value))
             return false;
         if (row.data_set != int(i / 281) + 1 || row.seq != int(i % 281) + 1)

@@ -1,9 +1,13 @@
 // Batch name rules and the stored text forms of numbers.
 #include "core/batch_values.h"
 
+#include <QVariant>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace taviro {
 namespace {
@@ -99,6 +103,82 @@ TEST(BatchValues, NumberTextsKeepFifteenOrSevenDigitsAndReadBackToThemselves)
         EXPECT_NEAR(back, c.value, std::fabs(c.value) * 5e-7f);
     }
     EXPECT_EQ(integer_text(-1), "-1");
+}
+
+// The texts are printf's general form ("%.15g", "%.7g") with a capital E, whatever the value:
+// batches written before and after read the same.
+TEST(BatchValues, NumberTextsAreTheGeneralFormOfEveryValue)
+{
+    auto general = [](double v, int digits) {
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
+        return v == 0 ? QStringLiteral("0") : QString::fromLatin1(buffer).replace('e', 'E');
+    };
+    std::mt19937_64 random(20030902);
+    for (int i = 0; i < 200000; ++i) {
+        double v = 0;
+        if (i % 2 == 0) {
+            const std::uint64_t bits = random();
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v))
+                continue;
+        } else {
+            // Readings, wavelengths and concentrations: a few digits at every scale.
+            v = std::ldexp(double(random() % 100000) / 997.0, int(random() % 120) - 60) * (random() % 2 ? 1 : -1);
+        }
+        ASSERT_EQ(double_text(v), general(v, 15)) << v;
+        ASSERT_EQ(single_text(float(v)), general(double(float(v)), 7)) << v;
+    }
+}
+
+TEST(BatchValues, StoredTextsAndIntegersConvertOnlyWhenWhole)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        double value;
+    } numbers[] = {
+        {"500.5", true, 500.5},  {"-0.3", true, -0.3},  {"1E+21", true, 1e21},
+        {"2.5E-07", true, 2.5e-7}, {".5", true, 0.5},    {"5.", true, 5},
+        {"+5", true, 5},         {"1e5", true, 1e5},    {"4.94065645841247E-324", true, 5e-324},
+        {" 5", false, 0},        {"5 ", false, 0},      {"", false, 0},
+        {"1,5", false, 0},       {"0x10", false, 0},    {"1e400", false, 0},
+        {"1e-400", false, 0},    {"inf", false, 0},     {"nan", false, 0},
+        {"1e", false, 0},        {"5-", false, 0},      {"\xef\xbc\x95", false, 0},  // full-width 5
+    };
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(c.text);
+        double v = -1;
+        EXPECT_EQ(double_from_text(QString::fromUtf8(c.text), &v), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value);
+        }
+    }
+    // A text longer than any number this program writes still reads.
+    double tiny = 0;
+    EXPECT_TRUE(double_from_text("0." + QString(80, '0') + "1", &tiny));
+    EXPECT_EQ(tiny, 1e-81);
+
+    const struct {
+        QVariant stored;
+        bool ok;
+        int16_t value;
+    } integers[] = {
+        {QVariant(qlonglong(810)), true, 810},   {QVariant(qlonglong(-32768)), true, -32768},
+        {QVariant(qlonglong(32768)), false, 0},  {QVariant(qlonglong(-40000)), false, 0},
+        {QVariant(7), true, 7},                  {QVariant(QStringLiteral("12")), true, 12},
+        {QVariant(QStringLiteral("1.5")), false, 0}, {QVariant(QStringLiteral("abc")), false, 0},
+        {QVariant(2.0), true, 2},                {QVariant(2.5), false, 0},
+        {QVariant(), false, 0},
+    };
+    for (const auto& c : integers) {
+        SCOPED_TRACE(qPrintable(c.stored.toString()));
+        int16_t v = -1;
+        EXPECT_EQ(integer_from_stored(c.stored, &v), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value);
+        }
+    }
 }
 
 TEST(BatchValues, ReaderMarksMissingMalformedAndOutOfRangeRows)

@@ -329,6 +329,47 @@ TEST_F(PhotometryStorage, FailedInsertRollsBackWholeBatchAndKeepsEarlierOnes)
     EXPECT_EQ(count("data WHERE BatchName='second'"), 27 + 9);
 }
 
+// A save writes many rows to a statement: batches of every size around a statement's worth
+// (and several of them) store each reading once, in table order, and load back whole; a failure
+// in a later statement of the save takes the whole batch back.
+TEST_F(PhotometryStorage, ReadingsOnEitherSideOfAStatementsWorthLandWholeOrNotAtAll)
+{
+    PhotometryState& p = state.photometry_state;
+    for (const int readings : {1, 31, 32, 33, 64, 65, 97, 1000}) {
+        SCOPED_TRACE(readings);
+        const QString name = QString("n%1").arg(readings);
+        fill_readings(readings);
+        QStringList expected;
+        for (int k = 0; k < readings; ++k)
+            expected << QString("%1|%2|NULL").arg(k + 1).arg(format_number(k / 1000.0 + 0.1, "#0.000"));
+        save(true, name);
+        EXPECT_EQ(rows("SELECT ParaSeqNo, ParaValue, DataSet FROM data WHERE ParaType='D' AND BatchName=? "
+                       "ORDER BY rowid",
+                       {name}),
+                  expected);
+        EXPECT_EQ(rows("SELECT ParaSeqNo FROM data WHERE ParaType='P' AND BatchName=? ORDER BY rowid", {name}).size(),
+                  27);
+        host.unload();
+        p.reading_count = 0;
+        load(true, name);
+        EXPECT_EQ(p.reading_count, readings);
+        EXPECT_EQ(grid().text((readings - 1) / 3 + 1, (readings - 1) % 3 + 1), expected.last().section('|', 1, 1));
+    }
+
+    // The 70th reading's insert fails, after the parameter rows and two statements of readings.
+    fill_readings(97);
+    const QStringList data_before = rows("SELECT * FROM data ORDER BY rowid");
+    ASSERT_TRUE(exec_sql("CREATE TABLE counter (n INTEGER)"));
+    ASSERT_TRUE(exec_sql("INSERT INTO counter VALUES (0)"));
+    ASSERT_TRUE(exec_sql("CREATE TRIGGER fail_nth BEFORE INSERT ON data BEGIN "
+                         "UPDATE counter SET n = n + 1; "
+                         "SELECT RAISE(ABORT, 'disk says no') WHERE (SELECT n FROM counter) = 27 + 70; END"));
+    prompts.expect("disk says no");
+    save(true, "late");
+    EXPECT_EQ(rows("SELECT * FROM data ORDER BY rowid"), data_before);
+    EXPECT_NE(main_form.panel_text(6), "Save data completed!");
+}
+
 TEST_F(PhotometryStorage, DamagedBatchIsRefusedAndChangesNothing)
 {
     struct Case {

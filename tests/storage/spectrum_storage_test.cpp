@@ -132,6 +132,35 @@ TEST_F(SpectrumStorage, ParameterAndDataBatchesGiveTheSameSetup)
     EXPECT_EQ(state.spectra[1][790], stored(value(1, 1110)));
 }
 
+// Curve rows stored in another order than written (a file edited or copied elsewhere) still
+// load in DataSet, wavelength order: the curve count comes from the last curve row.
+TEST_F(SpectrumStorage, CurveRowsStoredInAnyOrderLoadInCurveOrder)
+{
+    const char* orders[] = {"rowid DESC", "ParaSeqNo, DataSet", "(rowid * 7919) % 1009"};
+    for (const char* order : orders) {
+        SCOPED_TRACE(order);
+        exec_sql("DELETE FROM data");
+        fill_curves(3, {1, 1, 2});
+        save(true, "mixed");
+        ASSERT_TRUE(exec_sql(QStringLiteral("CREATE TEMP TABLE moved AS SELECT * FROM data WHERE ParaType='D' "
+                                            "ORDER BY %1").arg(order)));
+        ASSERT_TRUE(exec_sql("DELETE FROM data WHERE ParaType='D'"));
+        ASSERT_TRUE(exec_sql("INSERT INTO data SELECT * FROM moved"));
+        ASSERT_TRUE(exec_sql("DROP TABLE moved"));
+        fill_curves(1, {2});
+        host.unload();
+        load(true, "mixed");
+        const SpectrumState& s = state.spectrum_state;
+        EXPECT_EQ(s.curve_count, 3);
+        EXPECT_EQ(s.active_curve, 2);
+        EXPECT_EQ(s.curve_state[3], 2);
+        for (int c = 1; c <= 3; ++c)
+            for (const int nm : {390, 391, 600, 810})
+                EXPECT_EQ(state.spectra[c][nm - kGridFirstNm], stored(value(c, nm))) << c << " " << nm;
+        EXPECT_EQ(main_form.panel_text(6), "Load data completed!");
+    }
+}
+
 TEST_F(SpectrumStorage, DamagedCurveRowsAreRefused)
 {
     const char* damages[] = {
