@@ -256,35 +256,51 @@ void BM_SampleScanPointOverPty(benchmark::State& st)
 }
 BENCHMARK(BM_SampleScanPointOverPty)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The real main window on screen, on line with the simulator over its pseudo-terminal, as the
+// start-up sequence leaves it. Any box fails the run instead of waiting for a click.
+struct OnScreenProgram {
+    SimulatorLine line;
+    QTemporaryDir home;
+    ScriptedPrompts prompts;
+    SharedState state;
+    std::unique_ptr<frmMain> main;
+
+    bool start(benchmark::State& st)
+    {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == "offscreen" || platform == "minimal") {
+            st.SkipWithError("needs an X display: run under xvfb-run -a");
+            return false;
+        }
+        if (!line.start(st))
+            return false;
+        qputenv("TAVIRO_HOME", home.path().toUtf8());
+        set_default_parameters(state);
+        set_target_wavelength(state, 500);
+        main = std::make_unique<frmMain>(state);
+        register_function_windows(*main, state);
+        main->resize(1024, 768);
+        main->show();
+        QString error;
+        if (!main->open_port(1, &error)) {
+            st.SkipWithError(qPrintable("cannot open the simulator's line: " + error));
+            return false;
+        }
+        main->start_link_timer();
+        state.link_ready = true;
+        state.band_dark = {1000, 2000, 4000, 8000, 4000};
+        return true;
+    }
+};
+
 void BM_FullRangeScanOnScreen(benchmark::State& st)
 {
-    const QString platform = QGuiApplication::platformName();
-    if (platform == "offscreen" || platform == "minimal") {
-        st.SkipWithError("needs an X display: run under xvfb-run -a");
+    OnScreenProgram program;
+    if (!program.start(st))
         return;
-    }
-    SimulatorLine line;
-    if (!line.start(st))
-        return;
-    QTemporaryDir home;
-    qputenv("TAVIRO_HOME", home.path().toUtf8());
-    ScriptedPrompts prompts;  // any box fails the run instead of waiting for a click
-
-    SharedState state;
-    set_default_parameters(state);
-    set_target_wavelength(state, 500);
-    auto main = std::make_unique<frmMain>(state);
-    register_function_windows(*main, state);
-    main->resize(1024, 768);
-    main->show();
-    QString error;
-    if (!main->open_port(1, &error)) {
-        st.SkipWithError(qPrintable("cannot open the simulator's line: " + error));
-        return;
-    }
-    main->start_link_timer();
-    state.link_ready = true;
-    state.band_dark = {1000, 2000, 4000, 8000, 4000};
+    SharedState& state = program.state;
+    std::unique_ptr<frmMain>& main = program.main;
+    ScriptedPrompts& prompts = program.prompts;
     init_colors(state);
 
     SpectrumState& s = state.spectrum_state;
@@ -350,33 +366,12 @@ BENCHMARK(BM_FullRangeScanOnScreen)->Iterations(5)->Unit(benchmark::kMillisecond
 // the readings feed the status panels. Everything the program does between readings counts.
 void BM_IdleOnLine(benchmark::State& st)
 {
-    const QString platform = QGuiApplication::platformName();
-    if (platform == "offscreen" || platform == "minimal") {
-        st.SkipWithError("needs an X display: run under xvfb-run -a");
+    OnScreenProgram program;
+    if (!program.start(st))
         return;
-    }
-    SimulatorLine line;
-    if (!line.start(st))
-        return;
-    QTemporaryDir home;
-    qputenv("TAVIRO_HOME", home.path().toUtf8());
-    ScriptedPrompts prompts;
-
-    SharedState state;
-    set_default_parameters(state);
-    set_target_wavelength(state, 500);
-    auto main = std::make_unique<frmMain>(state);
-    register_function_windows(*main, state);
-    main->resize(1024, 768);
-    main->show();
-    QString error;
-    if (!main->open_port(1, &error)) {
-        st.SkipWithError(qPrintable("cannot open the simulator's line: " + error));
-        return;
-    }
-    main->start_link_timer();
-    state.link_ready = true;
-    state.band_dark = {1000, 2000, 4000, 8000, 4000};
+    SharedState& state = program.state;
+    std::unique_ptr<frmMain>& main = program.main;
+    ScriptedPrompts& prompts = program.prompts;
     state.reference_signal.fill(3000000);
     init_colors(state);
     // Where the start-up sequence leaves the program: idle, the readings to the status panels, the
