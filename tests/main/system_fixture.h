@@ -15,7 +15,7 @@
 #include "main/verify_module.h"
 #include "platform/database.h"
 #include "platform/grid.h"
-#include "storage/DlgLoadData.h"
+#include "batch_chooser.h"
 #include "test_env.h"
 
 #include <QStringList>
@@ -83,15 +83,7 @@ protected:
     // received meanwhile.
     QStringList open_batch(bool data, const QString& name)
     {
-        modal_answer = [name](QDialog* dialog) {
-            if (auto* chooser = qobject_cast<DlgLoadData*>(dialog)) {
-                for (int r = 1; r < chooser->msgData->rows(); ++r)
-                    if (chooser->msgData->text(r, 0).trimmed() == name)
-                        chooser->msgData_Click(r);
-                chooser->OKButton_Click();
-            }
-            return dialog->result();
-        };
+        modal_answer = pick_batch(name);
         const qsizetype before = sim->instrument().commands().size();
         data ? main->mnuFileOpenD_Click() : main->mnuFileOpenP_Click();
         run([] { return false; }, 2000);
