@@ -582,6 +582,25 @@ TEST_F(IdleOnLineTest, LinkTimerSleepsBetweenReadingsAndWakesToWrite)
     EXPECT_GE(state.ready_query_count, 1);
 }
 
+// File > Export with no function to export restarts the link; the readiness query stops the
+// instrument's own reading, so the program asks for the reading again, or the line falls
+// silent and ten seconds later the idle program says the instrument does not answer.
+TEST_F(IdleOnLineTest, ExportWithNothingToExportKeepsTheReadingsComing)
+{
+    start(sim);
+    open_on_line([&] { main->show_port_dialog(); });
+    spin_until([] { return false; }, 1000);
+    prompts.expect("The function is not available!");
+    main->menu_action("mnuFileExport")->trigger();
+    ASSERT_TRUE(spin_until([&] { return state.link_ready; }, 1000)) << "no readiness query went out";
+    const long long bytes = state.comm->bytes_received();
+    main->set_panel_text(2, "");
+    spin_until([] { return false; }, 1000);
+    EXPECT_GE(state.comm->bytes_received() - bytes, 10 * 6) << "the instrument stopped reading";
+    EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
+    EXPECT_EQ(main->panel_text(4), "On-line");
+}
+
 INSTANTIATE_TEST_SUITE_P(LineGoes, HangUpTest, ::testing::ValuesIn(hang_up_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
