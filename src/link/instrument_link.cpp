@@ -77,6 +77,7 @@ void InstrumentLink::start_afresh()
     }
     watch_armed_ = false;
     startup_watch_ = false;
+    serial_->set_idle_gather_ms(0);
     last_received_ = serial_->bytes_received();
     silent_ticks_ = 0;
 }
@@ -96,6 +97,7 @@ void InstrumentLink::send_message(int16_t id_message)
         return;
     if (id_message == CMD_CONNECT && state_.current_function == FUNC_STARTUP)
         startup_watch_ = true;
+    serial_->set_idle_gather_ms(0);  // the answer is taken as it comes
     queue_message(state_, *serial_, id_message);
     watch_armed_ = true;
     silent_ticks_ = 0;
@@ -107,7 +109,24 @@ void InstrumentLink::recv_message(const QByteArray& byte_data)
     qCDebug(lcLink).noquote() << "received" << byte_data.toHex(' ');
     last_message_.start();
     dispatcher_.recv_message(byte_data);
+    gather_idle_readings();
     wake_timer_if_due();
+}
+
+namespace {
+
+// Idle on line the instrument's own readings feed only the read-outs, which show the mean of
+// ten, one every 500 ms: they may wait in the device a quarter of a second, and the program
+// wakes a few times a second instead of for every reading.
+constexpr int kIdleGatherMs = 250;
+
+}  // namespace
+
+void InstrumentLink::gather_idle_readings()
+{
+    const bool idle = state_.current_function == FUNC_IDLE && state_.reply_route == ROUTE_MAIN
+                      && state_.link_ready && !tick_has_work(state_) && wait_depth_ == 0;
+    serial_->set_idle_gather_ms(idle ? kIdleGatherMs : 0);
 }
 
 void InstrumentLink::tick()
@@ -116,6 +135,7 @@ void InstrumentLink::tick()
     if (result == TickResult::Wrote)
         dispatcher_.reading_index = 0;
     if (result != TickResult::Nothing) {
+        serial_->set_idle_gather_ms(0);
         watch_armed_ = true;
         silent_ticks_ = 0;
     }

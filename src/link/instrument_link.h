@@ -86,6 +86,7 @@ private:
     void startup_stopped() override;
 
     void start_afresh();
+    void gather_idle_readings();
     void timer_tick();
     bool tick_due() const;
     int ms_to_beat(int beats) const;

@@ -82,6 +82,23 @@ private:
     frmMain* owner_;
 };
 
+// Panel 6 stretches with the status bar. A label's new text asks its parent's layout to lay out
+// again, and the status bar's layout then asks the main window's, which lays out every bar and
+// repaints the status bar whole. In a holder of its own without a layout, panel 6 takes the
+// holder's size and a new text repaints the panel alone.
+class PanelHolder : public QWidget {
+public:
+    PanelHolder(QLabel* panel, QWidget* parent) : QWidget(parent), panel_(panel) { panel->setParent(this); }
+    QSize sizeHint() const override { return panel_->sizeHint(); }
+    QSize minimumSizeHint() const override { return panel_->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { panel_->setGeometry(rect()); }
+
+private:
+    QLabel* panel_;
+};
+
 }  // namespace
 
 frmMain::frmMain(SharedState& state, std::unique_ptr<SerialBackend> backend, QWidget* parent,
@@ -228,12 +245,15 @@ void frmMain::build_status_bar()
         panel->setFont(font);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
-        if (i == 5)
-            panel->setMinimumWidth(twips_to_px(this, 400));
-        else
-            panel->setFixedWidth(twips_to_px(this, widths[i]));
         panels_[i] = panel;
-        sbStatusBar->addWidget(panel, i == 5 ? 1 : 0);
+        if (i == 5) {
+            auto* holder = new PanelHolder(panel, sbStatusBar);
+            holder->setMinimumWidth(twips_to_px(this, 400));
+            sbStatusBar->addWidget(holder, 1);
+        } else {
+            panel->setFixedWidth(twips_to_px(this, widths[i]));
+            sbStatusBar->addWidget(panel);
+        }
     }
     panel_texts_[0].text = QStringLiteral("0nm");
     panel_texts_[1].text = QStringLiteral("0.000A");
@@ -253,6 +273,7 @@ void frmMain::build_status_bar()
         panels_[i]->setFixedHeight(panels_[i]->sizeHint().height());
         panels_[i]->setAutoFillBackground(true);
     }
+    panels_[5]->setAutoFillBackground(true);
     panel_clock_ = new QTimer(this);
     panel_clock_->setSingleShot(true);
     connect(panel_clock_, &QTimer::timeout, this, &frmMain::show_due_panel_texts);

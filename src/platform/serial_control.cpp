@@ -200,6 +200,12 @@ void SerialControl::discard_input()
         d->backend->discard_waiting();
 }
 
+void SerialControl::set_idle_gather_ms(int ms)
+{
+    if (d->backend)
+        d->backend->set_idle_gather_ms(ms);
+}
+
 long long SerialControl::bytes_received() const
 {
     return d->received;

@@ -22,6 +22,10 @@ public:
     virtual void write(const QByteArray& bytes) = 0;
     // Drops what the device holds but has not handed over yet (the in-memory line holds nothing).
     virtual void discard_waiting() {}
+    // How long bytes may wait in the device before they are handed over, while the program
+    // awaits nothing but the instrument's own readings; 0 when an answer is awaited. A write
+    // takes what is waiting at once. The in-memory line hands every byte over at once.
+    virtual void set_idle_gather_ms(int ms) {}
     // Parity ('N', 'E', 'O', 'M', 'S'), data bits and stop bits for the next open;
     // the in-memory line ignores them.
     virtual void set_format(char parity, int data_bits, int stop_bits) {}
@@ -67,6 +71,7 @@ public:
     QByteArray input();                    // every waiting byte, removes them
     int in_buffer_count() const;
     void discard_input();                  // clears the buffer and any pending receive event
+    void set_idle_gather_ms(int ms);       // see SerialBackend::set_idle_gather_ms
 
     // Bytes handed to the backend and received from it since construction.
     long long bytes_received() const;

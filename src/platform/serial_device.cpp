@@ -1,6 +1,7 @@
 // The device backend: a QSerialPort on a tty, request-to-send raised where the device allows.
 // Bytes that keep coming are gathered between reads: the line brings a few bytes a
-// millisecond, and waking the program for each few costs far more than handling them.
+// millisecond, and waking the program for each few costs far more than handling them. While
+// the program awaits nothing but the instrument's own readings, they gather longer still.
 #include "frame_pacer.h"
 #include "serial_control.h"
 
@@ -10,6 +11,8 @@
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <poll.h>
 
@@ -34,7 +37,6 @@ public:
         QObject::connect(&port_, &QSerialPort::errorOccurred, this,
                          [this](QSerialPort::SerialPortError error) { port_error(error); });
         gather_.setSingleShot(true);
-        gather_.setInterval(kMaxGatherMs);
         gather_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&gather_, &QTimer::timeout, this, [this] { resume_reading(); });
         // A wake-up the program pays anyway also takes what has gathered.
@@ -107,6 +109,14 @@ public:
         port_.write(bytes);
     }
 
+    void set_idle_gather_ms(int ms) override
+    {
+        idle_gather_ms_ = std::max(0, ms);
+        // A pause longer than a stream's ends now that something is awaited.
+        if (gather_.isActive() && gather_.interval() > std::max(idle_gather_ms_, kMaxGatherMs))
+            resume_reading();
+    }
+
     void discard_waiting() override
     {
         if (!port_.isOpen())
@@ -149,8 +159,10 @@ private:
         if (waiting <= 0)
             return;
         const QByteArray bytes = port_.read(waiting);
-        if (last_read_.isValid() && !last_read_.hasExpired(kStreamMs))
-            pause_reading();
+        if (idle_gather_ms_ > 0)
+            pause_reading(idle_gather_ms_);
+        else if (last_read_.isValid() && !last_read_.hasExpired(kStreamMs))
+            pause_reading(kMaxGatherMs);
         last_read_.start();
         emit bytes_arrived(bytes);
     }
@@ -158,7 +170,7 @@ private:
     // QSerialPort watches the descriptor with a read notifier of its own, its child; holding
     // that off leaves new bytes in the device until the pause ends. Without one to hold (another
     // Qt), every arrival is read at once as before.
-    void pause_reading()
+    void pause_reading(int ms)
     {
         if (!read_notifier_) {
             for (QSocketNotifier* n : port_.findChildren<QSocketNotifier*>()) {
@@ -172,7 +184,7 @@ private:
             return;
         read_notifier_->setEnabled(false);
         paused_.start();
-        gather_.start();
+        gather_.start(ms);
     }
 
     void resume_reading()
@@ -188,6 +200,7 @@ private:
     QElapsedTimer paused_;
     QPointer<QSocketNotifier> read_notifier_;
     bool lost_ = false;  // the line went away; said once until the port is closed
+    int idle_gather_ms_ = 0;
     char parity_ = 'N';
     int data_bits_ = 8;
     int stop_bits_ = 1;

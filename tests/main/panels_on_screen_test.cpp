@@ -148,8 +148,10 @@ class PanelScreen : public QObject {
 public:
     explicit PanelScreen(frmMain& main) : main_(main)
     {
-        QList<QLabel*> labels = main.statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-        std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+        QStatusBar* bar = main.statusBar();
+        QList<QLabel*> labels = bar->findChildren<QLabel*>();
+        std::sort(labels.begin(), labels.end(),
+                  [bar](QLabel* a, QLabel* b) { return a->mapTo(bar, QPoint()).x() < b->mapTo(bar, QPoint()).x(); });
         for (int i = 0; i < std::min<int>(6, int(labels.size())); ++i)
             labels_[i] = labels[i];
         connect(&look_, &QTimer::timeout, this, [this] { look(); });
@@ -233,7 +235,7 @@ private:
                 s.matched = false;
                 s.late = 0;
             }
-            const QImage shown = screen.copy(label->geometry());
+            const QImage shown = screen.copy(QRect(label->mapTo(bar, QPoint()), label->size()));
             const QImage expected = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const bool current = label->text() == main_.panel_text(panel);
             if (shown == expected && current) {

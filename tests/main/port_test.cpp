@@ -533,18 +533,6 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     EXPECT_TRUE(main->menu_action("mnuFuncPhotometry")->isEnabled());
 }
 
-// Counts the events of one type the objects it watches receive.
-struct EventCount : QObject {
-    explicit EventCount(QEvent::Type t) : type(t) {}
-    QEvent::Type type;
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == type;
-        return false;
-    }
-};
-
 // On line and idle the instrument reads every 50 ms by itself: the program wakes for the
 // readings, which keep reaching the status panels, and its link timer sleeps but for a look at
 // the instrument's silence every ten beats (after start-up it is awaited). It wakes on its
@@ -580,6 +568,34 @@ TEST_F(IdleOnLineTest, LinkTimerSleepsBetweenReadingsAndWakesToWrite)
     EXPECT_TRUE(spin_until([&] { return state.link_ready; }, 1000)) << "no readiness query went out";
     EXPECT_GE(link_ticks.count, 1);
     EXPECT_GE(state.ready_query_count, 1);
+}
+
+// Idle on line the readings feed only the read-outs, which show the mean of ten: the program
+// takes them a few at a time, about four times a second instead of at each reading, and they
+// still reach panel 2.
+TEST_F(IdleOnLineTest, ReadingsAreTakenAFewAtATime)
+{
+    start(sim);
+    open_on_line([&] { main->show_port_dialog(); });
+    spin_until([] { return false; }, 1000);  // the instrument reaches the wavelength and reads
+
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> arrivals;
+    QObject::connect(&main->link().serial(), &SerialControl::message_received, main.get(),
+                     [&](const QByteArray&) { arrivals << clock.elapsed(); });
+    main->set_panel_text(2, "");
+    // No look every few milliseconds: the program's own wake-ups are what is counted.
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    int takes = 0;
+    for (qsizetype i = 0; i < arrivals.size(); ++i)
+        takes += i == 0 || arrivals[i] - arrivals[i - 1] > 10;
+    EXPECT_GE(arrivals.size(), 30) << "the readings stopped";
+    EXPECT_LE(takes, 12) << arrivals.size() << " readings";
+    EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
 }
 
 // File > Export with no function to export restarts the link; the readiness query stops the

@@ -26,6 +26,7 @@
 #include "spectrum/frmSpectrum.h"
 #include "spectrum/spectrum_chart.h"
 #include "storage/DlgLoadData.h"
+#include "fakes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -415,6 +416,39 @@ TEST_F(ProgramWindows, BaselineSaveTextsArePaintedAsTheyAreSet)
     log.painted.clear();
     main->set_panel_text(6, "Scanning 400nm");
     EXPECT_TRUE(log.painted.isEmpty());
+}
+
+// A new text in panel 6, which stretches with the window, repaints that panel alone: not the
+// status bar, the window under it or the other panels. A wider window still widens it.
+TEST_F(ProgramWindows, NewTextInPanelSixRepaintsThatPanelAlone)
+{
+    PanelPaints panel6(*main, 6);
+    ASSERT_TRUE(panel6.found());
+    QTest::qWait(100);
+    EventCount paints(QEvent::Paint);
+    main->installEventFilter(&paints);
+    main->statusBar()->installEventFilter(&paints);
+    for (QLabel* label : main->statusBar()->findChildren<QLabel*>())
+        if (label->text() != "marker")
+            label->installEventFilter(&paints);
+    panel6.start();
+
+    for (const char* text : {"OK", "OK.", "OK..", "Saving data, please wait...", ""}) {
+        main->set_panel_text(6, text);
+        QTest::qWait(250);  // each text stands long enough to be shown
+    }
+    EXPECT_EQ(paints.count, 0);
+    EXPECT_EQ(panel6.painted, (QStringList{"OK", "OK.", "OK..", "Saving data, please wait...", ""}));
+
+    QStatusBar* bar = main->statusBar();
+    QLabel* label = nullptr;
+    for (QLabel* l : bar->findChildren<QLabel*>())
+        if (!label || l->mapTo(bar, QPoint()).x() > label->mapTo(bar, QPoint()).x())
+            label = l;
+    const int width = label->width();
+    main->resize(main->width() + 100, main->height());
+    QTest::qWait(60);
+    EXPECT_EQ(label->width(), width + 100);
 }
 
 // A scan sets panels 1 and 2 at every point: their texts change at once, but paint at most 20

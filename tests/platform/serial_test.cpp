@@ -322,6 +322,56 @@ TEST(SerialDevice, StreamInSmallPiecesArrivesWholeInFewReads)
     device->close();
 }
 
+// While only the instrument's own readings are awaited they gather in the device for as long
+// as the program allows; awaiting an answer again, or writing, takes what waits at once.
+TEST(SerialDevice, IdleReadingsGatherUntilAnAnswerIsAwaited)
+{
+    Pty pty;
+    ASSERT_GE(pty.master, 0);
+    auto device = make_device_backend();
+    QString error;
+    ASSERT_TRUE(device->open(pty.name, 57600, &error)) << error.toStdString();
+    QByteArray got;
+    int reads = 0;
+    QObject::connect(device.get(), &SerialBackend::bytes_arrived, [&](const QByteArray& b) {
+        got += b;
+        ++reads;
+    });
+    device->set_idle_gather_ms(250);
+
+    // A six-byte reading every 50 ms for a second: taken about four times.
+    QByteArray sent;
+    std::thread readings([&] {
+        for (int i = 0; i < 20; ++i) {
+            const QByteArray reading = bytes({0x10, i, i, i, i, i});
+            sent += reading;
+            EXPECT_EQ(write(pty.master, reading.constData(), 6), 6);
+            usleep(50000);
+        }
+    });
+    spin_until([] { return false; }, 1000);
+    readings.join();
+    spin_until([&] { return got.size() >= sent.size(); }, 1000);
+    EXPECT_EQ(got, sent);
+    EXPECT_LE(reads, 7);
+
+    for (const auto& take : std::initializer_list<std::function<void()>>{
+             [&] { device->set_idle_gather_ms(0); }, [&] { device->write("q"); }}) {
+        // The first bytes after a quiet spell are taken and a pause begins; the next wait.
+        spin_until([] { return false; }, 300);
+        got.clear();
+        ASSERT_EQ(write(pty.master, "\x01", 1), 1);
+        ASSERT_TRUE(spin_until([&] { return !got.isEmpty(); }, 1000));
+        ASSERT_EQ(write(pty.master, "\x02", 1), 1);
+        spin_until([] { return false; }, 60);
+        EXPECT_EQ(got, QByteArray("\x01"));
+        take();
+        EXPECT_TRUE(spin_until([&] { return got.size() == 2; }, 30)) << got.toHex().toStdString();
+        device->set_idle_gather_ms(250);
+    }
+    device->close();
+}
+
 // Discarding waiting input also drops what the terminal holds but the program has not read
 // yet; what comes after is received as usual.
 TEST(SerialDevice, DiscardDropsWhatTheDeviceHolds)

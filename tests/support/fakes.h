@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,18 @@
 #include <vector>
 
 namespace taviro::test {
+
+// Counts the events of one type the objects it watches receive.
+struct EventCount : QObject {
+    explicit EventCount(QEvent::Type t) : type(t) {}
+    QEvent::Type type;
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == type;
+        return false;
+    }
+};
 
 // Runs the event loop until `done` holds or `ms` pass; returns whether it held.
 inline bool spin_until(const std::function<bool()>& done, int ms)
