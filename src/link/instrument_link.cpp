@@ -116,9 +116,9 @@ void InstrumentLink::recv_message(const QByteArray& byte_data)
 namespace {
 
 // Idle on line the instrument's own readings feed only the read-outs, which show the mean of
-// ten, one every 500 ms: they may wait in the device a quarter of a second, and the program
-// wakes a few times a second instead of for every reading.
-constexpr int kIdleGatherMs = 250;
+// ten, one every 500 ms: they may wait in the device as long, and the program wakes twice a
+// second for them, with the link's look at the instrument's silence, instead of twenty times.
+constexpr int kIdleGatherMs = 500;
 
 }  // namespace
 

@@ -243,20 +243,29 @@ void SerialControl::receive_event()
         if (!alive)
             return;
     }
+    // All handed over: the event posted for the rest would find nothing.
+    if (d->receive.isActive() && complete_message_length() == 0)
+        d->receive.stop();
 }
 
-// The oldest complete message: a known code cut at its length, an unknown code at the
-// threshold. False while the threshold is unset or the message is not all here.
-bool SerialControl::take_message(QByteArray* message)
+// The length of the oldest message when all of it is here: a known code's length, an unknown
+// code's the threshold; 0 while the threshold is unset or the message is still on its way.
+int SerialControl::complete_message_length() const
 {
     const int threshold = d->rthreshold;
     if (threshold <= 0 || d->buffer.size() < threshold)
-        return false;
+        return 0;
     int length = d->frame_length ? d->frame_length(static_cast<unsigned char>(d->buffer.at(0))) : 0;
     if (length <= 0)
         length = threshold;
-    if (d->buffer.size() < length)
-        return false;  // the rest of this reply is still on its way
+    return d->buffer.size() >= length ? length : 0;
+}
+
+bool SerialControl::take_message(QByteArray* message)
+{
+    const int length = complete_message_length();
+    if (length == 0)
+        return false;
     *message = d->buffer.left(length);
     d->buffer.remove(0, length);
     return true;

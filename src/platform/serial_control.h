@@ -90,6 +90,7 @@ private:
     void post_receive();
     void receive_event();
     bool take_message(QByteArray* message);
+    int complete_message_length() const;
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -571,7 +571,7 @@ TEST_F(IdleOnLineTest, LinkTimerSleepsBetweenReadingsAndWakesToWrite)
 }
 
 // Idle on line the readings feed only the read-outs, which show the mean of ten: the program
-// takes them a few at a time, about four times a second instead of at each reading, and they
+// takes them ten or so at a time, about twice a second instead of at each reading, and they
 // still reach panel 2.
 TEST_F(IdleOnLineTest, ReadingsAreTakenAFewAtATime)
 {
@@ -594,7 +594,7 @@ TEST_F(IdleOnLineTest, ReadingsAreTakenAFewAtATime)
     for (qsizetype i = 0; i < arrivals.size(); ++i)
         takes += i == 0 || arrivals[i] - arrivals[i - 1] > 10;
     EXPECT_GE(arrivals.size(), 30) << "the readings stopped";
-    EXPECT_LE(takes, 12) << arrivals.size() << " readings";
+    EXPECT_LE(takes, 8) << arrivals.size() << " readings";
     EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
 }
 
