@@ -289,21 +289,31 @@ bool spin_until(const std::function<bool()>& done, int ms)
 
 }  // namespace
 
-// A stream in small pieces a millisecond apart arrives whole and in order, taken in reads that
-// each gather several pieces rather than one wake-up per piece.
-TEST(SerialDevice, StreamInSmallPiecesArrivesWholeInFewReads)
-{
+// The device backend open on a pseudo-terminal, counting its reads.
+class DeviceOnPty : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_GE(pty.master, 0);
+        QString error;
+        ASSERT_TRUE(device->open(pty.name, 57600, &error)) << error.toStdString();
+        QObject::connect(device.get(), &SerialBackend::bytes_arrived, [this](const QByteArray& b) {
+            got += b;
+            ++reads;
+        });
+    }
+    void TearDown() override { device->close(); }
+
     Pty pty;
-    ASSERT_GE(pty.master, 0);
-    auto device = make_device_backend();
-    QString error;
-    ASSERT_TRUE(device->open(pty.name, 57600, &error)) << error.toStdString();
+    std::unique_ptr<SerialBackend> device = make_device_backend();
     QByteArray got;
     int reads = 0;
-    QObject::connect(device.get(), &SerialBackend::bytes_arrived, [&](const QByteArray& b) {
-        got += b;
-        ++reads;
-    });
+};
+
+// A stream in small pieces a millisecond apart arrives whole and in order, taken in reads that
+// each gather several pieces rather than one wake-up per piece.
+TEST_F(DeviceOnPty, StreamInSmallPiecesArrivesWholeInFewReads)
+{
     constexpr int pieces = 200;
     QByteArray sent;
     for (int i = 0; i < pieces; ++i)
@@ -319,24 +329,12 @@ TEST(SerialDevice, StreamInSmallPiecesArrivesWholeInFewReads)
     EXPECT_TRUE(all);
     EXPECT_EQ(got, sent);
     EXPECT_LT(reads, pieces / 3) << "reads: " << reads;
-    device->close();
 }
 
 // While only the instrument's own readings are awaited they gather in the device for as long
 // as the program allows; awaiting an answer again, or writing, takes what waits at once.
-TEST(SerialDevice, IdleReadingsGatherUntilAnAnswerIsAwaited)
+TEST_F(DeviceOnPty, IdleReadingsGatherUntilAnAnswerIsAwaited)
 {
-    Pty pty;
-    ASSERT_GE(pty.master, 0);
-    auto device = make_device_backend();
-    QString error;
-    ASSERT_TRUE(device->open(pty.name, 57600, &error)) << error.toStdString();
-    QByteArray got;
-    int reads = 0;
-    QObject::connect(device.get(), &SerialBackend::bytes_arrived, [&](const QByteArray& b) {
-        got += b;
-        ++reads;
-    });
     device->set_idle_gather_ms(250);
 
     // A six-byte reading every 50 ms for a second: taken about four times.
@@ -369,7 +367,6 @@ TEST(SerialDevice, IdleReadingsGatherUntilAnAnswerIsAwaited)
         EXPECT_TRUE(spin_until([&] { return got.size() == 2; }, 30)) << got.toHex().toStdString();
         device->set_idle_gather_ms(250);
     }
-    device->close();
 }
 
 // Discarding waiting input also drops what the terminal holds but the program has not read
