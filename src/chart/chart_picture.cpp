@@ -49,24 +49,26 @@ void ChartCanvas::flush()
     painter_.reset();
 }
 
-void ChartCanvas::line(double x1, double y1, double x2, double y2, QColor c)
+QPainter& ChartCanvas::painter()
 {
     if (!painter_)
         painter_ = std::make_unique<QPainter>(&image());
-    painter_->setPen(QPen(c, 0));
-    painter_->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    return *painter_;
+}
+
+void ChartCanvas::line(double x1, double y1, double x2, double y2, QColor c)
+{
+    paint_line(painter(), x1, y1, x2, y2, c);
 }
 
 void ChartCanvas::box(double x1, double y1, double x2, double y2, QColor c)
 {
-    flush();
-    CanvasSurface::box(x1, y1, x2, y2, c);
+    paint_box(painter(), x1, y1, x2, y2, c);
 }
 
 void ChartCanvas::filled_box(double x1, double y1, double x2, double y2, QColor c)
 {
-    flush();
-    CanvasSurface::filled_box(x1, y1, x2, y2, c);
+    paint_filled_box(painter(), x1, y1, x2, y2, c);
 }
 
 void ChartCanvas::clear(QColor background)
@@ -77,8 +79,7 @@ void ChartCanvas::clear(QColor background)
 
 void ChartCanvas::draw_text(double x, double y, const QString& text)
 {
-    flush();
-    CanvasSurface::draw_text(x, y, text);
+    paint_text(painter(), x, y, text);
 }
 
 ChartPicture::ChartPicture(QWidget* parent)

@@ -4,7 +4,12 @@
 #include "drawing_surface.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+
+#include <optional>
+
+class QPainter;
 
 namespace taviro {
 
@@ -14,6 +19,7 @@ public:
     CanvasSurface(int width, int height);
     // Paints into `target`, which must outlive the surface.
     explicit CanvasSurface(QImage* target);
+    ~CanvasSurface() override;
 
     QImage& image() { return *image_; }
     const QImage& image() const { return *image_; }
@@ -45,12 +51,32 @@ protected:
     double average_char_width() const override;
     double line_height() const override;
 
+    // The drawings on a painter open on image(): a canvas that keeps one open uses these.
+    void paint_text(QPainter& p, double x, double y, const QString& text) const;
+    static void paint_line(QPainter& p, double x1, double y1, double x2, double y2, QColor c);
+    static void paint_box(QPainter& p, double x1, double y1, double x2, double y2, QColor c);
+    static void paint_filled_box(QPainter& p, double x1, double y1, double x2, double y2, QColor c);
+
 private:
+    // The font and its metrics for the current name, size and resolution: a chart's frame asks
+    // for them at every label.
+    const QFont& current_font() const;
+    const QFontMetricsF& metrics() const;
+
     QImage owned_;
     QImage* image_;
     QString font_name_ = QStringLiteral("Arial");
     double font_size_ = 8;
     QColor color_ = Qt::black;
+
+    struct FontKey {
+        QString name;
+        double size = 0;
+        int dots_per_meter = 0;
+    };
+    mutable FontKey font_key_;
+    mutable QFont font_;
+    mutable std::optional<QFontMetricsF> metrics_;
 };
 
 // Maps the Windows font names the layouts use to fonts with the same metrics; done once.
