@@ -67,7 +67,8 @@ frmSpectrum::frmSpectrum(SharedState& state, QWidget* parent)
     resize(780, 440);
 
     set_form_visible(false);
-    clear_form();
+    // The empty chart is drawn once, below, when the picture has its size.
+    reset_form();
     init();
     current_tab = 0;
     init_data_area();
@@ -204,13 +205,18 @@ void frmSpectrum::set_form_visible(bool flag_visible)
 
 void frmSpectrum::clear_form()
 {
+    reset_form();
+    draw_empty_chart();
+}
+
+void frmSpectrum::reset_form()
+{
     if (state_.main_form)
         state_.main_form->toolbar_enable_function();
     state_.spectrum_state.curve_count = 0;
     clear_array();
     init_data_area();
     init();
-    draw_empty_chart();
 }
 
 void frmSpectrum::init_data_area()
