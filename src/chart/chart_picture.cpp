@@ -47,22 +47,32 @@ ChartCanvas::~ChartCanvas()
 void ChartCanvas::flush()
 {
     painter_.reset();
+    line_pen_set_ = false;
 }
 
 QPainter& ChartCanvas::painter()
 {
-    if (!painter_)
+    if (!painter_) {
         painter_ = std::make_unique<QPainter>(&image());
+        line_pen_set_ = false;
+    }
     return *painter_;
 }
 
 void ChartCanvas::line(double x1, double y1, double x2, double y2, QColor c)
 {
-    paint_line(painter(), x1, y1, x2, y2, c);
+    QPainter& p = painter();
+    if (!line_pen_set_ || line_pen_color_ != c) {
+        p.setPen(QPen(c, 0));
+        line_pen_set_ = true;
+        line_pen_color_ = c;
+    }
+    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void ChartCanvas::box(double x1, double y1, double x2, double y2, QColor c)
 {
+    line_pen_set_ = false;
     paint_box(painter(), x1, y1, x2, y2, c);
 }
 
@@ -79,6 +89,7 @@ void ChartCanvas::clear(QColor background)
 
 void ChartCanvas::draw_text(double x, double y, const QString& text)
 {
+    line_pen_set_ = false;
     paint_text(painter(), x, y, text);
 }
 

@@ -36,6 +36,10 @@ private:
     QPainter& painter();
 
     std::unique_ptr<QPainter> painter_;
+    // The pen line() last set on the painter, while nothing else has set one since: a curve's
+    // segments share one colour.
+    bool line_pen_set_ = false;
+    QColor line_pen_color_;
 };
 
 // A horizontal or vertical line. It is painted only where the canvas shows the plot's fill, so a
