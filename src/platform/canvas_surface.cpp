@@ -5,6 +5,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <QHash>
+
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -73,6 +76,29 @@ QImage white_image(int width, int height)
 
 }  // namespace
 
+struct CanvasFont {
+    QString name;
+    double size = 0;
+    int dots_per_meter = 0;
+    QFont font;
+    QFontMetricsF metrics;
+    mutable QHash<QString, double> widths;
+
+    double width(const QString& text) const
+    {
+        // Chart labels repeat; the bound keeps a long session's texts from piling up.
+        constexpr qsizetype kWidthsMax = 1024;
+        const auto found = widths.constFind(text);
+        if (found != widths.constEnd())
+            return *found;
+        if (widths.size() >= kWidthsMax)
+            widths.clear();
+        const double w = metrics.horizontalAdvance(text);
+        widths.insert(text, w);
+        return w;
+    }
+};
+
 void install_font_substitutes()
 {
     static const bool done = [] {
@@ -115,50 +141,47 @@ QFont CanvasSurface::qfont() const
     return f;
 }
 
-const QFont& CanvasSurface::current_font() const
+const CanvasFont& CanvasSurface::canvas_font() const
 {
-    metrics();
-    return font_;
-}
-
-const QFontMetricsF& CanvasSurface::metrics() const
-{
+    thread_local std::vector<std::unique_ptr<CanvasFont>> fonts;
     // The metrics follow the image's resolution, as a painter on it does.
     const int dots_per_meter = image_->dotsPerMeterY();
-    if (!metrics_ || font_key_.name != font_name_ || font_key_.size != font_size_ ||
-        font_key_.dots_per_meter != dots_per_meter) {
-        font_ = qfont();
-        metrics_.emplace(font_, image_);
-        font_key_ = {font_name_, font_size_, dots_per_meter};
+    for (const std::unique_ptr<CanvasFont>& f : fonts) {
+        if (f->size == font_size_ && f->dots_per_meter == dots_per_meter && f->name == font_name_)
+            return *f;
     }
-    return *metrics_;
+    const QFont font = qfont();
+    fonts.push_back(std::unique_ptr<CanvasFont>(
+        new CanvasFont{font_name_, font_size_, dots_per_meter, font, QFontMetricsF(font, image_), {}}));
+    return *fonts.back();
 }
 
 double CanvasSurface::text_width(const QString& s) const
 {
-    return metrics().horizontalAdvance(s);
+    return canvas_font().width(s);
 }
 
 double CanvasSurface::text_height(const QString&) const
 {
-    return metrics().height();
+    return canvas_font().metrics.height();
 }
 
 double CanvasSurface::average_char_width() const
 {
-    return metrics().averageCharWidth();
+    return canvas_font().metrics.averageCharWidth();
 }
 
 double CanvasSurface::line_height() const
 {
-    return metrics().height();
+    return canvas_font().metrics.height();
 }
 
 void CanvasSurface::paint_text(QPainter& p, double x, double y, const QString& text) const
 {
-    p.setFont(current_font());
+    const CanvasFont& f = canvas_font();
+    p.setFont(f.font);
     p.setPen(color_);
-    p.drawText(QPointF(x, y + metrics().ascent()), text);
+    p.drawText(QPointF(x, y + f.metrics.ascent()), text);
 }
 
 void CanvasSurface::paint_line(QPainter& p, double x1, double y1, double x2, double y2, QColor c)

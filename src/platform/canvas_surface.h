@@ -4,14 +4,13 @@
 #include "drawing_surface.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
-
-#include <optional>
 
 class QPainter;
 
 namespace taviro {
+
+struct CanvasFont;
 
 class CanvasSurface : public DrawingSurface {
 public:
@@ -58,10 +57,9 @@ protected:
     static void paint_filled_box(QPainter& p, double x1, double y1, double x2, double y2, QColor c);
 
 private:
-    // The font and its metrics for the current name, size and resolution: a chart's frame asks
-    // for them at every label.
-    const QFont& current_font() const;
-    const QFontMetricsF& metrics() const;
+    // The font, its metrics and the widths of texts for the current name, size and resolution,
+    // kept for the thread: every chart frame measures the same labels in the same font.
+    const CanvasFont& canvas_font() const;
 
     QImage owned_;
     QImage* image_;
@@ -69,14 +67,6 @@ private:
     double font_size_ = 8;
     QColor color_ = Qt::black;
 
-    struct FontKey {
-        QString name;
-        double size = 0;
-        int dots_per_meter = 0;
-    };
-    mutable FontKey font_key_;
-    mutable QFont font_;
-    mutable std::optional<QFontMetricsF> metrics_;
 };
 
 // Maps the Windows font names the layouts use to fonts with the same metrics; done once.
