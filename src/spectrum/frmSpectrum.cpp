@@ -75,7 +75,8 @@ frmSpectrum::frmSpectrum(SharedState& state, QWidget* parent)
     set_track(false);
     picScroll->setGeometry(twips_to_px(this, 75), block_->chart_top(), twips_to_px(this, 5700), twips_to_px(this, 5700));
     picSpectrum->move(0, 0);
-    picSpectrum->set_picture_size(twips_to_px(this, 5700), twips_to_px(this, 5700));
+    // The widget alone: the frame drawn next gives the picture its size and the canvas its image.
+    picSpectrum->resize(twips_to_px(this, 5700), twips_to_px(this, 5700));
     draw_empty_chart();
 }
 
