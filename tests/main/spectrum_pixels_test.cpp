@@ -74,7 +74,8 @@ protected:
             }
         }
         if (differing > 0) {
-            const QString saved = fresh_folder("pixels") + "/" + name + ".png";
+            // Outside the test's home, which goes with the process.
+            const QString saved = QDir::tempPath() + "/spectrum-pixels-" + name + ".png";
             actual.save(saved);
             ADD_FAILURE() << differing << " pixels differ, the first at (" << first.x() << ", " << first.y()
                           << "); the picture drawn: " << qPrintable(saved);
