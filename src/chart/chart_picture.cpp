@@ -47,26 +47,38 @@ ChartCanvas::~ChartCanvas()
 void ChartCanvas::flush()
 {
     painter_.reset();
+    line_pen_set_ = false;
+}
+
+QPainter& ChartCanvas::painter()
+{
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image());
+        line_pen_set_ = false;
+    }
+    return *painter_;
 }
 
 void ChartCanvas::line(double x1, double y1, double x2, double y2, QColor c)
 {
-    if (!painter_)
-        painter_ = std::make_unique<QPainter>(&image());
-    painter_->setPen(QPen(c, 0));
-    painter_->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    QPainter& p = painter();
+    if (!line_pen_set_ || line_pen_color_ != c) {
+        p.setPen(QPen(c, 0));
+        line_pen_set_ = true;
+        line_pen_color_ = c;
+    }
+    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void ChartCanvas::box(double x1, double y1, double x2, double y2, QColor c)
 {
-    flush();
-    CanvasSurface::box(x1, y1, x2, y2, c);
+    line_pen_set_ = false;
+    paint_box(painter(), x1, y1, x2, y2, c);
 }
 
 void ChartCanvas::filled_box(double x1, double y1, double x2, double y2, QColor c)
 {
-    flush();
-    CanvasSurface::filled_box(x1, y1, x2, y2, c);
+    paint_filled_box(painter(), x1, y1, x2, y2, c);
 }
 
 void ChartCanvas::clear(QColor background)
@@ -77,8 +89,8 @@ void ChartCanvas::clear(QColor background)
 
 void ChartCanvas::draw_text(double x, double y, const QString& text)
 {
-    flush();
-    CanvasSurface::draw_text(x, y, text);
+    line_pen_set_ = false;
+    paint_text(painter(), x, y, text);
 }
 
 ChartPicture::ChartPicture(QWidget* parent)

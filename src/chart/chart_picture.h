@@ -16,8 +16,8 @@ class QPainter;
 
 namespace taviro {
 
-// The chart canvas, drawing a run of lines with one painter: a full redraw is thousands of
-// short segments. Any other operation, a resize and a repaint finish the run first.
+// The chart canvas, drawing with one painter kept open: a full redraw is thousands of short
+// segments and a frame's labels. A clear, a resize and a repaint finish the run first.
 class ChartCanvas : public CanvasSurface {
 public:
     using CanvasSurface::CanvasSurface;
@@ -33,7 +33,13 @@ protected:
     void draw_text(double x, double y, const QString& text) override;
 
 private:
+    QPainter& painter();
+
     std::unique_ptr<QPainter> painter_;
+    // The pen line() last set on the painter, while nothing else has set one since: a curve's
+    // segments share one colour.
+    bool line_pen_set_ = false;
+    QColor line_pen_color_;
 };
 
 // A horizontal or vertical line. It is painted only where the canvas shows the plot's fill, so a

@@ -6,7 +6,11 @@
 #include <QFont>
 #include <QImage>
 
+class QPainter;
+
 namespace taviro {
+
+struct CanvasFont;
 
 class CanvasSurface : public DrawingSurface {
 public:
@@ -14,6 +18,7 @@ public:
     CanvasSurface(int width, int height);
     // Paints into `target`, which must outlive the surface.
     explicit CanvasSurface(QImage* target);
+    ~CanvasSurface() override;
 
     QImage& image() { return *image_; }
     const QImage& image() const { return *image_; }
@@ -45,12 +50,23 @@ protected:
     double average_char_width() const override;
     double line_height() const override;
 
+    // The drawings on a painter open on image(): a canvas that keeps one open uses these.
+    void paint_text(QPainter& p, double x, double y, const QString& text) const;
+    static void paint_line(QPainter& p, double x1, double y1, double x2, double y2, QColor c);
+    static void paint_box(QPainter& p, double x1, double y1, double x2, double y2, QColor c);
+    static void paint_filled_box(QPainter& p, double x1, double y1, double x2, double y2, QColor c);
+
 private:
+    // The font, its metrics and the widths of texts for the current name, size and resolution,
+    // kept for the thread: every chart frame measures the same labels in the same font.
+    const CanvasFont& canvas_font() const;
+
     QImage owned_;
     QImage* image_;
     QString font_name_ = QStringLiteral("Arial");
     double font_size_ = 8;
     QColor color_ = Qt::black;
+
 };
 
 // Maps the Windows font names the layouts use to fonts with the same metrics; done once.

@@ -67,14 +67,16 @@ frmSpectrum::frmSpectrum(SharedState& state, QWidget* parent)
     resize(780, 440);
 
     set_form_visible(false);
-    clear_form();
+    // The empty chart is drawn once, below, when the picture has its size.
+    reset_form();
     init();
     current_tab = 0;
     init_data_area();
     set_track(false);
     picScroll->setGeometry(twips_to_px(this, 75), block_->chart_top(), twips_to_px(this, 5700), twips_to_px(this, 5700));
     picSpectrum->move(0, 0);
-    picSpectrum->set_picture_size(twips_to_px(this, 5700), twips_to_px(this, 5700));
+    // The widget alone: the frame drawn next gives the picture its size and the canvas its image.
+    picSpectrum->resize(twips_to_px(this, 5700), twips_to_px(this, 5700));
     draw_empty_chart();
 }
 
@@ -204,13 +206,18 @@ void frmSpectrum::set_form_visible(bool flag_visible)
 
 void frmSpectrum::clear_form()
 {
+    reset_form();
+    draw_empty_chart();
+}
+
+void frmSpectrum::reset_form()
+{
     if (state_.main_form)
         state_.main_form->toolbar_enable_function();
     state_.spectrum_state.curve_count = 0;
     clear_array();
     init_data_area();
     init();
-    draw_empty_chart();
 }
 
 void frmSpectrum::init_data_area()

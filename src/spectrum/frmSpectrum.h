@@ -106,6 +106,8 @@ protected:
 
 private:
     void build_controls();
+    // clear_form but the chart.
+    void reset_form();
     QSize minimum_layout_size() const;
     void picSpectrum_MouseDown(Qt::MouseButton button, QPointF pos);
     void picSpectrum_MouseMove(QPointF pos);

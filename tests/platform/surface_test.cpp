@@ -2,7 +2,9 @@
 #include "platform/canvas_surface.h"
 #include "doubles/recording_surface.h"
 
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace taviro;
 
@@ -66,4 +68,61 @@ TEST(CanvasSurface, PaintsPixelsWithRealMetrics)
     EXPECT_TRUE(inked);
     c.clear();
     EXPECT_EQ(c.image().pixelColor(10, 10), QColor(Qt::white));
+}
+
+TEST(CanvasSurface, MetricsFollowEachFontChange)
+{
+    CanvasSurface c(50, 50);
+    const struct {
+        const char* name;
+        double size;
+    } fonts[] = {{"Arial", 8}, {"Arial", 16}, {"Times New Roman", 16}, {"Courier New", 9}, {"Arial", 8}};
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(std::string(f.name) + " " + std::to_string(f.size));
+        c.set_font_name(f.name);
+        c.set_font_size(f.size);
+        const QFontMetricsF fresh(c.qfont(), &c.image());
+        EXPECT_DOUBLE_EQ(c.text_width("Wavelength(nm)"), fresh.horizontalAdvance("Wavelength(nm)"));
+        EXPECT_DOUBLE_EQ(c.text_height("A"), fresh.height());
+        c.move_to(0, 0);
+        c.print_text("x");
+        EXPECT_DOUBLE_EQ(c.current_y(), fresh.height());
+    }
+}
+
+// Canvases of one size follow each other (a chart window built again): each starts white at 96
+// dots per inch, whatever the one before drew.
+TEST(CanvasSurface, EachNewImageStartsWhite)
+{
+    auto expect_white = [](const CanvasSurface& c) {
+        EXPECT_EQ(c.image().format(), QImage::Format_RGB32);
+        EXPECT_EQ(c.image().dotsPerMeterX(), 3780);
+        EXPECT_EQ(c.image().dotsPerMeterY(), 3780);
+        int inked = 0;
+        for (int y = 0; y < c.height(); ++y)
+            for (int x = 0; x < c.width(); ++x)
+                inked += c.image().pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(inked, 0);
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        CanvasSurface c(300, 200);
+        expect_white(c);
+        c.filled_box(0, 0, 299, 199, Qt::red);
+        c.resize(300, 201);
+        expect_white(c);
+        c.filled_box(0, 0, 299, 200, Qt::blue);
+        c.resize(300, 200);
+        ASSERT_EQ(c.image().size(), QSize(300, 200));
+        expect_white(c);
+        c.filled_box(0, 0, 299, 199, Qt::green);
+    }
+    // A copy of the image taken before a resize keeps what it showed.
+    CanvasSurface c(300, 200);
+    c.filled_box(0, 0, 299, 199, Qt::red);
+    const QImage kept = c.image();
+    c.resize(300, 201);
+    CanvasSurface d(300, 200);
+    expect_white(d);
+    EXPECT_EQ(kept.pixelColor(150, 100), QColor(Qt::red));
 }
