@@ -1,7 +1,7 @@
 // An operator's spectrum session on the real main window and simulated instrument: a scan that
 // loses its end or some of its points leaves no curve behind, and the batch saved afterwards
 // holds only the curves that were measured whole.
-#include "system_fixture.h"
+#include "spectrum_session_fixture.h"
 
 #include "core/batch_values.h"
 #include "core/codes.h"
@@ -18,38 +18,8 @@
 namespace taviro::test {
 namespace {
 
-class IncompleteScanTest : public SystemFixture {
+class IncompleteScanTest : public SpectrumSession {
 protected:
-    IncompleteScanTest() : SystemFixture(true) {}
-
-    void SetUp() override
-    {
-        SystemFixture::SetUp();
-        main->show();
-        modal_answer = [this](QDialog* dialog) {
-            if (auto* setup = qobject_cast<dlgSpectrum*>(dialog)) {
-                setup->cmdOk->click();
-            } else if (auto* chooser = qobject_cast<DlgLoadData*>(dialog)) {
-                for (int r = 1; r < chooser->msgData->rows(); ++r)
-                    if (chooser->msgData->text(r, 0).trimmed() == batch_to_load)
-                        chooser->msgData_Click(r);
-                chooser->OKButton_Click();
-            }
-            return dialog->result();
-        };
-    }
-
-    frmSpectrum* spectrum() { return qobject_cast<frmSpectrum*>(main->forms().loaded("frmSpectrum")); }
-
-    // The toolbar button, then simulated time until the scan has ended and the line is quiet.
-    void scan(const QString& key)
-    {
-        main->tbToolBar_ButtonClick(key);
-        ASSERT_TRUE(run([&] { return main->toolbar_button_enabled(3) && sim->instrument().idle(); }, 20000))
-            << key.toStdString();
-        run([] { return false; }, 100);
-    }
-
     // A curve row as a batch stores it.
     template <class Row>
     static QStringList stored_texts(const Row& row)
@@ -80,7 +50,6 @@ protected:
         return out;
     }
 
-    QString batch_to_load;
 };
 
 TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)

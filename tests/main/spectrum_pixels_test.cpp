@@ -3,7 +3,7 @@
 // loaded back through the File menu into a fresh window, then Auto and Peak on the toolbar.
 // Each picture is compared with a reference image under tests/main/pixels/; to draw them again
 // (fonts changed), run with TAVIRO_WRITE_PIXELS=1 and look at the new files before committing.
-#include "system_fixture.h"
+#include "spectrum_session_fixture.h"
 
 #include "chart/chart_picture.h"
 #include "core/codes.h"
@@ -19,34 +19,8 @@
 namespace taviro::test {
 namespace {
 
-class SpectrumPixelsTest : public SystemFixture {
+class SpectrumPixelsTest : public SpectrumSession {
 protected:
-    SpectrumPixelsTest() : SystemFixture(true) {}
-
-    void SetUp() override
-    {
-        SystemFixture::SetUp();
-        main->show();
-        modal_answer = [this](QDialog* dialog) {
-            if (auto* setup = qobject_cast<dlgSpectrum*>(dialog))
-                setup->cmdOk->click();
-            else if (auto* chooser = qobject_cast<DlgLoadData*>(dialog))
-                pick_batch(batch_to_load)(chooser);
-            return dialog->result();
-        };
-    }
-
-    frmSpectrum* spectrum() { return qobject_cast<frmSpectrum*>(main->forms().loaded("frmSpectrum")); }
-
-    // The toolbar button, then simulated time until the scan has ended and the line is quiet.
-    void scan(const QString& key)
-    {
-        main->tbToolBar_ButtonClick(key);
-        ASSERT_TRUE(run([&] { return main->toolbar_button_enabled(3) && sim->instrument().idle(); }, 20000))
-            << key.toStdString();
-        run([] { return false; }, 100);
-    }
-
     // The spectrum window's canvas against reference `name`.
     void expect_canvas(const char* name)
     {
@@ -81,8 +55,6 @@ protected:
                           << "); the picture drawn: " << qPrintable(saved);
         }
     }
-
-    QString batch_to_load;
 };
 
 TEST_F(SpectrumPixelsTest, ChartCanvasAlongScanSaveLoadAndZoom)
