@@ -593,7 +593,8 @@ TEST_F(IdleOnLineTest, ReadingsAreTakenAFewAtATime)
     int takes = 0;
     for (qsizetype i = 0; i < arrivals.size(); ++i)
         takes += i == 0 || arrivals[i] - arrivals[i - 1] > 10;
-    EXPECT_GE(arrivals.size(), 30) << "the readings stopped";
+    // About 40 came; the last half second's may still wait in the device.
+    EXPECT_GE(arrivals.size(), 20) << "the readings stopped";
     EXPECT_LE(takes, 8) << arrivals.size() << " readings";
     EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
 }

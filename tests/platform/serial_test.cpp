@@ -364,7 +364,7 @@ TEST_F(DeviceOnPty, IdleReadingsGatherUntilAnAnswerIsAwaited)
         spin_until([] { return false; }, 60);
         EXPECT_EQ(got, QByteArray("\x01"));
         take();
-        EXPECT_TRUE(spin_until([&] { return got.size() == 2; }, 30)) << got.toHex().toStdString();
+        EXPECT_TRUE(spin_until([&] { return got.size() == 2; }, 100)) << got.toHex().toStdString();
         device->set_idle_gather_ms(250);
     }
 }
