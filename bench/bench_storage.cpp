@@ -45,7 +45,9 @@ public:
     explicit SpectrumHost(SharedState& state) : state_(state) {}
     void select_function(int16_t code) override
     {
+        // Unloaded before the new one is made, as the main window's function switch does.
         dialog_.reset();
+        window_.reset();
         window_ = std::make_unique<frmSpectrum>(state_);
         window_->set_form_visible(true);
         state_.current_function = code;
@@ -269,11 +271,32 @@ struct Setup {
     }
 };
 
-// Ours and SQLite's own, one after the other in every iteration, so both see the same load.
-void report(benchmark::State& bs, double ours, double theirs, int n)
+// Ours and SQLite's own, one after the other in every iteration, so both see the same load:
+// `ours(i)` timed here, `theirs(i)` timing itself (milliseconds, negative on failure). Prints
+// SQLite's time and the ratio; false when SQLite's step failed or nothing ran.
+template <class Ours, class Theirs>
+bool compare_with_sqlite(benchmark::State& bs, Ours ours, Theirs theirs)
 {
-    bs.counters["sqlite_ms"] = theirs / n;
-    bs.counters["ratio"] = ours / theirs;
+    int n = 0;
+    double ours_ms = 0;
+    double theirs_ms = 0;
+    bool ok = true;
+    for (auto _ : bs) {
+        const Clock::time_point start = Clock::now();
+        ours(n);
+        ours_ms += ms_since(start);
+        bs.PauseTiming();
+        const double t = theirs(n);
+        ok = ok && t >= 0;
+        theirs_ms += t;
+        ++n;
+        bs.ResumeTiming();
+    }
+    if (n > 0) {
+        bs.counters["sqlite_ms"] = theirs_ms / n;
+        bs.counters["ratio"] = ours_ms / theirs_ms;
+    }
+    return ok && n > 0;
 }
 
 void BM_SaveLargestSpectrumBatch(benchmark::State& bs)
@@ -285,30 +308,15 @@ void BM_SaveLargestSpectrumBatch(benchmark::State& bs)
         bs.SkipWithError("the copy for SQLite failed");
         return;
     }
-    int n = 0;
-    double ours = 0;
-    double theirs = 0;
-    bool ok = true;
-    for (auto _ : bs) {
-        bs.PauseTiming();
-        const QString name = QStringLiteral("big%1").arg(n++);
-        bs.ResumeTiming();
-        const Clock::time_point start = Clock::now();
-        setup.storage.data_save(name);
-        ours += ms_since(start);
-        bs.PauseTiming();
-        const double t = sqlite.save(name.toStdString());
-        ok = ok && t >= 0;
-        theirs += t;
-        bs.ResumeTiming();
-    }
-    if (setup.silent.shown || n == 0 || !ok)
+    auto name = [](int n) { return QStringLiteral("big%1").arg(n); };
+    const bool ok = compare_with_sqlite(bs, [&](int n) { setup.storage.data_save(name(n)); },
+                                        [&](int n) { return sqlite.save(name(n).toStdString()); });
+    if (setup.silent.shown || !ok)
         bs.SkipWithError("a box was shown or a save failed");
     const Recordset rs = open_recordset("SELECT COUNT(*) FROM data WHERE BatchName='big0'");
     bs.counters["rows"] = rs.value(0, 0).toDouble();
     if (rs.value(0, 0).toULongLong() != sqlite.rows())
         bs.SkipWithError("SQLite wrote other rows");
-    report(bs, ours, theirs, n);
 }
 BENCHMARK(BM_SaveLargestSpectrumBatch)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -321,24 +329,10 @@ void BM_LoadLargestSpectrumBatch(benchmark::State& bs)
         bs.SkipWithError("the copy for SQLite failed");
         return;
     }
-    int n = 0;
-    double ours = 0;
-    double theirs = 0;
-    bool ok = true;
-    for (auto _ : bs) {
-        const Clock::time_point start = Clock::now();
-        setup.storage.data_load(QStringLiteral("big"));
-        ours += ms_since(start);
-        bs.PauseTiming();
-        const double t = sqlite.load("big");
-        ok = ok && t >= 0;
-        theirs += t;
-        ++n;
-        bs.ResumeTiming();
-    }
+    const bool ok = compare_with_sqlite(bs, [&](int) { setup.storage.data_load(QStringLiteral("big")); },
+                                        [&](int) { return sqlite.load("big"); });
     if (setup.silent.shown || setup.state.spectrum_state.curve_count != 20 || !ok)
         bs.SkipWithError("the batch did not load");
-    report(bs, ours, theirs, n);
 }
 BENCHMARK(BM_LoadLargestSpectrumBatch)->Unit(benchmark::kMillisecond)->Iterations(10);
 

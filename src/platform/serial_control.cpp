@@ -61,6 +61,7 @@ struct SerialControl::Impl {
     int rthreshold = 0;  // 0: no receive events until a threshold is set
     QByteArray buffer;
     long long received = 0;
+    int idle_gather_ms = 0;  // as last said to the backend
     // The pending receive event: a zero timer, which costs no system call to start, where a
     // posted event wakes the event loop through a pipe at every arrival.
     QTimer receive;
@@ -90,6 +91,7 @@ void SerialControl::set_backend(std::unique_ptr<SerialBackend> backend)
         d->backend->close();
     }
     d->backend = std::move(backend);
+    d->idle_gather_ms = 0;
     d->buffer.clear();
     d->receive.stop();
     if (!d->backend)
@@ -202,8 +204,11 @@ void SerialControl::discard_input()
 
 void SerialControl::set_idle_gather_ms(int ms)
 {
-    if (d->backend)
-        d->backend->set_idle_gather_ms(ms);
+    // The link says it after every message; the device hears only a change.
+    if (!d->backend || ms == d->idle_gather_ms)
+        return;
+    d->idle_gather_ms = ms;
+    d->backend->set_idle_gather_ms(ms);
 }
 
 long long SerialControl::bytes_received() const
