@@ -1,16 +1,19 @@
 // The chart range that the kinetics, time-scan and spectrum parameter dialogs (each opened from the
 // Function menu) and the zoom dialog (the toolbar's Zoom) accept, with the program's
 // registrations: all of them refuse and accept the same pairs, and none shows or keeps a range that
-// is no number.
+// is no number; File > Load parameter refuses a batch that stores one.
 #include "main_fixture.h"
 #include "shown_texts.h"
+#include "system_fixture.h"
 
 #include "core/codes.h"
 #include "core/format.h"
+#include "damaged_batch.h"
 #include "dialog_input.h"
 #include "chart/dlgZoom.h"
 #include "kinetic/dlgKinetic.h"
 #include "main/function_windows.h"
+#include "quant/dlgQuant.h"
 #include "spectrum/dlgSpectrum.h"
 #include "timescan/dlgTimescan.h"
 #include "timescan/timescan_dialog_calc.h"
@@ -22,6 +25,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <functional>
 #include <map>
 #include <string>
@@ -226,6 +231,132 @@ TEST_F(RangeCheck, NoDialogShowsOrKeepsARangeThatIsNoNumber)
             EXPECT_TRUE(prompts.unmet().isEmpty());
             EXPECT_EQ(prompts.shown().size(), want.refused ? 1u : 0u);
             EXPECT_EQ(dialog.stored(), want.refused ? before : std::pair(want.low, want.high));
+        }
+    }
+}
+
+// Batches whose stored chart range is no number, or a span no chart can draw (hand-edited or
+// damaged), loaded by File > Load parameter: each function refuses them as damaged and keeps its
+// range, its chart and its report.
+class DamagedRangeBatch : public SystemFixture {
+protected:
+    DamagedRangeBatch() : SystemFixture(true) {}
+
+    void SetUp() override
+    {
+        SystemFixture::SetUp();
+        main->show();
+    }
+};
+
+TEST_F(DamagedRangeBatch, ARangeThatIsNoNumberIsRefused)
+{
+    // A function's setup, OK'd as the operator leaves it; the ParaSeqNo of its stored low and high;
+    // and its chart's value range, stored and shown.
+    struct Function {
+        const char* name;
+        int16_t code;
+        std::function<void(QDialog*)> setup;
+        int low_row;
+        int high_row;
+        std::function<std::vector<double>()> range;
+    };
+    const Function functions[] = {
+        {"spectrum", FUNC_SPECTRUM, [](QDialog* d) { qobject_cast<dlgSpectrum*>(d)->cmdOk->click(); }, 4, 5,
+         [this] {
+             const SpectrumState& s = state.spectrum_state;
+             return std::vector{s.low_value, s.high_value, s.display_low, s.display_high};
+         }},
+        {"kinetics", FUNC_KINETIC, [](QDialog* d) { qobject_cast<dlgKinetic*>(d)->cmdOk->click(); }, 6, 7,
+         [this] {
+             const KineticState& k = state.kinetic_state;
+             return std::vector{k.low_value, k.high_value, k.display_low, k.display_high};
+         }},
+        {"fixed-span time scan", FUNC_TIMESCAN, [](QDialog* d) { qobject_cast<dlgTimescan*>(d)->cmdOk->click(); }, 5,
+         6,
+         [this] {
+             const TimescanState& t = state.timescan_state;
+             return std::vector{t.low_value, t.high_value, t.display_low, t.display_high};
+         }},
+        {"fixed-interval time scan", FUNC_TIMESCAN2,
+         [](QDialog* d) {
+             auto* t = qobject_cast<dlgTimescan*>(d);
+             t->Check2->click();
+             t->cmdOk->click();
+         },
+         6, 7,
+         [this] {
+             const Timescan2State& t = state.timescan2_state;
+             return std::vector{t.low_value, t.high_value, t.display_low, t.display_high};
+         }},
+        // Known factors keep the stored range as the chart's, and their concentrations over it
+        // are its other axis: a steep parabola (Ka 1e300 times the ABS squared) takes a wide
+        // range beyond a double.
+        {"quantitation", FUNC_QUANTITATIVE,
+         [](QDialog* d) {
+             auto* q = qobject_cast<dlgQuant*>(d);
+             q->Option1[2]->setChecked(true);
+             q->tspFit->setCurrentIndex(2);
+             q->standards_table().set_text(1, 1, "1e300");
+             q->cmdOk->click();
+         },
+         2, 3,
+         [this] {
+             const QuantState& q = state.quant_state;
+             return std::vector{q.low_value, q.high_value, q.conc_axis_min, q.conc_axis_max};
+         }},
+    };
+    // The stored rows replaced: the low row, the high row, or both.
+    const struct {
+        const char* why;
+        const char* low;
+        const char* high;
+    } damages[] = {
+        {"a low that is no number", "nan", nullptr},
+        {"a high beyond a double", nullptr, "1e999"},
+        {"an infinite low", "-inf", nullptr},
+        {"a span beyond a double", "-1e308", "1e308"},
+        {"a span no chart can draw", "-1e37", "1e37"},
+        {"a span the known factors take beyond a double", "-1e30", "1e30"},
+    };
+    prompts.allow("Please press RUN");
+    for (const Function& f : functions) {
+        SCOPED_TRACE(f.name);
+        modal_answer = [&f](QDialog* d) {
+            const QPointer<QDialog> alive = d;
+            f.setup(d);
+            // The time scan's OK unloads its dialog.
+            return alive ? alive->result() : int(QDialog::Accepted);
+        };
+        main->select_function(f.code == FUNC_TIMESCAN2 ? FUNC_TIMESCAN : f.code);
+        modal_answer = nullptr;
+        ASSERT_EQ(state.current_function, f.code);
+        // A copy takes every row of its batch's name, whatever the function.
+        exec_sql(QStringLiteral("DELETE FROM parameter"), {});
+        prompts.expect_input("batch name", QStringLiteral("good"));
+        main->mnuFileSaveP_Click();
+        ASSERT_TRUE(prompts.unmet().isEmpty());
+
+        for (const auto& damage : damages) {
+            SCOPED_TRACE(damage.why);
+            // Each damaged row in turn, over a copy of the copy before.
+            exec_sql(QStringLiteral("DELETE FROM parameter WHERE BatchName <> 'good'"), {});
+            QString name = QStringLiteral("good");
+            for (const auto& [row, value] : {std::pair{f.low_row, damage.low}, std::pair{f.high_row, damage.high}}) {
+                if (!value)
+                    continue;
+                const QString copy = name + QStringLiteral("copy");
+                ASSERT_TRUE(copy_batch_with(false, name, copy, {QString(), row}, QString::fromLatin1(value)));
+                name = copy;
+            }
+            const std::vector<double> before = f.range();
+            prompts.expect("The batch is damaged and was not loaded.");
+            open_batch(false, name);
+            EXPECT_TRUE(prompts.unmet().isEmpty());
+            EXPECT_EQ(state.current_function, f.code);
+            EXPECT_EQ(f.range(), before);
+            EXPECT_EQ(no_numbers(chart_frame_texts(state)).join(" | ").toStdString(), "");
+            EXPECT_EQ(no_numbers(report_preview_texts(*main)).join(" | ").toStdString(), "");
         }
     }
 }
