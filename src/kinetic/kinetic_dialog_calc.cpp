@@ -76,7 +76,9 @@ QString inst_box_text(int index, const QString& typed)
     if (index < 0 || index >= int(kBoxLimits.size()))
         return typed;
     const BoxLimit& limit = kBoxLimits[index];
-    double v = val(typed);
+    // A number beyond a double is the largest of its sign: a box without that limit still shows
+    // a number, and OK's range check refuses it.
+    double v = std::clamp(val(typed), std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max());
     if (limit.lo && v < *limit.lo)
         v = *limit.lo;
     if (limit.hi && v > *limit.hi)

@@ -23,8 +23,8 @@ const QStringList& kinetic_units();
 // The wavelength box's text after the focus left it: limited to 330..1110, whole nm.
 QString wavelength_box_text(const QString& typed);
 // txtInst(index)'s text after the focus left it: limited to the field's range, written as
-// "0" (0 sampling number, 1 lag, 2 rate, 3 delay) or "0.000" (4 low, 5 high, 6 factor).
-// Another index leaves the text as typed.
+// "0" (0 sampling number, 1 lag, 2 rate, 3 delay) or "0.000" (4 low, 5 high, 6 factor); a
+// number beyond a double is the largest of its sign. Another index leaves the text as typed.
 QString inst_box_text(int index, const QString& typed);
 // True when leaving txtInst(index) would keep `value`: within the field's limits (another
 // index: any value).

@@ -1,10 +1,13 @@
 // Quantitation batch rows and their loading.
 #include "quant/quant_batch.h"
 
+#include "quant/curve_limits.h"
 #include "quant/dlgQuant.h"
 #include "quant/frmQuant.h"
 #include "quant/standard_curve.h"
 #include "quant/standards_entry.h"
+
+#include "chart/value_limits.h"
 
 #include "core/batch_values.h"
 #include "core/codes.h"
@@ -18,6 +21,7 @@
 #include "platform/prompts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace taviro {
@@ -93,6 +97,19 @@ bool dialog_would_accept(const QuantState& q)
             return false;
     }
     return q.standard_type != 2 || curve_finite_for_readings(q.fit_type, CurveFit{q.ka, q.kb, q.kc, 0});
+}
+
+// The chart's axes a stored ABS range gives: that range drawable, and with known factors the
+// concentrations they give over it an axis the plot can spread over its 280 columns.
+bool axes_drawable(const QuantState& q)
+{
+    if (!range_drawable(q.low_value, q.high_value))
+        return false;
+    if (q.standard_type != 2)
+        return true;
+    PlotAxes axes{q.low_value, q.high_value, q.conc_axis_min, q.conc_axis_max};
+    conc_range_from_factors(axes, q.fit_type, q.ka, q.kb, q.kc);
+    return std::isfinite((axes.conc_axis_max - axes.conc_axis_min) * 280);
 }
 
 dlgQuant* dialog(SharedState& state)
@@ -214,7 +231,7 @@ bool read_quant_parameters(const QStringList& rows, QuantState* q)
     BatchReader r(rows);
     QuantState loaded = *q;
     read_rows(r, loaded, 1);
-    if (!r.complete() || !dialog_would_accept(loaded))
+    if (!r.complete() || !dialog_would_accept(loaded) || !axes_drawable(loaded))
         return false;
     *q = loaded;
     return true;
@@ -226,7 +243,7 @@ bool read_quant_data_parameters(const QStringList& rows, QuantState* q)
     QuantState loaded = *q;
     read_rows(r, loaded, 0);
     loaded.sample_count = r.integer(0, kQuantMaxSamples);
-    if (!r.complete() || !dialog_would_accept(loaded))
+    if (!r.complete() || !dialog_would_accept(loaded) || !axes_drawable(loaded))
         return false;
     loaded.sample_row_count = loaded.sample_count;
     *q = loaded;

@@ -1,0 +1,105 @@
+#pragma once
+// What the operator reads of the current function's chart and report: every text of its chart
+// frame, drawn on the recording surface, and of File > Report preview, played onto a painter that
+// keeps the texts it is handed.
+
+#include "core/chart_frame.h"
+#include "core/shared_state.h"
+#include "doubles/recording_surface.h"
+#include "main/frmMain.h"
+#include "platform/preview_surface.h"
+#include "report/frmReport.h"
+
+#include <QAction>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStringList>
+#include <climits>
+#include <cmath>
+
+namespace taviro::test {
+
+// A paint device that draws nothing and logs each text, whatever font draws it.
+class PaintedTexts : public QPaintDevice {
+public:
+    PaintedTexts(double width, double height) : width_(int(std::ceil(width))), height_(int(std::ceil(height))) {}
+    ~PaintedTexts() override = default;
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const QStringList& texts() const { return engine_.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmWidthMM:
+            return width_;
+        case PdmHeight:
+        case PdmHeightMM:
+            return height_;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 96;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        QStringList texts;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return User; }
+    };
+    mutable Engine engine_;
+    int width_;
+    int height_;
+};
+
+// The current function's chart frame as its window draws it.
+inline QStringList chart_frame_texts(SharedState& state)
+{
+    RecordingSurface pic(1, 380, 380);
+    draw_chart_frame(state, pic, nullptr);
+    return pic.texts();
+}
+
+// File > Report preview of the current function, its texts, and the preview closed again.
+inline QStringList report_preview_texts(frmMain& main)
+{
+    main.menu_action("mnuFilePrintPreview")->trigger();
+    frmReport* preview = report_preview_window();
+    if (!preview)
+        return {};
+    const PreviewSurface& drawing = preview->surface();
+    PaintedTexts device(drawing.width(), drawing.height());
+    QPainter painter(&device);
+    drawing.play(painter, QRectF(0, 0, drawing.width(), drawing.height()));
+    painter.end();
+    close_report_preview();
+    return device.texts();
+}
+
+// The texts that are no number where a number belongs ("NaN", "-Infinity", "inf").
+inline QStringList no_numbers(const QStringList& texts)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\b(nan|inf|infinity)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return texts.filter(pattern);
+}
+
+}  // namespace taviro::test
