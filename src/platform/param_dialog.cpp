@@ -171,6 +171,12 @@ bool leaves_box(const QEvent* event)
            static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
 }
 
+bool enters_box(const QEvent* event)
+{
+    return event->type() == QEvent::FocusIn &&
+           static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+}
+
 void keep_in_list(QComboBox* box, const QString& typed, const QString& text, double (*value)(const QString&))
 {
     const double typed_value = value(typed);

@@ -90,7 +90,7 @@ TEST_F(LambdaOnScreen, WavelengthBoxIsLimitedAndListedHoweverItIsLeft)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         use_lambda_window([&](frmLambda& w) {
-            type_into(w.cmbInst, "1200");
+            type_into(w.cmbInst->lineEdit(), "1200");
             ASSERT_EQ(QApplication::focusWidget(), w.cmbInst);
             switch (c.leave) {
             case Leave::Tab:
@@ -140,7 +140,7 @@ TEST_F(LambdaOnScreen, GotoLambdaSendsTheLimitedWavelength)
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1%2").arg(c.typed, c.tab_first ? " and Tab" : "").toStdString());
         use_lambda_window([&](frmLambda& w) {
-            type_into(w.cmbInst, c.typed);
+            type_into(w.cmbInst->lineEdit(), c.typed);
             if (c.tab_first)
                 press_key(Qt::Key_Tab);
             const qsizetype before = commands().size();
@@ -158,7 +158,7 @@ TEST_F(LambdaOnScreen, GotoLambdaSendsTheLimitedWavelength)
 TEST_F(LambdaOnScreen, GotoLambdaWithoutLeavingTheBoxSendsTheLimitedWavelength)
 {
     use_lambda_window([&](frmLambda& w) {
-        type_into(w.cmbInst, "1200");
+        type_into(w.cmbInst->lineEdit(), "1200");
         const qsizetype before = commands().size();
         w.cmdLambda[0]->click();
         EXPECT_EQ(QApplication::focusWidget(), w.cmbInst);

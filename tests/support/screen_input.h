@@ -51,10 +51,10 @@ inline void press_key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModif
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
-// Clicks into an editable list box's text, selects it all and types `text`.
-inline void type_into(QComboBox* box, const QString& text)
+// Clicks into a text box (an editable list box's: its line edit), selects it all and types `text`.
+inline void type_into(QWidget* box, const QString& text)
 {
-    click(box->lineEdit());
+    click(box);
     press_key(Qt::Key_A, Qt::ControlModifier);
     type_keys(text);
 }
@@ -78,6 +78,17 @@ inline bool click_entry(QComboBox* box, int row)
     const QPoint at = view->visualRect(box->model()->index(row, box->modelColumn())).center();
     QTest::mouseMove(view->viewport(), at);
     click(view->viewport(), at);
+    return QTest::qWaitFor([view] { return !view->isVisible(); }, kScreenWaitMs);
+}
+
+// Walks the open list's highlight to entry `row` with the arrow keys and takes it with Enter;
+// true once the list closed.
+inline bool key_to_entry(QComboBox* box, int row)
+{
+    QAbstractItemView* view = box->view();
+    for (int guard = 0; view->currentIndex().row() != row && guard < box->count(); ++guard)
+        press_key(view->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+    press_key(Qt::Key_Return);
     return QTest::qWaitFor([view] { return !view->isVisible(); }, kScreenWaitMs);
 }
 
