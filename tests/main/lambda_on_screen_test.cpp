@@ -170,5 +170,23 @@ TEST_F(LambdaOnScreen, GotoLambdaWithoutLeavingTheBoxSendsTheLimitedWavelength)
     });
 }
 
+// Opening the box's own list is not leaving it: what was typed stays until a pick replaces it,
+// and the list gains nothing.
+TEST_F(LambdaOnScreen, OpeningTheWavelengthListIsNotLeavingTheBox)
+{
+    use_lambda_window([&](frmLambda& w) {
+        type_into(w.cmbInst->lineEdit(), "1200");
+        ASSERT_TRUE(open_list(w.cmbInst));
+        EXPECT_EQ(w.cmbInst->currentText().toStdString(), "1200");
+        EXPECT_EQ(items(w.cmbInst).join(' ').toStdString(), "400");
+        ASSERT_TRUE(click_entry(w.cmbInst, 0));
+        EXPECT_EQ(w.cmbInst->currentText().toStdString(), "400");
+        const qsizetype before = commands().size();
+        click(w.cmdLambda[0]);
+        EXPECT_EQ(items(w.cmbInst).join(' ').toStdString(), "400");
+        EXPECT_EQ(next_goto(before).toStdString(), "06 01 90");
+    });
+}
+
 }  // namespace
 }  // namespace taviro::test

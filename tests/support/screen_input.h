@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -68,16 +69,21 @@ inline bool open_list(QComboBox* box)
     opt.subControls = QStyle::SC_All;
     const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
     click(box, arrow.center());
-    return QTest::qWaitFor([box] { return box->view()->isVisible(); }, kScreenWaitMs);
+    return QTest::qWaitFor([box] { return box->view()->isVisible(); }, kScreenWaitMs) &&
+           QTest::qWaitForWindowExposed(box->view()->window(), kScreenWaitMs);
 }
 
 // Moves the pointer onto entry `row` of the open list and clicks it; true once the list closed.
+// A list opened by a click takes a click on an entry only once the pointer has moved away from
+// where the list was opened: the move is delivered as the clicks are, so it is handled first.
 inline bool click_entry(QComboBox* box, int row)
 {
     QAbstractItemView* view = box->view();
+    QWidget* viewport = view->viewport();
     const QPoint at = view->visualRect(box->model()->index(row, box->modelColumn())).center();
-    QTest::mouseMove(view->viewport(), at);
-    click(view->viewport(), at);
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    click(viewport, at);
     return QTest::qWaitFor([view] { return !view->isVisible(); }, kScreenWaitMs);
 }
 
