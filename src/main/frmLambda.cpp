@@ -8,6 +8,7 @@
 #include "core/shared_state.h"
 #include "lambda_calc.h"
 #include "link/protocol.h"
+#include "platform/param_dialog.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -71,7 +72,8 @@ frmLambda::frmLambda(SharedState& state, MainForm& main, QWidget* parent)
     for (int i = 0; i < 4; ++i)
         layout->addWidget(cmdLambda[i], 3 + i / 2, i % 2);
 
-    cmbInst->lineEdit()->installEventFilter(this);
+    // The box's line edit hands the focus to the combo box: its focus events reach the combo box.
+    cmbInst->installEventFilter(this);
     txtInst->installEventFilter(this);
     connect(cmbMeasure, &QComboBox::activated, this, [this](int) { cmbMeasure_Click(); });
     // Every change counts, also the limit written back when the box is left: the live reading
@@ -91,11 +93,11 @@ void frmLambda::Form_Load()
 
 bool frmLambda::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == cmbInst->lineEdit())
+    if (watched == cmbInst) {
+        if (leaves_box(event))
             cmbInst_LostFocus();
-        else if (watched == txtInst)
-            txtInst_LostFocus();
+    } else if (event->type() == QEvent::FocusOut && watched == txtInst) {
+        txtInst_LostFocus();
     } else if (event->type() == QEvent::FocusIn && watched == txtInst) {
         // Select the whole text once the focus change has settled.
         QTimer::singleShot(0, txtInst, &QLineEdit::selectAll);
@@ -135,20 +137,22 @@ void frmLambda::txtInst_LostFocus()
 void frmLambda::cmdLambda_Click(int index)
 {
     switch (index) {
-    case 0:
-        // The box is limited when it loses the focus; a click that took no focus still gets it.
-        if (cmbInst->lineEdit()->hasFocus())
-            cmbInst_LostFocus();
+    case 0: {
+        // Only a wavelength the instrument can go to is sent, and the box shows it, also when no
+        // focus change limited the box first; its list grows only when the box is left.
+        const int nm = lambda_wavelength_limited(cmbInst->currentText());
+        cmbInst->setEditText(QString::number(nm));
         if (txtInst->hasFocus())
             txtInst_LostFocus();
         state_.lambda_window_factor = static_cast<float>(val(txtInst->text()));
-        set_target_wavelength(state_, val(cmbInst->currentText()));
+        set_target_wavelength(state_, nm);
         restart_link(state_);
         state_.reply_route = ROUTE_MAIN;
         main_.send_message(CMD_GOTO_READ);
         main_.set_panel_text(6, QStringLiteral("Preparing..."));
         QCoreApplication::processEvents();
         break;
+    }
     case 1:
         state_.lambda_window_zeroing = true;
         restart_link(state_);

@@ -8,12 +8,17 @@
 
 namespace taviro {
 
+int lambda_wavelength_limited(const QString& text)
+{
+    const double whole = std::trunc(val(text));
+    return static_cast<int>(std::clamp(whole, double(lambda_min_nm), double(lambda_max_nm)));
+}
+
 LambdaWavelengthInput lambda_wavelength_left(const QString& typed, const QStringList& list)
 {
     const double typed_value = val(typed);
     LambdaWavelengthInput result;
-    const double whole = std::trunc(typed_value);
-    result.wavelength = static_cast<int>(std::clamp(whole, double(lambda_min_nm), double(lambda_max_nm)));
+    result.wavelength = lambda_wavelength_limited(typed);
     result.text = QString::number(result.wavelength);
     result.add_to_list = std::none_of(list.begin(), list.end(),
                                       [&](const QString& entry) { return val(entry) == typed_value; });

@@ -16,6 +16,10 @@ struct LambdaWavelengthInput {
     bool add_to_list = false;        // no list entry had the typed value
 };
 
+// The wavelength a text in the box stands for: its whole number (cut towards zero), limited to
+// 330..1100. "Goto lambda" sends it whether or not the box was left.
+int lambda_wavelength_limited(const QString& text);
+
 // The wavelength box is left: the typed text is cut to its whole number (towards zero), limited,
 // and added to the list unless an entry had the value as typed.
 LambdaWavelengthInput lambda_wavelength_left(const QString& typed, const QStringList& list);

@@ -131,8 +131,8 @@ void dlgPhotometry::build()
         cmbWL[i]->setEditable(true);
         cmbWL[i]->setInsertPolicy(QComboBox::NoInsert);
         cmbWL[i]->setToolTip("Select WL");
+        // The focus events of the box's line edit reach the combo box.
         cmbWL[i]->installEventFilter(this);
-        cmbWL[i]->lineEdit()->installEventFilter(this);
     }
     for (int i = 0; i < 3; ++i) {
         cmbEqu[i] = new QComboBox(Frame2);
@@ -346,8 +346,10 @@ bool dlgPhotometry::eventFilter(QObject* watched, QEvent* event)
             if (own_box)
                 edit->selectAll();
         }
+        // The focus comes back to the box when its open list closes: rebuilding the list then
+        // would drop the entry just picked from it.
         for (int i = 0; i < 4; ++i)
-            if (watched == cmbWL[i] || watched == cmbWL[i]->lineEdit())
+            if (watched == cmbWL[i] && enters_box(event))
                 refresh_wl_list(i);
     } else if (event->type() == QEvent::FocusOut) {
         leave_box(watched);

@@ -4,6 +4,7 @@
 
 #include "window_units.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -167,7 +168,16 @@ bool select_on_focus_in(QObject* watched, const QEvent* event, std::span<QLineEd
 
 bool leaves_box(const QEvent* event)
 {
+    // An opening pop-up takes the focus twice: first with the pop-up's reason, then once more for
+    // the list inside it, while it is already the active pop-up.
     return event->type() == QEvent::FocusOut &&
+           static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+           !QApplication::activePopupWidget();
+}
+
+bool enters_box(const QEvent* event)
+{
+    return event->type() == QEvent::FocusIn &&
            static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
 }
 

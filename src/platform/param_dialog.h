@@ -104,6 +104,10 @@ bool select_on_focus_in(QObject* watched, const QEvent* event, std::span<QLineEd
 // True when `event` is the focus leaving a box; opening its list or a context menu is not leaving.
 bool leaves_box(const QEvent* event);
 
+// True when `event` is the focus entering a box; the focus coming back when its list or a context
+// menu closes is not entering.
+bool enters_box(const QEvent* event);
+
 // Shows `text` in an editable list box and adds it to the list unless an entry already has the
 // value of `typed`; `value` reads a number from a text.
 void keep_in_list(QComboBox* box, const QString& typed, const QString& text, double (*value)(const QString&));
