@@ -5,6 +5,7 @@
 #include "core/main_form.h"
 #include "core/reading_conversion.h"
 #include "core/shared_state.h"
+#include "platform/prompts.h"
 
 #include <cmath>
 
@@ -28,6 +29,14 @@ bool show_now_abs(SharedState& state, int32_t SampleData)
     state.last_absorbance = c.absorbance;
     state.last_percent_t = c.percent_t;
     return true;
+}
+
+void warn_no_reference_light()
+{
+    prompts().message(QStringLiteral("The reference at this wavelength was taken without light; the reading was "
+                                     "not recorded.\r\nPlease check the light source, put the blank in and "
+                                     "press Zero again."),
+                      QStringLiteral("Warning"), PromptIcon::Critical);
 }
 
 QString now_reading_text(const SharedState& state)
