@@ -9,15 +9,21 @@
 
 namespace taviro {
 
-double absorbance_of(double transmittance)
+int32_t ReadingConversion::whole_signal() const
+{
+    // Wrapped readings or darks never overflow the count.
+    return static_cast<int32_t>(std::clamp<double>(signal, INT32_MIN, INT32_MAX));
+}
+
+double absorbance_of(double transmittance, double absorbance_max)
 {
     if (transmittance <= 0)
-        return kAbsorbanceMax;
+        return absorbance_max;
     double a = std::log10(1.0 / transmittance);
     if (a <= kAbsorbanceMin)
         a = kAbsorbanceMin;
-    if (a >= kAbsorbanceMax)
-        a = kAbsorbanceMax;
+    if (a >= absorbance_max)
+        a = absorbance_max;
     return a;
 }
 
@@ -31,31 +37,47 @@ double percent_t_of(double transmittance)
     return p;
 }
 
-ReadingConversion convert_with_transmittance(int32_t raw, int32_t dark, double transmittance)
+namespace {
+
+ReadingConversion refused(double raw, double dark)
 {
     ReadingConversion c;
-    // Wrapped readings or darks never overflow the difference.
-    c.signal = static_cast<int32_t>(std::clamp<int64_t>(int64_t(raw) - dark, INT32_MIN, INT32_MAX));
+    c.converted = false;
+    c.signal = raw - dark;
+    return c;
+}
+
+}  // namespace
+
+ReadingConversion convert_with_transmittance(double raw, double dark, double transmittance,
+                                             const ConversionLimits& limits)
+{
+    ReadingConversion c;
+    c.signal = raw - dark;
     c.transmittance = transmittance;
-    c.absorbance = absorbance_of(transmittance);
+    c.absorbance = absorbance_of(transmittance, limits.absorbance_max);
     c.percent_t = percent_t_of(transmittance);
     return c;
 }
 
-ReadingConversion convert_reading(int32_t raw, int32_t dark, double reference)
+ReadingConversion convert_reading(double raw, double dark, double reference, const ConversionLimits& limits)
 {
-    const double light = reference - static_cast<double>(dark);
-    const double signal = static_cast<double>(raw) - static_cast<double>(dark);
-    return convert_with_transmittance(raw, dark, light == 0 ? 0.0 : signal / light);
+    const double light = reference - dark;
+    if (light == 0 && limits.refuse_without_reference)
+        return refused(raw, dark);
+    return convert_with_transmittance(raw, dark, light == 0 ? 0.0 : (raw - dark) / light, limits);
 }
 
-ReadingConversion convert_at_target(const SharedState& state, int32_t raw, double previous_transmittance)
+ReadingConversion convert_at_target(const SharedState& state, int32_t raw, double previous_transmittance,
+                                    const ConversionLimits& limits)
 {
     const int32_t dark = get_band_dark(state);
-    const int index = state.target_wavelength_nm - 320;
-    if (state.target_wavelength_nm >= 320 && index < int(state.reference_signal.size()))
-        return convert_reading(raw, dark, state.reference_signal[size_t(index)]);
-    return convert_with_transmittance(raw, dark, previous_transmittance);
+    const int index = state.target_wavelength_nm - kGridFirstNm;
+    if (index >= 0 && index < kGridPoints)
+        return convert_reading(raw, dark, state.reference_signal[size_t(index)], limits);
+    if (index >= kGridPoints && limits.refuse_without_reference)
+        return refused(raw, dark);
+    return convert_with_transmittance(raw, dark, previous_transmittance, limits);
 }
 
 }  // namespace taviro

@@ -2,9 +2,10 @@
 #include "link/main_reading.h"
 
 #include "core/format.h"
-#include "core/link_helpers.h"
 #include "core/main_form.h"
+#include "core/reading_conversion.h"
 #include "core/shared_state.h"
+#include "platform/prompts.h"
 
 #include <cmath>
 
@@ -20,34 +21,22 @@ int32_t get_now_data(const NowReadings& now_readings)
 
 bool show_now_abs(SharedState& state, int32_t SampleData)
 {
-    const int32_t dark = get_band_dark(state);
-    state.last_signal = SampleData - dark;
-    if (state.target_wavelength >= 320) {
-        const double index = std::nearbyint(state.target_wavelength - 320);
-        if (!(index >= 0 && index <= 790))
-            return false;
-        const double span = state.reference_signal[static_cast<int>(index)] - dark;
-        if (span == 0)
-            return false;
-        state.last_transmittance = state.last_signal / span;
-    }
-    if (state.last_transmittance > 0) {
-        double a = std::log10(1.0 / state.last_transmittance);
-        if (a <= -0.3)
-            a = -0.3;
-        if (a >= 4.5)
-            a = 4.5;
-        state.last_absorbance = a;
-    } else {
-        state.last_absorbance = 4.5;
-    }
-    double percent = 100.0 * state.last_transmittance;
-    if (percent <= 0)
-        percent = 0;
-    if (percent >= 120)
-        percent = 120;
-    state.last_percent_t = percent;
+    const ReadingConversion c = convert_at_target(state, SampleData, state.last_transmittance, kReadLimits);
+    state.last_signal = c.whole_signal();
+    if (!c.converted)
+        return false;
+    state.last_transmittance = c.transmittance;
+    state.last_absorbance = c.absorbance;
+    state.last_percent_t = c.percent_t;
     return true;
+}
+
+void warn_no_reference_light()
+{
+    prompts().message(QStringLiteral("The reference at this wavelength was taken without light; the reading was "
+                                     "not recorded.\r\nPlease check the light source, put the blank in and "
+                                     "press Zero again."),
+                      QStringLiteral("Warning"), PromptIcon::Critical);
 }
 
 QString now_reading_text(const SharedState& state)

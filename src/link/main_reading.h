@@ -22,6 +22,10 @@ int32_t get_now_data(const NowReadings& now_readings);
 // signal (no light when the reference was taken): the reading's handling ends there.
 bool show_now_abs(SharedState& state, int32_t SampleData);
 
+// The box after a Read whose reading show_now_abs refused (a reference taken without light):
+// nothing was recorded, and the zero must be taken again.
+void warn_no_reference_light();
+
 // The panel 2 text for the last reading in the go-to-wavelength window's mode; empty for an
 // unknown mode (the panel is then left as it is).
 QString now_reading_text(const SharedState& state);

@@ -130,19 +130,17 @@ void frmPhotometry::send_next_reading()
 bool frmPhotometry::show_now_abs(int32_t SampleData)
 {
     PhotometryState& p = state_.photometry_state;
-    state_.last_signal = SampleData - get_band_dark(state_);
     const int index = state_.target_wavelength_nm - kGridFirstNm;
-    if (state_.target_wavelength_nm >= kGridFirstNm && index < kGridPoints) {
-        if (p.zeroing)
-            state_.reference_signal[index] = SampleData;
-        const PhotometryConversion c =
-            convert_photometry(SampleData, get_band_dark(state_), state_.reference_signal[index]);
-        state_.last_transmittance = c.transmittance;
-    }
+    if (p.zeroing && index >= 0 && index < kGridPoints)
+        state_.reference_signal[index] = SampleData;
+    const ReadingConversion c =
+        convert_at_target(state_, SampleData, state_.last_transmittance, kPhotometryLimits);
+    state_.last_signal = c.whole_signal();
+    state_.last_transmittance = c.transmittance;
     if (p.zeroing && state_.main_form)
         state_.main_form->set_panel_text(2, "0.000A");
-    p.absorbance = photometry_absorbance(state_.last_transmittance);
-    p.percent_t = photometry_percent_t(state_.last_transmittance);
+    p.absorbance = c.absorbance;
+    p.percent_t = c.percent_t;
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include "core/photometry_state.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace taviro {
 
@@ -36,34 +35,6 @@ bool take_rounded(int16_t& field, double value)
 }
 
 }  // namespace
-
-double photometry_absorbance(double transmittance)
-{
-    if (transmittance <= 0)
-        return kPhotometryAbsMax;
-    double a = std::log10(1.0 / transmittance);
-    if (a <= kPhotometryAbsMin)
-        a = kPhotometryAbsMin;
-    if (a >= kPhotometryAbsMax)
-        a = kPhotometryAbsMax;
-    return a;
-}
-
-double photometry_percent_t(double transmittance)
-{
-    return std::clamp(100.0 * transmittance, 0.0, 120.0);
-}
-
-PhotometryConversion convert_photometry(int32_t raw, int32_t dark, double reference)
-{
-    PhotometryConversion c;
-    c.last_signal = raw - dark;
-    const double light = reference - static_cast<double>(dark);
-    c.transmittance = light == 0 ? 0.0 : static_cast<double>(c.last_signal) / light;
-    c.absorbance = photometry_absorbance(c.transmittance);
-    c.percent_t = photometry_percent_t(c.transmittance);
-    return c;
-}
 
 ReadingText reading_text(int16_t measure_mode, double absorbance, double percent_t, float factor)
 {

@@ -1,6 +1,8 @@
 #pragma once
-// Photometry formulas without widgets: the reading conversion, cell texts per measure mode,
+// Photometry formulas without widgets: the conversion's limits, cell texts per measure mode,
 // the two-term equation, the table's row and column sequencing, and the dialog's value rules.
+
+#include "core/reading_conversion.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,23 +18,9 @@ inline constexpr int kMaxPhotometryReadings = 1000;
 inline constexpr int kPhotometryGridStartRows = 20;
 inline constexpr int kPhotometryGridRowStep = 20;
 
-// Absorbance limits of the photometry conversion (the main window's own reading caps at 4.5).
-inline constexpr double kPhotometryAbsMin = -0.3;
-inline constexpr double kPhotometryAbsMax = 3.0;
-
-struct PhotometryConversion {
-    int32_t last_signal = 0;     // raw minus dark
-    double transmittance = 0;   // fraction
-    double absorbance = 0;      // -0.3 .. 3.0
-    double percent_t = 0;       // 0 .. 120
-};
-
-// T = (raw - dark) / (reference - dark). A reference equal to the dark (no light at the zero)
-// gives T 0, so the absorbance sits at its cap and the run goes on.
-PhotometryConversion convert_photometry(int32_t raw, int32_t dark, double reference);
-// Absorbance (capped -0.3 .. 3.0, 3.0 for T <= 0) and %T (0 .. 120) of a transmittance.
-double photometry_absorbance(double transmittance);
-double photometry_percent_t(double transmittance);
+// The photometry conversion: A capped at 3.0, not the 4.5 of the main window's own reading; a
+// reference equal to the dark (no light at the zero) gives T 0, so the run goes on.
+inline constexpr ConversionLimits kPhotometryLimits{3.0, false};
 
 // What one reading writes: the cell text, the status panel 2 text, and the value v behind it
 // (the factor mode's v decides the equation column's decimals). `shown` is false for an

@@ -228,16 +228,19 @@ void frmProtein::start_reading()
 void frmProtein::show_data(double value)
 {
     ProteinState& p = state_.protein_state;
-    // A reading that cannot be converted (no reference at the wavelength) is not recorded, but
-    // the run still ends: the route goes home and the toolbar comes back.
-    if (show_now_abs(state_, round_to_long(value))) {
-        if (state_.main_form)
-            state_.main_form->set_panel_text(2, format_number(state_.last_absorbance, "#0.000") + "A");
-        if (p.reading_standards)
-            record_standard_reading(p, fgdData->table(), state_.last_absorbance);
-        else
-            record_sample_reading(p, fgdSample->table(), state_.last_absorbance);
+    // A reference taken without light gives no absorbance: nothing is recorded, the route goes
+    // home and the toolbar comes back, and the operator is told to take the zero again.
+    if (!show_now_abs(state_, round_to_long(value))) {
+        after_reading();
+        warn_no_reference_light();
+        return;
     }
+    if (state_.main_form)
+        state_.main_form->set_panel_text(2, format_number(state_.last_absorbance, "#0.000") + "A");
+    if (p.reading_standards)
+        record_standard_reading(p, fgdData->table(), state_.last_absorbance);
+    else
+        record_sample_reading(p, fgdSample->table(), state_.last_absorbance);
     after_reading();
 }
 

@@ -320,6 +320,14 @@ void dlgQuant::cmbInst_LostFocus()
     keep_in_list(cmbInst, typed, format_number(nm, "0"), val);
 }
 
+int dlgQuant::selected_type() const
+{
+    for (int i = 0; i < int(Option1.size()); ++i)
+        if (Option1[i]->isChecked())
+            return i;
+    return -1;
+}
+
 QString dlgQuant::table_refusal() const
 {
     const TextTableModel& t = *standards_;
@@ -333,7 +341,7 @@ QString dlgQuant::table_refusal() const
     }
 
     const int m = round_to_long(n - 1) + 1;
-    const int type = Option1[0]->isChecked() ? 0 : Option1[1]->isChecked() ? 1 : known_factor ? 2 : -1;
+    const int type = selected_type();
     bool conc_out = false;
     bool abs_out = false;
     int zero_abs = 0;
@@ -412,7 +420,7 @@ void dlgQuant::cmdOk_Click()
     q.print_standard_data = Check1[3]->isChecked() ? 1 : 0;
     for (int i = 0; i < 4; ++i)
         q.report_text[i] = txtReport[i]->text();
-    q.standard_type = Option1[0]->isChecked() ? 0 : Option1[1]->isChecked() ? 1 : Option1[2]->isChecked() ? 2 : 0;
+    q.standard_type = int16_t(std::max(0, selected_type()));
 
     QuantResultWindow* w = window();
     if (w)
@@ -445,9 +453,13 @@ void dlgQuant::cmdCancel_Click()
 
 void dlgQuant::cmdClear_Click()
 {
-    // The rebuild copies the table without OK's checks: a value OK refuses would reach the window,
-    // and a batch saved from it would not load back.
-    if (const QString refusal = quant_clear_refusal(state_.quant_state, dialog_source()); !refusal.isEmpty()) {
+    // The rebuild reads the table by the stored standard type and number, without OK's checks: a
+    // table laid out for another type or for fewer standards would be misread; a value OK refuses
+    // would reach the window, and a batch saved from it would not load back.
+    QString refusal = quant_clear_layout_refusal(state_.quant_state, selected_type(), val(txtStandard[0]->text()));
+    if (refusal.isEmpty())
+        refusal = quant_clear_refusal(state_.quant_state, dialog_source());
+    if (!refusal.isEmpty()) {
         prompts().message(refusal, "Warning", PromptIcon::Critical);
         return;
     }

@@ -80,6 +80,8 @@ private:
     void cmdOk_Click();
     void cmdCancel_Click();
     void cmdClear_Click();
+    // The selected standard type option, 0..2; -1 when none is.
+    int selected_type() const;
     // The first failed check's message, empty when the table passes.
     QString table_refusal() const;
     QuantResultWindow* window() const;

@@ -15,8 +15,8 @@
 #include "core/helpers.h"
 #include "core/link_helpers.h"
 #include "core/main_form.h"
-#include "core/reading_conversion.h"
 #include "core/shared_state.h"
+#include "link/main_reading.h"
 #include "link/protocol.h"
 #include "platform/grid.h"
 #include "platform/prompts.h"
@@ -233,13 +233,14 @@ void frmQuant::show_data(double value)
     pending_ = Pending::None;
     QuantState& q = state_.quant_state;
 
-    const int32_t raw = round_to_long(value);
-    const ReadingConversion c = convert_at_target(state_, raw, state_.last_transmittance);
-    state_.last_signal = c.signal;
-    state_.last_transmittance = c.transmittance;
-    state_.last_absorbance = c.absorbance;
-    state_.last_percent_t = c.percent_t;
-    const double a = c.absorbance;
+    // A reference taken without light gives no absorbance: nothing is recorded, the operator
+    // can go on once the zero is taken again.
+    if (!show_now_abs(state_, round_to_long(value))) {
+        after_reading();
+        warn_no_reference_light();
+        return;
+    }
+    const double a = state_.last_absorbance;
     if (state_.main_form)
         state_.main_form->set_panel_text(2, format_number(a, QStringLiteral("#0.000")) + QStringLiteral("A"));
 

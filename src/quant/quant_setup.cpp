@@ -54,6 +54,17 @@ CurveFit known_factors(const TextTableModel& standards, int16_t fit_tab)
     return f;
 }
 
+QString quant_clear_layout_refusal(const QuantState& q, int dialog_type, double dialog_number)
+{
+    const QString accept_first = QStringLiteral("\r\nPlease press OK first.");
+    if (dialog_type != q.standard_type)
+        return QStringLiteral("The standard type has been changed and not yet accepted.") + accept_first;
+    // Known factors have no standards rows: the number plays no part there.
+    if ((dialog_type == 0 || dialog_type == 1) && dialog_number < q.standard_count)
+        return QStringLiteral("The standard number has been lowered and not yet accepted.") + accept_first;
+    return {};
+}
+
 QString quant_clear_refusal(const QuantState& q, const QuantDialogSource& dialog)
 {
     const TextTableModel empty_table(0, 0);

@@ -33,6 +33,12 @@ void init_data_area(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdS
 // (1, 2) for tabs 2 to 4, Kc from (1, 3) for tab 4, the others 0.
 CurveFit known_factors(const TextTableModel& standards, int16_t fit_tab);
 
+// "Clear data" rebuilds by the stored standard type and number, so a dialog whose standard type
+// differs, or whose standard number is lower while its type reads standards rows, holds a table
+// they would misread: the message that waits for OK ("" when the dialog agrees with the record).
+// `dialog_type` is the selected option (0..2, -1 none), `dialog_number` the standard number box's value.
+QString quant_clear_layout_refusal(const QuantState& q, int dialog_type, double dialog_number);
+
 // What "Clear data" must refuse before quant_clear_form: the first value it would copy that OK
 // does not keep, as OK's message ("" when none). By the stored standard type and number: a
 // concentration out of range, a keyed-in absorbance out of range, or known factors that fail

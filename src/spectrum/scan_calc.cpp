@@ -5,32 +5,11 @@
 #include "core/format.h"
 #include "core/shared_state.h"
 
-#include <cmath>
-
 namespace taviro {
 
-PointValues convert_sample_point(double sample, double dark, double baseline)
+ReadingConversion convert_sample_point(double sample, double dark, double baseline)
 {
-    PointValues p;
-    p.signal = sample - dark;
-    const double reference = baseline - dark;
-    // No light in the reference: the point reads as blocked light instead of dividing by zero.
-    const double t = reference == 0 ? 0.0 : p.signal / reference;
-    if (t <= 0) {
-        p.absorbance = 4.5;
-    } else {
-        p.absorbance = std::log10(1 / t);
-        if (p.absorbance <= -0.3)
-            p.absorbance = -0.3;
-        else if (p.absorbance >= 4.5)
-            p.absorbance = 4.5;
-    }
-    p.percent_t = 100 * t;
-    if (p.percent_t <= 0)
-        p.percent_t = 0;
-    else if (p.percent_t >= 120)
-        p.percent_t = 120;
-    return p;
+    return convert_reading(sample, dark, baseline, kRunLimits);
 }
 
 int next_point_column(const SpectrumState& s)

@@ -1,6 +1,8 @@
 #pragma once
 // Scan points: conversion of a sample signal against the baseline, storage, status texts.
 
+#include "core/reading_conversion.h"
+
 #include <QString>
 
 namespace taviro {
@@ -8,15 +10,9 @@ namespace taviro {
 struct SharedState;
 struct SpectrumState;
 
-struct PointValues {
-    double signal = 0;      // sample signal less the band's dark value
-    double absorbance = 0;  // -0.3 .. 4.5
-    double percent_t = 0;   // 0 .. 120
-};
-
-// One sample point against the baseline signal of the same nm, both less `dark`. A
-// transmittance of 0 or below (also a baseline equal to the dark value) gives 4.5 A and 0 %T.
-PointValues convert_sample_point(double sample, double dark, double baseline);
+// One sample point against the baseline signal of the same nm, both less `dark`, within the
+// run limits: a baseline equal to the dark value reads as blocked light (4.5 A, 0 %T).
+ReadingConversion convert_sample_point(double sample, double dark, double baseline);
 
 // Grid column (nm - 320) of the next point of the running scan, -1 when it lies off the grid.
 int next_point_column(const SpectrumState& s);

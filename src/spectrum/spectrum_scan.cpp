@@ -135,7 +135,7 @@ void SpectrumScan::show_data(double SampleData)
     const int w = s.scan_start + s.received_points;
     const int col = next_point_column(s);
     const double dark = get_band_dark_at(state_, w);
-    const PointValues p = convert_sample_point(SampleData, dark, col >= 0 ? state_.spectra[0][col] : dark);
+    const ReadingConversion p = convert_sample_point(SampleData, dark, col >= 0 ? state_.spectra[0][col] : dark);
     s.point_signal = p.signal;
     s.point_abs = p.absorbance;
     s.point_trans = p.percent_t;

@@ -25,8 +25,8 @@ TEST(PhotometryCalc, ConversionCapsAndNoLightReference)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.raw << " " << c.dark << " " << c.reference);
-        const PhotometryConversion r = convert_photometry(c.raw, c.dark, c.reference);
-        EXPECT_EQ(r.last_signal, c.raw - c.dark);
+        const ReadingConversion r = convert_reading(c.raw, c.dark, c.reference, kPhotometryLimits);
+        EXPECT_EQ(r.signal, c.raw - c.dark);
         EXPECT_NEAR(r.transmittance, c.transmittance, 1e-12);
         EXPECT_NEAR(r.absorbance, c.absorbance, 1e-9);
         EXPECT_NEAR(r.percent_t, c.percent_t, 1e-9);

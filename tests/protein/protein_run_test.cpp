@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <cmath>
+#include <tuple>
 
 namespace taviro::test {
 namespace {
@@ -224,6 +225,69 @@ TEST_F(ProteinRunTest, RunAgainstTheSimulator)
         const double mean = val(w->fgdSample->text(3 * (i + 1), 2));
         EXPECT_EQ(w->fgdSample->text(3 * (i + 1), 0), QString("Avg%1").arg(i + 1));
         EXPECT_NEAR(mean, truth[i], 0.01 * truth[i]) << i;
+    }
+}
+
+// A zero taken with the lamp off leaves the reference equal to the dark: a Read of a standard or a
+// sample records nothing, gives the route and the toolbar of its step back, and its box tells the
+// operator to zero again; after a zero with light the next Read records.
+TEST_F(ProteinRunTest, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
+{
+    auto zero = [this](bool light) {
+        control("sample blank");
+        control(light ? "lamp 1" : "lamp 0");
+        main->tbToolBar_ButtonClick("Zero");
+        return run([this, light] {
+            const bool reference_taken = light ? !state.lambda_window_zeroing
+                                               : state.reference_signal[state.target_wavelength_nm - 320] ==
+                                                     get_band_dark(state);
+            return p().zero_done && state.reply_route == ROUTE_MAIN && reference_taken;
+        }, 20000);
+    };
+    auto press = [this](frmProtein* w) {
+        control("sample standards");
+        control("standard 2");
+        main->tbToolBar_ButtonClick("Read");
+        return run([this, w] { return !w->run_active() && state.reply_route == ROUTE_MAIN; }, 20000);
+    };
+    auto tables = [](const frmProtein& w) { return row(*w.fgdData, 1) + row(*w.fgdSample, 1); };
+    for (const bool standard : {true, false}) {
+        SCOPED_TRACE(standard ? "standard" : "sample");
+        prompts.clear();
+        prompts.allow("Please press RUN to read samples!");
+        frmProtein* w = open({1, 1, 1, {1}, 1});
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(zero(true));
+        if (!standard) {
+            ASSERT_TRUE(press(w));
+            ASSERT_TRUE(p().curve_valid);
+        }
+        ASSERT_TRUE(zero(false));
+
+        const ProteinState before = p();
+        const QStringList shown = tables(*w);
+        const QString panel2 = main->panel_text(2);
+        prompts.expect("The reference at this wavelength was taken without light; the reading was not "
+                       "recorded.\r\nPlease check the light source, put the blank in and press Zero again.");
+        ASSERT_TRUE(press(w));
+        ASSERT_TRUE(prompts.unmet().isEmpty());
+        const RecordedPrompt& box = prompts.shown().back();
+        EXPECT_EQ(box.title, "Warning");
+        EXPECT_EQ(box.icon, PromptIcon::Critical);
+        EXPECT_EQ(std::tuple(p().standards_read, p().standard_row_count, p().sample_row_count, p().reading_standards),
+                  std::tuple(before.standards_read, before.standard_row_count, before.sample_row_count,
+                             before.reading_standards));
+        EXPECT_EQ(tables(*w), shown);
+        EXPECT_EQ(main->panel_text(2), panel2);
+        EXPECT_TRUE(state.link_ready);
+        EXPECT_TRUE(standard ? toolbar_is({1, 2, 3}) : toolbar_is({1, 2, 3, 15, 16}));
+
+        ASSERT_TRUE(zero(true));
+        ASSERT_TRUE(press(w));
+        if (standard)
+            EXPECT_NEAR(val(w->fgdData->text(1, 2)), 0.1 * sim::Optics::standard_concentrations()[2], 0.002);
+        else
+            EXPECT_EQ(p().sample_row_count, 2);  // the replicate and its "Avg" row
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -387,24 +388,93 @@ TEST_F(QuantDialog, ReloadShowsStoredStandardsFactorsAndTypedUnit)
     EXPECT_EQ(q.unit, "mol/L");
 }
 
-TEST_F(QuantDialog, ClearDataAfterLoweringTheNumberReadsMissingRowsAsEmpty)
+// "Clear data" rebuilds by the stored standard type and number: a table laid out for another type
+// or for fewer standards waits for OK and nothing changes; a raised number rebuilds the stored rows
+// only, and in Known factor the number box plays no part.
+TEST_F(QuantDialog, ClearDataReadsOnlyATableLaidOutAsStored)
 {
-    QuantState& q = state.quant_state;
-    q.standard_count = 3;
-    q.standard_conc = {1, 2, 3};
-    dlgQuant& d = dialog();
-    d.txtStandard[0]->setText("2");
-    table().set_text(1, 1, "5");
-    d.cmdClear->click();
-    EXPECT_EQ(window.clear_count, 1);
-    EXPECT_NE(d.result(), QDialog::Accepted);
-    EXPECT_EQ(q.standard_count, 3);
-    EXPECT_EQ(q.standard_conc[0], 5);
-    EXPECT_EQ(q.standard_conc[1], 0);
-    EXPECT_EQ(q.standard_conc[2], 0);
-    EXPECT_EQ(window.fgdData.text(3, 0), " 3  V");
-    EXPECT_EQ(window.fgdData.text(3, 1), "0.000");
-    EXPECT_EQ(q.conc_axis_max, 5);
+    const QString type_refusal = "The standard type has been changed and not yet accepted.\r\nPlease press OK first.";
+    const QString number_refusal =
+        "The standard number has been lowered and not yet accepted.\r\nPlease press OK first.";
+    const struct {
+        const char* what;
+        int16_t stored_type;
+        std::function<void(dlgQuant&, TextTableModel&)> edit;
+        QString refusal;  // empty: the window is rebuilt
+        double conc1;     // then the record's first concentration, or Ka in Known factor
+    } cases[] = {
+        {"number lowered", 0,
+         [](dlgQuant& d, TextTableModel& t) {
+             d.txtStandard[0]->setText("2");
+             t.set_text(1, 1, "5");
+         },
+         number_refusal, 1},
+        {"read ABS turned into Known factor", 0,
+         [](dlgQuant& d, TextTableModel& t) {
+             d.Option1[2]->setChecked(true);
+             t.set_text(1, 1, "5");
+         },
+         type_refusal, 1},
+        {"number raised", 0,
+         [](dlgQuant& d, TextTableModel& t) {
+             d.txtStandard[0]->setText("4");
+             t.set_text(1, 1, "5");
+             t.set_text(4, 1, "9");
+         },
+         {}, 5},
+        {"Known factor, the number lowered on the way", 2,
+         [](dlgQuant& d, TextTableModel& t) {
+             d.Option1[0]->setChecked(true);
+             d.txtStandard[0]->setText("1");
+             d.Option1[2]->setChecked(true);
+             t.set_text(1, 1, "5");
+             t.set_text(1, 2, "0.5");
+         },
+         {}, 5},
+    };
+    const QuantState fresh = state.quant_state;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dlg.reset();
+        window.clear_count = 0;
+        QuantState& q = state.quant_state;
+        q = fresh;
+        q.standard_type = c.stored_type;
+        q.standard_count = 3;
+        q.standard_conc = {1, 2, 3};
+        q.fit_type = 2;
+        q.ka = 1;
+        q.kb = 0.1;
+        dlgQuant& d = dialog();
+        c.edit(d, table());
+        const QuantState before = q;
+        if (!c.refusal.isEmpty())
+            prompts.expect(c.refusal);
+        d.cmdClear->click();
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_EQ(q.standard_count, 3);
+        if (!c.refusal.isEmpty()) {
+            ASSERT_FALSE(prompts.shown().empty());
+            const RecordedPrompt& box = prompts.shown().back();
+            EXPECT_EQ(box.title, "Warning");
+            EXPECT_EQ(box.icon, PromptIcon::Critical);
+            EXPECT_EQ(window.clear_count, 0);
+            EXPECT_EQ(q.standard_conc, before.standard_conc);
+            EXPECT_EQ(std::tuple(q.ka, q.kb), std::tuple(before.ka, before.kb));
+            continue;
+        }
+        EXPECT_EQ(window.clear_count, 1);
+        if (c.stored_type == 2) {
+            EXPECT_EQ(std::tuple(q.ka, q.kb), std::tuple(c.conc1, 0.5));
+            continue;
+        }
+        EXPECT_EQ(q.standard_conc[0], c.conc1);
+        EXPECT_EQ(q.standard_conc[2], 0);
+        EXPECT_EQ(window.fgdData.text(3, 0), " 3  V");
+        EXPECT_EQ(window.fgdData.text(4, 0), "");  // the added row is not read
+        EXPECT_EQ(q.conc_axis_max, 5);
+    }
 }
 
 TEST_F(QuantDialog, CancelKeepsTheRecord)

@@ -3,10 +3,14 @@
 #include "quant_main_fixture.h"
 
 #include "chart/chart_picture.h"
+#include "core/format.h"
 #include "layout_check.h"
 
 #include <QFrame>
 #include <QImage>
+#include <functional>
+#include <tuple>
+#include <vector>
 
 namespace taviro::test {
 namespace {
@@ -161,6 +165,99 @@ TEST_F(QuantWindow, LoadOldDataFillsTheStoredSamples)
     EXPECT_EQ(w->fgdSample->text(12, 2), "7.000");
     EXPECT_EQ(w->fgdSample->text(1, 1), "0.000");
     EXPECT_EQ(w->fgdSample->text(13, 0), "");
+}
+
+// Setup's "Clear data" while the dialog's standard type differs from the record's, or its standard
+// number is lower, waits for OK: its box says so, and the window's tables, its curve and equation
+// and the record stay. Once OK has accepted the change, "Clear data" rebuilds from the table again.
+TEST_F(QuantWindow, ClearDataWaitsForOkAfterTheStandardTypeOrNumberChanged)
+{
+    using Cells = std::vector<std::tuple<int, int, QString>>;
+    const Cells three_keyed{{1, 1, "1"}, {1, 2, "0.1"}, {2, 1, "2"}, {2, 2, "0.2"}, {3, 1, "4"}, {3, 2, "0.4"}};
+    const struct {
+        const char* what;
+        QuantSetupInput record;
+        QuantSetupInput change;  // typed in Setup, not accepted; its cells as Clear data meets them
+        Cells acceptable;        // what OK then accepts in their place
+        QString refusal;
+    } cases[] = {
+        {"Known factor to keyed-in ABS", {"500", 2, 2, "1", {{1, 1, "2"}, {1, 2, "0.1"}}},
+         {"500", 1, 2, "3", {{1, 1, "30001"}, {2, 1, "5"}, {3, 1, "10"}, {1, 2, "3.5"}, {2, 2, "0.5"}, {3, 2, "1.0"}}},
+         three_keyed, "The standard type has been changed and not yet accepted.\r\nPlease press OK first."},
+        {"keyed-in ABS, fewer standards", {"500", 1, 2, "3", three_keyed},
+         {"500", 1, 2, "2", {{1, 1, "7"}, {1, 2, "0.7"}, {2, 1, "8"}, {2, 2, "0.8"}}},
+         {{1, 1, "7"}, {1, 2, "0.7"}, {2, 1, "8"}, {2, 2, "0.8"}},
+         "The standard number has been lowered and not yet accepted.\r\nPlease press OK first."},
+    };
+    QuantState& q = state.quant_state;
+    // Setup from the toolbar; `act` works the dialog, which is cancelled unless OK took it.
+    auto setup = [this](const std::function<void(dlgQuant&)>& act) {
+        modal_answer = [&act](QDialog* d) {
+            auto* dlg = qobject_cast<dlgQuant*>(d);
+            act(*dlg);
+            if (d->result() != QDialog::Accepted)
+                dlg->cmdCancel->click();
+            return d->result();
+        };
+        main->tbToolBar_ButtonClick("Setup");
+        modal_answer = nullptr;
+    };
+    auto table_texts = [](const Grid& g) {
+        QStringList out;
+        for (int r = 0; r < g.rows(); ++r)
+            for (int c = 0; c < g.cols(); ++c)
+                out << g.text(r, c);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        prompts.allow("Please press RUN to read samples!");
+        open_quant(c.record);
+        frmQuant* w = win();
+        ASSERT_NE(w, nullptr);
+        const QuantState before = q;
+        const QStringList standards = table_texts(*w->fgdData);
+        const QImage picture = w->picQuant->canvas().image();
+
+        prompts.expect(c.refusal);
+        QString kept_in_dialog;
+        setup([&](dlgQuant& d) {
+            fill_dialog(d, c.change);
+            d.cmdClear->click();
+            kept_in_dialog = d.standards_table().text(1, 1);
+        });
+        ASSERT_TRUE(prompts.unmet().isEmpty());
+        const RecordedPrompt& box = prompts.shown().back();
+        EXPECT_EQ(box.title, "Warning");
+        EXPECT_EQ(box.icon, PromptIcon::Critical);
+        EXPECT_EQ(kept_in_dialog, std::get<2>(c.change.cells.front()));
+        EXPECT_EQ(std::tuple(q.standard_type, q.standard_count, q.curve_valid),
+                  std::tuple(before.standard_type, before.standard_count, before.curve_valid));
+        EXPECT_EQ(std::tuple(q.ka, q.kb, q.kc), std::tuple(before.ka, before.kb, before.kc));
+        EXPECT_EQ(q.standard_conc, before.standard_conc);
+        EXPECT_EQ(q.standard_abs, before.standard_abs);
+        EXPECT_EQ(table_texts(*w->fgdData), standards);
+        EXPECT_TRUE(w->picQuant->canvas().image() == picture);
+
+        // The change accepted with OK; then Clear data takes a typed concentration.
+        QuantSetupInput accepted = c.change;
+        accepted.cells = c.acceptable;
+        setup([&](dlgQuant& d) {
+            fill_dialog(d, accepted);
+            d.cmdOk->click();
+        });
+        ASSERT_EQ(q.standard_type, c.change.type);
+        ASSERT_EQ(q.standard_count, int(val(c.change.number)));
+        setup([](dlgQuant& d) {
+            d.standards_table().set_text(1, 1, "9");
+            d.cmdClear->click();
+        });
+        EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
+        EXPECT_EQ(q.standard_conc[0], 9);
+        EXPECT_EQ(w->fgdData->text(1, 1), "9.000");
+        EXPECT_TRUE(q.curve_valid);
+    }
 }
 
 // Closing the window leaves the main window without a function.

@@ -313,9 +313,9 @@ TEST_F(QuantBatch, BatchTheDialogWouldRefuseIsRefused)
 }
 
 // What "Clear data" and OK let into the record is what a load takes back: the toolbar's Setup, a
-// cell typed, then "Clear data" or OK; a value OK refuses is refused by both with OK's message and
-// changes nothing, a value OK keeps rebuilds the window as before. Either way the batch saved
-// through the File menu afterwards loads back.
+// cell typed, then "Clear data" or OK; a value OK refuses is refused by both with OK's message, a
+// number lowered but not accepted by "Clear data", and nothing changes; a value OK keeps rebuilds
+// the window as before. Either way the batch saved through the File menu afterwards loads back.
 TEST_F(QuantBatch, ClearDataAndOkLetInOnlyWhatLoadsBack)
 {
     using Cells = std::vector<std::tuple<int, int, QString>>;
@@ -345,9 +345,9 @@ TEST_F(QuantBatch, ClearDataAndOkLetInOnlyWhatLoadsBack)
         {"OK, factor too large for a sample's concentration", {"500", 2, 4, "1", factors},
          {{1, 1, too_steep}}, false, "Invalid input!", 0},
         {"Clear data, concentration OK keeps", {"500", 1, 2, "3", keyin_abs}, {{2, 1, "2.5"}}, true, nullptr, 2.5},
-        // The number lowered but not accepted: the table is laid out afresh, and its rows, and the
-        // third one it no longer has, read as empty.
-        {"Clear data, number lowered", {"500", 0, 1, "3", read_abs}, {{0, 0, "2"}}, true, nullptr, 0},
+        // The number lowered but not accepted: the table no longer has the stored rows.
+        {"Clear data, number lowered", {"500", 0, 1, "3", read_abs}, {{0, 0, "2"}}, true,
+         "The standard number has been lowered and not yet accepted.\r\nPlease press OK first.", 0},
     };
     QuantState& q = state.quant_state;
     for (std::size_t i = 0; i < std::size(cases); ++i) {

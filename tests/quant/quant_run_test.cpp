@@ -3,6 +3,7 @@
 #include "quant_main_fixture.h"
 
 #include "core/format.h"
+#include "core/link_helpers.h"
 #include "doubles/pdf_print_target.h"
 #include "platform/data_folder.h"
 #include "platform/printer_surface.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <tuple>
 
 namespace taviro::test {
 namespace {
@@ -45,6 +47,27 @@ protected:
         control(QStringLiteral("lamp %1").arg(std::pow(10.0, -a), 0, 'g', 12));
     }
     int commands_sent() const { return int(sim->instrument().commands().size()); }
+
+    // A run that waits for a standard (three to read) or for a sample (known factor).
+    void prepare_for(bool standard) { standard ? prepare_three_standards(1) : prepare_known_factor(); }
+    // A reading ended without a row: the route home and the toolbar of its step.
+    void expect_step_ended(bool standard)
+    {
+        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+        EXPECT_TRUE(state.link_ready);
+        EXPECT_TRUE(main->toolbar_button_enabled(kRead));
+        EXPECT_EQ(main->toolbar_button_enabled(kReport), !standard);
+    }
+    // The next Read records its standard or sample as the first row.
+    void expect_next_read_records(bool standard)
+    {
+        put_absorbance(0.25);
+        ASSERT_TRUE(read_one());
+        if (standard)
+            EXPECT_EQ(win()->fgdData->text(1, 2), "0.250");
+        else
+            EXPECT_EQ(win()->fgdSample->text(1, 1), "0.250");
+    }
 };
 
 TEST_F(QuantRun, StandardsThenSamplesAgreeWithTheTrueConcentrations)
@@ -271,32 +294,54 @@ TEST_F(QuantRun, NewRunMarksTheNewFirstSample)
 // toolbar of its step, and the next press reads again.
 TEST_F(QuantRun, SilentInstrumentEndsTheReading)
 {
-    struct Case {
-        bool standard;
-        bool report_enabled;
-    } const cases[] = {{true, false}, {false, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.standard ? "standard" : "sample");
-        if (c.standard)
-            prepare_three_standards(1);
-        else
-            prepare_known_factor();
+    for (const bool standard : {true, false}) {
+        SCOPED_TRACE(standard ? "standard" : "sample");
+        prepare_for(standard);
         zero_on_blank();
         control("silent");
         prompts.expect("The instrument does not answer. Please check the connection.");
         main->tbToolBar_ButtonClick("Read");
         run_for(11000);
-        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
-        EXPECT_TRUE(state.link_ready);
-        EXPECT_TRUE(main->toolbar_button_enabled(kRead));
-        EXPECT_EQ(main->toolbar_button_enabled(kReport), c.report_enabled);
+        expect_step_ended(standard);
         control("resume");
-        put_absorbance(0.25);
-        ASSERT_TRUE(read_one());
-        if (c.standard)
-            EXPECT_EQ(win()->fgdData->text(1, 2), "0.250");
-        else
-            EXPECT_EQ(win()->fgdSample->text(1, 1), "0.250");
+        expect_next_read_records(standard);
+    }
+}
+
+// A zero taken with the lamp off leaves the reference equal to the dark: a Read of a standard or a
+// sample records nothing, gives the route and the toolbar of its step back, and its box tells the
+// operator to zero again; after a zero with light the next Read records.
+TEST_F(QuantRun, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
+{
+    const QuantState& q = state.quant_state;
+    for (const bool standard : {true, false}) {
+        SCOPED_TRACE(standard ? "standard" : "sample");
+        prepare_for(standard);
+        control("sample blank");
+        control("lamp 0");
+        main->tbToolBar_ButtonClick("Zero");
+        ASSERT_TRUE(run([&] { return q.zero_done && state.reference_signal[500 - 320] == get_band_dark(state); },
+                        5000));
+
+        const QString panel2 = main->panel_text(2);
+        const int sent = commands_sent();
+        prompts.expect("The reference at this wavelength was taken without light; the reading was not "
+                       "recorded.\r\nPlease check the light source, put the blank in and press Zero again.");
+        main->tbToolBar_ButtonClick("Read");
+        ASSERT_TRUE(run([&] { return prompts.unmet().isEmpty(); }, 5000));
+        EXPECT_GT(commands_sent(), sent);
+        const RecordedPrompt& box = prompts.shown().back();
+        EXPECT_EQ(box.title, "Warning");
+        EXPECT_EQ(box.icon, PromptIcon::Critical);
+        EXPECT_EQ(std::tuple(q.standards_read, q.standard_row_count, q.sample_count, q.sample_row_count),
+                  std::tuple(0, 0, 0, 0));
+        EXPECT_EQ(win()->fgdData->text(1, 2), "");
+        EXPECT_EQ(win()->fgdSample->text(1, 1), "");
+        EXPECT_EQ(main->panel_text(2), panel2);
+        expect_step_ended(standard);
+
+        zero_on_blank();
+        expect_next_read_records(standard);
     }
 }
 

@@ -263,7 +263,7 @@ TEST(ScanPoint, ConversionLimits)
         {5000, 1000, 1000, 4.5, 0},            // no light in the reference
     };
     for (const Case& c : cases) {
-        const PointValues p = convert_sample_point(c.sample, c.dark, c.baseline);
+        const ReadingConversion p = convert_sample_point(c.sample, c.dark, c.baseline);
         EXPECT_NEAR(p.absorbance, c.abs, 1e-12) << c.sample;
         EXPECT_NEAR(p.percent_t, c.pt, 1e-9) << c.sample;
         EXPECT_EQ(p.signal, c.sample - c.dark);

@@ -1,0 +1,63 @@
+// The shared conversion of a reading at the target wavelength under each caller's limits: a run's
+// (blocked light reads T = 0), one Read's (no value without light in the reference or beyond the
+// reference grid) and photometry's lower absorbance cap.
+
+#include "core/reading_conversion.h"
+#include "core/shared_state.h"
+#include "core/target_wavelength.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
+
+namespace taviro {
+namespace {
+
+TEST(ReadingConversion, EachCallersLimitsAtTheTarget)
+{
+    constexpr ConversionLimits kCapAtThree{3.0, false};
+    const struct {
+        const char* what;
+        ConversionLimits limits;
+        double nm;
+        int32_t raw;
+        double reference;
+        bool converted;
+        double t, a, pt;
+    } cases[] = {
+        {"run, half the light", kRunLimits, 500, 51000, 101000, true, 0.5, std::log10(2.0), 50},
+        {"Read, half the light", kReadLimits, 500, 51000, 101000, true, 0.5, std::log10(2.0), 50},
+        {"run, A beyond 4.5", kRunLimits, 500, 1001, 101000, true, 1e-5, 4.5, 0.001},
+        {"cap at 3.0, A beyond it", kCapAtThree, 500, 1001, 101000, true, 1e-5, 3.0, 0.001},
+        {"cap at 3.0, above the reference", kCapAtThree, 500, 301000, 101000, true, 3.0, -0.3, 120},
+        {"run, reference taken without light", kRunLimits, 500, 51000, 1000, true, 0, 4.5, 0},
+        {"cap at 3.0, reference taken without light", kCapAtThree, 500, 51000, 1000, true, 0, 3.0, 0},
+        {"Read, reference taken without light", kReadLimits, 500, 51000, 1000, false, 0, 0, 0},
+        {"run, below the reference grid", kRunLimits, 300, 5000, 101000, true, 0.1, 1.0, 10},
+        {"Read, below the reference grid", kReadLimits, 300, 5000, 101000, true, 0.1, 1.0, 10},
+        {"run, beyond the reference grid", kRunLimits, 1111, 5000, 101000, true, 0.1, 1.0, 10},
+        {"Read, beyond the reference grid", kReadLimits, 1111, 5000, 101000, false, 0, 0, 0},
+    };
+    auto state = std::make_unique<SharedState>();
+    state->band_dark.fill(1000);
+    state->reference_signal.fill(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_target_wavelength(*state, c.nm);
+        if (c.nm == 500)
+            state->reference_signal[500 - kGridFirstNm] = c.reference;
+        const ReadingConversion r = convert_at_target(*state, c.raw, 0.1, c.limits);
+        const double dark = c.nm == 500 ? 1000 : 0;  // outside the gain bands there is no dark
+        EXPECT_EQ(r.signal, c.raw - dark);
+        EXPECT_EQ(r.whole_signal(), int32_t(c.raw - dark));
+        ASSERT_EQ(r.converted, c.converted);
+        if (!c.converted)
+            continue;
+        EXPECT_NEAR(r.transmittance, c.t, 1e-12);
+        EXPECT_NEAR(r.absorbance, c.a, 1e-9);
+        EXPECT_NEAR(r.percent_t, c.pt, 1e-9);
+    }
+}
+
+}  // namespace
+}  // namespace taviro
