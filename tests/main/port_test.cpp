@@ -400,6 +400,32 @@ const HangUpCase hang_up_cases[] = {
      "The scan was incomplete and was not kept. Please scan again.", "Scan incomplete"},
 };
 
+// The messages the serial control hands over while the event loop runs `ms` by itself (no look
+// every few milliseconds: the program's own wake-ups are what is counted), and the takes they
+// came in: messages handed over within 10 ms of each other came at one wake-up.
+struct Takes {
+    int messages = 0;
+    int takes = 0;
+};
+
+Takes takes_over(SerialControl& serial, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> arrivals;
+    const QMetaObject::Connection arrived = QObject::connect(
+        &serial, &SerialControl::message_received, &serial, [&](const QByteArray&) { arrivals << clock.elapsed(); });
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(arrived);
+    Takes taken;
+    taken.messages = int(arrivals.size());
+    for (qsizetype i = 0; i < arrivals.size(); ++i)
+        taken.takes += i == 0 || arrivals[i] - arrivals[i - 1] > 10;
+    return taken;
+}
+
 // The simulator program on a pseudo-terminal, the main window on the real serial backend, in
 // real time, with cases of type Param.
 template <class Param>
@@ -468,6 +494,19 @@ protected:
         ASSERT_TRUE(spin_until([&] {
             return state.current_function == FUNC_IDLE && main->panel_text(4) == "On-line";
         }, 10000)) << main->panel_text(6).toStdString();
+    }
+
+    // On line with nothing awaited the readings feed only the read-outs, which show the mean of
+    // ten: the program takes them ten or so at a time, about twice a second instead of at each
+    // reading, and they still reach panel 2. About 40 come in two seconds; the last half
+    // second's may still wait in the device.
+    void expect_readings_taken_a_few_at_a_time()
+    {
+        main->set_panel_text(2, "");
+        const Takes taken = takes_over(main->link().serial(), 2000);
+        EXPECT_GE(taken.messages, 20) << "the readings stopped";
+        EXPECT_LE(taken.takes, 8) << taken.messages << " readings";
+        EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
     }
 
     ScriptedPrompts prompts;
@@ -539,32 +578,6 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     EXPECT_TRUE(main->menu_action("mnuFuncPhotometry")->isEnabled());
 }
 
-// The messages the serial control hands over while the event loop runs `ms` by itself (no look
-// every few milliseconds: the program's own wake-ups are what is counted), and the takes they
-// came in: messages handed over within 10 ms of each other came at one wake-up.
-struct Takes {
-    int messages = 0;
-    int takes = 0;
-};
-
-Takes takes_over(SerialControl& serial, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> arrivals;
-    const QMetaObject::Connection arrived = QObject::connect(
-        &serial, &SerialControl::message_received, &serial, [&](const QByteArray&) { arrivals << clock.elapsed(); });
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(arrived);
-    Takes taken;
-    taken.messages = int(arrivals.size());
-    for (qsizetype i = 0; i < arrivals.size(); ++i)
-        taken.takes += i == 0 || arrivals[i] - arrivals[i - 1] > 10;
-    return taken;
-}
-
 // On line and idle the instrument reads every 50 ms by itself: the program wakes for the
 // readings, which keep reaching the status panels, and its link timer sleeps but for a look at
 // the instrument's silence every ten beats (after start-up it is awaited). It wakes on its
@@ -602,21 +615,13 @@ TEST_F(IdleOnLineTest, LinkTimerSleepsBetweenReadingsAndWakesToWrite)
     EXPECT_GE(state.ready_query_count, 1);
 }
 
-// Idle on line the readings feed only the read-outs, which show the mean of ten: the program
-// takes them ten or so at a time, about twice a second instead of at each reading, and they
-// still reach panel 2.
+// With no function chosen.
 TEST_F(IdleOnLineTest, ReadingsAreTakenAFewAtATime)
 {
     start(sim);
     open_on_line([&] { main->show_port_dialog(); });
     spin_until([] { return false; }, 1000);  // the instrument reaches the wavelength and reads
-
-    main->set_panel_text(2, "");
-    const Takes taken = takes_over(main->link().serial(), 2000);
-    // About 40 came; the last half second's may still wait in the device.
-    EXPECT_GE(taken.messages, 20) << "the readings stopped";
-    EXPECT_LE(taken.takes, 8) << taken.messages << " readings";
-    EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
+    expect_readings_taken_a_few_at_a_time();
 }
 
 // File > Export with no function to export restarts the link; the readiness query stops the
@@ -673,12 +678,7 @@ TEST_P(WindowOpenTest, ReadingsAreTakenAFewAtATimeAndTheToolbarIsAnsweredAtOnce)
     main->select_function(c.function);
     ASSERT_EQ(state.current_function, c.function);
     spin_until([] { return false; }, 1000);  // the instrument's reading settles
-
-    main->set_panel_text(2, "");
-    const Takes taken = takes_over(main->link().serial(), 2000);
-    EXPECT_GE(taken.messages, 20) << "the readings stopped";
-    EXPECT_LE(taken.takes, 8) << taken.messages << " readings";
-    EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
+    expect_readings_taken_a_few_at_a_time();
 
     QElapsedTimer since_press;
     qint64 ready_ms = -1;
@@ -756,14 +756,10 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
     EventCount link_ticks(QEvent::Timer);
     for (QTimer* timer : main->link().findChildren<QTimer*>())
         timer->installEventFilter(&link_ticks);
-    main->set_panel_text(2, "");
-    const Takes taken = takes_over(main->link().serial(), 2000);
-    EXPECT_GE(taken.messages, 20) << "the readings stopped";
-    EXPECT_LE(taken.takes, 8) << taken.messages << " readings";
+    expect_readings_taken_a_few_at_a_time();
     EXPECT_EQ(link_ticks.count, 0);
     EXPECT_EQ(c.taken(state), taken_by_the_run) << "the ended run went on";
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
-    EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
     EXPECT_EQ(prompts.shown().size(), 1u);
 }
 

@@ -11,13 +11,7 @@
 namespace taviro::sim {
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(static_cast<char>(v));
-    return b;
-}
+using test::bytes;
 
 struct Write {
     long long at_ms;
