@@ -8,14 +8,17 @@
 // BM_FullRangeScanOnScreen: the real main window and spectrum window shown on an X display
 // (run under `xvfb-run -a`), Zero then Read over 330..1100 nm from the toolbar, so the painting
 // and the flushing to the display are counted. Goal: under 5% of a core at line rate.
-// BM_IdleOnLine: the same main window on line and idle, the instrument reading every 50.53 ms
-// (the status panels follow the readings): the program's CPU time per reading and its share of a
-// core. Goal: under 125 us a reading, under 0.5% of a core.
+// BM_IdleOnLine/<function>: the same main window on line and idle, the instrument reading every
+// 50.53 ms (the status panels follow the readings), with no function chosen or with a function's
+// window open between runs: the program's share of a core and wake-ups a second, its CPU time per
+// reading, and the simulator's own share and wake-ups. Medians of five windows. Goals: under 0.5%
+// of a core, under 10 wake-ups a second, under 125 us a reading; the simulator under 1%.
 // wakeups_per_point counts the times the program's thread slept and was woken during a scan:
 // on a virtual machine each costs tens of microseconds, more than handling a point.
 // With TAVIRO_BENCH_PAINTS=1 it also lists the paints by widget class and the timer events by
 // timer (the count costs CPU of its own); with TAVIRO_BENCH_SHOT=file.png it saves the X screen
-// after the last scan, to compare what the screen shows before and after a change.
+// after the last scan, to compare what the screen shows before and after a change; with
+// TAVIRO_BENCH_WINDOWS=1 BM_IdleOnLine prints each window's figures, to see how far they spread.
 #include "../tests/support/fakes.h"
 #include "bench_main.h"
 
@@ -38,6 +41,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -49,6 +53,7 @@
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +62,7 @@
 #include <map>
 #include <sys/resource.h>
 #include <memory>
+#include <vector>
 
 using namespace taviro;
 using test::spin_until;
@@ -130,6 +136,28 @@ public:
         }
         qputenv("TAVIRO_COM1", tty.toUtf8());
         return true;
+    }
+
+    // The simulator's CPU time (from the scheduler, in microseconds) and the times it slept
+    // and was woken, read from /proc.
+    struct Use {
+        double cpu_us = 0;
+        long long wakeups = 0;
+    };
+    Use use() const
+    {
+        Use u;
+        QFile schedstat(QStringLiteral("/proc/%1/schedstat").arg(pid_));
+        if (schedstat.open(QIODevice::ReadOnly))
+            u.cpu_us = schedstat.readAll().split(' ').value(0).toDouble() / 1e3;
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid_));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("voluntary_ctxt_switches:"))
+                    u.wakeups = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            }
+        }
+        return u;
     }
 
     ~SimulatorLine()
@@ -362,9 +390,31 @@ void BM_FullRangeScanOnScreen(benchmark::State& st)
 BENCHMARK(BM_FullRangeScanOnScreen)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 
+// Figures of one idle window: the program's and the simulator's.
+struct IdleFigures {
+    double core_percent = 0;
+    double wakeups_per_s = 0;
+    double cpu_us_per_reading = 0;
+    double readings = 0;
+    double sim_core_percent = 0;
+    double sim_wakeups_per_s = 0;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
 // The program on line and idle: after a go-to-wavelength the instrument reads every 50.53 ms and
-// the readings feed the status panels. Everything the program does between readings counts.
-void BM_IdleOnLine(benchmark::State& st)
+// the readings feed the status panels, with no function chosen or with a function's window open
+// between runs. Everything the program does between readings counts; so does the simulator's own
+// cost, which lands in every figure taken on the machine. Each figure is the median of the five
+// windows, printed beside its goal.
+void BM_IdleOnLine(benchmark::State& st, int16_t function_code)
 {
     OnScreenProgram program;
     if (!program.start(st))
@@ -382,47 +432,86 @@ void BM_IdleOnLine(benchmark::State& st)
     state.current_function = FUNC_IDLE;
     state.reply_route = ROUTE_MAIN;
     main->send_message(CMD_GOTO_READ);
+    // The operator chooses the function and keeps its window open between runs.
+    if (function_code != FUNC_IDLE) {
+        const FunctionModule* module = function_module(state, function_code);
+        if (!module) {
+            st.SkipWithError("no such function");
+            return;
+        }
+        if (bool* skip = module->skip_flag ? module->skip_flag(state) : nullptr)
+            *skip = true;  // its parameter dialog would wait for a click
+        main->select_function(function_code);
+    }
     spin_until([] { return false; }, 1500);  // the instrument reaches the wavelength and reads
 
     PaintCount paint_count;
     if (qEnvironmentVariableIsSet("TAVIRO_BENCH_PAINTS"))
         qApp->installEventFilter(&paint_count);
-    constexpr int kWindowMs = 3000;
+    constexpr int kWindowMs = 4000;
     constexpr double kReadingBytes = 6;
-    double cpu_us = 0;
-    double wall_us = 0;
-    long long bytes = 0;
-    long long wakeups = 0;
+    std::vector<IdleFigures> windows;
+    double readings = 0;
+    double wall_total_us = 0;
     for (auto _ : st) {
+        IdleFigures f;
         const double cpu0 = process_cpu_us();
         const long long wake0 = thread_wakeups();
         const long long bytes0 = state.comm->bytes_received();
+        const SimulatorLine::Use sim0 = program.line.use();
         QElapsedTimer wall;
         wall.start();
         QEventLoop loop;
         QTimer::singleShot(kWindowMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
-        wall_us += double(wall.nsecsElapsed()) / 1e3;
-        cpu_us += process_cpu_us() - cpu0;
-        wakeups += thread_wakeups() - wake0;
-        bytes += state.comm->bytes_received() - bytes0;
+        const double wall_us = double(wall.nsecsElapsed()) / 1e3;
+        const SimulatorLine::Use sim1 = program.line.use();
+        const double cpu_us = process_cpu_us() - cpu0;
+        f.readings = double(state.comm->bytes_received() - bytes0) / kReadingBytes;
+        f.core_percent = 100.0 * cpu_us / wall_us;
+        f.wakeups_per_s = double(thread_wakeups() - wake0) * 1e6 / wall_us;
+        f.cpu_us_per_reading = f.readings > 0 ? cpu_us / f.readings : 0;
+        f.sim_core_percent = 100.0 * (sim1.cpu_us - sim0.cpu_us) / wall_us;
+        f.sim_wakeups_per_s = double(sim1.wakeups - sim0.wakeups) * 1e6 / wall_us;
+        readings += f.readings;
+        wall_total_us += wall_us;
+        windows.push_back(f);
+        if (qEnvironmentVariableIsSet("TAVIRO_BENCH_WINDOWS"))
+            std::fprintf(stderr, "window: %.1f readings, %.2f%% of a core, %.1f wake-ups a second\n", f.readings, f.core_percent, f.wakeups_per_s);
     }
     qApp->removeEventFilter(&paint_count);
     print_counts(paint_count);
-    const double readings = double(bytes) / kReadingBytes;
     if (!prompts.unexpected().isEmpty())
         st.SkipWithError(qPrintable("a box came: " + prompts.unexpected().join(" | ")));
-    else if (readings < 0.9 * wall_us / 50530.0)
+    // Idle on line up to half a second of readings may still wait in the device.
+    else if (readings < 0.9 * wall_total_us / 50530.0 - 10)
         st.SkipWithError("the readings did not come at the instrument's pace");
-    st.counters["cpu_us_per_reading"] = readings > 0 ? cpu_us / readings : 0;
-    st.counters["goal_cpu_us_per_reading"] = 125;
-    st.counters["core_percent"] = wall_us > 0 ? 100.0 * cpu_us / wall_us : 0;
+    auto median_of = [&](double IdleFigures::*field) {
+        std::vector<double> values;
+        for (const IdleFigures& f : windows)
+            values.push_back(f.*field);
+        return median(values);
+    };
+    st.counters["core_percent"] = median_of(&IdleFigures::core_percent);
     st.counters["goal_core_percent"] = 0.5;
-    st.counters["readings"] = readings;
-    st.counters["wakeups_per_reading"] = readings > 0 ? double(wakeups) / readings : 0;
+    st.counters["wakeups_per_s"] = median_of(&IdleFigures::wakeups_per_s);
+    st.counters["goal_wakeups_per_s"] = 10;
+    st.counters["cpu_us_per_reading"] = median_of(&IdleFigures::cpu_us_per_reading);
+    st.counters["goal_cpu_us_per_reading"] = 125;
+    st.counters["readings"] = median_of(&IdleFigures::readings);
+    st.counters["sim_core_percent"] = median_of(&IdleFigures::sim_core_percent);
+    st.counters["goal_sim_core_percent"] = 1;
+    st.counters["sim_wakeups_per_s"] = median_of(&IdleFigures::sim_wakeups_per_s);
     main.reset();
 }
-BENCHMARK(BM_IdleOnLine)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleOnLine, NoFunction, FUNC_IDLE)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleOnLine, Photometry, FUNC_PHOTOMETRY)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleOnLine, Spectrum, FUNC_SPECTRUM)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleOnLine, TimeScan, FUNC_TIMESCAN)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleOnLine, Kinetics, FUNC_KINETIC)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleOnLine, Quantitation, FUNC_QUANTITATIVE)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleOnLine, Protein, FUNC_PROTEIN)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleOnLine, TimeScanInterval, FUNC_TIMESCAN2)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -39,10 +39,15 @@ InstrumentLink::InstrumentLink(SharedState& state, std::unique_ptr<SerialBackend
     timer_->setSingleShot(true);  // set for each next beat
     timer_->setInterval(LINK_TICK_MS);
     connect(timer_, &QTimer::timeout, this, &InstrumentLink::timer_tick);
-    // Any handler may give the tick work (restart_link makes the link not ready): looked at
-    // before the program sleeps, so the tick comes on the beat it would have come on anyway.
-    if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance(thread()))
-        connect(events, &QAbstractEventDispatcher::aboutToBlock, this, &InstrumentLink::wake_timer_if_due);
+    // Any handler may give the tick work (restart_link makes the link not ready) or route the
+    // readings to a window: looked at before the program sleeps, so the tick comes on the beat it
+    // would have come on anyway and readings a window awaits are not held.
+    if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance(thread())) {
+        connect(events, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            gather_idle_readings();
+            wake_timer_if_due();
+        });
+    }
 }
 
 InstrumentLink::~InstrumentLink()
@@ -77,6 +82,7 @@ void InstrumentLink::start_afresh()
     }
     watch_armed_ = false;
     startup_watch_ = false;
+    readings_only_ = false;
     serial_->set_idle_gather_ms(0);
     last_received_ = serial_->bytes_received();
     silent_ticks_ = 0;
@@ -97,6 +103,7 @@ void InstrumentLink::send_message(int16_t id_message)
         return;
     if (id_message == CMD_CONNECT && state_.current_function == FUNC_STARTUP)
         startup_watch_ = true;
+    readings_only_ = false;
     serial_->set_idle_gather_ms(0);  // the answer is taken as it comes
     queue_message(state_, *serial_, id_message);
     watch_armed_ = true;
@@ -108,6 +115,7 @@ void InstrumentLink::recv_message(const QByteArray& byte_data)
 {
     qCDebug(lcLink).noquote() << "received" << byte_data.toHex(' ');
     last_message_.start();
+    readings_only_ = !byte_data.isEmpty() && static_cast<uint8_t>(byte_data[0]) == REPLY_READING;
     dispatcher_.recv_message(byte_data);
     gather_idle_readings();
     wake_timer_if_due();
@@ -115,17 +123,21 @@ void InstrumentLink::recv_message(const QByteArray& byte_data)
 
 namespace {
 
-// Idle on line the instrument's own readings feed only the read-outs, which show the mean of
-// ten, one every 500 ms: they may wait in the device as long, and the program wakes twice a
-// second for them, with the link's look at the instrument's silence, instead of twenty times.
+// On line with nothing awaited, with or without a function's window open, the instrument's own
+// readings feed only the read-outs, which show the mean of ten, one every 500 ms: they may wait
+// in the device as long, and the program wakes twice a second for them, with the link's look at
+// the instrument's silence, instead of twenty times.
 constexpr int kIdleGatherMs = 500;
 
 }  // namespace
 
+// The hold lasts while the instrument streams readings nobody awaits: the main window's route,
+// no command or readiness query to write, no wait window. A reply to a command is taken as it
+// comes; so are the readings once a window's run routes them to itself.
 void InstrumentLink::gather_idle_readings()
 {
-    const bool idle = state_.current_function == FUNC_IDLE && state_.reply_route == ROUTE_MAIN
-                      && state_.link_ready && !tick_has_work(state_) && wait_depth_ == 0;
+    const bool idle = readings_only_ && state_.reply_route == ROUTE_MAIN && state_.link_ready
+                      && !tick_has_work(state_) && wait_depth_ == 0;
     serial_->set_idle_gather_ms(idle ? kIdleGatherMs : 0);
 }
 
@@ -135,6 +147,7 @@ void InstrumentLink::tick()
     if (result == TickResult::Wrote)
         dispatcher_.reading_index = 0;
     if (result != TickResult::Nothing) {
+        readings_only_ = false;
         serial_->set_idle_gather_ms(0);
         watch_armed_ = true;
         silent_ticks_ = 0;
@@ -341,6 +354,9 @@ void InstrumentLink::end_awaited_run()
     // After "Stopped", so what the window says of its own run stays in view.
     if (ResultWindow* window = state_.forms ? state_.forms->result_window(state_.current_function, false) : nullptr)
         window->instrument_silent();
+    // The run is over: readings that come when the instrument answers again feed the read-outs,
+    // not the ended run.
+    state_.reply_route = ROUTE_MAIN;
 }
 
 }  // namespace taviro

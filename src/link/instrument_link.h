@@ -106,6 +106,7 @@ private:
     bool slow_look_ = false;    // the timer is set for a look at the silence, beats away
     QElapsedTimer last_message_;
     bool heard_ = false;  // bytes came between the last two ticks
+    bool readings_only_ = false;  // the last message was a reading, and nothing was sent since
     WaitRunner wait_runner_;
     std::function<void()> event_pump_;
     bool scan_baseline_at_start_ = false;

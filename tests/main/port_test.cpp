@@ -4,6 +4,7 @@
 #include "main_fixture.h"
 
 #include "core/codes.h"
+#include "link/protocol.h"
 #include "instrument-sim/memory_sim.h"
 #include "link/instrument_link.h"
 #include "main/frmPortSet.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <sys/resource.h>
 
@@ -398,10 +400,36 @@ const HangUpCase hang_up_cases[] = {
      "The scan was incomplete and was not kept. Please scan again.", "Scan incomplete"},
 };
 
+// The messages the serial control hands over while the event loop runs `ms` by itself (no look
+// every few milliseconds: the program's own wake-ups are what is counted), and the takes they
+// came in: messages handed over within 10 ms of each other came at one wake-up.
+struct Takes {
+    int messages = 0;
+    int takes = 0;
+};
+
+Takes takes_over(SerialControl& serial, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> arrivals;
+    const QMetaObject::Connection arrived = QObject::connect(
+        &serial, &SerialControl::message_received, &serial, [&](const QByteArray&) { arrivals << clock.elapsed(); });
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(arrived);
+    Takes taken;
+    taken.messages = int(arrivals.size());
+    for (qsizetype i = 0; i < arrivals.size(); ++i)
+        taken.takes += i == 0 || arrivals[i] - arrivals[i - 1] > 10;
+    return taken;
+}
+
 // The simulator program on a pseudo-terminal, the main window on the real serial backend, in
-// real time: the simulator is killed, and the program closes the port, gives the operator the
-// program back, says so once, spends nothing on the dead line, and opens a new simulator again.
-class HangUpTest : public ::testing::TestWithParam<HangUpCase> {
+// real time, with cases of type Param.
+template <class Param>
+class SimulatorOnPty : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
@@ -468,6 +496,19 @@ protected:
         }, 10000)) << main->panel_text(6).toStdString();
     }
 
+    // On line with nothing awaited the readings feed only the read-outs, which show the mean of
+    // ten: the program takes them ten or so at a time, about twice a second instead of at each
+    // reading, and they still reach panel 2. About 40 come in two seconds; the last half
+    // second's may still wait in the device.
+    void expect_readings_taken_a_few_at_a_time()
+    {
+        main->set_panel_text(2, "");
+        const Takes taken = takes_over(main->link().serial(), 2000);
+        EXPECT_GE(taken.messages, 20) << "the readings stopped";
+        EXPECT_LE(taken.takes, 8) << taken.messages << " readings";
+        EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
+    }
+
     ScriptedPrompts prompts;
     SharedState state;
     std::unique_ptr<frmMain> main;
@@ -479,6 +520,10 @@ private:
     QByteArray previous_com1_;
     ModalHandler previous_modal_;
 };
+
+// The simulator is killed, and the program closes the port, gives the operator the program back,
+// says so once, spends nothing on the dead line, and opens a new simulator again.
+class HangUpTest : public SimulatorOnPty<HangUpCase> {};
 
 TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
 {
@@ -570,33 +615,13 @@ TEST_F(IdleOnLineTest, LinkTimerSleepsBetweenReadingsAndWakesToWrite)
     EXPECT_GE(state.ready_query_count, 1);
 }
 
-// Idle on line the readings feed only the read-outs, which show the mean of ten: the program
-// takes them ten or so at a time, about twice a second instead of at each reading, and they
-// still reach panel 2.
+// With no function chosen.
 TEST_F(IdleOnLineTest, ReadingsAreTakenAFewAtATime)
 {
     start(sim);
     open_on_line([&] { main->show_port_dialog(); });
     spin_until([] { return false; }, 1000);  // the instrument reaches the wavelength and reads
-
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> arrivals;
-    QObject::connect(&main->link().serial(), &SerialControl::message_received, main.get(),
-                     [&](const QByteArray&) { arrivals << clock.elapsed(); });
-    main->set_panel_text(2, "");
-    // No look every few milliseconds: the program's own wake-ups are what is counted.
-    QEventLoop loop;
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    loop.exec();
-
-    int takes = 0;
-    for (qsizetype i = 0; i < arrivals.size(); ++i)
-        takes += i == 0 || arrivals[i] - arrivals[i - 1] > 10;
-    // About 40 came; the last half second's may still wait in the device.
-    EXPECT_GE(arrivals.size(), 20) << "the readings stopped";
-    EXPECT_LE(takes, 8) << arrivals.size() << " readings";
-    EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
+    expect_readings_taken_a_few_at_a_time();
 }
 
 // File > Export with no function to export restarts the link; the readiness query stops the
@@ -617,6 +642,129 @@ TEST_F(IdleOnLineTest, ExportWithNothingToExportKeepsTheReadingsComing)
     EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
     EXPECT_EQ(main->panel_text(4), "On-line");
 }
+
+// How long idle readings may wait in the device before the program takes them.
+constexpr int kIdleHoldMs = 500;
+
+// A function's window open between runs, and the toolbar button the operator presses there.
+struct WindowOpenCase {
+    const char* name;
+    int16_t function;
+    int button;  // 2 Zero, 3 Read
+};
+
+void PrintTo(const WindowOpenCase& c, std::ostream* os) { *os << c.name; }
+
+const WindowOpenCase window_open_cases[] = {
+    {"PhotometryZero", FUNC_PHOTOMETRY, 2},
+    {"PhotometryRead", FUNC_PHOTOMETRY, 3},
+    {"SpectrumZero", FUNC_SPECTRUM, 2},
+    {"TimescanRead", FUNC_TIMESCAN, 3},
+    {"KineticZero", FUNC_KINETIC, 2},
+    {"QuantZero", FUNC_QUANTITATIVE, 2},
+};
+
+// With a function's window open and no run the readings feed only the read-outs, as with no
+// function: the program takes them ten or so at a time. A Zero or a Read pressed right after a
+// take, with the whole hold still ahead, is sent and answered at once: the readiness query's
+// answer and the command's own come well before the hold would have ended.
+class WindowOpenTest : public SimulatorOnPty<WindowOpenCase> {};
+
+TEST_P(WindowOpenTest, ReadingsAreTakenAFewAtATimeAndTheToolbarIsAnsweredAtOnce)
+{
+    const WindowOpenCase& c = GetParam();
+    start(sim);
+    open_on_line([&] { main->show_port_dialog(); });
+    main->select_function(c.function);
+    ASSERT_EQ(state.current_function, c.function);
+    spin_until([] { return false; }, 1000);  // the instrument's reading settles
+    expect_readings_taken_a_few_at_a_time();
+
+    QElapsedTimer since_press;
+    qint64 ready_ms = -1;
+    qint64 answer_ms = -1;
+    QObject::connect(&main->link().serial(), &SerialControl::message_received, main.get(),
+                     [&](const QByteArray& message) {
+                         const auto code = static_cast<uint8_t>(message.at(0));
+                         if (!since_press.isValid()) {
+                             // Pressed once the take has been handed over.
+                             if (code == REPLY_READING)
+                                 QTimer::singleShot(0, main.get(), [&] {
+                                     if (since_press.isValid())
+                                         return;
+                                     since_press.start();
+                                     main->toolbar_button(c.button)->trigger();
+                                 });
+                             return;
+                         }
+                         if (code == REPLY_READY && ready_ms < 0)
+                             ready_ms = since_press.elapsed();
+                         else if (code != REPLY_READING && code != REPLY_READY && ready_ms >= 0 && answer_ms < 0)
+                             answer_ms = since_press.elapsed();
+                     });
+    ASSERT_TRUE(spin_until([&] { return answer_ms >= 0; }, 5000))
+        << "no answer; the readiness query's after " << ready_ms << " ms";
+    EXPECT_LT(ready_ms, kIdleHoldMs);
+    EXPECT_LT(answer_ms, kIdleHoldMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, WindowOpenTest, ::testing::ValuesIn(window_open_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run the silence rule ended, and how far it got.
+struct SilencedRunCase {
+    const char* name;
+    int16_t function;
+    std::function<int(const SharedState&)> taken;  // readings or points the run has taken
+};
+
+void PrintTo(const SilencedRunCase& c, std::ostream* os) { *os << c.name; }
+
+const SilencedRunCase silenced_run_cases[] = {
+    {"Photometry", FUNC_PHOTOMETRY, [](const SharedState& s) { return int(s.photometry_state.reading_count); }},
+    {"TimescanFixedSpan", FUNC_TIMESCAN, [](const SharedState& s) { return int(s.timescan_state.point_index); }},
+    {"TimescanFixedInterval", FUNC_TIMESCAN2, [](const SharedState& s) { return int(s.timescan2_state.point_index); }},
+    {"Kinetic", FUNC_KINETIC, [](const SharedState& s) { return int(s.kinetic_state.point_index); }},
+};
+
+// The line goes quiet in the middle of a run (the simulator stopped, as a cable that comes loose)
+// and the silence rule ends the run; then the line comes back and the instrument goes on reading
+// as it did. The ended run takes nothing more; the readings feed the read-outs, taken ten or so
+// at a time, and the link timer stays asleep.
+class SilencedRunTest : public SimulatorOnPty<SilencedRunCase> {};
+
+TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
+{
+    const SilencedRunCase& c = GetParam();
+    start(sim);
+    open_on_line([&] { main->show_port_dialog(); });
+    main->select_function(c.function);
+    main->toolbar_button(3)->trigger();
+    ASSERT_TRUE(spin_until([&] { return c.taken(state) >= 2; }, 10000)) << "the run took nothing";
+
+    ::kill(pid_t(sim.processId()), SIGSTOP);
+    prompts.expect("The instrument does not answer. Please check the connection.");
+    ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty(); }, 3 * NO_ANSWER_MS)) << "nothing was said";
+    EXPECT_EQ(main->panel_text(4), "Off-line");
+    EXPECT_EQ(main->panel_text(6), "Stopped");
+    EXPECT_FALSE(state.measuring);
+    const int taken_by_the_run = c.taken(state);
+
+    ::kill(pid_t(sim.processId()), SIGCONT);
+    ASSERT_TRUE(spin_until([&] { return main->panel_text(4) == "On-line"; }, 5000)) << "the line stayed quiet";
+    spin_until([] { return false; }, 1000);  // what the line held meanwhile has come
+    EventCount link_ticks(QEvent::Timer);
+    for (QTimer* timer : main->link().findChildren<QTimer*>())
+        timer->installEventFilter(&link_ticks);
+    expect_readings_taken_a_few_at_a_time();
+    EXPECT_EQ(link_ticks.count, 0);
+    EXPECT_EQ(c.taken(state), taken_by_the_run) << "the ended run went on";
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, SilencedRunTest, ::testing::ValuesIn(silenced_run_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(LineGoes, HangUpTest, ::testing::ValuesIn(hang_up_cases),
                          [](const auto& info) { return std::string(info.param.name); });

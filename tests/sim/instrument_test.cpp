@@ -11,15 +11,8 @@
 namespace taviro::sim {
 namespace {
 
+using test::bytes;
 using test::Message;
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(static_cast<char>(v));
-    return b;
-}
 
 // Everything heard on the line, with the simulated time each message was complete.
 struct Heard {

@@ -130,5 +130,47 @@ TEST(SimProgram, AnswersOnItsPseudoTerminalLogsAndTakesControlLines)
     EXPECT_EQ(QString::fromLatin1(log_file.readAll()), "01\n06 01 f4\n03\n78\n");
 }
 
+// Times the process slept and was woken, from /proc.
+long long voluntary_switches(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// At the instrument's pace the program sleeps until a reading is due: a few wake-ups a reading,
+// where a turn every millisecond took about fifty. The readings still come, whole and in order.
+TEST(SimProgram, SleepsBetweenReadings)
+{
+    const QDir dir(taviro::test::fresh_folder("sim-sleep"));
+    const QString link = dir.filePath("link");
+    QProcess sim;
+    sim.start(TAVIRO_SIM_EXE, {"--link", link, "--seed", "3"});
+    ASSERT_TRUE(sim.waitForStarted(2000));
+    ASSERT_TRUE(sim.waitForReadyRead(3000)) << "the simulator printed no pseudo-terminal";
+    const int fd = open_link(link);
+    ASSERT_GE(fd, 0);
+    QByteArray rest;
+    send(fd, {0x06, 0x01, 0xF4});
+    ASSERT_TRUE(has(read_until(fd, rest, [](const auto& g) { return has(g, 68); }), 68));
+
+    const long long before = voluntary_switches(sim.processId());
+    ASSERT_GE(before, 0);
+    const auto got = read_until(fd, rest, [](const auto& g) { return has(g, 68, 20); });
+    const long long wakeups = voluntary_switches(sim.processId()) - before;
+    ASSERT_TRUE(has(got, 68, 20)) << "the readings stopped";
+    for (const test::Message& m : got)
+        EXPECT_EQ(m.code, 68);
+    EXPECT_LT(wakeups, 10 * 20) << wakeups << " wake-ups for 20 readings";
+    ::close(fd);
+    sim.terminate();
+    EXPECT_TRUE(sim.waitForFinished(2000));
+}
+
 }  // namespace
 }  // namespace taviro::sim

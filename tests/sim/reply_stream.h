@@ -1,8 +1,10 @@
 #pragma once
-// Cuts the simulator's reply bytes into messages by reply-code length, for the tests.
+// The simulator's bytes for the tests: commands from their values, replies cut into messages by
+// reply-code length.
 
 #include <QByteArray>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace taviro::sim::test {
@@ -17,6 +19,15 @@ struct Message {
     }
     int value16() const { return std::uint8_t(bytes[1]) * 256 + std::uint8_t(bytes[2]); }
 };
+
+// Bytes from their values: bytes({0x06, 0x01, 0xF4}).
+inline QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(static_cast<char>(v));
+    return b;
+}
 
 // Message length of a reply code; 6 for codes not known here (a garbled code included).
 inline int reply_length(std::uint8_t code)

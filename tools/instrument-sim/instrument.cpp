@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace taviro::sim {
 
@@ -95,6 +96,18 @@ void Instrument::set_silent(bool silent)
 bool Instrument::idle() const
 {
     return plan_.empty() && !streaming_ && line_.empty();
+}
+
+double Instrument::next_byte_ms() const
+{
+    if (!line_.empty())
+        return line_.front().at_ms;
+    // As advance() starts the next reply: when the line is free and the reply is due.
+    if (!plan_.empty())
+        return std::max(line_free_ms_, plan_.front().not_before_ms) + byte_ms;
+    if (streaming_)
+        return std::max(line_free_ms_, next_reading_ms_) + byte_ms;
+    return std::numeric_limits<double>::infinity();
 }
 
 void Instrument::feed(const QByteArray& from_program)

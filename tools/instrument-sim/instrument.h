@@ -52,6 +52,9 @@ public:
     double now_ms() const { return now_ms_; }
     // True when no reply is planned, streaming or on the line.
     bool idle() const;
+    // The simulated time at which advance() next has a byte to return; infinity when idle().
+    // A reply planned then may still be dropped, or silenced, and return nothing.
+    double next_byte_ms() const;
 
     // Called for every whole command received, before it is acted on.
     std::function<void(const QByteArray& command)> on_command;

@@ -1,5 +1,6 @@
 // taviro-sim: the simulated instrument on a pseudo-terminal, in real time.
 #include "instrument.h"
+#include "line_turns.h"
 #include "sim_control.h"
 
 #include <QCommandLineParser>
@@ -11,7 +12,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <random>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,9 +24,6 @@ void on_signal(int)
 {
     stop_requested = 1;
 }
-
-// Nobody may be reading the line: beyond this much waiting output the oldest is lost.
-constexpr int max_pending = 64 * 1024;
 
 void set_nonblocking(int fd)
 {
@@ -88,7 +85,6 @@ int main(int argc, char** argv)
     instrument.set_garble_every(parser.value(garble_opt).toInt());
     instrument.set_silent_after(parser.value(silent_opt).toInt());
     instrument.set_silent_after_points(parser.value(silent_points_opt).toInt());
-    std::mt19937 random(parser.value(seed_opt).toUInt());
 
     std::FILE* log = nullptr;
     if (parser.isSet(log_opt)) {
@@ -145,20 +141,25 @@ int main(int argc, char** argv)
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    QByteArray pending;
+    taviro::sim::LineTurns turns(instrument, parser.value(seed_opt).toUInt());
     QByteArray control_text;
     char buffer[4096];
     while (!stop_requested) {
-        pollfd fds[2] = {{master, POLLIN, 0}, {control_fd, POLLIN, 0}};
-        poll(fds, control_fd >= 0 ? 2 : 1, 1);
+        // Asleep until a byte is due, a command or control line comes, or waiting output can go.
+        const short line_events = turns.blocked() ? POLLIN | POLLOUT : POLLIN;
+        pollfd fds[2] = {{master, line_events, 0}, {control_fd, POLLIN, 0}};
+        if (poll(fds, control_fd >= 0 ? 2 : 1, turns.sleep_ms()) < 0) {
+            fds[0].revents = 0;
+            fds[1].revents = 0;
+        }
 
         const auto now = clock::now();
         const double elapsed = std::chrono::duration<double, std::milli>(now - last).count();
         last = now;
-        pending.append(instrument.advance(elapsed));
+        turns.advance(elapsed);
 
         // Control lines first: a line written before a command takes effect before it.
-        if (control_fd >= 0) {
+        if (control_fd >= 0 && fds[1].revents) {
             for (;;) {
                 const ssize_t n = read(control_fd, buffer, sizeof buffer);
                 if (n <= 0)
@@ -174,21 +175,15 @@ int main(int argc, char** argv)
             }
         }
 
-        for (;;) {
+        while (fds[0].revents & POLLIN) {
             const ssize_t n = read(master, buffer, sizeof buffer);
             if (n <= 0)
                 break;
             instrument.feed(QByteArray(buffer, static_cast<int>(n)));
         }
-        if (pending.size() > max_pending)
-            pending.remove(0, pending.size() - max_pending);
-        if (!pending.isEmpty()) {
-            // A random part now, the rest on a later turn: reads see messages cut and joined.
-            const int len = std::uniform_int_distribution<int>(1, static_cast<int>(pending.size()))(random);
-            const ssize_t n = write(master, pending.constData(), len);
-            if (n > 0)
-                pending.remove(0, static_cast<int>(n));
-        }
+        const QByteArray part = turns.part();
+        if (!part.isEmpty())
+            turns.wrote(write(master, part.constData(), part.size()));
     }
 
     if (!link_path.isEmpty())
