@@ -31,7 +31,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -401,14 +400,9 @@ void frmSpectrum::DerivateDrawData()
 void frmSpectrum::DerivateDrawWindow()
 {
     // The chart grows downwards to hold the pane; what is drawn on it stays.
-    picSpectrum->refresh();
-    const QImage drawn = picSpectrum->canvas().image().copy();
-    picSpectrum->move(0, 0);
-    picSpectrum->set_picture_size(picSpectrum->width(), twips_to_px(this, kDerivativePictureHeight));
-    {
-        QPainter p(&picSpectrum->canvas().image());
-        p.drawImage(0, 0, drawn);
-    }
+    const QSize grown(picSpectrum->width(), twips_to_px(this, kDerivativePictureHeight));
+    picSpectrum->grow_canvas(grown);
+    picSpectrum->setGeometry(QRect(QPoint(0, 0), grown));
     block_->place_scroll_bars();
     reset_value_labels();
     const QString caption = draw_derivative_labels(state_, picSpectrum->canvas());

@@ -3,6 +3,8 @@
 // save's progress texts are painted as they are set, scan texts 20 times a second.
 #include "system_fixture.h"
 
+#include "chart/chart_display.h"
+#include "chart/chart_picture.h"
 #include "chart/frmColor.h"
 #include "core/codes.h"
 #include "core/database_access.h"
@@ -15,6 +17,7 @@
 #include "main/function_windows.h"
 #include "photometry/dlgPhotometry.h"
 #include "platform/text_table_model.h"
+#include "platform/window_units.h"
 #include "protein/dlgProtein.h"
 #include "protein/frmProtein.h"
 #include "quant/dlgQuant.h"
@@ -26,6 +29,7 @@
 #include "spectrum/frmSpectrum.h"
 #include "spectrum/spectrum_chart.h"
 #include "storage/DlgLoadData.h"
+#include "timescan/dlgTimescan.h"
 #include "fakes.h"
 
 #include <QCheckBox>
@@ -288,6 +292,87 @@ TEST_F(ProgramWindows, ResultWindowGrowsTheMainWindowWithinTheScreen)
         EXPECT_EQ(main->frameGeometry().height(), screen.height());
     }
     EXPECT_TRUE(frame->parentWidget()->rect().contains(frame->geometry()));
+}
+
+// The chart picture of the time-based functions and quantitation takes the left half of its
+// window below the strip of read-outs and Quick print (75 twips in, 75 twips short of the middle)
+// down to the window's bottom, or to the page buttons under it, at the opening size and with the
+// window maximised in a larger main window: white paper, no window background, where the picture
+// should be. Its drawing keeps its chart units: the plot frame stays where it was drawn and the
+// mouse reads the same column.
+TEST_F(ProgramWindows, ChartPictureFillsTheLeftHalfOfItsWindowAtEverySize)
+{
+    const struct {
+        const char* menu;
+        const char* window;
+        const char* under;  // what stands between the picture and the window's bottom
+        bool interval;      // the time scan's "Fixed interval" chosen in its dialog
+    } functions[] = {
+        {"mnuFuncKinetic", "frmKinetic", nullptr, false},
+        {"mnuFuncTimescan", "frmTimescan", nullptr, false},
+        {"mnuFuncTimescan", "frmTimescan2", "Prev. screen", true},
+        {"mnuFuncQuant", "frmQuant", nullptr, false},
+    };
+    // The menus on, as the start-up sequence leaves them.
+    main->enable_menus();
+    for (const auto& f : functions) {
+        SCOPED_TRACE(f.window);
+        modal_answer = [&f](QDialog* d) {
+            if (auto* dialog = qobject_cast<dlgTimescan*>(d)) {
+                dialog->Check2->setChecked(f.interval);
+                dialog->cmdOk->click();
+                return dialog->result();
+            }
+            return int(QDialog::Accepted);
+        };
+        main->resize(1000, 700);
+        main->menu_action(f.menu)->trigger();
+        modal_answer = nullptr;
+        QWidget* window = main->forms().loaded(f.window);
+        ASSERT_NE(window, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        const QList<ChartPicture*> pictures = window->findChildren<ChartPicture*>();
+        ASSERT_EQ(pictures.size(), 1);
+        ChartPicture* picture = pictures.front();
+        QCoreApplication::processEvents();
+        const QImage drawn = picture->grab().toImage();
+
+        for (const char* size : {"opening", "maximised"}) {
+            SCOPED_TRACE(size);
+            if (QLatin1String(size) == QLatin1String("maximised")) {
+                main->resize(1500, 1000);
+                frame->showMaximized();
+            }
+            QTRY_VERIFY(!window->isHidden() && frame->isVisible());
+            QCoreApplication::processEvents();
+            const QRect r = picture->geometry();
+            const double half = px_to_twips(window, window->width()) / 2;
+            EXPECT_EQ(r.left(), twips_to_px(window, 75));
+            EXPECT_NEAR(r.right() + 1, twips_to_px(window, half - 75), 1) << window->width();
+            if (!f.under) {
+                EXPECT_EQ(r.bottom() + 1, window->height()) << window->height();
+            } else {
+                const QPushButton* under = nullptr;
+                for (const QPushButton* b : window->findChildren<QPushButton*>())
+                    if (b->text() == f.under)
+                        under = b;
+                ASSERT_NE(under, nullptr);
+                EXPECT_GT(under->y(), r.bottom());
+                EXPECT_LE(under->geometry().bottom() + 1, window->height());
+                EXPECT_LE(window->height() - (r.bottom() + 1), under->height() + twips_to_px(window, 100) + 1);
+            }
+            EXPECT_LE(r.top(), twips_to_px(window, 900));
+
+            // Paper to the picture's far corner; the plot's frame where it was drawn.
+            const QImage shown = picture->grab().toImage();
+            ASSERT_EQ(shown.size(), r.size());
+            EXPECT_EQ(shown.pixel(r.width() - 2, r.height() - 2), qRgb(255, 255, 255));
+            for (const QPoint at : {QPoint(kPlotLeft, kPlotTop), QPoint(kPlotRight, kPlotBottom), QPoint(kPlotLeft, 160)})
+                EXPECT_EQ(shown.pixel(at), drawn.pixel(at)) << at.x() << "," << at.y();
+        }
+        frame->showNormal();
+    }
 }
 
 // Cancel, the close box and Escape unload a parameter dialog: what was typed is neither shown
