@@ -33,7 +33,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabBar>
 #include <algorithm>
 
@@ -178,11 +177,9 @@ int frmKinetic::tables_width() const
         int twips = 0;
         for (int c = 0; c < t.cols; ++c)
             twips += t.widths[std::size_t(c)];
-        widest = std::max(widest, twips_to_px(this, twips));
+        widest = std::max(widest, twips);
     }
-    const Grid* g = fgdTrack;
-    const int table = widest + 2 * g->frameWidth() + g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
-    return 2 * (table + twips_to_px(this, 275));
+    return 2 * (fgdTrack->view_width(twips_to_px(this, widest)) + twips_to_px(this, 275));
 }
 
 void frmKinetic::zoom_auto()
