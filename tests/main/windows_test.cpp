@@ -32,6 +32,7 @@
 #include "timescan/dlgTimescan.h"
 #include "fakes.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -47,6 +48,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 
 namespace taviro::test {
 namespace {
@@ -171,42 +173,78 @@ TEST_F(ProgramWindows, EveryResultWindowLaysOutWholeWithTheValuesOfARun)
         for (int s = 1; s <= count; ++s)
             table.set_text(s, 1, QString::number(sim::Optics::standard_concentrations()[std::size_t(s + 1)]));
     };
+    // A tool window's button with this caption clicked.
+    auto tool_button = [](const QString& caption) {
+        return [caption](QDialog* d) {
+            for (QAction* action : d->findChild<QToolBar*>()->actions())
+                if (action->text() == caption)
+                    action->trigger();
+            return int(QDialog::Accepted);
+        };
+    };
     const struct {
         int16_t code;
+        const char* state;  // what the run shows beyond the defaults
         std::function<void(QDialog*)> setup;
         std::function<void()> run;
     } runs[] = {
-        {FUNC_PHOTOMETRY, nullptr, [&] {
+        {FUNC_PHOTOMETRY, nullptr, nullptr, [&] {
              control("sample bands");
              ASSERT_TRUE(press("Zero", 20000));
              ASSERT_TRUE(press("Read", 20000));
              ASSERT_TRUE(press("Read", 20000));
          }},
-        {FUNC_SPECTRUM, nullptr, [&] {
+        // Every wavelength a table column, four-digit ones among them, and the equation's R.
+        {FUNC_PHOTOMETRY, "10 wavelengths",
+         [&](QDialog* d) {
+             auto* dlg = qobject_cast<dlgPhotometry*>(d);
+             ASSERT_NE(dlg, nullptr);
+             dlg->txtInst[0]->setText("10");
+             for (int i = 0; i < 10; ++i)
+                 dlg->txtLambda[std::size_t(i)]->setText(QString::number(200 + 100 * i));
+             dlg->Check2->setChecked(true);
+         },
+         [&] {
+             control("sample bands");
+             ASSERT_TRUE(press("Zero", 20000));
+             ASSERT_TRUE(press("Read", 20000));
+         }},
+        {FUNC_SPECTRUM, nullptr, nullptr, [&] {
              control("sample blank");
              ASSERT_TRUE(press("Zero", 60000));
              control("sample bands");
              ASSERT_TRUE(press("Read", 60000));
          }},
-        {FUNC_TIMESCAN, nullptr, [&] {
+        // The derivative adds its column to the track list and its pane under the chart.
+        {FUNC_SPECTRUM, "derivative", nullptr, [&] {
+             control("sample blank");
+             ASSERT_TRUE(press("Zero", 60000));
+             control("sample bands");
+             ASSERT_TRUE(press("Read", 60000));
+             modal_answer = tool_button("1st derivative");
+             main->tbToolBar_ButtonClick("Derivative");
+             modal_answer = nullptr;
+             ASSERT_EQ(state.spectrum_state.derivative_order, 1);
+         }},
+        {FUNC_TIMESCAN, nullptr, nullptr, [&] {
              control("sample blank");
              ASSERT_TRUE(press("Zero", 20000));
              control("sample ramp");
              ASSERT_TRUE(press("Read", 60000));
          }},
-        {FUNC_TIMESCAN2, nullptr, [&] {
+        {FUNC_TIMESCAN2, nullptr, nullptr, [&] {
              control("sample blank");
              ASSERT_TRUE(press("Zero", 20000));
              control("sample ramp");
              ASSERT_TRUE(press("Read", 90000));
          }},
-        {FUNC_KINETIC, nullptr, [&] {
+        {FUNC_KINETIC, nullptr, nullptr, [&] {
              control("sample blank");
              ASSERT_TRUE(press("Zero", 20000));
              control("sample ramp");
              ASSERT_TRUE(press("Read", 60000));
          }},
-        {FUNC_QUANTITATIVE,
+        {FUNC_QUANTITATIVE, nullptr,
          [&](QDialog* d) {
              auto* dlg = qobject_cast<dlgQuant*>(d);
              ASSERT_NE(dlg, nullptr);
@@ -220,7 +258,7 @@ TEST_F(ProgramWindows, EveryResultWindowLaysOutWholeWithTheValuesOfARun)
              ASSERT_TRUE(press("Zero", 20000));
              standards(4, 1);
          }},
-        {FUNC_PROTEIN,
+        {FUNC_PROTEIN, nullptr,
          [&](QDialog* d) {
              auto* dlg = qobject_cast<dlgProtein*>(d);
              ASSERT_NE(dlg, nullptr);
@@ -235,14 +273,15 @@ TEST_F(ProgramWindows, EveryResultWindowLaysOutWholeWithTheValuesOfARun)
              ASSERT_TRUE(press("Zero", 20000));
              standards(4, 3);
          }},
-        {FUNC_VERIFY, nullptr, [&] { ASSERT_TRUE(press("Read", 20000)); }},
+        {FUNC_VERIFY, nullptr, nullptr, [&] { ASSERT_TRUE(press("Read", 20000)); }},
     };
 
     std::vector<WindowFactory> windows;
     for (const auto& each : runs) {
         const FunctionModule* module = function_module(state, each.code);
         ASSERT_NE(module, nullptr) << each.code;
-        windows.push_back({module->window, [&, r = &each, module]() -> QWidget* {
+        const QString name = each.state ? module->window + QStringLiteral(" with ") + each.state : module->window;
+        windows.push_back({name, [&, r = &each, module]() -> QWidget* {
                                modal_answer = [r](QDialog* d) {
                                    if (r->setup)
                                        r->setup(d);
