@@ -414,6 +414,42 @@ TEST_F(ProgramWindows, ChartPictureFillsTheLeftHalfOfItsWindowAtEverySize)
     }
 }
 
+// The spectrum's picture keeps its size in its scrolling box, which takes the left half of the
+// window: where the box is larger than the picture it shows paper, as the other charts do, at the
+// opening size and maximised.
+TEST_F(ProgramWindows, SpectrumChartBoxShowsPaperBesideItsPicture)
+{
+    main->enable_menus();
+    modal_answer = [](QDialog*) { return int(QDialog::Accepted); };
+    main->resize(1000, 700);
+    main->menu_action("mnuFuncSpectrum")->trigger();
+    modal_answer = nullptr;
+    auto* window = qobject_cast<frmSpectrum*>(main->forms().loaded("frmSpectrum"));
+    ASSERT_NE(window, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    for (const char* size : {"opening", "maximised"}) {
+        SCOPED_TRACE(size);
+        if (QLatin1String(size) == QLatin1String("maximised")) {
+            main->resize(1500, 1000);
+            frame->showMaximized();
+        }
+        QTRY_VERIFY(window->picScroll->isVisible());
+        QCoreApplication::processEvents();
+        const QRect box = window->picScroll->geometry();
+        const QRect picture = window->picSpectrum->geometry();
+        EXPECT_NEAR(box.right() + 1, twips_to_px(window, px_to_twips(window, window->width()) / 2 - 75), 1);
+        const QImage shown = window->grab(box).toImage();
+        // Right of the picture, and below it where the box is taller.
+        ASSERT_GT(box.width(), picture.width() + 2);
+        EXPECT_EQ(shown.pixel(box.width() - 2, picture.height() / 2), qRgb(255, 255, 255));
+        if (box.height() > picture.height() + 2) {
+            EXPECT_EQ(shown.pixel(picture.width() / 2, box.height() - 2), qRgb(255, 255, 255));
+        }
+    }
+    frame->showNormal();
+}
+
 // Cancel, the close box and Escape unload a parameter dialog: what was typed is neither shown
 // at the next Setup nor read as the report texts nor stored by "Save parameter".
 TEST_F(ProgramWindows, CancelledParameterDialogLeavesNoEdits)
