@@ -4,13 +4,13 @@
 // the Function menu opens, and read back from the PDF printer.
 #include "system_fixture.h"
 
+#include "dialog_input.h"
 #include "doubles/pdf_print_target.h"
 #include "test_env.h"
 #include "timescan/dlgTimescan.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <algorithm>
@@ -90,14 +90,7 @@ TEST_F(PrintNames, EveryPrintJobIsNamedByProgramFunctionAndWhatItPrints)
         auto accept_setup = [&f](QDialog* d) {
             if (auto* dialog = qobject_cast<dlgTimescan*>(d))
                 dialog->Check2->setChecked(f.interval);
-            QPointer<QDialog> dialog = d;
-            for (QPushButton* b : d->findChildren<QPushButton*>()) {
-                if (b->text() == "OK") {
-                    b->click();
-                    break;
-                }
-            }
-            return dialog ? dialog->result() : int(QDialog::Accepted);
+            return click_ok(d);
         };
         modal_answer = accept_setup;
         main->menu_action(f.menu)->trigger();

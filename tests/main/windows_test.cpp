@@ -30,6 +30,7 @@
 #include "spectrum/spectrum_chart.h"
 #include "storage/DlgLoadData.h"
 #include "timescan/dlgTimescan.h"
+#include "dialog_input.h"
 #include "fakes.h"
 
 #include <QAction>
@@ -285,14 +286,7 @@ TEST_F(ProgramWindows, EveryResultWindowLaysOutWholeWithTheValuesOfARun)
                                modal_answer = [r](QDialog* d) {
                                    if (r->setup)
                                        r->setup(d);
-                                   QPointer<QDialog> dialog = d;
-                                   for (QPushButton* b : d->findChildren<QPushButton*>()) {
-                                       if (b->text() == "OK") {
-                                           b->click();
-                                           break;
-                                       }
-                                   }
-                                   return dialog ? dialog->result() : int(QDialog::Accepted);
+                                   return click_ok(d);
                                };
                                main->select_function(r->code);
                                modal_answer = nullptr;
