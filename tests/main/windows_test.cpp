@@ -353,8 +353,7 @@ TEST_F(ProgramWindows, ChartPictureFillsTheLeftHalfOfItsWindowAtEverySize)
         modal_answer = [&f](QDialog* d) {
             if (auto* dialog = qobject_cast<dlgTimescan*>(d)) {
                 dialog->Check2->setChecked(f.interval);
-                dialog->cmdOk->click();
-                return dialog->result();
+                return click_ok(dialog);
             }
             return int(QDialog::Accepted);
         };
