@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -32,6 +33,12 @@ ChartListsBlock::ChartListsBlock(QWidget* window, const Lists& lists, Handlers h
         connect(VScroll1, &QScrollBar::valueChanged, this, [this] { this->scrolled(); });
         connect(HScroll1, &QScrollBar::valueChanged, this, [this] { this->scrolled(); });
         picScroll = new QWidget(this);
+        // Where the box is larger than the picture it shows paper, as a picture that follows its
+        // window does.
+        QPalette paper = picScroll->palette();
+        paper.setColor(QPalette::Window, Qt::white);
+        picScroll->setPalette(paper);
+        picScroll->setAutoFillBackground(true);
     }
     picture = new ChartPicture(lists.scrolled ? picScroll : this);
 

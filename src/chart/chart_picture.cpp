@@ -117,6 +117,24 @@ void ChartPicture::set_picture_size(int width, int height)
     }
 }
 
+void ChartPicture::grow_canvas(const QSize& size)
+{
+    const QSize grown = size.expandedTo(QSize(canvas_->width(), canvas_->height()));
+    if (grown == QSize(canvas_->width(), canvas_->height()))
+        return;
+    canvas_->flush();
+    const QImage drawn = canvas_->image();
+    canvas_->resize(grown.width(), grown.height());
+    QPainter p(&canvas_->image());
+    p.drawImage(0, 0, drawn);
+}
+
+void ChartPicture::place(const QRect& area)
+{
+    grow_canvas(area.size());
+    setGeometry(area);
+}
+
 void ChartPicture::refresh()
 {
     canvas_->flush();

@@ -62,6 +62,13 @@ public:
     CanvasSurface& canvas();
     // Resizes the widget and gives the canvas a new white image of that size.
     void set_picture_size(int width, int height);
+    // The canvas made at least `size`, its drawing kept where it is and white beyond; the widget
+    // keeps its size.
+    void grow_canvas(const QSize& size);
+    // The picture placed on `area` (pixels of its parent) with its drawing where it was: a larger
+    // area shows more white paper, a smaller one hides part of the drawing. The canvas grows with
+    // the area and never shrinks, so what a smaller area hid shows again when it grows.
+    void place(const QRect& area);
     // Finishes pending drawing on the canvas and schedules a repaint; a stream of calls (a scan's
     // points) paints once a frame.
     void refresh();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 
+class QSize;
 class QWidget;
 
 namespace taviro {
@@ -42,6 +43,10 @@ public:
     virtual void unload_form() {}
     // The result window of a function code shown (not modal), as the function menu shows it.
     virtual void show_result_window(int16_t function_code) {}
+    // A shown result window grown to at least `wanted` (its own size, not its frame's) when what
+    // it shows needs more room than it opened with, the main window growing first within the
+    // screen as when a result window opens; within the client area. Nothing by default.
+    virtual void grow_result_window(QWidget* window, const QSize& wanted) {}
     // A parameter dialog (its registry name) shown modally over the main window, as the function
     // menu shows it: OK leaves it loaded and hidden, any other way out unloads it. Nothing by default.
     virtual void run_dialog(const QString& name) {}

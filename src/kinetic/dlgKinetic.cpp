@@ -209,7 +209,7 @@ QStringList dlgKinetic::parameter_lines() const
 
 void dlgKinetic::QuickPrintParameter()
 {
-    kinetic_quick_print_parameter(parameter_lines());
+    kinetic_quick_print_parameter(state_, parameter_lines());
 }
 
 void dlgKinetic::cmdClear_Click()

@@ -33,7 +33,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabBar>
 #include <algorithm>
 
@@ -153,9 +152,8 @@ void frmKinetic::reset_value_labels()
 {
     // The read-out has a line of its own over the chart's width, above the graph's Quick print:
     // beside the button its three values do not fit.
-    const int left = twips_to_px(this, kPictureLeft);
-    const int right = twips_to_px(this, kPictureLeft + kPictureWidth);
-    lblValue[0]->setGeometry(left, twips_to_px(this, 30), right - left, readout_height());
+    const QRect chart = picKinetic->geometry();
+    lblValue[0]->setGeometry(chart.left(), twips_to_px(this, 30), chart.width(), readout_height());
     lblValue[1]->clear();
 }
 
@@ -179,11 +177,9 @@ int frmKinetic::tables_width() const
         int twips = 0;
         for (int c = 0; c < t.cols; ++c)
             twips += t.widths[std::size_t(c)];
-        widest = std::max(widest, twips_to_px(this, twips));
+        widest = std::max(widest, twips);
     }
-    const Grid* g = fgdTrack;
-    const int table = widest + 2 * g->frameWidth() + g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
-    return 2 * (table + twips_to_px(this, 275));
+    return 2 * (fgdTrack->view_width(twips_to_px(this, widest)) + twips_to_px(this, 275));
 }
 
 void frmKinetic::zoom_auto()
@@ -436,9 +432,10 @@ void frmKinetic::resizeEvent(QResizeEvent* event)
     auto px = [this](double twips) { return twips_to_px(this, twips); };
     const double W = px_to_twips(this, width());
     const double H = px_to_twips(this, height());
-    // The chart keeps its drawing size; the tables take the right half beside it.
-    const double tab_left = std::max(W / 2, double(kPictureLeft + kPictureWidth + 75));
-    const QRect tab(px(tab_left), px(300), std::max(px(W - tab_left - 75), 1), std::max(px(H - 300), 1));
+    // The picture takes the left half below its read-out and Quick print; its drawing keeps its place.
+    const int top = chart_top();
+    picKinetic->place(QRect(px(kPictureLeft), top, std::max(px(W / 2 - 150), 1), std::max(px(H) - top, 1)));
+    const QRect tab(px(W / 2), px(300), std::max(px(W / 2 - 75), 1), std::max(px(H - 300), 1));
     tspData->setGeometry(tab.left(), tab.top(), tab.width(), tspData->sizeHint().height());
     const int frame_top = tab.top() + std::max(px(400), tspData->sizeHint().height() + 1);
     for (QFrame* f : Frame1)
@@ -446,8 +443,8 @@ void frmKinetic::resizeEvent(QResizeEvent* event)
                        std::max(tab.bottom() - px(100) - frame_top, 1));
     for (Grid* g : {fgdTrack, fgdPeak, fgdValley})
         g->setGeometry(0, 0, g->parentWidget()->width(), g->parentWidget()->height());
-    const int chart_right = px(kPictureLeft + kPictureWidth);
-    cmdQuickPrint[0]->move(chart_right - px(75) - cmdQuickPrint[0]->width(), chart_top() - cmdQuickPrint[0]->height());
+    cmdQuickPrint[0]->move(picKinetic->geometry().right() + 1 - px(75) - cmdQuickPrint[0]->width(),
+                           top - cmdQuickPrint[0]->height());
     cmdQuickPrint[1]->move(tab.left() + tab.width() - px(75) - cmdQuickPrint[1]->width(), 0);
     reset_value_labels();
 }

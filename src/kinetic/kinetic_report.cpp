@@ -338,7 +338,8 @@ void draw_kinetic_data_quick_print(DrawingSurface& surface, const SharedState& s
 
 void kinetic_print_report(SharedState& state, const KineticReportInput& input)
 {
-    run_print_job([&](DrawingSurface& s) { draw_kinetic_report(s, ReportTarget::Printer, 1.0f, state, input); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Kinetic report")),
+                  [&](DrawingSurface& s) { draw_kinetic_report(s, ReportTarget::Printer, 1.0f, state, input); });
 }
 
 void kinetic_report_make(SharedState& state, float zoom_factor, const KineticReportInput& input)
@@ -350,17 +351,20 @@ void kinetic_report_make(SharedState& state, float zoom_factor, const KineticRep
 
 void kinetic_quick_print_graph(SharedState& state)
 {
-    run_print_job([&](DrawingSurface& s) { draw_kinetic_graph_quick_print(s, state); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Kinetic graph quick print")),
+                  [&](DrawingSurface& s) { draw_kinetic_graph_quick_print(s, state); });
 }
 
 void kinetic_quick_print_data(const SharedState& state, const KineticReportInput& input, int table)
 {
-    run_print_job([&](DrawingSurface& s) { draw_kinetic_data_quick_print(s, state, input, table); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Kinetic data quick print")),
+                  [&](DrawingSurface& s) { draw_kinetic_data_quick_print(s, state, input, table); });
 }
 
-void kinetic_quick_print_parameter(const QStringList& lines)
+void kinetic_quick_print_parameter(const SharedState& state, const QStringList& lines)
 {
-    run_print_job([&](DrawingSurface& s) { draw_parameter_page(s, lines); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Kinetic parameter quick print")),
+                  [&](DrawingSurface& s) { draw_parameter_page(s, lines); });
 }
 
 std::vector<ExportSheet> kinetic_sheets(const SharedState& state, const KineticReportInput& input)

@@ -43,7 +43,7 @@ void kinetic_print_report(SharedState& state, const KineticReportInput& input);
 void kinetic_report_make(SharedState& state, float zoom_factor, const KineticReportInput& input);
 void kinetic_quick_print_graph(SharedState& state);
 void kinetic_quick_print_data(const SharedState& state, const KineticReportInput& input, int table);
-void kinetic_quick_print_parameter(const QStringList& lines);
+void kinetic_quick_print_parameter(const SharedState& state, const QStringList& lines);
 
 // The export's sheets in the order they are added: "Output data", "Sampled data", "Track data",
 // "Read data".

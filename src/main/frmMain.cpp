@@ -535,18 +535,48 @@ void frmMain::show_result_window(int16_t function_code)
         frame->resize(opening);
         if (frame->layout())
             frame->layout()->activate();
-        QSize wanted = opening + (frame->size() - window->size());
-        if (mdi_->isVisible()) {
-            make_room_for(wanted);
-            wanted = wanted.boundedTo(mdi_->viewport()->size());
-        }
-        frame->resize(wanted.expandedTo(frame->minimumSizeHint()));
+        size_frame(frame, window, opening);
     }
     window->show();
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
         frame->show();
     if (module.after_show)
         module.after_show(window);
+}
+
+void frmMain::grow_result_window(QWidget* window, const QSize& wanted)
+{
+    if (!window)
+        return;
+    const QSize grown = window->size().expandedTo(wanted);
+    if (grown == window->size())
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        // A maximised window grows with the main window alone.
+        if (frame->isMaximized() || frame->isMinimized()) {
+            make_room_for(grown + (frame->size() - window->size()));
+            return;
+        }
+        size_frame(frame, window, grown);
+    } else {
+        window->resize(grown);
+    }
+}
+
+void frmMain::size_frame(QMdiSubWindow* frame, QWidget* window, const QSize& wanted)
+{
+    QSize outer = wanted + (frame->size() - window->size());
+    if (!mdi_->isVisible()) {
+        frame->resize(outer.expandedTo(frame->minimumSizeHint()));
+        return;
+    }
+    make_room_for(outer);
+    const QSize room = mdi_->viewport()->size();
+    frame->resize(outer.boundedTo(room).expandedTo(frame->minimumSizeHint()));
+    const QPoint at(std::max(std::min(frame->x(), room.width() - frame->width()), 0),
+                    std::max(std::min(frame->y(), room.height() - frame->height()), 0));
+    if (at != frame->pos())
+        frame->move(at);
 }
 
 void frmMain::make_room_for(const QSize& wanted)

@@ -20,6 +20,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QTimer;
 
@@ -115,6 +116,10 @@ private:
     void MDIForm_Unload(bool save_geometry = true);
     void apply_toolbar_row(const ToolbarStateRow& row);
     void show_result_window(int16_t function_code) override;
+    void grow_result_window(QWidget* window, const QSize& wanted) override;
+    // The frame of a result window sized for the window to be `wanted`, within the client area
+    // (the main window grown first, within the screen); it moves left or up to stay whole.
+    void size_frame(QMdiSubWindow* frame, QWidget* window, const QSize& wanted);
     // Grows the window until its client area holds `wanted`, as far as the screen's available
     // area allows; never shrinks it.
     void make_room_for(const QSize& wanted);

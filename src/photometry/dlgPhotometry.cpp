@@ -271,7 +271,7 @@ void dlgPhotometry::reload_parameter()
     txtInst[5]->setText(format_number(p.equation_k2, "0.000"));
 }
 
-void dlgPhotometry::QuickPrintParameter() { photometry_quick_print_parameter(*this); }
+void dlgPhotometry::QuickPrintParameter() { photometry_quick_print_parameter(state_, *this); }
 
 int dlgPhotometry::chosen_index(const QComboBox* box)
 {

@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <algorithm>
 #include <QPushButton>
 #include <QTimer>
@@ -70,6 +71,20 @@ void frmPhotometry::clear_form()
     fgdData->set_cols(photometry_col_count(p));
     p.reading_count = 0;
     p.run_reading_count = 0;
+    fit_table();
+}
+
+void frmPhotometry::fit_table()
+{
+    // Every wavelength's column in view: a table laid out for more of them widens the window,
+    // within the main window.
+    const int wanted = twips_to_px(this, 75) + fgdData->view_width(fgdData->horizontalHeader()->length());
+    if (wanted <= width())
+        return;
+    if (state_.main_form)
+        state_.main_form->grow_result_window(this, QSize(wanted, height()));
+    else
+        resize(wanted, height());
 }
 
 void frmPhotometry::zero()

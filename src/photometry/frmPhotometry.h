@@ -78,6 +78,7 @@ private:
     void end_run();
     bool table_full();
     void set_row_label(int row);
+    void fit_table();
 
     dlgPhotometry& report_dialog();
 

@@ -2,6 +2,7 @@
 #include "photometry/photometry_param_print.h"
 
 #include "core/format.h"
+#include "core/shared_state.h"
 #include "photometry/dlgPhotometry.h"
 #include "photometry/photometry_report.h"
 #include "platform/drawing_surface.h"
@@ -38,10 +39,11 @@ QStringList photometry_parameter_lines(const dlgPhotometry& d)
     return lines;
 }
 
-void photometry_quick_print_parameter(const dlgPhotometry& dialog)
+void photometry_quick_print_parameter(const SharedState& state, const dlgPhotometry& dialog)
 {
     const QStringList lines = photometry_parameter_lines(dialog);
-    run_print_job([&](DrawingSurface& s) { draw_parameter_page(s, lines); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Photometry parameter quick print")),
+                  [&](DrawingSurface& s) { draw_parameter_page(s, lines); });
 }
 
 }  // namespace taviro

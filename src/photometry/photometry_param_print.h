@@ -5,12 +5,13 @@
 
 namespace taviro {
 
+struct SharedState;
 class DrawingSurface;
 class dlgPhotometry;
 
 // The page's lines, read from the dialog's controls as they stand (stored or not).
 QStringList photometry_parameter_lines(const dlgPhotometry& dialog);
 // dlgPhotometry::QuickPrintParameter: the page on the printer; a failure is reported like a print.
-void photometry_quick_print_parameter(const dlgPhotometry& dialog);
+void photometry_quick_print_parameter(const SharedState& state, const dlgPhotometry& dialog);
 
 }  // namespace taviro

@@ -203,7 +203,7 @@ void draw_photometry_quick_print(DrawingSurface& surface, const SharedState& sta
 void photometry_print_report(SharedState& state, const dlgPhotometry& dialog, const TextTableModel& fgdData)
 {
     const PhotometryReportInput input = photometry_report_input(dialog, fgdData);
-    run_print_job([&](DrawingSurface& s) {
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Photometry report")), [&](DrawingSurface& s) {
         draw_photometry_report(s, ReportTarget::Printer, 1.0f, state, input);
     });
 }
@@ -224,7 +224,8 @@ void photometry_quick_print_data(SharedState& state, const TextTableModel& fgdDa
     input.cell = [grid](int row, int col) {
         return row < grid->rows() && col < grid->cols() ? grid->text(row, col) : QString();
     };
-    run_print_job([&](DrawingSurface& s) { draw_photometry_quick_print(s, state, input); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Photometry data quick print")),
+                  [&](DrawingSurface& s) { draw_photometry_quick_print(s, state, input); });
 }
 
 }  // namespace taviro

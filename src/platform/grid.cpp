@@ -129,6 +129,11 @@ int Grid::width_for(int col, const QStringList& texts) const
     return need;
 }
 
+int Grid::view_width(int columns) const
+{
+    return columns + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
 void Grid::fit_col_width(int col, const QStringList& texts)
 {
     // Whole twips rounded up, so the pixels they come back to are never fewer.
@@ -160,7 +165,7 @@ void Grid::share_width()
     for (const QString& t : texts)
         first = std::max(first, fontMetrics().horizontalAdvance(t) + frame);
     first = std::max(first, horizontalHeader()->fontMetrics().horizontalAdvance(table_->text(0, 0)) + header_margin);
-    const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int room = width() - view_width(0);
     const int others = table_->cols() - 1;
     setColumnWidth(0, others > 0 ? first : room);
     for (int c = 1; c <= others; ++c) {

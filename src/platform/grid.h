@@ -57,6 +57,9 @@ public:
     // The pixels column `col` needs to show its heading and each of `texts` whole, in the fonts
     // they are drawn with.
     int width_for(int col, const QStringList& texts) const;
+    // The width that shows `columns` pixels of columns whole: the columns, the grid's frame and a
+    // vertical scroll bar beside them.
+    int view_width(int columns) const;
     // Sets column `col` to width_for(col, texts).
     void fit_col_width(int col, const QStringList& texts);
     // From now on every column shows without scrolling sideways: the first column as wide as the

@@ -43,9 +43,10 @@ QPrinter& SystemPrintTarget::open()
     return *printer_;
 }
 
-PrinterSurface::PrinterSurface(PrintTarget& target) : target_(target)
+PrinterSurface::PrinterSurface(PrintTarget& target, const QString& job_name) : target_(target)
 {
     printer_ = &target_.open();
+    printer_->setDocName(job_name);
     target_.before_page(1);
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_)) {

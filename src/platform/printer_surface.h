@@ -50,8 +50,9 @@ PrintTarget* installed_print_target();
 
 class PrinterSurface : public TwipsSurface {
 public:
-    // Opens the job on `target` (not owned); throws NoPrinterError or SurfaceError.
-    explicit PrinterSurface(PrintTarget& target);
+    // Opens the job named `job_name` (as a print queue lists it) on `target` (not owned); throws
+    // NoPrinterError or SurfaceError.
+    PrinterSurface(PrintTarget& target, const QString& job_name);
     // Aborts the job when end_document was not reached: no half-sent document.
     ~PrinterSurface() override;
 

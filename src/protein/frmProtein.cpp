@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTabBar>
 #include <algorithm>
 
@@ -121,10 +120,10 @@ int frmProtein::opening_width() const
     // twips, and a vertical scroll bar and the frame take their share of it.
     int table = 0;
     for (const Grid* g : {fgdData, fgdSample}) {
-        int columns = 2 * g->frameWidth() + g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+        int columns = 0;
         for (int c = 0; c < g->cols(); ++c)
             columns += g->columnWidth(c);
-        table = std::max(table, columns);
+        table = std::max(table, g->view_width(columns));
     }
     return 2 * (table + twips_to_px(this, 500));
 }

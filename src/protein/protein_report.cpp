@@ -278,7 +278,8 @@ void protein_print_report(SharedState& state, const dlgProtein* dialog, const Te
                           const TextTableModel& fgdSample)
 {
     const ProteinReportInput input{protein_report_texts(state.protein_state, dialog), &fgdData, &fgdSample, {}};
-    run_print_job([&](DrawingSurface& s) { draw_protein_report(s, false, 1.0f, state, input); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Protein Analysis report")),
+                  [&](DrawingSurface& s) { draw_protein_report(s, false, 1.0f, state, input); });
 }
 
 void protein_report_make(SharedState& state, float zoom_factor, const dlgProtein* dialog,
@@ -290,13 +291,15 @@ void protein_report_make(SharedState& state, float zoom_factor, const dlgProtein
 
 void protein_quick_print_graph(SharedState& state, const TextTableModel& fgdData)
 {
-    run_print_job([&](DrawingSurface& s) { draw_protein_quick_print_graph(s, state, fgdData); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Protein Analysis graph quick print")),
+                  [&](DrawingSurface& s) { draw_protein_quick_print_graph(s, state, fgdData); });
 }
 
 void protein_quick_print_data(SharedState& state, const TextTableModel& table, bool standards)
 {
     const int last = standards ? state.protein_state.standard_row_count : state.protein_state.sample_row_count;
-    run_print_job([&](DrawingSurface& s) { draw_protein_quick_print_data(s, table, last); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Protein Analysis data quick print")),
+                  [&](DrawingSurface& s) { draw_protein_quick_print_data(s, table, last); });
 }
 
 QStringList protein_parameter_lines(const dlgProtein& d)
@@ -320,10 +323,11 @@ QStringList protein_parameter_lines(const dlgProtein& d)
     return lines;
 }
 
-void protein_quick_print_parameter(const dlgProtein& dialog)
+void protein_quick_print_parameter(const SharedState& state, const dlgProtein& dialog)
 {
     const QStringList lines = protein_parameter_lines(dialog);
-    run_print_job([&](DrawingSurface& s) { draw_parameter_page(s, lines, ParameterPageFont::Rounded); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Protein Analysis parameter quick print")),
+                  [&](DrawingSurface& s) { draw_parameter_page(s, lines, ParameterPageFont::Rounded); });
 }
 
 std::vector<ExportSheet> protein_export_sheets(const ProteinState& p, const TextTableModel& fgdData,

@@ -54,7 +54,7 @@ void protein_quick_print_data(SharedState& state, const TextTableModel& table, b
 
 // The parameter printout: the dialog's settings as shown, stored or not.
 QStringList protein_parameter_lines(const dlgProtein& dialog);
-void protein_quick_print_parameter(const dlgProtein& dialog);
+void protein_quick_print_parameter(const SharedState& state, const dlgProtein& dialog);
 
 // The workbook's sheets in the order they are added: "Equation", "Sample data", "Standard data".
 std::vector<ExportSheet> protein_export_sheets(const ProteinState& p, const TextTableModel& fgdData,

@@ -166,7 +166,7 @@ void dlgQuant::build()
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdQuickPrint, &QPushButton::clicked, this, [this] { quant_quick_print_parameter(*this); });
+    connect(cmdQuickPrint, &QPushButton::clicked, this, [this] { quant_quick_print_parameter(state_, *this); });
 }
 
 QuantResultWindow* dlgQuant::window() const

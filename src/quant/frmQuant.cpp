@@ -398,10 +398,8 @@ void frmQuant::resizeEvent(QResizeEvent* event)
     // buttons taller than 300 twips.
     const int top = std::max(twips_to_px(this, 300), bh + 2);
     const int half = w / 2;
-    // The picture paints only its image (no background erase): never larger than the image, or
-    // the uncovered part would show whatever was on the screen before.
-    picQuant->setGeometry(edge, top, std::clamp(half - 2 * edge, 0, picQuant->canvas().width()),
-                          std::clamp(h - top, 0, picQuant->canvas().height()));
+    // The picture takes the left half; its drawing keeps its place.
+    picQuant->place(QRect(edge, top, std::max(half - 2 * edge, 1), std::max(h - top, 1)));
     // The graph's button stays over the picture's right edge, however wide the window.
     cmdQuickPrint[0]->setGeometry(std::max(0, edge + picQuant->width() - bw), std::max(0, top - bh - 1), bw, bh);
 

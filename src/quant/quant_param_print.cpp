@@ -5,6 +5,7 @@
 #include "quant/standards_grid.h"
 
 #include "core/format.h"
+#include "core/shared_state.h"
 #include "platform/drawing_surface.h"
 #include "platform/text_table_model.h"
 #include "report/print_job.h"
@@ -58,10 +59,11 @@ QStringList quant_parameter_lines(const dlgQuant& d)
     return lines;
 }
 
-void quant_quick_print_parameter(const dlgQuant& dialog)
+void quant_quick_print_parameter(const SharedState& state, const dlgQuant& dialog)
 {
     const QStringList lines = quant_parameter_lines(dialog);
-    run_print_job([&](DrawingSurface& s) { draw_parameter_page(s, lines, ParameterPageFont::Rounded); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Quantitative parameter quick print")),
+                  [&](DrawingSurface& s) { draw_parameter_page(s, lines, ParameterPageFont::Rounded); });
 }
 
 }  // namespace taviro

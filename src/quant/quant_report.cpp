@@ -280,7 +280,8 @@ std::vector<ExportSheet> quant_sheets(const QuantState& q, const QuantReportInpu
 
 void quant_print_report(SharedState& state, const QuantReportInput& input)
 {
-    run_print_job([&](DrawingSurface& s) { draw_quant_report(s, ReportTarget::Printer, 1.0f, state, input); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Quantitative report")),
+                  [&](DrawingSurface& s) { draw_quant_report(s, ReportTarget::Printer, 1.0f, state, input); });
 }
 
 void quant_report_make(SharedState& state, float zoom_factor, const QuantReportInput& input)
@@ -292,12 +293,14 @@ void quant_report_make(SharedState& state, float zoom_factor, const QuantReportI
 
 void quant_quick_print_graph(SharedState& state, const QuantReportInput& input)
 {
-    run_print_job([&](DrawingSurface& s) { draw_quant_graph_quick_print(s, state, input); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Quantitative graph quick print")),
+                  [&](DrawingSurface& s) { draw_quant_graph_quick_print(s, state, input); });
 }
 
 void quant_quick_print_data(const SharedState& state, const QuantReportInput& input, int tab)
 {
-    run_print_job([&](DrawingSurface& s) { draw_quant_data_quick_print(s, state, input, tab); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Quantitative data quick print")),
+                  [&](DrawingSurface& s) { draw_quant_data_quick_print(s, state, input, tab); });
 }
 
 }  // namespace taviro

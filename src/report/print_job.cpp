@@ -10,7 +10,12 @@
 
 namespace taviro {
 
-bool run_print_job(const std::function<void(DrawingSurface&)>& draw)
+QString print_job_name(const QString& software_name, const QString& job)
+{
+    return software_name.isEmpty() ? job : software_name + QStringLiteral(" - ") + job;
+}
+
+bool run_print_job(const QString& job_name, const std::function<void(DrawingSurface&)>& draw)
 {
     QString failure;
     try {
@@ -20,7 +25,7 @@ bool run_print_job(const std::function<void(DrawingSurface&)>& draw)
             system_target = std::make_unique<SystemPrintTarget>();
             target = system_target.get();
         }
-        PrinterSurface surface(*target);
+        PrinterSurface surface(*target, job_name);
         draw(surface);
         if (surface.is_open())
             surface.end_document();

@@ -170,7 +170,7 @@ void dlgSpectrum::reload_parameter()
         Check1[i]->setChecked(prints[i] == 1);
 }
 
-void dlgSpectrum::QuickPrintParameter() { spectrum_quick_print_parameter(*this); }
+void dlgSpectrum::QuickPrintParameter() { spectrum_quick_print_parameter(state_, *this); }
 
 void dlgSpectrum::cmbMeasure_Click()
 {

@@ -31,7 +31,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -45,6 +44,9 @@ namespace {
 constexpr int kPictureWidth = 5600;
 constexpr int kPictureHeight = 5700;
 constexpr int kTrackRowsMax = 100;
+// Each list column, and the track list's columns while a derivative adds its "D-Value".
+constexpr int kListColumnTwips = 1500;
+constexpr int kTrackColumnsMax = 4;
 // The chart grown downwards to hold the derivative pane, twips.
 constexpr int kDerivativePictureHeight = 8480;
 
@@ -64,7 +66,10 @@ frmSpectrum::frmSpectrum(SharedState& state, QWidget* parent)
     setWindowTitle("Spectrum");
     build_controls();
     setMinimumSize(minimum_layout_size());
-    resize(780, 440);
+    // Wide enough for the track list's columns with a derivative's beside the chart: the lists
+    // take the right half less 500 twips of margins.
+    const int lists = 2 * (fgdTrack->view_width(twips_to_px(this, kTrackColumnsMax * kListColumnTwips)) + twips_to_px(this, 500));
+    resize(std::max(780, lists), 440);
 
     set_form_visible(false);
     // The empty chart is drawn once, below, when the picture has its size.
@@ -390,7 +395,7 @@ void frmSpectrum::DerivateDrawData()
     s.display_span = static_cast<int16_t>(s.display_stop - s.display_start);
     s.column_step = s.display_span / 280.0;
     fgdTrack->set_cols(4);
-    fgdTrack->set_col_width(3, 1500);
+    fgdTrack->set_col_width(3, kListColumnTwips);
     fgdTrack->set_text(0, 3, "D-Value");
     derivative_range(s, derivative_.derivative_data);
     DerivateDrawWindow();
@@ -401,14 +406,9 @@ void frmSpectrum::DerivateDrawData()
 void frmSpectrum::DerivateDrawWindow()
 {
     // The chart grows downwards to hold the pane; what is drawn on it stays.
-    picSpectrum->refresh();
-    const QImage drawn = picSpectrum->canvas().image().copy();
-    picSpectrum->move(0, 0);
-    picSpectrum->set_picture_size(picSpectrum->width(), twips_to_px(this, kDerivativePictureHeight));
-    {
-        QPainter p(&picSpectrum->canvas().image());
-        p.drawImage(0, 0, drawn);
-    }
+    const QSize grown(picSpectrum->width(), twips_to_px(this, kDerivativePictureHeight));
+    picSpectrum->grow_canvas(grown);
+    picSpectrum->setGeometry(QRect(QPoint(0, 0), grown));
     block_->place_scroll_bars();
     reset_value_labels();
     const QString caption = draw_derivative_labels(state_, picSpectrum->canvas());

@@ -89,7 +89,8 @@ QStringList spectrum_parameter_lines(const dlgSpectrum& d)
 void spectrum_quick_print_graph(SharedState& state, const frmSpectrum& window)
 {
     const std::array<double, 281> plot = window.derivative_pane().derivative_plot;
-    run_print_job([&](DrawingSurface& s) { draw_spectrum_graph_quick_print(s, state, plot); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Spectrum graph quick print")),
+                  [&](DrawingSurface& s) { draw_spectrum_graph_quick_print(s, state, plot); });
 }
 
 void spectrum_quick_print_data(const SharedState& state, const frmSpectrum& window)
@@ -101,13 +102,15 @@ void spectrum_quick_print_data(const SharedState& state, const frmSpectrum& wind
     if (!grid)
         return;
     const GridCellText cell = grid_cell_text(&grid->table());
-    run_print_job([&](DrawingSurface& s) { draw_spectrum_data_quick_print(s, state, tab, cell); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Spectrum data quick print")),
+                  [&](DrawingSurface& s) { draw_spectrum_data_quick_print(s, state, tab, cell); });
 }
 
-void spectrum_quick_print_parameter(const dlgSpectrum& dialog)
+void spectrum_quick_print_parameter(const SharedState& state, const dlgSpectrum& dialog)
 {
     const QStringList lines = spectrum_parameter_lines(dialog);
-    run_print_job([&](DrawingSurface& s) { draw_parameter_page(s, lines, ParameterPageFont::Rounded); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Spectrum parameter quick print")),
+                  [&](DrawingSurface& s) { draw_parameter_page(s, lines, ParameterPageFont::Rounded); });
 }
 
 }  // namespace taviro

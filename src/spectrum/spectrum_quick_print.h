@@ -28,6 +28,6 @@ QStringList spectrum_parameter_lines(const dlgSpectrum& dialog);
 // dlgSpectrum::QuickPrintParameter on the printer; a failure is reported like a print.
 void spectrum_quick_print_graph(SharedState& state, const frmSpectrum& window);
 void spectrum_quick_print_data(const SharedState& state, const frmSpectrum& window);
-void spectrum_quick_print_parameter(const dlgSpectrum& dialog);
+void spectrum_quick_print_parameter(const SharedState& state, const dlgSpectrum& dialog);
 
 }  // namespace taviro

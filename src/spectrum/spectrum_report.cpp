@@ -225,7 +225,7 @@ void draw_spectrum_report(DrawingSurface& surface, ReportTarget target, float zo
 
 void spectrum_print_report(SharedState& state, const SpectrumReportInput& input)
 {
-    run_print_job([&](DrawingSurface& s) {
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Spectrum report")), [&](DrawingSurface& s) {
         draw_spectrum_report(s, ReportTarget::Printer, 1.0f, state, input);
     });
 }

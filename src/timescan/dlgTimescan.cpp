@@ -373,7 +373,7 @@ void dlgTimescan::cmdClear_Click()
 
 void dlgTimescan::QuickPrintParameter()
 {
-    timescan_quick_print_parameter(*this);
+    timescan_quick_print_parameter(state_, *this);
 }
 
 void dlgTimescan::resizeEvent(QResizeEvent* event)

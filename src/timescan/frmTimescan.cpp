@@ -27,7 +27,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <algorithm>
@@ -159,20 +158,7 @@ void frmTimescan::resizeEvent(QResizeEvent* event)
     if (W < 800 || H < 1000)
         return;
     const int top = block_->chart_top();
-    // The drawing stays where it is: a larger picture shows more empty border, a smaller one hides
-    // part of it. The canvas never shrinks, so what a smaller picture hid shows again when it
-    // grows; it only grows, keeping its drawing, when the picture outgrows it.
-    const QSize shown(px(W / 2 - 150), std::max(px(H) - top, 1));
-    picTimescan->refresh();
-    const QImage drawn = picTimescan->canvas().image().copy();
-    if (shown.width() > drawn.width() || shown.height() > drawn.height()) {
-        const QSize grown = shown.expandedTo(drawn.size());
-        picTimescan->set_picture_size(grown.width(), grown.height());
-        QPainter p(&picTimescan->canvas().image());
-        p.drawImage(0, 0, drawn);
-    }
-    picTimescan->setGeometry(QRect(QPoint(px(75), top), shown));
-    picTimescan->refresh();
+    picTimescan->place(QRect(px(75), top, px(W / 2 - 150), std::max(px(H) - top, 1)));
     const QRect tab(px(W / 2), top, px(W / 2 - 75), std::max(px(H) - top, 1));
     // The tabs end where the table's Quick print begins, so the button covers no tab.
     const int tabs_width = std::min(tab.width() - cmdQuickPrint[1]->width() - px(75), tspData->sizeHint().width());

@@ -334,11 +334,10 @@ void frmTimescan2::resizeEvent(QResizeEvent* event)
     for (QPushButton* b : cmdQuickPrint)
         b->resize(std::max(px(1200), b->sizeHint().width()), bh);
     const int top = bh;
-    // The page buttons stand under the chart's lower corners, clear of its picture.
-    // The drawing keeps its 5700-twip picture: a larger box would only show space past it.
-    const QRect chart(px(75), top, std::clamp(px(W / 2 - 150), 1, px(5700)),
-                      std::clamp(px(H) - top - bh - px(100), 1, px(5700)));
-    picTimescan->setGeometry(chart);
+    // The picture takes the left half down to the page buttons, which stand under its lower
+    // corners; its drawing keeps its place.
+    const QRect chart(px(75), top, std::max(px(W / 2 - 150), 1), std::max(px(H) - top - bh - px(100), 1));
+    picTimescan->place(chart);
     const int page_top = chart.bottom() + 1 + px(50);
     cmdPage[0]->move(chart.left() + px(300), page_top);
     cmdPage[1]->move(std::max(chart.right() - cmdPage[1]->width() - px(300), cmdPage[0]->geometry().right() + 1), page_top);

@@ -174,7 +174,8 @@ ExportSheet timescan2_sheet(const TextTableModel& table)
 void frmTimescan2::print_report()
 {
     const Timescan2ReportInput input{&fgdTrack->table(), shown_page, current_report_texts()};
-    run_print_job([&](DrawingSurface& s) { draw_timescan2_report(s, ReportTarget::Printer, 1.0f, state_, input); });
+    run_print_job(print_job_name(state_.software_name, QStringLiteral("Timescan-Fixed interval report")),
+                  [&](DrawingSurface& s) { draw_timescan2_report(s, ReportTarget::Printer, 1.0f, state_, input); });
 }
 
 void frmTimescan2::report_make(double zoom_factor)
@@ -188,13 +189,15 @@ void frmTimescan2::report_make(double zoom_factor)
 void frmTimescan2::QuickPrintGraph()
 {
     const Timescan2ReportInput input{&fgdTrack->table(), shown_page, {}};
-    run_print_job([&](DrawingSurface& s) { draw_timescan2_quick_graph(s, state_, input); });
+    run_print_job(print_job_name(state_.software_name, QStringLiteral("Timescan-Fixed interval graph quick print")),
+                  [&](DrawingSurface& s) { draw_timescan2_quick_graph(s, state_, input); });
 }
 
 void frmTimescan2::QuickPrintData()
 {
     const Timescan2ReportInput input{&fgdTrack->table(), shown_page, {}};
-    run_print_job([&](DrawingSurface& s) { draw_timescan2_quick_data(s, input); });
+    run_print_job(print_job_name(state_.software_name, QStringLiteral("Timescan-Fixed interval data quick print")),
+                  [&](DrawingSurface& s) { draw_timescan2_quick_data(s, input); });
 }
 
 void frmTimescan2::ExportExcel()

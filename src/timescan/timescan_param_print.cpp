@@ -2,6 +2,7 @@
 #include "timescan/timescan_param_print.h"
 
 #include "core/format.h"
+#include "core/shared_state.h"
 #include "platform/drawing_surface.h"
 #include "report/print_job.h"
 #include "report/quick_print.h"
@@ -41,10 +42,13 @@ void draw_timescan_parameter_page(DrawingSurface& surface, const QStringList& li
     draw_parameter_page(surface, lines, ParameterPageFont::Rounded);
 }
 
-void timescan_quick_print_parameter(const dlgTimescan& dialog)
+void timescan_quick_print_parameter(const SharedState& state, const dlgTimescan& dialog)
 {
     const QStringList lines = timescan_parameter_lines(dialog);
-    run_print_job([&lines](DrawingSurface& s) { draw_timescan_parameter_page(s, lines); });
+    const QString function =
+        dialog.Check2->isChecked() ? QStringLiteral("Timescan-Fixed interval") : QStringLiteral("Timescan-Fixed span");
+    run_print_job(print_job_name(state.software_name, function + QStringLiteral(" parameter quick print")),
+                  [&lines](DrawingSurface& s) { draw_timescan_parameter_page(s, lines); });
 }
 
 }  // namespace taviro

@@ -6,6 +6,7 @@
 
 namespace taviro {
 
+struct SharedState;
 class DrawingSurface;
 class dlgTimescan;
 
@@ -17,6 +18,6 @@ QStringList timescan_parameter_lines(const dlgTimescan& dialog);
 // size, rounded to whole points, put back.
 void draw_timescan_parameter_page(DrawingSurface& surface, const QStringList& lines);
 // dlgTimescan::QuickPrintParameter: the page on the printer; a failure is reported like a print.
-void timescan_quick_print_parameter(const dlgTimescan& dialog);
+void timescan_quick_print_parameter(const SharedState& state, const dlgTimescan& dialog);
 
 }  // namespace taviro

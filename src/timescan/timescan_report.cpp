@@ -230,7 +230,8 @@ void draw_timescan_data_quick_print(DrawingSurface& surface, const SharedState& 
 
 void timescan_print_report(SharedState& state, frmTimescan& window)
 {
-    run_print_job([&](DrawingSurface& s) { draw_timescan_report(s, ReportTarget::Printer, 1.0f, state, window); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Timescan-Fixed span report")),
+                  [&](DrawingSurface& s) { draw_timescan_report(s, ReportTarget::Printer, 1.0f, state, window); });
 }
 
 void timescan_report_make(SharedState& state, frmTimescan& window, double zoom_factor)
@@ -242,12 +243,14 @@ void timescan_report_make(SharedState& state, frmTimescan& window, double zoom_f
 
 void timescan_quick_print_graph(SharedState& state, frmTimescan& window)
 {
-    run_print_job([&](DrawingSurface& s) { draw_timescan_graph_quick_print(s, state, window); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Timescan-Fixed span graph quick print")),
+                  [&](DrawingSurface& s) { draw_timescan_graph_quick_print(s, state, window); });
 }
 
 void timescan_quick_print_data(SharedState& state, frmTimescan& window)
 {
-    run_print_job([&](DrawingSurface& s) { draw_timescan_data_quick_print(s, state, window); });
+    run_print_job(print_job_name(state.software_name, QStringLiteral("Timescan-Fixed span data quick print")),
+                  [&](DrawingSurface& s) { draw_timescan_data_quick_print(s, state, window); });
 }
 
 std::vector<ExportSheet> timescan_sheets(const SharedState& state, const TextTableModel& fgdTrack,

@@ -3,6 +3,8 @@
 // save's progress texts are painted as they are set, scan texts 20 times a second.
 #include "system_fixture.h"
 
+#include "chart/chart_display.h"
+#include "chart/chart_picture.h"
 #include "chart/frmColor.h"
 #include "core/codes.h"
 #include "core/database_access.h"
@@ -15,6 +17,7 @@
 #include "main/function_windows.h"
 #include "photometry/dlgPhotometry.h"
 #include "platform/text_table_model.h"
+#include "platform/window_units.h"
 #include "protein/dlgProtein.h"
 #include "protein/frmProtein.h"
 #include "quant/dlgQuant.h"
@@ -26,8 +29,11 @@
 #include "spectrum/frmSpectrum.h"
 #include "spectrum/spectrum_chart.h"
 #include "storage/DlgLoadData.h"
+#include "timescan/dlgTimescan.h"
+#include "dialog_input.h"
 #include "fakes.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -43,6 +49,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 
 namespace taviro::test {
 namespace {
@@ -167,42 +174,78 @@ TEST_F(ProgramWindows, EveryResultWindowLaysOutWholeWithTheValuesOfARun)
         for (int s = 1; s <= count; ++s)
             table.set_text(s, 1, QString::number(sim::Optics::standard_concentrations()[std::size_t(s + 1)]));
     };
+    // A tool window's button with this caption clicked.
+    auto tool_button = [](const QString& caption) {
+        return [caption](QDialog* d) {
+            for (QAction* action : d->findChild<QToolBar*>()->actions())
+                if (action->text() == caption)
+                    action->trigger();
+            return int(QDialog::Accepted);
+        };
+    };
     const struct {
         int16_t code;
+        const char* state;  // what the run shows beyond the defaults
         std::function<void(QDialog*)> setup;
         std::function<void()> run;
     } runs[] = {
-        {FUNC_PHOTOMETRY, nullptr, [&] {
+        {FUNC_PHOTOMETRY, nullptr, nullptr, [&] {
              control("sample bands");
              ASSERT_TRUE(press("Zero", 20000));
              ASSERT_TRUE(press("Read", 20000));
              ASSERT_TRUE(press("Read", 20000));
          }},
-        {FUNC_SPECTRUM, nullptr, [&] {
+        // Every wavelength a table column, four-digit ones among them, and the equation's R.
+        {FUNC_PHOTOMETRY, "10 wavelengths",
+         [&](QDialog* d) {
+             auto* dlg = qobject_cast<dlgPhotometry*>(d);
+             ASSERT_NE(dlg, nullptr);
+             dlg->txtInst[0]->setText("10");
+             for (int i = 0; i < 10; ++i)
+                 dlg->txtLambda[std::size_t(i)]->setText(QString::number(200 + 100 * i));
+             dlg->Check2->setChecked(true);
+         },
+         [&] {
+             control("sample bands");
+             ASSERT_TRUE(press("Zero", 20000));
+             ASSERT_TRUE(press("Read", 20000));
+         }},
+        {FUNC_SPECTRUM, nullptr, nullptr, [&] {
              control("sample blank");
              ASSERT_TRUE(press("Zero", 60000));
              control("sample bands");
              ASSERT_TRUE(press("Read", 60000));
          }},
-        {FUNC_TIMESCAN, nullptr, [&] {
+        // The derivative adds its column to the track list and its pane under the chart.
+        {FUNC_SPECTRUM, "derivative", nullptr, [&] {
+             control("sample blank");
+             ASSERT_TRUE(press("Zero", 60000));
+             control("sample bands");
+             ASSERT_TRUE(press("Read", 60000));
+             modal_answer = tool_button("1st derivative");
+             main->tbToolBar_ButtonClick("Derivative");
+             modal_answer = nullptr;
+             ASSERT_EQ(state.spectrum_state.derivative_order, 1);
+         }},
+        {FUNC_TIMESCAN, nullptr, nullptr, [&] {
              control("sample blank");
              ASSERT_TRUE(press("Zero", 20000));
              control("sample ramp");
              ASSERT_TRUE(press("Read", 60000));
          }},
-        {FUNC_TIMESCAN2, nullptr, [&] {
+        {FUNC_TIMESCAN2, nullptr, nullptr, [&] {
              control("sample blank");
              ASSERT_TRUE(press("Zero", 20000));
              control("sample ramp");
              ASSERT_TRUE(press("Read", 90000));
          }},
-        {FUNC_KINETIC, nullptr, [&] {
+        {FUNC_KINETIC, nullptr, nullptr, [&] {
              control("sample blank");
              ASSERT_TRUE(press("Zero", 20000));
              control("sample ramp");
              ASSERT_TRUE(press("Read", 60000));
          }},
-        {FUNC_QUANTITATIVE,
+        {FUNC_QUANTITATIVE, nullptr,
          [&](QDialog* d) {
              auto* dlg = qobject_cast<dlgQuant*>(d);
              ASSERT_NE(dlg, nullptr);
@@ -216,7 +259,7 @@ TEST_F(ProgramWindows, EveryResultWindowLaysOutWholeWithTheValuesOfARun)
              ASSERT_TRUE(press("Zero", 20000));
              standards(4, 1);
          }},
-        {FUNC_PROTEIN,
+        {FUNC_PROTEIN, nullptr,
          [&](QDialog* d) {
              auto* dlg = qobject_cast<dlgProtein*>(d);
              ASSERT_NE(dlg, nullptr);
@@ -231,25 +274,19 @@ TEST_F(ProgramWindows, EveryResultWindowLaysOutWholeWithTheValuesOfARun)
              ASSERT_TRUE(press("Zero", 20000));
              standards(4, 3);
          }},
-        {FUNC_VERIFY, nullptr, [&] { ASSERT_TRUE(press("Read", 20000)); }},
+        {FUNC_VERIFY, nullptr, nullptr, [&] { ASSERT_TRUE(press("Read", 20000)); }},
     };
 
     std::vector<WindowFactory> windows;
     for (const auto& each : runs) {
         const FunctionModule* module = function_module(state, each.code);
         ASSERT_NE(module, nullptr) << each.code;
-        windows.push_back({module->window, [&, r = &each, module]() -> QWidget* {
+        const QString name = each.state ? module->window + QStringLiteral(" with ") + each.state : module->window;
+        windows.push_back({name, [&, r = &each, module]() -> QWidget* {
                                modal_answer = [r](QDialog* d) {
                                    if (r->setup)
                                        r->setup(d);
-                                   QPointer<QDialog> dialog = d;
-                                   for (QPushButton* b : d->findChildren<QPushButton*>()) {
-                                       if (b->text() == "OK") {
-                                           b->click();
-                                           break;
-                                       }
-                                   }
-                                   return dialog ? dialog->result() : int(QDialog::Accepted);
+                                   return click_ok(d);
                                };
                                main->select_function(r->code);
                                modal_answer = nullptr;
@@ -288,6 +325,122 @@ TEST_F(ProgramWindows, ResultWindowGrowsTheMainWindowWithinTheScreen)
         EXPECT_EQ(main->frameGeometry().height(), screen.height());
     }
     EXPECT_TRUE(frame->parentWidget()->rect().contains(frame->geometry()));
+}
+
+// The chart picture of the time-based functions and quantitation takes the left half of its
+// window below the strip of read-outs and Quick print (75 twips in, 75 twips short of the middle)
+// down to the window's bottom, or to the page buttons under it, at the opening size and with the
+// window maximised in a larger main window: white paper, no window background, where the picture
+// should be. Its drawing keeps its chart units: the plot frame stays where it was drawn and the
+// mouse reads the same column.
+TEST_F(ProgramWindows, ChartPictureFillsTheLeftHalfOfItsWindowAtEverySize)
+{
+    const struct {
+        const char* menu;
+        const char* window;
+        const char* under;  // what stands between the picture and the window's bottom
+        bool interval;      // the time scan's "Fixed interval" chosen in its dialog
+    } functions[] = {
+        {"mnuFuncKinetic", "frmKinetic", nullptr, false},
+        {"mnuFuncTimescan", "frmTimescan", nullptr, false},
+        {"mnuFuncTimescan", "frmTimescan2", "Prev. screen", true},
+        {"mnuFuncQuant", "frmQuant", nullptr, false},
+    };
+    // The menus on, as the start-up sequence leaves them.
+    main->enable_menus();
+    for (const auto& f : functions) {
+        SCOPED_TRACE(f.window);
+        modal_answer = [&f](QDialog* d) {
+            if (auto* dialog = qobject_cast<dlgTimescan*>(d)) {
+                dialog->Check2->setChecked(f.interval);
+                return click_ok(dialog);
+            }
+            return int(QDialog::Accepted);
+        };
+        main->resize(1000, 700);
+        main->menu_action(f.menu)->trigger();
+        modal_answer = nullptr;
+        QWidget* window = main->forms().loaded(f.window);
+        ASSERT_NE(window, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        const QList<ChartPicture*> pictures = window->findChildren<ChartPicture*>();
+        ASSERT_EQ(pictures.size(), 1);
+        ChartPicture* picture = pictures.front();
+        QCoreApplication::processEvents();
+        const QImage drawn = picture->grab().toImage();
+
+        for (const char* size : {"opening", "maximised"}) {
+            SCOPED_TRACE(size);
+            if (QLatin1String(size) == QLatin1String("maximised")) {
+                main->resize(1500, 1000);
+                frame->showMaximized();
+            }
+            QTRY_VERIFY(!window->isHidden() && frame->isVisible());
+            QCoreApplication::processEvents();
+            const QRect r = picture->geometry();
+            const double half = px_to_twips(window, window->width()) / 2;
+            EXPECT_EQ(r.left(), twips_to_px(window, 75));
+            EXPECT_NEAR(r.right() + 1, twips_to_px(window, half - 75), 1) << window->width();
+            if (!f.under) {
+                EXPECT_EQ(r.bottom() + 1, window->height()) << window->height();
+            } else {
+                const QPushButton* under = nullptr;
+                for (const QPushButton* b : window->findChildren<QPushButton*>())
+                    if (b->text() == f.under)
+                        under = b;
+                ASSERT_NE(under, nullptr);
+                EXPECT_GT(under->y(), r.bottom());
+                EXPECT_LE(under->geometry().bottom() + 1, window->height());
+                EXPECT_LE(window->height() - (r.bottom() + 1), under->height() + twips_to_px(window, 100) + 1);
+            }
+            EXPECT_LE(r.top(), twips_to_px(window, 900));
+
+            // Paper to the picture's far corner; the plot's frame where it was drawn.
+            const QImage shown = picture->grab().toImage();
+            ASSERT_EQ(shown.size(), r.size());
+            EXPECT_EQ(shown.pixel(r.width() - 2, r.height() - 2), qRgb(255, 255, 255));
+            for (const QPoint at : {QPoint(kPlotLeft, kPlotTop), QPoint(kPlotRight, kPlotBottom), QPoint(kPlotLeft, 160)})
+                EXPECT_EQ(shown.pixel(at), drawn.pixel(at)) << at.x() << "," << at.y();
+        }
+        frame->showNormal();
+    }
+}
+
+// The spectrum's picture keeps its size in its scrolling box, which takes the left half of the
+// window: where the box is larger than the picture it shows paper, as the other charts do, at the
+// opening size and maximised.
+TEST_F(ProgramWindows, SpectrumChartBoxShowsPaperBesideItsPicture)
+{
+    main->enable_menus();
+    modal_answer = [](QDialog*) { return int(QDialog::Accepted); };
+    main->resize(1000, 700);
+    main->menu_action("mnuFuncSpectrum")->trigger();
+    modal_answer = nullptr;
+    auto* window = qobject_cast<frmSpectrum*>(main->forms().loaded("frmSpectrum"));
+    ASSERT_NE(window, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    for (const char* size : {"opening", "maximised"}) {
+        SCOPED_TRACE(size);
+        if (QLatin1String(size) == QLatin1String("maximised")) {
+            main->resize(1500, 1000);
+            frame->showMaximized();
+        }
+        QTRY_VERIFY(window->picScroll->isVisible());
+        QCoreApplication::processEvents();
+        const QRect box = window->picScroll->geometry();
+        const QRect picture = window->picSpectrum->geometry();
+        EXPECT_NEAR(box.right() + 1, twips_to_px(window, px_to_twips(window, window->width()) / 2 - 75), 1);
+        const QImage shown = window->grab(box).toImage();
+        // Right of the picture, and below it where the box is taller.
+        ASSERT_GT(box.width(), picture.width() + 2);
+        EXPECT_EQ(shown.pixel(box.width() - 2, picture.height() / 2), qRgb(255, 255, 255));
+        if (box.height() > picture.height() + 2) {
+            EXPECT_EQ(shown.pixel(picture.width() / 2, box.height() - 2), qRgb(255, 255, 255));
+        }
+    }
+    frame->showNormal();
 }
 
 // Cancel, the close box and Escape unload a parameter dialog: what was typed is neither shown

@@ -271,7 +271,7 @@ TEST_F(PhotometryPrint, ParameterPageFromTheControls)
 
     PdfPrintTarget target(pdf);
     set_print_target(&target);
-    photometry_quick_print_parameter(dialog);
+    photometry_quick_print_parameter(state, dialog);
     EXPECT_TRUE(pdf_text(pdf).contains("Cycle interval(sec)=0"));
 }
 

@@ -1,4 +1,4 @@
-// Print jobs: a report printed to PDF and read back, a printer failing at page 2, no printer.
+// Print jobs: a report printed to PDF and read back with its name, a printer failing at page 2, no printer.
 #include "doubles/pdf_print_target.h"
 #include "platform/printer_surface.h"
 #include "doubles/scripted_prompts.h"
@@ -42,8 +42,11 @@ TEST_F(PrintJob, ReportToPdfReadsBack)
 {
     PdfPrintTarget target(path_);
     set_print_target(&target);
-    ASSERT_TRUE(run_print_job(draw_report));
+    ASSERT_TRUE(run_print_job("Taviro UV-Vis - Test report", draw_report));
     EXPECT_TRUE(prompts_.shown().empty());
+    // The job's name reaches the printer, and a PDF printer keeps it as the document's title.
+    EXPECT_EQ(target.job_name(), "Taviro UV-Vis - Test report");
+    EXPECT_EQ(test::pdf_title(path_), "Taviro UV-Vis - Test report");
 
     const QString text = test::pdf_text(path_);
     const QStringList pages = text.split('\f', Qt::SkipEmptyParts);
@@ -65,7 +68,7 @@ TEST_F(PrintJob, FailingAtPage2DropsTheJobAndSaysWhy)
     target.fail_at_page(2);
     set_print_target(&target);
     prompts_.expect("page 2");
-    EXPECT_FALSE(run_print_job(draw_report));
+    EXPECT_FALSE(run_print_job("Taviro UV-Vis - Test report", draw_report));
     ASSERT_EQ(prompts_.shown().size(), 1u);
     EXPECT_EQ(prompts_.shown()[0].title, "Warning");
     EXPECT_EQ(prompts_.shown()[0].icon, PromptIcon::Critical);
@@ -78,7 +81,7 @@ TEST_F(PrintJob, UnwritableTargetIsReported)
     PdfPrintTarget target(test::fresh_folder("print") + "/missing/folder/report.pdf");
     set_print_target(&target);
     prompts_.expect("");
-    EXPECT_FALSE(run_print_job(draw_report));
+    EXPECT_FALSE(run_print_job("Taviro UV-Vis - Test report", draw_report));
     ASSERT_EQ(prompts_.shown().size(), 1u);
     EXPECT_EQ(prompts_.shown()[0].icon, PromptIcon::Critical);
 }
@@ -90,7 +93,7 @@ TEST_F(PrintJob, NoPrinterSaysPrinterFailed)
     set_print_target(&no_printer);
     prompts_.expect("Printer failed, please check the printer!");
     bool drawn = false;
-    EXPECT_FALSE(run_print_job([&](DrawingSurface&) { drawn = true; }));
+    EXPECT_FALSE(run_print_job("Taviro UV-Vis - Test report", [&](DrawingSurface&) { drawn = true; }));
     EXPECT_FALSE(drawn);
     ASSERT_EQ(prompts_.shown().size(), 1u);
     EXPECT_EQ(prompts_.shown()[0].title, "Warning");

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -63,6 +66,19 @@ inline QStringList items(const QComboBox* box)
     for (int i = 0; i < box->count(); ++i)
         list << box->itemText(i);
     return list;
+}
+
+// Clicks the dialog's "OK" button: the dialog's result, or Accepted when OK unloaded the dialog.
+inline int click_ok(QDialog* d)
+{
+    QPointer<QDialog> dialog = d;
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+        if (b->text() == "OK") {
+            b->click();
+            break;
+        }
+    }
+    return dialog ? dialog->result() : int(QDialog::Accepted);
 }
 
 }  // namespace taviro::test

@@ -64,4 +64,15 @@ QString pdf_text(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QString pdf_title(const QString& path)
+{
+    QProcess p;
+    p.start("pdfinfo", {path});
+    EXPECT_TRUE(p.waitForFinished(20000));
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Title:"))
+            return line.mid(6).trimmed();
+    return {};
+}
+
 }  // namespace taviro::test

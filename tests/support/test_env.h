@@ -46,5 +46,7 @@ PythonRun run_python(const char* script, const QString& argument);
 // The text pdftotext reads from a PDF file (layout kept, pages ending in form feeds); a run that
 // does not end in time fails the test.
 QString pdf_text(const QString& path);
+// The document's title as poppler's pdfinfo reads it ("" without one).
+QString pdf_title(const QString& path);
 
 }  // namespace taviro::test

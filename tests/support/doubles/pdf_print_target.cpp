@@ -22,6 +22,11 @@ QPrinter& PdfPrintTarget::open()
     return *printer_;
 }
 
+QString PdfPrintTarget::job_name() const
+{
+    return printer_ ? printer_->docName() : QString();
+}
+
 void PdfPrintTarget::before_page(int page)
 {
     if (fail_page_ > 0 && page >= fail_page_)

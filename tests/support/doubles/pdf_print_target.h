@@ -20,6 +20,8 @@ public:
 
     void fail_at_page(int page) { fail_page_ = page; }
     QString path() const { return path_; }
+    // The name the last job was given on the printer ("" before any job).
+    QString job_name() const;
 
 private:
     QString path_;
