@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test on all cores: the program, its
-# tests and the benchmarks with warnings as errors, then the whole of it again under the address
-# and undefined-behaviour sanitizers. Every option it relies on is passed on every run, so a build
-# folder left by ./run.sh cannot switch one off.
+# tests and the benchmarks with warnings as errors, then the whole of it again under the address,
+# leak and undefined-behaviour sanitizers. Every option it relies on is passed on every run, so a
+# build folder left by ./run.sh cannot switch one off.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -16,7 +16,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-asan -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=0
+# Leaks are looked for; the suppressions name only libraries of others (ctest sets the same).
+export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 status=0
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300 || status=1
 ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 300 || status=1

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need; skips those present.
-# Needs apt-get, and root or sudo; otherwise it names the packages to install by hand.
+# Installs the Debian packages the build, the program and the tests need, and those named as its
+# arguments (CI adds a desktop's); skips those present. Needs apt-get, and root or sudo; otherwise
+# it names the packages to install by hand.
 set -euo pipefail
 
 # Judged on a clean Debian 12 root: pkg-config, zlib1g-dev (libxlsxwriter's pkg-config file links
@@ -12,6 +13,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   poppler-utils python3-openpyxl xvfb xauth xdotool
+  "$@"
 )
 # How long to wait for another apt or dpkg (a machine's first boot runs one), and how often to look.
 lock_wait=${TAVIRO_APT_LOCK_WAIT:-300}

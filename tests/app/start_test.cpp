@@ -1,6 +1,7 @@
 // The real program at its start with a damaged database file: one box naming the file, exit
 // status 1 before the main window, and the file's bytes as they were.
 #include "platform/database.h"
+#include "test_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,8 +83,8 @@ TEST(ProgramStart, DamagedDatabaseEndsTheProgramBeforeTheMainWindow)
         run.setProcessEnvironment(env);
         const QString errors = home.path() + "/stderr.txt";
         run.start("xvfb-run", {"-a", QStringLiteral(TAVIRO_BOX_SCRIPT), program, errors});
-        ASSERT_TRUE(run.waitForStarted(5000));
-        const bool finished = run.waitForFinished(30000);
+        ASSERT_TRUE(run.waitForStarted(taviro::test::kPatientMs));
+        const bool finished = run.waitForFinished(3 * taviro::test::kPatientMs);
         if (!finished)
             run.kill();
         ASSERT_TRUE(finished) << "the program did not end in time";

@@ -154,9 +154,8 @@ TEST_F(KineticWindow, EachReadingPaintsOnlyItsSegmentsStrip)
     PaintRects log(w->picKinetic);
     for (int n = 1; n <= 40; ++n) {
         w->draw_data(n);
-        QTest::qWait(5);
+        ASSERT_TRUE(wait_for_paints(w->picKinetic));
     }
-    QTest::qWait(100);
     log.stop();
 
     ASSERT_FALSE(log.rects.empty());
@@ -461,8 +460,10 @@ TEST_F(KineticChart, TabsShowOneTableAndTheLayoutKeepsTheChart)
     EXPECT_TRUE(w->Frame1[1]->isVisible());
     EXPECT_FALSE(w->Frame1[2]->isVisible());
 
-    w->resize(w->minimumSize() + QSize(200, 100));
-    QTest::qWait(1);
+    const QSize size = w->minimumSize() + QSize(200, 100);
+    w->resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->size() == size && !w->testAttribute(Qt::WA_PendingResizeEvent); },
+                                kPatientMs));
     const QRect chart = w->picKinetic->geometry();
     EXPECT_FALSE(chart.intersects(w->tspData->geometry()));
     EXPECT_FALSE(chart.intersects(w->Frame1[1]->geometry()));

@@ -50,8 +50,8 @@ TEST_F(PseudoTerminal, StartUpWithBaselineOverQSerialPort)
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sim.start(QStringLiteral(TAVIRO_SIM_PROGRAM),
               {"--link", tty, "--log", log, "--sample", "bands", "--seed", "3"});
-    ASSERT_TRUE(sim.waitForStarted(3000));
-    ASSERT_TRUE(spin_until([&] { return QFileInfo::exists(tty); }, 3000)) << "no pseudo-terminal";
+    ASSERT_TRUE(sim.waitForStarted(kPatientMs));
+    ASSERT_TRUE(spin_until([&] { return QFileInfo::exists(tty); }, kPatientMs)) << "no pseudo-terminal";
     qputenv("TAVIRO_COM1", tty.toLocal8Bit());
 
     ASSERT_TRUE(Database::open(dir + "/Taviro_Dorvik.db"));

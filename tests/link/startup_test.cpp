@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 using namespace taviro;
@@ -331,7 +332,7 @@ TEST_F(RealTimeSilence, TimeOutComesTenSecondsAfterTheLastReading)
     state.measuring = true;  // the toolbar as start-up leaves it: the instrument is awaited
     link->start_timer();
     link->send_message(CMD_GOTO_READ);
-    ASSERT_TRUE(spin_until([this] { return !written.isEmpty(); }, 1000));
+    ASSERT_TRUE(spin_until([this] { return !written.isEmpty(); }, test::kPatientMs));
     QTimer instrument;
     QObject::connect(&instrument, &QTimer::timeout, [this] { line->to_program(reply24(REPLY_READING, 1000000)); });
     instrument.start(50);
@@ -339,10 +340,19 @@ TEST_F(RealTimeSilence, TimeOutComesTenSecondsAfterTheLastReading)
     instrument.stop();
     QElapsedTimer silent;
     silent.start();
+    // How late the event loop runs a timer meanwhile: a loaded machine delays the link's look as
+    // much, so the bound widens by it, and only then.
+    qint64 late_ms = 0;
+    QElapsedTimer beat;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] { late_ms = std::max(late_ms, beat.restart() - 50); });
+    beat.start();
+    probe.start(50);
     prompts.expect(no_answer_text);
-    ASSERT_TRUE(spin_until([this] { return !prompts.shown().empty(); }, NO_ANSWER_MS + 2000));
+    ASSERT_TRUE(spin_until([this] { return !prompts.shown().empty(); }, NO_ANSWER_MS + test::kPatientMs));
     EXPECT_GE(silent.elapsed(), NO_ANSWER_MS - 100);
-    EXPECT_LE(silent.elapsed(), NO_ANSWER_MS + 500);
+    EXPECT_LE(silent.elapsed(), NO_ANSWER_MS + 500 + late_ms) << late_ms << " ms the event loop ran late";
     EXPECT_EQ(main_form.panels[4], "Off-line");
 }
 

@@ -2,7 +2,9 @@
 // the port dialog must bring the instrument through its start-up sequence, judged by the
 // simulator's log and the database.
 #include "platform/database.h"
+#include "test_env.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
@@ -35,8 +37,10 @@ TEST(EndToEnd, EnterOnThePortDialogRunsTheStartUpOnTheSimulator)
 
     QProcess sim;
     sim.start(bin + "/taviro-sim", {"--link", link, "--log", log, "--sample", "bands", "--seed", "3"});
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    for (int i = 0; i < 50 && !QFileInfo::exists(link); ++i)
+    ASSERT_TRUE(sim.waitForStarted(taviro::test::kPatientMs));
+    QElapsedTimer linking;
+    linking.start();
+    while (!QFileInfo::exists(link) && !linking.hasExpired(taviro::test::kPatientMs))
         QThread::msleep(100);
     ASSERT_TRUE(QFileInfo::exists(link));
 
@@ -49,8 +53,9 @@ TEST(EndToEnd, EnterOnThePortDialogRunsTheStartUpOnTheSimulator)
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::MergedChannels);
     app.start("xvfb-run", {"-a", QStringLiteral(TAVIRO_E2E_SCRIPT), bin + "/taviro", log});
-    ASSERT_TRUE(app.waitForStarted(5000));
-    const bool finished = app.waitForFinished(25000);
+    // The script's own limits (the dialog, the start-up) end it before this one.
+    ASSERT_TRUE(app.waitForStarted(taviro::test::kPatientMs));
+    const bool finished = app.waitForFinished(4 * taviro::test::kPatientMs);
     if (!finished)
         app.kill();
     sim.terminate();
@@ -95,7 +100,7 @@ TEST(EndToEnd, WithoutADisplayTheProgramSaysSoAndFails)
     env.insert("TAVIRO_HOME", home.path());
     app.setProcessEnvironment(env);
     app.start(QStringLiteral(TAVIRO_BIN_DIR) + "/taviro", {});
-    ASSERT_TRUE(app.waitForFinished(10000));
+    ASSERT_TRUE(app.waitForFinished(taviro::test::kPatientMs));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(app.exitCode(), 0);
     EXPECT_TRUE(app.readAllStandardError().contains("no display"));

@@ -26,6 +26,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -44,8 +45,15 @@ namespace {
 
 // The four text panels; 3 and 5 are pictures.
 constexpr std::array<int, 4> kTextPanels{1, 2, 4, 6};
-// A text that stood this long must be on the screen.
-constexpr int kShownWithinMs = 100;
+// A text that stood for this many looks at the screen must be on it. The looks run in the
+// program's event loop, a look every 20 ms when the machine is at rest; a loaded machine slows
+// them with the program, so the count does not depend on the load. How soon a text shows at rest
+// is measured by bench_panel_latency.
+constexpr int kShownWithinLooks = 10;
+// Generous limits for what ends by itself; only a fault reaches them.
+constexpr int kSimStartMs = 60000;
+constexpr int kStepMs = 120000;
+constexpr int kSettleMs = 60000;
 
 // taviro-sim on a pseudo-terminal in a fresh folder, reached as COM1.
 class Simulator {
@@ -57,12 +65,11 @@ public:
         process_.setArguments({"--link", tty, "--sample", "bands", "--seed", "5"});
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
-        if (!process_.waitForStarted(5000))
+        if (!process_.waitForStarted(kSimStartMs))
             return false;
-        for (int i = 0; i < 100 && !QFileInfo::exists(tty); ++i)
-            QTest::qWait(50);
+        const bool linked = QTest::qWaitFor([&] { return QFileInfo::exists(tty); }, kSimStartMs);
         qputenv("TAVIRO_COM1", tty.toUtf8());
-        return QFileInfo::exists(tty);
+        return linked;
     }
     ~Simulator()
     {
@@ -142,7 +149,7 @@ private:
 };
 
 // Looks at the screen every 20 ms. A text panel shows, frame and text, what the label paints for
-// its last text; for kShownWithinMs after the text (or its enabled look) changed it may still
+// its last text; for kShownWithinLooks after the text (or its enabled look) changed it may still
 // show an earlier text, but never no panel at all.
 class PanelScreen : public QObject {
 public:
@@ -187,9 +194,10 @@ private:
     struct Seen {
         QString key;
         QElapsedTimer since;  // since the key changed
+        int looks = 0;        // since the key changed
         QImage shown;         // the panel as last seen right on the screen
         bool matched = false; // seen right since the key changed
-        int late = 0;         // looks in a row that found an earlier text after kShownWithinMs
+        int late = 0;         // looks in a row that found an earlier text after kShownWithinLooks
     };
 
     // Whether the outermost ring of pixels, the panel's frame, is the same in both.
@@ -232,9 +240,11 @@ private:
             if (now != s.key) {
                 s.key = now;
                 s.since.start();
+                s.looks = 0;
                 s.matched = false;
                 s.late = 0;
             }
+            ++s.looks;
             const QImage shown = screen.copy(QRect(label->mapTo(bar, QPoint()), label->size()));
             const QImage expected = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const bool current = label->text() == main_.panel_text(panel);
@@ -248,7 +258,7 @@ private:
             // A panel still showing an earlier text has its frame; a panel its window painted
             // over while the label did not paint has none.
             const bool framed = same_frame(shown, expected) || (!s.shown.isNull() && same_frame(shown, s.shown));
-            if (framed && s.since.elapsed() < kShownWithinMs)
+            if (framed && s.looks <= kShownWithinLooks)
                 continue;
             // A paint asked for in the same round of events as this look comes after it: an
             // earlier text counts when the next look finds it too.
@@ -258,9 +268,10 @@ private:
                 const QString base = QDir::temp().filePath(QStringLiteral("taviro-panel%1-%2").arg(panel).arg(faults.size()));
                 shown.save(base + "-screen.png");
                 expected.save(base + "-expected.png");
-                faults << QStringLiteral("panel %1 \"%2\" %3 ms after it was set: %4 (%5-screen.png)")
+                faults << QStringLiteral("panel %1 \"%2\" %3 looks (%4 ms) after it was set: %5 (%6-screen.png)")
                               .arg(panel)
                               .arg(main_.panel_text(panel))
+                              .arg(s.looks)
                               .arg(s.since.elapsed())
                               .arg(framed ? QStringLiteral("another text on the screen") : QStringLiteral("no panel on the screen"))
                               .arg(base);
@@ -330,6 +341,15 @@ protected:
                main->panel_text(6) == QLatin1String("OK");
     }
 
+    // The panels' texts and the boxes answered, for a step that did not end.
+    std::string where() const
+    {
+        QStringList panels;
+        for (int panel : kTextPanels)
+            panels << QStringLiteral("%1: \"%2\"").arg(panel).arg(main->panel_text(panel));
+        return QStringLiteral("panels %1; boxes answered: %2").arg(panels.join(", "), operator_.answered.join(", ")).toStdString();
+    }
+
     void trigger_menu(const char* name) { main->menu_action(QString::fromLatin1(name))->trigger(); }
     void click_toolbar(int position) { main->toolbar_button(position)->trigger(); }
 
@@ -354,18 +374,18 @@ TEST_F(PanelsOnScreen, EveryTextThatStandsIsOnTheScreenThroughASession)
         bool pointer_moves;
     };
     const std::vector<Step> steps = {
-        {"going on line", [] {}, [this] { return on_line(); }, 30000, false},
+        {"going on line", [] {}, [this] { return on_line(); }, kStepMs, false},
         {"readings at the instrument's pace", [] {}, nullptr, 2000, true},
         {"spectrum chosen from the Function menu, its dialog closing",
          [this] { trigger_menu("mnuFuncSpectrum"); },
-         [this] { return state.current_function == FUNC_SPECTRUM && !QApplication::activeModalWidget(); }, 10000,
+         [this] { return state.current_function == FUNC_SPECTRUM && !QApplication::activeModalWidget(); }, kStepMs,
          true},
         {"Zero from the toolbar", [this] { click_toolbar(2); },
-         [this] { return !state.measuring && main->panel_text(6) == QLatin1String("OK"); }, 30000, true},
+         [this] { return !state.measuring && main->panel_text(6) == QLatin1String("OK"); }, kStepMs, true},
         {"Read from the toolbar", [this] { click_toolbar(3); },
-         [this] { return !state.measuring && state.spectrum_state.curve_count == 1; }, 30000, true},
+         [this] { return !state.measuring && state.spectrum_state.curve_count == 1; }, kStepMs, true},
         {"export from the File menu, its boxes closing", [this] { trigger_menu("mnuFileExport"); },
-         [this] { return operator_.answered.size() >= 4 && !QApplication::activeModalWidget(); }, 10000, false},
+         [this] { return operator_.answered.size() >= 4 && !QApplication::activeModalWidget(); }, kStepMs, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -374,13 +394,15 @@ TEST_F(PanelsOnScreen, EveryTextThatStandsIsOnTheScreenThroughASession)
         const bool done = run_until(step.done ? step.done : [] { return false; }, step.ms);
         pointer->set_moving(false);
         if (step.done) {
-            EXPECT_TRUE(done);
+            EXPECT_TRUE(done) << where();
         }
-        EXPECT_TRUE(screen->settles(2000)) << "the step's last texts did not reach the screen";
+        EXPECT_TRUE(screen->settles(kSettleMs)) << "the step's last texts did not reach the screen";
         EXPECT_TRUE(screen->faults.isEmpty()) << screen->faults.join('\n').toStdString();
         screen->faults.clear();
     }
-    EXPECT_EQ(main->panel_text(6), "OK");
+    // The export ended with "OK"; on line, every tenth reading adds a dot to it since.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^OK\\.*$")).match(main->panel_text(6)).hasMatch())
+        << main->panel_text(6).toStdString();
     EXPECT_EQ(operator_.answered,
               (QStringList{"COM Port Setting", "Setup Spectrum", "Export data", "System Message"}));
     EXPECT_GE(screen->judged, 10);
@@ -417,14 +439,17 @@ bool one_colour(const QImage& image)
 // they stand, never the window's background in their place.
 TEST_F(PanelsOnScreen, ReadoutAndChartStayOnScreenWhenTheWindowRepaintsWhileThePointerFollowsTheCurve)
 {
-    ASSERT_TRUE(run_until([this] { return on_line(); }, 30000));
+    ASSERT_TRUE(run_until([this] { return on_line(); }, kStepMs)) << where();
     trigger_menu("mnuFuncSpectrum");
     ASSERT_TRUE(run_until([this] { return state.current_function == FUNC_SPECTRUM && !QApplication::activeModalWidget(); },
-                          10000));
+                          kStepMs))
+        << where();
     click_toolbar(2);  // Zero
-    ASSERT_TRUE(run_until([this] { return !state.measuring && main->panel_text(6) == QLatin1String("OK"); }, 30000));
+    ASSERT_TRUE(run_until([this] { return !state.measuring && main->panel_text(6) == QLatin1String("OK"); }, kStepMs))
+        << where();
     click_toolbar(3);  // Read
-    ASSERT_TRUE(run_until([this] { return !state.measuring && state.spectrum_state.curve_count == 1; }, 30000));
+    ASSERT_TRUE(run_until([this] { return !state.measuring && state.spectrum_state.curve_count == 1; }, kStepMs))
+        << where();
     auto* spectrum = main->findChild<frmSpectrum*>();
     ASSERT_NE(spectrum, nullptr);
     ChartPicture* chart = spectrum->picSpectrum;
@@ -471,7 +496,8 @@ TEST_F(PanelsOnScreen, ReadoutAndChartStayOnScreenWhenTheWindowRepaintsWhileTheP
     });
     move.start(8);
     repaint.start(45);
-    run_until([] { return false; }, 3000, 0);
+    // At rest about three seconds; a loaded machine looks less often.
+    run_until([&] { return looks >= 20 && while_waiting >= 5; }, kSettleMs, 0);
     move.stop();
     repaint.stop();
 

@@ -1,8 +1,9 @@
 // The spectrum chart's canvas, pixel for pixel, along an operator's session on the real main
 // window and simulated instrument: the empty chart of a new window, a scan, the batch saved and
 // loaded back through the File menu into a fresh window, then Auto and Peak on the toolbar.
-// Each picture is compared with a reference image under tests/main/pixels/; to draw them again
-// (fonts changed), run with TAVIRO_WRITE_PIXELS=1 and look at the new files before committing.
+// Each picture is compared with a reference image under tests/main/pixels/, drawn with the tests'
+// own font (tests/support/fonts), whatever fonts the machine has. To draw them again (the chart's
+// drawing changed), run with TAVIRO_WRITE_PIXELS=1 and look at the new files before committing.
 #include "spectrum_session_fixture.h"
 
 #include "chart/chart_picture.h"

@@ -51,6 +51,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace taviro::test {
 namespace {
 
@@ -549,6 +551,29 @@ private:
     QLabel* label_ = nullptr;
 };
 
+// Runs the event loop until the shown main window has nothing left to paint by itself: it is on the
+// screen, each text panel shows its last text, and what that asked for has been painted.
+bool window_settles(frmMain& main)
+{
+    if (!QTest::qWaitForWindowExposed(&main))
+        return false;
+    QStatusBar* bar = main.statusBar();
+    QList<QLabel*> labels = bar->findChildren<QLabel*>();
+    std::sort(labels.begin(), labels.end(),
+              [bar](QLabel* a, QLabel* b) { return a->mapTo(bar, QPoint()).x() < b->mapTo(bar, QPoint()).x(); });
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (int panel : {1, 2, 4, 6}) {
+                if (labels.size() < 6 || labels[panel - 1]->text() != main.panel_text(panel))
+                    return false;
+            }
+            return true;
+        },
+        10000);
+    QCoreApplication::processEvents();
+    return shown;
+}
+
 // The baseline save blocks the event loop for its whole run: each of its texts is painted at
 // once. Other panel texts wait for the event loop, as scan points set them at every point.
 TEST_F(ProgramWindows, BaselineSaveTextsArePaintedAsTheyAreSet)
@@ -577,7 +602,7 @@ TEST_F(ProgramWindows, NewTextInPanelSixRepaintsThatPanelAlone)
 {
     PanelPaints panel6(*main, 6);
     ASSERT_TRUE(panel6.found());
-    QTest::qWait(100);
+    ASSERT_TRUE(window_settles(*main));
     EventCount paints(QEvent::Paint);
     main->installEventFilter(&paints);
     main->statusBar()->installEventFilter(&paints);
@@ -588,7 +613,10 @@ TEST_F(ProgramWindows, NewTextInPanelSixRepaintsThatPanelAlone)
 
     for (const char* text : {"OK", "OK.", "OK..", "Saving data, please wait...", ""}) {
         main->set_panel_text(6, text);
-        QTest::qWait(250);  // each text stands long enough to be shown
+        // Each text stands until it has been painted, and what its paint brings with it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel6.painted.isEmpty() && panel6.painted.last() == text; }, 10000))
+            << text;
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(paints.count, 0);
     EXPECT_EQ(panel6.painted, (QStringList{"OK", "OK.", "OK..", "Saving data, please wait...", ""}));
@@ -600,8 +628,8 @@ TEST_F(ProgramWindows, NewTextInPanelSixRepaintsThatPanelAlone)
             label = l;
     const int width = label->width();
     main->resize(main->width() + 100, main->height());
-    QTest::qWait(60);
-    EXPECT_EQ(label->width(), width + 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label->width() == width + 100; }, 10000))
+        << label->width() << " pixels, " << width + 100 << " expected";
 }
 
 // A scan sets panels 1 and 2 at every point: their texts change at once, but paint at most 20
@@ -610,7 +638,7 @@ TEST_F(ProgramWindows, PanelTextsSetEveryPointPaintAtMostOnceInFiftyMilliseconds
 {
     PanelPaints log(*main, 1);
     ASSERT_TRUE(log.found());
-    QTest::qWait(100);
+    ASSERT_TRUE(window_settles(*main));
     log.start();
 
     QElapsedTimer clock;
@@ -622,7 +650,8 @@ TEST_F(ProgramWindows, PanelTextsSetEveryPointPaintAtMostOnceInFiftyMilliseconds
     }
     // One paint at the first change and one per 50 ms after it; a slow machine only widens it.
     const qsizetype allowed = 2 + clock.elapsed() / 50;
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.painted.isEmpty() && log.painted.last() == "100nm"; }, 10000));
+    QCoreApplication::processEvents();
     EXPECT_LE(log.painted.size(), allowed) << log.painted.join(' ').toStdString();
     ASSERT_FALSE(log.painted.isEmpty());
     EXPECT_EQ(log.painted.last(), "100nm");

@@ -241,7 +241,7 @@ TEST_F(PhotometryRun, CyclePauseRoutesHomeAndResumes)
     win().show_data(11000);  // streamed during the pause: not stored
     EXPECT_EQ(p.reading_count, 2);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!win().waiting_interval(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!win().waiting_interval(), kPatientMs);
     EXPECT_EQ(state.reply_route, ROUTE_PHOTOMETRY);
     EXPECT_EQ(last_call(), "toolbar_disable_function");
     EXPECT_EQ(targets, (std::vector<double>{500, 600, 500}));
@@ -273,7 +273,7 @@ TEST_F(PhotometryRun, StopOrCloseDuringThePauseEndsTheRun)
             else
                 win().stop_now();  // the toolbar's Stop
         });
-        QTRY_VERIFY_WITH_TIMEOUT(!win().run_active(), 900);
+        QTRY_VERIFY_WITH_TIMEOUT(!win().run_active(), kPatientMs);
         EXPECT_FALSE(win().waiting_interval());
         EXPECT_EQ(state.reply_route, ROUTE_MAIN);
         EXPECT_EQ(last_call(), "toolbar_enable_end_of_run");
@@ -286,12 +286,15 @@ TEST_F(PhotometryRun, StopOrCloseDuringThePauseEndsTheRun)
     win().show_data(11000);
     ASSERT_TRUE(win().waiting_interval());
     main_form.toolbar_enable_end_of_run();
-    QTRY_VERIFY_WITH_TIMEOUT(!win().run_active(), 900);
+    QTRY_VERIFY_WITH_TIMEOUT(!win().run_active(), kPatientMs);
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_EQ(targets.size(), 1u);
 
-    // No command follows once the pause would have ended.
-    QTest::qWait(200);
+    // No command follows once the pause would have ended: timers fire in the order they are due,
+    // so the pause's would fire before one set now for twice its length.
+    bool past_the_pause = false;
+    QTimer::singleShot(200, [&] { past_the_pause = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(past_the_pause, kPatientMs);
     EXPECT_EQ(targets.size(), 1u);
 }
 

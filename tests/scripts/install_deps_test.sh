@@ -51,12 +51,13 @@ STUB
   chmod +x "$work/bin"/*
 }
 
-# run <missing packages> <uid> <locked calls>: runs the script; sets rc, out, err, calls.
+# run <missing packages> <uid> <locked calls> [packages asked for]: runs the script; sets rc,
+# out, err, calls.
 run() {
   rm -f "$work/count" "$work/calls"
   rc=0
   env -i PATH="$work/bin:$work/sys" STUB_DIR="$work" STUB_MISSING="$1" STUB_UID="$2" STUB_LOCKED="$3" \
-    TAVIRO_APT_LOCK_WAIT=2 TAVIRO_APT_LOCK_POLL=1 "$work/sys/bash" "$script" >"$work/out" 2>"$work/err" || rc=$?
+    TAVIRO_APT_LOCK_WAIT=2 TAVIRO_APT_LOCK_POLL=1 "$work/sys/bash" "$script" "${@:4}" >"$work/out" 2>"$work/err" || rc=$?
   out=$(cat "$work/out")
   err=$(cat "$work/err")
   calls=$(cat "$work/calls" 2>/dev/null || true)
@@ -87,6 +88,13 @@ check "root installs only what is missing" eval '[ $rc -eq 0 ] &&
   has "$calls" "apt-get update -qq [noninteractive]" &&
   has "$calls" "apt-get install -y -qq --no-install-recommends pkg-config xdotool [noninteractive]" &&
   ! has "$calls" "sudo"'
+
+run "dbus pkg-config" 0 0 fonts-liberation2 dbus
+check "packages asked for are installed with the rest when missing" eval '[ $rc -eq 0 ] &&
+  has "$calls" "apt-get install -y -qq --no-install-recommends pkg-config dbus [noninteractive]"'
+
+run "" 0 0 fonts-liberation2 dbus
+check "packages asked for that are present: no apt-get" eval '[ $rc -eq 0 ] && [ -z "$calls" ]'
 
 run "pkg-config" 1000 0
 check "not root: through sudo" eval '[ $rc -eq 0 ] && has "$calls" "sudo apt-get update" &&

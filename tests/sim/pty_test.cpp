@@ -40,13 +40,13 @@ void send(int fd, std::initializer_list<int> values)
     ASSERT_EQ(::write(fd, b.constData(), b.size()), b.size());
 }
 
-// Reads messages until `enough` says so or two seconds pass. `rest` carries a message cut by
+// Reads messages until `enough` says so or kPatientMs pass. `rest` carries a message cut by
 // the previous call, so readings still streaming from an earlier command stay framed.
 std::vector<test::Message> read_until(int fd, QByteArray& rest,
                                       const std::function<bool(const std::vector<test::Message>&)>& enough)
 {
     std::vector<test::Message> got;
-    const auto deadline = clock_type::now() + std::chrono::seconds(2);
+    const auto deadline = clock_type::now() + std::chrono::milliseconds(taviro::test::kPatientMs);
     while (!enough(got) && clock_type::now() < deadline) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 20) <= 0)
@@ -84,8 +84,8 @@ TEST(SimProgram, AnswersOnItsPseudoTerminalLogsAndTakesControlLines)
     const QString fifo = dir.filePath("control");
     QProcess sim;
     sim.start(TAVIRO_SIM_EXE, {"--link", link, "--log", log, "--control", fifo, "--pace", "10", "--seed", "7"});
-    ASSERT_TRUE(sim.waitForStarted(2000));
-    const auto deadline = clock_type::now() + std::chrono::seconds(3);
+    ASSERT_TRUE(sim.waitForStarted(taviro::test::kPatientMs));
+    const auto deadline = clock_type::now() + std::chrono::milliseconds(taviro::test::kPatientMs);
     while (!QFileInfo::exists(link) && clock_type::now() < deadline)
         QThread::msleep(10);
     ASSERT_TRUE(QFileInfo::exists(link));
@@ -123,7 +123,7 @@ TEST(SimProgram, AnswersOnItsPseudoTerminalLogsAndTakesControlLines)
     ::close(fd);
 
     sim.terminate();
-    EXPECT_TRUE(sim.waitForFinished(2000));
+    EXPECT_TRUE(sim.waitForFinished(taviro::test::kPatientMs));
     EXPECT_FALSE(QFileInfo::exists(link));
     QFile log_file(log);
     ASSERT_TRUE(log_file.open(QIODevice::ReadOnly));

@@ -48,7 +48,7 @@ protected:
     // What the chart shows on screen once the held paints have caught up.
     QImage screen()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !paint_held(w->picSpectrum); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !paint_held(w->picSpectrum); }, test::kPatientMs));
         return w->picSpectrum->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
@@ -206,8 +206,7 @@ TEST_F(ChartPainting, LivePlotPaintsOnlyTheNewColumns)
         QCoreApplication::processEvents();
         QTest::qSleep(1);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(w->picSpectrum); }, 1000));
-    QTest::qWait(kFrameMs);
+    ASSERT_TRUE(test::wait_for_paints(w->picSpectrum));
     log.stop();  // the grab below paints the whole picture
     const QImage shown = screen();
 

@@ -1,6 +1,10 @@
 #pragma once
 // Logs the rectangle of each paint a widget gets, for tests of what a change repaints.
 
+#include "platform/frame_pacer.h"
+#include "test_env.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
@@ -50,6 +54,15 @@ inline bool wait_for_quiet_paints(QWidget* widget, int quiet_ms = 150, int timeo
             return true;
     }
     return false;
+}
+
+// Runs the event loop until no paint asked for `widget` waits for its frame any more, then lets
+// the paints asked for be made; whether they were let go within kPatientMs.
+inline bool wait_for_paints(QWidget* widget)
+{
+    const bool released = QTest::qWaitFor([widget] { return !paint_held(widget); }, kPatientMs);
+    QCoreApplication::processEvents();
+    return released;
 }
 
 }  // namespace taviro::test

@@ -184,16 +184,15 @@ TEST_F(Timescan2Window, ReadingsPaintTheirStripAndAPageTurnTheChart)
     PaintRects log(win().picTimescan);
     for (int i = 0; i < 40; ++i) {
         feed(1, 4000 + 50 * i);
-        QTest::qWait(5);
+        ASSERT_TRUE(wait_for_paints(win().picTimescan));
     }
-    QTest::qWait(100);
     ASSERT_FALSE(log.rects.empty());
     for (const QRect& r : log.rects)
         EXPECT_LT(r.width(), 60) << "a reading repainted " << r.width() << " columns";
 
     log.rects.clear();
     feed(241, 4000);  // reading 281 turns the page
-    QTest::qWait(100);
+    ASSERT_TRUE(wait_for_paints(win().picTimescan));
     log.stop();
     EXPECT_EQ(state.timescan2_state.page_number, 1);
     ASSERT_FALSE(log.rects.empty());

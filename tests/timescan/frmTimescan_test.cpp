@@ -74,13 +74,18 @@ TEST_F(TimescanMain, OkInsideTheRealModalLoopUnloadsTheDialogSafely)
     register_function_windows(*main, state);
     main->show();
     const ModalHandler seam = set_modal_handler(nullptr);
-    QTimer::singleShot(50, [] {
-        if (auto* d = qobject_cast<dlgTimescan*>(QApplication::activeModalWidget()))
+    // OK is clicked once the dialog's modal loop runs, however long it takes to come.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        if (auto* d = qobject_cast<dlgTimescan*>(QApplication::activeModalWidget())) {
+            answer.stop();
             QTest::mouseClick(d->cmdOk, Qt::LeftButton);
+        }
     });
+    answer.start(10);
     main->select_function(FUNC_TIMESCAN);
     set_modal_handler(seam);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->forms().loaded("dlgTimescan") == nullptr; }, test::kPatientMs));
     EXPECT_EQ(state.current_function, FUNC_TIMESCAN);
     EXPECT_NE(main->forms().loaded("frmTimescan"), nullptr);
     EXPECT_EQ(main->forms().loaded("dlgTimescan"), nullptr);
