@@ -2,6 +2,7 @@
 // The main of the benchmark programs: the registered benchmarks inside a Qt application.
 
 #include <QByteArray>
+#include <QStandardPaths>
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,18 @@ int run_benchmarks(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// The benchmarks of what reaches the screen: on a display (xvfb-run) the windows go to it, since the
+// paint and the flush are the point; without one they run offscreen. Settings and data stay in
+// the test folders.
+template <class App>
+int run_screen_benchmarks(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QStandardPaths::setTestModeEnabled(true);
+    return run_benchmarks<App>(argc, argv);
 }
 
 }  // namespace taviro

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -152,9 +151,5 @@ BENCHMARK(BM_PanelTextToScreen)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Iterations(30)-
 
 int main(int argc, char** argv)
 {
-    // On a display (xvfb-run) the window goes to it: the paint and the flush are the point.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QStandardPaths::setTestModeEnabled(true);
-    return taviro::run_benchmarks<QApplication>(argc, argv);
+    return taviro::run_screen_benchmarks<QApplication>(argc, argv);
 }

@@ -48,7 +48,6 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -517,9 +516,5 @@ BENCHMARK_CAPTURE(BM_IdleOnLine, TimeScanInterval, FUNC_TIMESCAN2)->Iterations(5
 
 int main(int argc, char** argv)
 {
-    // On a display (xvfb-run) the windows go to it; the program's paint and flush are the point.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QStandardPaths::setTestModeEnabled(true);
-    return taviro::run_benchmarks<QApplication>(argc, argv);
+    return taviro::run_screen_benchmarks<QApplication>(argc, argv);
 }
