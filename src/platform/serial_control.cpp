@@ -211,6 +211,11 @@ void SerialControl::set_idle_gather_ms(int ms)
     d->backend->set_idle_gather_ms(ms);
 }
 
+int SerialControl::idle_gather_ms() const
+{
+    return d->idle_gather_ms;
+}
+
 long long SerialControl::bytes_received() const
 {
     return d->received;

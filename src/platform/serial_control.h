@@ -72,6 +72,7 @@ public:
     int in_buffer_count() const;
     void discard_input();                  // clears the buffer and any pending receive event
     void set_idle_gather_ms(int ms);       // see SerialBackend::set_idle_gather_ms
+    int idle_gather_ms() const;            // as last said to the device
 
     // Bytes handed to the backend and received from it since construction.
     long long bytes_received() const;

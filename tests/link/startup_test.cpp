@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QSqlQuery>
-#include <algorithm>
 #include <cmath>
 
 using namespace taviro;
@@ -340,19 +339,12 @@ TEST_F(RealTimeSilence, TimeOutComesTenSecondsAfterTheLastReading)
     instrument.stop();
     QElapsedTimer silent;
     silent.start();
-    // How late the event loop runs a timer meanwhile: a loaded machine delays the link's look as
-    // much, so the bound widens by it, and only then.
-    qint64 late_ms = 0;
-    QElapsedTimer beat;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] { late_ms = std::max(late_ms, beat.restart() - 50); });
-    beat.start();
-    probe.start(50);
+    // A loaded machine delays the link's look as much as the loop runs late meanwhile.
+    const LoopLateness late;
     prompts.expect(no_answer_text);
     ASSERT_TRUE(spin_until([this] { return !prompts.shown().empty(); }, NO_ANSWER_MS + test::kPatientMs));
     EXPECT_GE(silent.elapsed(), NO_ANSWER_MS - 100);
-    EXPECT_LE(silent.elapsed(), NO_ANSWER_MS + 500 + late_ms) << late_ms << " ms the event loop ran late";
+    EXPECT_LE(silent.elapsed(), NO_ANSWER_MS + 500 + late.ms()) << late.ms() << " ms the event loop ran late";
     EXPECT_EQ(main_form.panels[4], "Off-line");
 }
 

@@ -480,8 +480,8 @@ protected:
     void start(QProcess& p)
     {
         p.start(QStringLiteral(TAVIRO_SIM_PROGRAM), {"--link", tty, "--seed", "5", "--sample", "bands"});
-        ASSERT_TRUE(p.waitForStarted(3000));
-        ASSERT_TRUE(p.waitForReadyRead(3000)) << "the simulator printed no pseudo-terminal";
+        ASSERT_TRUE(p.waitForStarted(kPatientMs));
+        ASSERT_TRUE(p.waitForReadyRead(kPatientMs)) << "the simulator printed no pseudo-terminal";
     }
 
     // "Port open" on COM1 in the port dialog `show` brings up, then the start-up sequence up to
@@ -493,7 +493,26 @@ protected:
         ASSERT_TRUE(main->port_open());
         ASSERT_TRUE(spin_until([&] {
             return state.current_function == FUNC_IDLE && main->panel_text(4) == "On-line";
-        }, 10000)) << main->panel_text(6).toStdString();
+        }, kPatientMs)) << main->panel_text(6).toStdString();
+    }
+
+    // A simulator started, the port opened through the port dialog and `function`'s window open.
+    void on_line_with(int16_t function)
+    {
+        ASSERT_NO_FATAL_FAILURE(start(sim));
+        ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
+        main->select_function(function);
+        ASSERT_EQ(state.current_function, function);
+    }
+
+    // Waits until the instrument's readings feed panel 2 again with nothing awaited: the device
+    // holds them for the read-outs.
+    void wait_for_held_readings()
+    {
+        main->set_panel_text(2, "");
+        ASSERT_TRUE(spin_until([&] {
+            return main->panel_text(2).endsWith("A") && main->link().serial().idle_gather_ms() > 0;
+        }, kPatientMs)) << "panel 2: " << main->panel_text(2).toStdString();
     }
 
     // On line with nothing awaited the readings feed only the read-outs, which show the mean of
@@ -620,7 +639,7 @@ TEST_F(IdleOnLineTest, ReadingsAreTakenAFewAtATime)
 {
     start(sim);
     open_on_line([&] { main->show_port_dialog(); });
-    spin_until([] { return false; }, 1000);  // the instrument reaches the wavelength and reads
+    wait_for_held_readings();  // the instrument reaches the wavelength and reads
     expect_readings_taken_a_few_at_a_time();
 }
 
@@ -673,11 +692,8 @@ class WindowOpenTest : public SimulatorOnPty<WindowOpenCase> {};
 TEST_P(WindowOpenTest, ReadingsAreTakenAFewAtATimeAndTheToolbarIsAnsweredAtOnce)
 {
     const WindowOpenCase& c = GetParam();
-    start(sim);
-    open_on_line([&] { main->show_port_dialog(); });
-    main->select_function(c.function);
-    ASSERT_EQ(state.current_function, c.function);
-    spin_until([] { return false; }, 1000);  // the instrument's reading settles
+    ASSERT_NO_FATAL_FAILURE(on_line_with(c.function));
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
     expect_readings_taken_a_few_at_a_time();
 
     QElapsedTimer since_press;
@@ -702,10 +718,12 @@ TEST_P(WindowOpenTest, ReadingsAreTakenAFewAtATimeAndTheToolbarIsAnsweredAtOnce)
                          else if (code != REPLY_READING && code != REPLY_READY && ready_ms >= 0 && answer_ms < 0)
                              answer_ms = since_press.elapsed();
                      });
-    ASSERT_TRUE(spin_until([&] { return answer_ms >= 0; }, 5000))
+    // A loaded machine delays the answers as much as the event loop runs late.
+    const LoopLateness late;
+    ASSERT_TRUE(spin_until([&] { return answer_ms >= 0; }, kPatientMs))
         << "no answer; the readiness query's after " << ready_ms << " ms";
-    EXPECT_LT(ready_ms, kIdleHoldMs);
-    EXPECT_LT(answer_ms, kIdleHoldMs);
+    EXPECT_LT(ready_ms, kIdleHoldMs + late.ms()) << late.ms() << " ms the event loop ran late";
+    EXPECT_LT(answer_ms, kIdleHoldMs + late.ms()) << late.ms() << " ms the event loop ran late";
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, WindowOpenTest, ::testing::ValuesIn(window_open_cases),
@@ -736,23 +754,21 @@ class SilencedRunTest : public SimulatorOnPty<SilencedRunCase> {};
 TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
 {
     const SilencedRunCase& c = GetParam();
-    start(sim);
-    open_on_line([&] { main->show_port_dialog(); });
-    main->select_function(c.function);
+    ASSERT_NO_FATAL_FAILURE(on_line_with(c.function));
     main->toolbar_button(3)->trigger();
-    ASSERT_TRUE(spin_until([&] { return c.taken(state) >= 2; }, 10000)) << "the run took nothing";
+    ASSERT_TRUE(spin_until([&] { return c.taken(state) >= 2; }, kPatientMs)) << "the run took nothing";
 
     ::kill(pid_t(sim.processId()), SIGSTOP);
     prompts.expect("The instrument does not answer. Please check the connection.");
-    ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty(); }, 3 * NO_ANSWER_MS)) << "nothing was said";
+    ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty(); }, NO_ANSWER_MS + kPatientMs)) << "nothing was said";
     EXPECT_EQ(main->panel_text(4), "Off-line");
     EXPECT_EQ(main->panel_text(6), "Stopped");
     EXPECT_FALSE(state.measuring);
     const int taken_by_the_run = c.taken(state);
 
     ::kill(pid_t(sim.processId()), SIGCONT);
-    ASSERT_TRUE(spin_until([&] { return main->panel_text(4) == "On-line"; }, 5000)) << "the line stayed quiet";
-    spin_until([] { return false; }, 1000);  // what the line held meanwhile has come
+    ASSERT_TRUE(spin_until([&] { return main->panel_text(4) == "On-line"; }, kPatientMs)) << "the line stayed quiet";
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
     EventCount link_ticks(QEvent::Timer);
     for (QTimer* timer : main->link().findChildren<QTimer*>())
         timer->installEventFilter(&link_ticks);

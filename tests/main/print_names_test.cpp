@@ -122,7 +122,7 @@ TEST_F(PrintNames, EveryPrintJobIsNamedByProgramFunctionAndWhatItPrints)
             for (QPushButton* b : d->findChildren<QPushButton*>())
                 if (b->text() == "Quick print")
                     dialog_job = printed_name([b] { b->click(); });
-            return accept_setup(d);
+            return click_ok(d);
         };
         QAction* setup = toolbar_action("Setup");
         ASSERT_NE(setup, nullptr);

@@ -172,6 +172,13 @@ TEST_F(ProgramWindows, EveryResultWindowLaysOutWholeWithTheValuesOfARun)
         for (int r = 0; r < 2 * replicates; ++r)
             ASSERT_TRUE(press("Read", 20000)) << "sample " << r;
     };
+    // A blank zeroed, then `sample` read.
+    auto zero_then_read = [&](const QString& sample, double zero_ms, double read_ms) {
+        control("sample blank");
+        ASSERT_TRUE(press("Zero", zero_ms));
+        control("sample " + sample);
+        ASSERT_TRUE(press("Read", read_ms));
+    };
     auto fill_standards = [](TextTableModel& table, int count) {
         for (int s = 1; s <= count; ++s)
             table.set_text(s, 1, QString::number(sim::Optics::standard_concentrations()[std::size_t(s + 1)]));
@@ -212,41 +219,18 @@ TEST_F(ProgramWindows, EveryResultWindowLaysOutWholeWithTheValuesOfARun)
              ASSERT_TRUE(press("Zero", 20000));
              ASSERT_TRUE(press("Read", 20000));
          }},
-        {FUNC_SPECTRUM, nullptr, nullptr, [&] {
-             control("sample blank");
-             ASSERT_TRUE(press("Zero", 60000));
-             control("sample bands");
-             ASSERT_TRUE(press("Read", 60000));
-         }},
+        {FUNC_SPECTRUM, nullptr, nullptr, [&] { zero_then_read("bands", 60000, 60000); }},
         // The derivative adds its column to the track list and its pane under the chart.
         {FUNC_SPECTRUM, "derivative", nullptr, [&] {
-             control("sample blank");
-             ASSERT_TRUE(press("Zero", 60000));
-             control("sample bands");
-             ASSERT_TRUE(press("Read", 60000));
+             ASSERT_NO_FATAL_FAILURE(zero_then_read("bands", 60000, 60000));
              modal_answer = tool_button("1st derivative");
              main->tbToolBar_ButtonClick("Derivative");
              modal_answer = nullptr;
              ASSERT_EQ(state.spectrum_state.derivative_order, 1);
          }},
-        {FUNC_TIMESCAN, nullptr, nullptr, [&] {
-             control("sample blank");
-             ASSERT_TRUE(press("Zero", 20000));
-             control("sample ramp");
-             ASSERT_TRUE(press("Read", 60000));
-         }},
-        {FUNC_TIMESCAN2, nullptr, nullptr, [&] {
-             control("sample blank");
-             ASSERT_TRUE(press("Zero", 20000));
-             control("sample ramp");
-             ASSERT_TRUE(press("Read", 90000));
-         }},
-        {FUNC_KINETIC, nullptr, nullptr, [&] {
-             control("sample blank");
-             ASSERT_TRUE(press("Zero", 20000));
-             control("sample ramp");
-             ASSERT_TRUE(press("Read", 60000));
-         }},
+        {FUNC_TIMESCAN, nullptr, nullptr, [&] { zero_then_read("ramp", 20000, 60000); }},
+        {FUNC_TIMESCAN2, nullptr, nullptr, [&] { zero_then_read("ramp", 20000, 90000); }},
+        {FUNC_KINETIC, nullptr, nullptr, [&] { zero_then_read("ramp", 20000, 60000); }},
         {FUNC_QUANTITATIVE, nullptr,
          [&](QDialog* d) {
              auto* dlg = qobject_cast<dlgQuant*>(d);

@@ -151,8 +151,8 @@ TEST(SimProgram, SleepsBetweenReadings)
     const QString link = dir.filePath("link");
     QProcess sim;
     sim.start(TAVIRO_SIM_EXE, {"--link", link, "--seed", "3"});
-    ASSERT_TRUE(sim.waitForStarted(2000));
-    ASSERT_TRUE(sim.waitForReadyRead(3000)) << "the simulator printed no pseudo-terminal";
+    ASSERT_TRUE(sim.waitForStarted(taviro::test::kPatientMs));
+    ASSERT_TRUE(sim.waitForReadyRead(taviro::test::kPatientMs)) << "the simulator printed no pseudo-terminal";
     const int fd = open_link(link);
     ASSERT_GE(fd, 0);
     QByteArray rest;
@@ -169,7 +169,7 @@ TEST(SimProgram, SleepsBetweenReadings)
     EXPECT_LT(wakeups, 10 * 20) << wakeups << " wake-ups for 20 readings";
     ::close(fd);
     sim.terminate();
-    EXPECT_TRUE(sim.waitForFinished(2000));
+    EXPECT_TRUE(sim.waitForFinished(taviro::test::kPatientMs));
 }
 
 }  // namespace

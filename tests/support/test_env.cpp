@@ -56,20 +56,27 @@ PythonRun run_python(const char* script, const QString& argument)
     return run;
 }
 
-QString pdf_text(const QString& path)
+namespace {
+
+// What one of poppler's tools prints; a run that does not end in time fails the test.
+QString poppler_output(const QString& tool, const QStringList& arguments)
 {
     QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    EXPECT_TRUE(p.waitForFinished(20000));
+    p.start(tool, arguments);
+    EXPECT_TRUE(p.waitForFinished(kPatientMs)) << tool.toStdString() << " did not end";
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+QString pdf_text(const QString& path)
+{
+    return poppler_output("pdftotext", {"-layout", path, "-"});
 }
 
 QString pdf_title(const QString& path)
 {
-    QProcess p;
-    p.start("pdfinfo", {path});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+    for (const QString& line : poppler_output("pdfinfo", {path}).split('\n'))
         if (line.startsWith("Title:"))
             return line.mid(6).trimmed();
     return {};
