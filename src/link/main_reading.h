@@ -23,7 +23,7 @@ int32_t get_now_data(const NowReadings& now_readings);
 bool show_now_abs(SharedState& state, int32_t SampleData);
 
 // The box after a Read whose reading show_now_abs refused (a reference taken without light):
-// nothing was recorded, and the zero must be taken again.
+// nothing was recorded, and the zero must be taken again. Also after such a zero itself.
 void warn_no_reference_light();
 
 // The panel 2 text for the last reading in the go-to-wavelength window's mode; empty for an

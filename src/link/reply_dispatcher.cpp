@@ -352,8 +352,7 @@ void ReplyDispatcher::on_reading(int32_t value)
         ++reading_index;
 
     if (state_.reply_route == ROUTE_MAIN) {
-        if (!reading_main())
-            return;
+        reading_main();
     } else if (state_.reply_route == ROUTE_SYSTEM) {
         reading_system();
     } else if (const RouteReadings* readings = route_readings()) {
@@ -363,26 +362,41 @@ void ReplyDispatcher::on_reading(int32_t value)
         reading_index = 0;
 }
 
-// False when the reading's handling ends early (no place for the reference, no light).
-bool ReplyDispatcher::reading_main()
+// A mean that cannot be converted (no place for the reference, no light) leaves the panels as
+// they are, and the next group of ten starts all the same: a stale mean never becomes the
+// reference of a later Zero.
+void ReplyDispatcher::reading_main()
 {
     if (reading_index < 10)
-        return true;
+        return;
     const int32_t mean = get_now_data(now_readings);
     if (state_.lambda_window_zeroing) {
         const double index = table_index(state_.target_wavelength);
-        if (!in_table(index))
-            return false;
+        if (!in_table(index)) {
+            end_main_zero();
+            return;
+        }
         state_.reference_signal[static_cast<int>(index)] = mean;
-        if (!lambda_show_data(state_, mean))
-            return false;
+        if (!lambda_show_data(state_, mean)) {
+            // No light: the reference stays as taken, so a Read against it is refused.
+            end_main_zero();
+            warn_no_reference_light();
+            return;
+        }
         state_.lambda_window_zeroing = false;
     } else if (!lambda_show_data(state_, mean)) {
-        return false;
+        return;
     }
     const QString status = state_.main_form ? state_.main_form->panel_text(6) : QString();
     panel(6, status.size() >= 6 ? QStringLiteral("OK") : status + ".");
-    return true;
+}
+
+// No later reading, at this wavelength or the next, becomes a reference. Done before any box:
+// its loop goes on receiving readings, which then start a group of their own.
+void ReplyDispatcher::end_main_zero()
+{
+    state_.lambda_window_zeroing = false;
+    reading_index = 0;
 }
 
 void ReplyDispatcher::reading_system()

@@ -84,7 +84,9 @@ private:
     void on_line_again();
     // The reading step of the main window's route and of system setup's; a function's route
     // runs its registration's RouteReadings.
-    bool reading_main();
+    void reading_main();
+    // A main-window zero that could not take its reference ends all the same.
+    void end_main_zero();
     void reading_system();
     // The reading handling of a function: by the reply route, or by the current function.
     const RouteReadings* route_readings() const;

@@ -84,21 +84,52 @@ TEST_F(Dispatcher, MainZeroTakesReferenceAndEndsOnBlockedLight)
     EXPECT_FALSE(state.lambda_window_zeroing);
     EXPECT_EQ(main_form.panels[2], "0.000A");
 
-    // No light when the zero was taken: reference equals dark; the panel keeps its text.
+    // No light when the zero was taken: reference equals dark; the panel keeps its text, the zero
+    // ends and the operator is told once, also while readings go on under the box.
     recv(reply24(REPLY_ZERO_DARK, 20000));
+    const QString no_light = "The reference at this wavelength was taken without light";
+    prompts.expect(no_light);
+    int index_under_box = -1;
+    prompts.while_shown = [&](const RecordedPrompt&) {
+        index_under_box = link->dispatcher().reading_index;
+        readings(25, 20000);
+    };
     readings(10, 20000);
+    prompts.while_shown = nullptr;
+    EXPECT_EQ(index_under_box, 0);
+    EXPECT_EQ(prompts.texts().filter(no_light).size(), 1);
     EXPECT_EQ(state.reference_signal[180], 20000);
-    EXPECT_TRUE(state.lambda_window_zeroing);
+    EXPECT_FALSE(state.lambda_window_zeroing);
     EXPECT_EQ(main_form.panels[2], "0.000A");
     EXPECT_EQ(main_form.panels[6], "OK");
+    // Groups that cannot be converted there start again all the same.
+    EXPECT_EQ(link->dispatcher().reading_index, 5);
+    readings(5, 900000);
+    EXPECT_EQ(link->dispatcher().reading_index, 0);
+    readings(30, 900000);
+    EXPECT_EQ(main_form.panels[2], "0.000A");
+    EXPECT_EQ(state.reference_signal[180], 20000);
 
-    // A target outside the table keeps the zero pending and touches nothing.
+    // The next wavelength keeps its reference: its readings are shown against it.
+    set_target_wavelength(state, 550);
+    recv(reply24(REPLY_MEASURE_START, 0));
+    readings(10, 510000);
+    EXPECT_EQ(state.reference_signal[230], 1000000);
+    EXPECT_EQ(main_form.panels[2], "0.301A");
+
+    // A target outside the table touches no reference and ends the zero too, without a box.
     const auto before = state.reference_signal;
     set_target_wavelength(state, 1200);
     recv(reply24(REPLY_ZERO_DARK, 5));
     readings(10, 700000);
     EXPECT_EQ(state.reference_signal, before);
-    EXPECT_TRUE(state.lambda_window_zeroing);
+    EXPECT_FALSE(state.lambda_window_zeroing);
+    EXPECT_EQ(link->dispatcher().reading_index, 0);
+    set_target_wavelength(state, 550);
+    recv(reply24(REPLY_MEASURE_START, 0));
+    readings(10, 510000);
+    EXPECT_EQ(state.reference_signal, before);
+    EXPECT_EQ(prompts.texts().filter(no_light).size(), 1);
 }
 
 TEST_F(Dispatcher, GainTableSetsBandsAndStopsOnBadIndex)

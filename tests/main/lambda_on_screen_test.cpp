@@ -49,10 +49,7 @@ protected:
             }
             return dialog->result();
         };
-        QLabel* panel3 = nullptr;
-        for (QLabel* label : main->statusBar()->findChildren<QLabel*>())
-            if (label->toolTip() == QLatin1String("Lambda"))
-                panel3 = label;
+        QLabel* panel3 = lambda_panel();
         ASSERT_NE(panel3, nullptr);
         click(panel3);
         modal_answer = nullptr;

@@ -18,6 +18,8 @@
 #include "batch_chooser.h"
 #include "test_env.h"
 
+#include <QLabel>
+#include <QStatusBar>
 #include <QStringList>
 #include <memory>
 
@@ -89,6 +91,15 @@ protected:
         run([] { return false; }, 2000);
         modal_answer = nullptr;
         return commands().mid(before);
+    }
+
+    // Status panel 3, whose click opens the go-to-wavelength window.
+    QLabel* lambda_panel() const
+    {
+        for (QLabel* label : main->statusBar()->findChildren<QLabel*>())
+            if (label->toolTip() == QLatin1String("Lambda"))
+                return label;
+        return nullptr;
     }
 
     std::unique_ptr<sim::MemorySim> sim;

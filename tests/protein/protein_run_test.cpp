@@ -228,21 +228,26 @@ TEST_F(ProteinRunTest, RunAgainstTheSimulator)
     }
 }
 
-// A zero taken with the lamp off leaves the reference equal to the dark: a Read of a standard or a
-// sample records nothing, gives the route and the toolbar of its step back, and its box tells the
-// operator to zero again; after a zero with light the next Read records.
+// A zero taken with the lamp off leaves the reference equal to the dark and ends with the box that
+// tells the operator to zero again; a Read of a standard or a sample against it records nothing,
+// gives the route and the toolbar of its step back, and shows that box again; after a zero with
+// light the next Read records.
 TEST_F(ProteinRunTest, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
 {
-    auto zero = [this](bool light) {
+    const QString no_light = "The reference at this wavelength was taken without light; the reading was not "
+                             "recorded.\r\nPlease check the light source, put the blank in and press Zero again.";
+    auto zero = [&](bool light) {
         control("sample blank");
         control(light ? "lamp 1" : "lamp 0");
+        if (!light)
+            prompts.expect(no_light);
         main->tbToolBar_ButtonClick("Zero");
-        return run([this, light] {
-            const bool reference_taken = light ? !state.lambda_window_zeroing
-                                               : state.reference_signal[state.target_wavelength_nm - 320] ==
-                                                     get_band_dark(state);
-            return p().zero_done && state.reply_route == ROUTE_MAIN && reference_taken;
+        const bool ended = run([&] {
+            return p().zero_done && state.reply_route == ROUTE_MAIN && !state.lambda_window_zeroing &&
+                   prompts.unmet().isEmpty();
         }, 20000);
+        const bool without_light = state.reference_signal[state.target_wavelength_nm - 320] == get_band_dark(state);
+        return ended && without_light == !light;
     };
     auto press = [this](frmProtein* w) {
         control("sample standards");
@@ -267,8 +272,8 @@ TEST_F(ProteinRunTest, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
         const ProteinState before = p();
         const QStringList shown = tables(*w);
         const QString panel2 = main->panel_text(2);
-        prompts.expect("The reference at this wavelength was taken without light; the reading was not "
-                       "recorded.\r\nPlease check the light source, put the blank in and press Zero again.");
+        EXPECT_EQ(prompts.texts().count(no_light), 1);
+        prompts.expect(no_light);
         ASSERT_TRUE(press(w));
         ASSERT_TRUE(prompts.unmet().isEmpty());
         const RecordedPrompt& box = prompts.shown().back();

@@ -308,25 +308,32 @@ TEST_F(QuantRun, SilentInstrumentEndsTheReading)
     }
 }
 
-// A zero taken with the lamp off leaves the reference equal to the dark: a Read of a standard or a
-// sample records nothing, gives the route and the toolbar of its step back, and its box tells the
-// operator to zero again; after a zero with light the next Read records.
+// A zero taken with the lamp off leaves the reference equal to the dark and ends with the box that
+// tells the operator to zero again; a Read of a standard or a sample against it records nothing,
+// gives the route and the toolbar of its step back, and shows that box again; after a zero with
+// light the next Read records.
 TEST_F(QuantRun, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
 {
     const QuantState& q = state.quant_state;
+    const QString no_light = "The reference at this wavelength was taken without light; the reading was not "
+                             "recorded.\r\nPlease check the light source, put the blank in and press Zero again.";
     for (const bool standard : {true, false}) {
         SCOPED_TRACE(standard ? "standard" : "sample");
         prepare_for(standard);
         control("sample blank");
         control("lamp 0");
+        const qsizetype boxes = prompts.texts().count(no_light);
+        prompts.expect(no_light);
         main->tbToolBar_ButtonClick("Zero");
-        ASSERT_TRUE(run([&] { return q.zero_done && state.reference_signal[500 - 320] == get_band_dark(state); },
-                        5000));
+        ASSERT_TRUE(run([&] { return q.zero_done && prompts.unmet().isEmpty(); }, 5000));
+        EXPECT_EQ(state.reference_signal[500 - 320], get_band_dark(state));
+        EXPECT_FALSE(state.lambda_window_zeroing);
+        run_for(1500);
+        EXPECT_EQ(prompts.texts().count(no_light), boxes + 1);
 
         const QString panel2 = main->panel_text(2);
         const int sent = commands_sent();
-        prompts.expect("The reference at this wavelength was taken without light; the reading was not "
-                       "recorded.\r\nPlease check the light source, put the blank in and press Zero again.");
+        prompts.expect(no_light);
         main->tbToolBar_ButtonClick("Read");
         ASSERT_TRUE(run([&] { return prompts.unmet().isEmpty(); }, 5000));
         EXPECT_GT(commands_sent(), sent);
