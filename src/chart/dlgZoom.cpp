@@ -4,14 +4,15 @@
 
 #include "core/forms.h"
 #include "core/shared_state.h"
+#include "platform/param_dialog.h"
 #include "platform/prompts.h"
+#include "platform/tab_order.h"
 #include "platform/window_units.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <utility>
 
 namespace taviro {
@@ -46,6 +47,7 @@ dlgZoom::dlgZoom(SharedState& state, ZoomAxes axes, QWidget* parent)
     cmdCancel->setGeometry(px(4500), px(700), px(1100), px(375));
     for (QPushButton* b : {cmdOk, cmdCancel})
         b->setAutoDefault(false);
+    set_tab_order({txtInst[0], txtInst[1], txtInst[2], txtInst[3], cmdOk, cmdCancel});
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     resize(px(5800), px(2200));
@@ -88,10 +90,7 @@ void dlgZoom::cmdCancel_Click()
 
 bool dlgZoom::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (auto* edit = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-    }
+    select_on_focus_in(watched, event, {txtInst});
     return QDialog::eventFilter(watched, event);
 }
 

@@ -10,6 +10,7 @@
 #include "kinetic/kinetic_window_procs.h"
 #include "platform/param_dialog.h"
 #include "platform/prompts.h"
+#include "platform/tab_order.h"
 #include "platform/window_units.h"
 
 #include <QCheckBox>
@@ -105,7 +106,15 @@ void dlgKinetic::build()
     // Enter in a box confirms the dialog.
     cmdOk->setDefault(true);
 
-    connect(tsp1, &QTabBar::tabBarClicked, this, [this](int index) { tsp1_Click(index); });
+    QList<QWidget*> order{tsp1, cmbInst};
+    for (QWidget* box : txtInst)
+        order << box;
+    order << cmbUnit << chkStandard[0];
+    order << report_grid_reading_order(txtReport, Check1) << cmdQuickPrint << cmdClear << cmdOk << cmdCancel;
+    set_tab_order(order);
+
+    // A tab chosen with the arrow keys shows its page as a clicked one does.
+    connect(tsp1, &QTabBar::currentChanged, this, [this](int index) { tsp1_Click(index); });
     connect(cmdQuickPrint, &QPushButton::clicked, this, [this] { QuickPrintParameter(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
@@ -148,7 +157,7 @@ void dlgKinetic::txtInst_LostFocus(int index)
 
 bool dlgKinetic::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!select_on_focus_in(watched, event, txtInst, txtReport) && leaves_box(event)) {
+    if (!select_on_focus_in(watched, event, {txtInst, txtReport}) && leaves_box(event)) {
         if (watched == cmbInst || watched == cmbInst->lineEdit())
             cmbInst_LostFocus();
         for (int i = 0; i < 7; ++i)

@@ -7,8 +7,10 @@
 #include "core/link_helpers.h"
 #include "core/shared_state.h"
 #include "link/protocol.h"
+#include "platform/param_dialog.h"
 #include "platform/prompts.h"
 #include "platform/serial_control.h"
+#include "platform/tab_order.h"
 #include "system_calc.h"
 
 #include <QCloseEvent>
@@ -60,6 +62,7 @@ dlgSystem::dlgSystem(SharedState& state, QWidget* parent) : QDialog(parent), sta
 
     cmdOk = new QPushButton(QStringLiteral("Exit"), this);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    set_tab_order({tsp1, txtOption[0], cmdOption[0], cmdOption[1], cmdOption[2], cmdOption[3], cmdOk});
 
     silence_timer_ = new QTimer(this);
     silence_timer_->setInterval(1000);
@@ -134,12 +137,9 @@ void dlgSystem::resizeEvent(QResizeEvent* event)
 
 bool dlgSystem::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtOption[0]) {
-        if (event->type() == QEvent::FocusIn)
-            QTimer::singleShot(0, txtOption[0], &QLineEdit::selectAll);
-        else if (event->type() == QEvent::FocusOut)
-            txtOption_LostFocus();
-    }
+    if (!select_on_focus_in(watched, event, {txtOption}) && event->type() == QEvent::FocusOut &&
+        watched == txtOption[0])
+        txtOption_LostFocus();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -9,6 +9,7 @@
 #include "lambda_calc.h"
 #include "link/protocol.h"
 #include "platform/param_dialog.h"
+#include "platform/tab_order.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <cmath>
 
 namespace taviro {
@@ -71,6 +71,7 @@ frmLambda::frmLambda(SharedState& state, MainForm& main, QWidget* parent)
     layout->addWidget(txtInst, 2, 1);
     for (int i = 0; i < 4; ++i)
         layout->addWidget(cmdLambda[i], 3 + i / 2, i % 2);
+    set_tab_order({cmbInst, cmbMeasure, txtInst, cmdLambda[0], cmdLambda[1], cmdLambda[2], cmdLambda[3]});
 
     // The box's line edit hands the focus to the combo box: its focus events reach the combo box.
     cmbInst->installEventFilter(this);
@@ -96,11 +97,9 @@ bool frmLambda::eventFilter(QObject* watched, QEvent* event)
     if (watched == cmbInst) {
         if (leaves_box(event))
             cmbInst_LostFocus();
-    } else if (event->type() == QEvent::FocusOut && watched == txtInst) {
+    } else if (!select_on_focus_in(watched, event, {std::span(&txtInst, 1)}) &&
+               event->type() == QEvent::FocusOut && watched == txtInst) {
         txtInst_LostFocus();
-    } else if (event->type() == QEvent::FocusIn && watched == txtInst) {
-        // Select the whole text once the focus change has settled.
-        QTimer::singleShot(0, txtInst, &QLineEdit::selectAll);
     }
     return QDialog::eventFilter(watched, event);
 }

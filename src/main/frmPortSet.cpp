@@ -6,6 +6,7 @@
 #include "core/shared_state.h"
 #include "link/protocol.h"
 #include "platform/prompts.h"
+#include "platform/tab_order.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -55,6 +56,10 @@ frmPortSet::frmPortSet(SharedState& state, MainForm& main, PortControl& port, QW
     // The wrapped note needs its height at the dialog's width: the dialog keeps the size its
     // controls ask for.
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The port first, then the box under it, then the buttons beside them.
+    set_tab_order({Option1[0], Option1[1], Option1[2], Option1[3], Check1, cmdPortOpen, cmdPortClose, cmdCancel});
+    tab_to_chosen_option({Option1[0], Option1[1], Option1[2], Option1[3]});
 
     // Enter opens the port.
     cmdPortOpen->setDefault(true);

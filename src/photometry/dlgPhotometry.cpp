@@ -8,6 +8,7 @@
 #include "photometry/photometry_param_print.h"
 #include "platform/param_dialog.h"
 #include "platform/prompts.h"
+#include "platform/tab_order.h"
 #include "platform/window_units.h"
 
 #include <QCheckBox>
@@ -201,7 +202,8 @@ void dlgPhotometry::build()
 
     set_tab_order();
 
-    connect(tsp1, &QTabBar::tabBarClicked, this, [this](int index) { tab_clicked(index); });
+    // A tab chosen with the arrow keys shows its page as a clicked one does.
+    connect(tsp1, &QTabBar::currentChanged, this, [this](int index) { tab_clicked(index); });
     connect(cmdQuickPrint, &QPushButton::clicked, this, [this] { QuickPrintParameter(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { clear_clicked(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { ok_clicked(); });
@@ -216,13 +218,12 @@ void dlgPhotometry::set_tab_order()
         order << box;
     order << cmbMeasure << cmbUnit << txtInst[2] << txtInst[1] << txtInst[3] << Check2 << txtInst[4]
           << cmbWL[0] << cmbEqu[0] << cmbWL[1] << cmbEqu[1] << txtInst[5] << cmbWL[2] << cmbEqu[2] << cmbWL[3];
-    for (int i = 0; i < 4; ++i)
-        order << txtReport[i];
+    for (QLineEdit* box : txtReport)
+        order << box;
     for (QCheckBox* box : Check1)
         order << box;
     order << cmdQuickPrint << cmdClear << cmdOk << cmdCancel;
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    taviro::set_tab_order(order);
 }
 
 void dlgPhotometry::reload_parameter()
@@ -338,14 +339,7 @@ void dlgPhotometry::leave_box(QObject* box)
 
 bool dlgPhotometry::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-            const bool own_box = std::find(txtInst.begin(), txtInst.end(), edit) != txtInst.end() ||
-                                 std::find(txtLambda.begin(), txtLambda.end(), edit) != txtLambda.end() ||
-                                 std::find(txtReport.begin(), txtReport.end(), edit) != txtReport.end();
-            if (own_box)
-                edit->selectAll();
-        }
+    if (select_on_focus_in(watched, event, {txtInst, txtLambda, txtReport})) {
         // The focus comes back to the box when its open list closes: rebuilding the list then
         // would drop the entry just picked from it.
         for (int i = 0; i < 4; ++i)

@@ -141,6 +141,15 @@ void fill_report_grid(QGridLayout* grid, QWidget* page, const std::array<QLabel*
     grid->setColumnStretch(1, 1);
 }
 
+QList<QWidget*> report_grid_reading_order(const std::array<QLineEdit*, 4>& boxes,
+                                          const std::array<QCheckBox*, 6>& checks)
+{
+    QList<QWidget*> order(boxes.begin(), boxes.end());
+    for (size_t row = 0; row < 3; ++row)
+        order << checks[row] << checks[row + 3];
+    return order;
+}
+
 QGridLayout* page_grid(QWidget* page, QWidget* scale)
 {
     auto* grid = new QGridLayout(page);
@@ -149,20 +158,16 @@ QGridLayout* page_grid(QWidget* page, QWidget* scale)
     return grid;
 }
 
-void select_all_later(QLineEdit* box)
-{
-    QTimer::singleShot(0, box, [box] { box->selectAll(); });
-}
-
-bool select_on_focus_in(QObject* watched, const QEvent* event, std::span<QLineEdit* const> boxes,
-                        std::span<QLineEdit* const> more)
+bool select_on_focus_in(QObject* watched, const QEvent* event,
+                        std::initializer_list<std::span<QLineEdit* const>> boxes)
 {
     if (event->type() != QEvent::FocusIn)
         return false;
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && (std::find(boxes.begin(), boxes.end(), edit) != boxes.end() ||
-                 std::find(more.begin(), more.end(), edit) != more.end()))
-        select_all_later(edit);
+    if (edit && std::any_of(boxes.begin(), boxes.end(), [edit](std::span<QLineEdit* const> set) {
+            return std::find(set.begin(), set.end(), edit) != set.end();
+        }))
+        QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
     return true;
 }
 

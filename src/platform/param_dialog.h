@@ -3,6 +3,7 @@
 // the bottom, the report page's boxes, and the rules for a box gaining and leaving the focus.
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -89,17 +90,19 @@ void fill_report_grid(QGridLayout* grid, QWidget* page, const std::array<QLabel*
                       const std::array<QLineEdit*, 4>& boxes, std::array<QCheckBox*, 6>& checks,
                       const char* const (&prints)[6]);
 
+// The controls of a report page filled by fill_report_grid, as they read: the boxes, then the
+// print options row by row across the two columns.
+QList<QWidget*> report_grid_reading_order(const std::array<QLineEdit*, 4>& boxes,
+                                          const std::array<QCheckBox*, 6>& checks);
+
 // The grid of a dialog page: margins of 100 and 60 twips, rows 60 twips apart.
 QGridLayout* page_grid(QWidget* page, QWidget* scale);
 
-// Selects a box's text once the click that gave it the focus has placed the cursor, so typing
-// replaces the text.
-void select_all_later(QLineEdit* box);
-
-// On a box of `boxes` or `more` gaining the focus, selects its text as select_all_later does.
-// True for every focus-in event.
-bool select_on_focus_in(QObject* watched, const QEvent* event, std::span<QLineEdit* const> boxes,
-                        std::span<QLineEdit* const> more = {});
+// On a box of any of `boxes` gaining the focus, by a click or by Tab, selects its text once the
+// click that gave it the focus has placed the cursor, so typing replaces the text. True for every
+// focus-in event, of any control.
+bool select_on_focus_in(QObject* watched, const QEvent* event,
+                        std::initializer_list<std::span<QLineEdit* const>> boxes);
 
 // True when `event` is the focus leaving a box; opening its list or a context menu is not leaving.
 bool leaves_box(const QEvent* event);

@@ -17,6 +17,7 @@
 #include "core/shared_state.h"
 #include "platform/param_dialog.h"
 #include "platform/prompts.h"
+#include "platform/tab_order.h"
 #include "platform/window_units.h"
 
 #include <QCheckBox>
@@ -169,12 +170,10 @@ void dlgProtein::build()
     cmdOk = row_button(this, "OK", kButtonWidth, kButtonHeight);
     cmdCancel = row_button(this, "Cancel", kButtonWidth, kButtonHeight);
 
-    QWidget* order[] = {tsp1,         cmbInst,      txtLambda,    txtInst[2], txtInst[3], cmbUnit,
-                        tspFit,       txtStandard[0], fgdStandard, txtReport[0], txtReport[1], txtReport[2],
-                        txtReport[3], Check1[0],    Check1[1],    Check1[2],  Check1[3],  cmdQuickPrint,
-                        cmdClear,     cmdOk,        cmdCancel};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    set_tab_order({tsp1,         cmbInst,        txtLambda,   txtInst[2],   txtInst[3],   cmbUnit,
+                   tspFit,       txtStandard[0], fgdStandard, txtReport[0], txtReport[1], txtReport[2],
+                   txtReport[3], Check1[0],      Check1[1],   Check1[2],    Check1[3],    cmdQuickPrint,
+                   cmdClear,     cmdOk,          cmdCancel});
 
     for (QLineEdit* box : {txtLambda, txtInst[0], txtInst[1], txtInst[2], txtInst[3], txtInst[4], txtStandard[0]})
         box->installEventFilter(this);
@@ -379,15 +378,13 @@ void dlgProtein::cmdClear_Click()
 
 bool dlgProtein::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && event->type() == QEvent::FocusIn) {
-        select_all_later(edit);
-    } else if (edit && leaves_box(event)) {
-        if (edit == txtLambda)
+    if (!select_on_focus_in(watched, event, {txtInst, std::span(&txtLambda, 1), txtStandard}) &&
+        leaves_box(event)) {
+        if (watched == txtLambda)
             txtLambda_LostFocus();
-        else if (edit == txtInst[2])
+        else if (watched == txtInst[2])
             txtInst_LostFocus(2);
-        else if (edit == txtInst[3])
+        else if (watched == txtInst[3])
             txtInst_LostFocus(3);
     }
     return QDialog::eventFilter(watched, event);

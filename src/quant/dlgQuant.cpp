@@ -16,6 +16,7 @@
 #include "core/shared_state.h"
 #include "platform/param_dialog.h"
 #include "platform/prompts.h"
+#include "platform/tab_order.h"
 #include "platform/window_units.h"
 
 #include <QCheckBox>
@@ -146,12 +147,11 @@ void dlgQuant::build()
     cmdOk = row_button(this, "OK", kButtonWidth[2], kButtonHeight[2]);
     cmdCancel = row_button(this, "Cancel", kButtonWidth[3], kButtonHeight[3]);
 
-    QWidget* order[] = {tsp1,       cmbInst,    txtReport[0], txtReport[1], txtReport[2],  txtReport[3],
-                        Check1[0],  Check1[1],  Check1[2],    Check1[3],    Option1[0],    Option1[1],
-                        Option1[2], tspFit,     txtStandard[0], fgdStandard, cmbUnit,      cmdOk,
-                        cmdCancel,  cmdClear,   cmdQuickPrint};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    set_tab_order({tsp1,       cmbInst,    txtReport[0], txtReport[1],   txtReport[2], txtReport[3],
+                   Check1[0],  Check1[1],  Check1[2],    Check1[3],      Option1[0],   Option1[1],
+                   Option1[2], tspFit,     txtStandard[0], fgdStandard,  cmbUnit,      cmdOk,
+                   cmdCancel,  cmdClear,   cmdQuickPrint});
+    tab_to_chosen_option({Option1[0], Option1[1], Option1[2]});
 
     cmbInst->installEventFilter(this);
     cmbInst->lineEdit()->installEventFilter(this);
@@ -469,7 +469,7 @@ void dlgQuant::cmdClear_Click()
 
 bool dlgQuant::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!select_on_focus_in(watched, event, txtStandard, txtReport) && leaves_box(event) &&
+    if (!select_on_focus_in(watched, event, {txtStandard, txtReport}) && leaves_box(event) &&
         (watched == cmbInst || watched == cmbInst->lineEdit())) {
         cmbInst_LostFocus();
     }

@@ -6,6 +6,8 @@
 #include "spectrum/spectrum_quick_print.h"
 #include "spectrum_dialog_calc.h"
 #include "chart/value_limits.h"
+#include "platform/param_dialog.h"
+#include "platform/tab_order.h"
 #include "platform/window_units.h"
 
 #include "core/codes.h"
@@ -22,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 
 namespace taviro {
 namespace {
@@ -51,7 +52,8 @@ void dlgSpectrum::build_controls()
     tsp1->addTab("Instrument");
     tsp1->addTab("Option");
     tsp1->addTab("Report");
-    connect(tsp1, &QTabBar::tabBarClicked, this, [this](int i) {
+    // A tab chosen with the arrow keys shows its page as a clicked one does.
+    connect(tsp1, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0)
             tsp1_Click(i);
     });
@@ -137,6 +139,16 @@ void dlgSpectrum::build_controls()
         b->setAutoDefault(false);
         b->resize(px(1300), px(375));
     }
+    QList<QWidget*> order{tsp1, cmbInst[0], cmbInst[1], cmbMeasure, txtInst[3], txtInst[4], cmbSpeed};
+    for (QWidget* w : chkStandard)
+        order << w;
+    for (QWidget* w : txtReport)
+        order << w;
+    for (QWidget* w : Check1)
+        order << w;
+    order << cmdQuickPrint << cmdClear << cmdOk << cmdCancel;
+    set_tab_order(order);
+
     connect(cmdQuickPrint, &QPushButton::clicked, this, [this] { QuickPrintParameter(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
@@ -307,10 +319,7 @@ void dlgSpectrum::resizeEvent(QResizeEvent* event)
 
 bool dlgSpectrum::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (auto* edit = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-    }
+    select_on_focus_in(watched, event, {txtInst, txtReport});
     return QDialog::eventFilter(watched, event);
 }
 

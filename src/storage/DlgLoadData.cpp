@@ -9,6 +9,7 @@
 #include "core/shared_state.h"
 #include "platform/grid.h"
 #include "platform/prompts.h"
+#include "platform/tab_order.h"
 
 #include <QPushButton>
 #include <cmath>
@@ -52,10 +53,7 @@ DlgLoadData::DlgLoadData(SharedState& state, QWidget* parent)
     for (QPushButton* b : {OKButton, CancelButton, Command1[0], Command1[1]})
         b->setAutoDefault(false);
     OKButton->setDefault(true);
-    setTabOrder(OKButton, CancelButton);
-    setTabOrder(CancelButton, msgData);
-    setTabOrder(msgData, Command1[0]);
-    setTabOrder(Command1[0], Command1[1]);
+    set_tab_order({OKButton, CancelButton, msgData, Command1[0], Command1[1]});
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });

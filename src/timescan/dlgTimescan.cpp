@@ -7,6 +7,7 @@
 #include "core/shared_state.h"
 #include "platform/param_dialog.h"
 #include "platform/prompts.h"
+#include "platform/tab_order.h"
 #include "platform/window_units.h"
 #include "timescan/timescan_dialog_calc.h"
 #include "timescan/timescan_dialog_host.h"
@@ -91,7 +92,24 @@ void dlgTimescan::build()
     // Enter in a box confirms the dialog.
     cmdOk->setDefault(true);
 
-    connect(tsp1, &QTabBar::tabBarClicked, this, [this](int index) { tsp1_Click(index); });
+    // The instrument page top to bottom; of the two frames in one place only the shown one counts.
+    QList<QWidget*> order{tsp1,
+                          cmbInst,
+                          Check2,
+                          txtInst[kSpanBox],
+                          txtInst[kIntervalBox],
+                          txtInst[kStopBox],
+                          txtInst[kDelayBox],
+                          cmbMeasure,
+                          txtInst[kLowBox],
+                          txtInst[kHighBox],
+                          chkStandard[0],
+                          chkStandard[1]};
+    order << report_grid_reading_order(txtReport, Check1) << cmdQuickPrint << cmdClear << cmdOk << cmdCancel;
+    set_tab_order(order);
+
+    // A tab chosen with the arrow keys shows its page as a clicked one does.
+    connect(tsp1, &QTabBar::currentChanged, this, [this](int index) { tsp1_Click(index); });
     connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
     connect(cmbMeasure, &QComboBox::activated, this, [this] { cmbMeasure_Click(); });
     connect(cmbMeasure, &QComboBox::currentIndexChanged, this, [this] { cmbMeasure_Click(); });
@@ -295,7 +313,7 @@ void dlgTimescan::txtInst_LostFocus(int index)
 
 bool dlgTimescan::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!select_on_focus_in(watched, event, txtInst, txtReport) && leaves_box(event)) {
+    if (!select_on_focus_in(watched, event, {txtInst, txtReport}) && leaves_box(event)) {
         if (watched == cmbInst || watched == cmbInst->lineEdit())
             cmbInst_LostFocus();
         for (size_t i = 0; i < txtInst.size(); ++i)

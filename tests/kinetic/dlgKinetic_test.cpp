@@ -400,13 +400,13 @@ TEST_F(KineticDialog, CancelStoresNothingAndClearClearsAtOnce)
 TEST_F(KineticDialog, TabsSwitchFrames)
 {
     dlgKinetic dlg(state, &window);
-    emit dlg.tsp1->tabBarClicked(2);
+    dlg.tsp1->setCurrentIndex(2);
     EXPECT_EQ(dlg.current_tab, 2);
     EXPECT_TRUE(dlg.Frame1[2]->isVisibleTo(&dlg));
     EXPECT_FALSE(dlg.Frame1[0]->isVisibleTo(&dlg));
-    emit dlg.tsp1->tabBarClicked(2);
+    dlg.tsp1->setCurrentIndex(2);
     EXPECT_TRUE(dlg.Frame1[2]->isVisibleTo(&dlg));
-    emit dlg.tsp1->tabBarClicked(1);
+    dlg.tsp1->setCurrentIndex(1);
     EXPECT_TRUE(dlg.Frame1[1]->isVisibleTo(&dlg));
     EXPECT_FALSE(dlg.Frame1[2]->isVisibleTo(&dlg));
     EXPECT_EQ(dlg.current_tab, 1);
@@ -419,7 +419,7 @@ TEST_F(KineticDialog, NoCaptionIsCutAndNothingOverlaps)
     dlg.show();
     for (int tab = 0; tab < 3; ++tab) {
         SCOPED_TRACE(tab);
-        emit dlg.tsp1->tabBarClicked(tab);
+        dlg.tsp1->setCurrentIndex(tab);
         QApplication::processEvents();
         QList<QWidget*> widgets;
         for (QWidget* w : dlg.Frame1[tab]->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

@@ -261,7 +261,7 @@ TEST_F(PhotometryDialog, ClearDataClearsAtOnceAndTabsSwitchFrames)
     EXPECT_TRUE(table_cleared());
     EXPECT_NE(dlg.result(), QDialog::Accepted);
 
-    emit dlg.tsp1->tabBarClicked(2);
+    dlg.tsp1->setCurrentIndex(2);
     EXPECT_EQ(dlg.current_tab, 2);
     EXPECT_TRUE(dlg.Frame1[2]->isVisibleTo(&dlg));
     EXPECT_FALSE(dlg.Frame1[0]->isVisibleTo(&dlg));

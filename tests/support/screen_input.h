@@ -41,6 +41,14 @@ inline void click(QWidget* w, QPoint at = {})
     QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
 }
 
+// A click that the window has handled by the time the next key comes, as between two real input
+// events: what the click left to be done once it was handled (posted events) has run.
+inline void click_and_settle(QWidget* w, QPoint at = {})
+{
+    click(w, at);
+    QCoreApplication::processEvents();
+}
+
 // Keys go to the widget with the focus, as the keyboard's do.
 inline void type_keys(const QString& text)
 {

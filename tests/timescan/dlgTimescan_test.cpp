@@ -593,13 +593,13 @@ TEST_F(TimescanDialog, CancelStoresNothingAndClearFollowsTheCurrentFunction)
 TEST_F(TimescanDialog, TabsSwitchFrames)
 {
     dlgTimescan dlg(state, &host);
-    emit dlg.tsp1->tabBarClicked(2);
+    dlg.tsp1->setCurrentIndex(2);
     EXPECT_EQ(dlg.shown_frame, 2);
     EXPECT_TRUE(dlg.Frame1[2]->isVisibleTo(&dlg));
     EXPECT_FALSE(dlg.Frame1[0]->isVisibleTo(&dlg));
-    emit dlg.tsp1->tabBarClicked(2);
+    dlg.tsp1->setCurrentIndex(2);
     EXPECT_TRUE(dlg.Frame1[2]->isVisibleTo(&dlg));
-    emit dlg.tsp1->tabBarClicked(1);
+    dlg.tsp1->setCurrentIndex(1);
     EXPECT_TRUE(dlg.Frame1[1]->isVisibleTo(&dlg));
     EXPECT_FALSE(dlg.Frame1[2]->isVisibleTo(&dlg));
     EXPECT_EQ(dlg.shown_frame, 1);
@@ -628,7 +628,7 @@ TEST_F(TimescanDialog, NoCaptionIsCutAndNothingOverlaps)
                       dlg.txtInst[1]->mapTo(&dlg, QPoint()).x());
             for (int tab = 0; tab < 3; ++tab) {
                 dlg.tsp1->setCurrentIndex(tab);
-                emit dlg.tsp1->tabBarClicked(tab);
+                dlg.tsp1->setCurrentIndex(tab);
                 save_window_shot(&dlg, QString("dlgTimescan_%1_%2_tab%3").arg(code).arg(mode).arg(tab));
             }
         }
