@@ -66,9 +66,11 @@ frmKinetic::frmKinetic(SharedState& state, QWidget* parent) : ChartListsWindow(s
 {
     setWindowTitle("Kinetic");
     build_controls();
-    const int width = std::max(twips_to_px(this, 2 * (kPictureLeft + kPictureWidth + 150)), tables_width());
-    setMinimumSize(width, chart_top() + twips_to_px(this, kPictureHeight));
-    resize(width, chart_top() + twips_to_px(this, kPictureHeight + 150));
+    // It opens whole and narrows as far as its layout holds, where the tab strip (W/2 - 75 by
+    // H - 300 twips) keeps its pages' 200 by 500 twips of margins: in a smaller main window the
+    // tables and their tabs scroll rather than lie out of reach.
+    setMinimumSize(least_layout_size(this, 550, 800));
+    resize(minimumSizeHint() + QSize(0, twips_to_px(this, 150)));
 
     set_form_visible(false);
     init();
@@ -150,11 +152,19 @@ void frmKinetic::clear_form()
 
 void frmKinetic::reset_value_labels()
 {
-    // The read-out has a line of its own over the chart's width, above the graph's Quick print:
-    // beside the button its three values do not fit.
-    const QRect chart = picKinetic->geometry();
-    lblValue[0]->setGeometry(chart.left(), twips_to_px(this, 30), chart.width(), readout_height());
+    // The read-out has a line of its own above the graph's Quick print, beside it its three
+    // values do not fit; the line runs on up to the table's Quick print, so a window narrower
+    // than its whole size still shows them.
+    const int left = picKinetic->x();
+    const int right = cmdQuickPrint[1]->x() - twips_to_px(this, 75);
+    lblValue[0]->setGeometry(left, twips_to_px(this, 30), std::max(right - left, 1), readout_height());
     lblValue[1]->clear();
+}
+
+QSize frmKinetic::minimumSizeHint() const
+{
+    return {std::max(twips_to_px(this, 2 * (kPictureLeft + kPictureWidth + 150)), tables_width()),
+            chart_top() + twips_to_px(this, kPictureHeight)};
 }
 
 int frmKinetic::readout_height() const
@@ -435,7 +445,10 @@ void frmKinetic::resizeEvent(QResizeEvent* event)
     // The picture takes the left half below its read-out and Quick print; its drawing keeps its place.
     const int top = chart_top();
     picKinetic->place(QRect(px(kPictureLeft), top, std::max(px(W / 2 - 150), 1), std::max(px(H) - top, 1)));
-    const QRect tab(px(W / 2), px(300), std::max(px(W / 2 - 75), 1), std::max(px(H - 300), 1));
+    // The tabs start under the read-out's line and the table's Quick print where a font makes
+    // them taller than 300 twips.
+    const int tab_top = std::max({px(300), px(30) + readout_height(), cmdQuickPrint[1]->height()});
+    const QRect tab(px(W / 2), tab_top, std::max(px(W / 2 - 75), 1), std::max(px(H) - tab_top, 1));
     tspData->setGeometry(tab.left(), tab.top(), tab.width(), tspData->sizeHint().height());
     const int frame_top = tab.top() + std::max(px(400), tspData->sizeHint().height() + 1);
     for (QFrame* f : Frame1)

@@ -49,6 +49,9 @@ public:
     // What the chart frame does to this window's controls.
     void reset_value_labels() override;
 
+    // The least size that shows the chart and every table's columns whole.
+    QSize minimumSizeHint() const override;
+
     // Handlers, public so tests act as the operator does.
     void picKinetic_MouseDown(Qt::MouseButton button, QPointF pos);
     void picKinetic_MouseMove(QPointF pos);
@@ -69,7 +72,7 @@ private:
     void write_headers(Grid* grid, int index);
     int chart_top() const;
     int readout_height() const;
-    // The opening width in pixels that shows every table's columns whole.
+    // The width in pixels that shows every table's columns whole beside the chart.
     int tables_width() const;
     KineticReportInput report_input() const;
 

@@ -27,6 +27,14 @@ inline int twips_to_px(const QWidget* w, double twips)
     return int(std::lround(twips * pixels_per_twip(w)));
 }
 
+// The least size of a window whose layout table holds down to `width` by `height` twips, in whole
+// pixels rounded up: any smaller and a width or height in the table would be negative.
+inline QSize least_layout_size(const QWidget* w, double width, double height)
+{
+    const double scale = pixels_per_twip(w);
+    return {int(std::ceil(width * scale)), int(std::ceil(height * scale))};
+}
+
 // Unrounded, for layout arithmetic that converts back to pixels at the end.
 inline double px_to_twips(const QWidget* w, double px)
 {

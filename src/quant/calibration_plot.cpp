@@ -24,7 +24,9 @@ int32_t scaled_offset(double v, double from, double span, double lo, double hi)
 {
     if (span == 0)
         return round_to_long(lo);
-    const double t = 280 * (v - from) / span;
+    const double columns = 280 * (v - from);
+    // Beyond the double range the product says nothing of where v lies: divide first there.
+    const double t = std::isinf(columns) && std::isfinite(v - from) ? (v - from) / span * 280 : columns / span;
     if (std::isnan(t))
         return round_to_long(lo);
     return round_to_long(std::clamp(t, lo, hi));

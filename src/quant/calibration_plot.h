@@ -14,8 +14,8 @@ class DrawingSurface;
 struct CurveFit;
 
 // x of a concentration: 59 + round(280 * (c - conc_axis_min) / span), limited to lo..hi.
-// Computed in double and limited before rounding (halves to even); an empty span or a value that
-// is not a number gives lo.
+// Computed in double and limited before rounding (halves to even); where 280 x (c - min)
+// overflows the division comes first; an empty span or a value that is not a number gives lo.
 int16_t conc_to_x(double c, const PlotAxes& axes, int lo, int hi);
 // y of an absorbance: 300 - round(280 * (a - low_value) / span), limited to 20..300; an empty
 // span or a value that is not a number gives 300, the bottom.

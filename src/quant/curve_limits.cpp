@@ -2,9 +2,13 @@
 
 #include "curve_limits.h"
 
+#include "standard_curve.h"
+
 #include "platform/text_table_model.h"
 
 #include "core/format.h"
+
+#include <cmath>
 
 namespace taviro {
 
@@ -60,6 +64,20 @@ void conc_range_from_factors(PlotAxes& axes, int fit_type, double ka, double kb,
         }
     }
     span_rule(axes);
+}
+
+bool conc_axis_spreadable(const PlotAxes& axes)
+{
+    return std::isfinite((axes.conc_axis_max - axes.conc_axis_min) * 280);
+}
+
+bool known_factors_drawable(double low, double high, int fit_type, const CurveFit& fit)
+{
+    if (!curve_finite_for_readings(fit_type, fit))
+        return false;
+    PlotAxes axes{low, high, 0, 0};
+    conc_range_from_factors(axes, fit_type, fit.ka, fit.kb, fit.kc);
+    return conc_axis_spreadable(axes);
 }
 
 }  // namespace taviro

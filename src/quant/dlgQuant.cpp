@@ -402,8 +402,9 @@ void dlgQuant::cmdOk_Click()
             return;
         }
     }
-    // Known factors too large for a curve would give samples no number.
-    if (Option1[2]->isChecked() && !curve_finite_for_readings(tab, known_factors(*standards_, tab))) {
+    // Known factors too large would give samples no number, or the plot and a batch load no
+    // concentration axis.
+    if (Option1[2]->isChecked() && !known_factors_kept(state_.quant_state, tab, known_factors(*standards_, tab))) {
         show_invalid_input();
         return;
     }

@@ -92,10 +92,16 @@ frmQuant::frmQuant(SharedState& state, QWidget* parent) : ResultForm(state, pare
     picQuant->set_picture_size(twips_to_px(this, kPictureTwips), twips_to_px(this, kPictureHeightTwips));
     draw_chart_frame(state_, picQuant->canvas(), nullptr);
     picQuant->refresh();
-    // Wide enough for the picture and both tables' three columns; the tabs and the buttons stay
-    // apart down to the minimum.
-    setMinimumSize(680, 320);
+    // Narrower than its whole size the tables and their tabs scroll, down to where the layout
+    // holds: the tab strip (W/2 - 75 by H - 300 twips) keeps its pages' 200 by 500 twips of margins.
+    setMinimumSize(least_layout_size(this, 550, 800));
     resize(820, 460);
+}
+
+QSize frmQuant::minimumSizeHint() const
+{
+    // Wide enough for the picture and both tables' three columns, the tabs and the buttons apart.
+    return {680, 320};
 }
 
 frmQuant::~frmQuant()

@@ -30,6 +30,9 @@ public:
     explicit frmQuant(SharedState& state, QWidget* parent = nullptr);
     ~frmQuant() override;
 
+    // The least size at which the tables' columns, the tabs and the buttons stand whole.
+    QSize minimumSizeHint() const override;
+
     // Toolbar and reply dispatcher.
     void zero() override;
     void read_standard() override;

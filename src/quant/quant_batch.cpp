@@ -21,7 +21,6 @@
 #include "platform/prompts.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace taviro {
@@ -80,7 +79,7 @@ void read_rows(BatchReader& r, QuantState& q, int extra)
 
 // What the dialog's OK accepts of a record read whole: the wavelength in its box's range, enough
 // standards for the fit unless the factors are known, the standards' concentrations within their
-// range, known factors that give every reading a concentration, and keyed-in absorbances within
+// range, known factors the plot draws over the stored ABS axis, and keyed-in absorbances within
 // what a reading gives: reading the last standard makes the read absorbances keyed-in ones, a
 // blocked light's 4.5 or a blank's -0.002 among them.
 bool dialog_would_accept(const QuantState& q)
@@ -96,20 +95,8 @@ bool dialog_would_accept(const QuantState& q)
         if (q.standard_type == 1 && !(a >= kAbsorbanceMin && a <= kAbsorbanceMax))
             return false;
     }
-    return q.standard_type != 2 || curve_finite_for_readings(q.fit_type, CurveFit{q.ka, q.kb, q.kc, 0});
-}
-
-// The chart's axes a stored ABS range gives: that range drawable, and with known factors the
-// concentrations they give over it an axis the plot can spread over its 280 columns.
-bool axes_drawable(const QuantState& q)
-{
-    if (!range_drawable(q.low_value, q.high_value))
-        return false;
-    if (q.standard_type != 2)
-        return true;
-    PlotAxes axes{q.low_value, q.high_value, q.conc_axis_min, q.conc_axis_max};
-    conc_range_from_factors(axes, q.fit_type, q.ka, q.kb, q.kc);
-    return std::isfinite((axes.conc_axis_max - axes.conc_axis_min) * 280);
+    return q.standard_type != 2 ||
+           known_factors_drawable(q.low_value, q.high_value, q.fit_type, CurveFit{q.ka, q.kb, q.kc, 0});
 }
 
 dlgQuant* dialog(SharedState& state)
@@ -231,7 +218,7 @@ bool read_quant_parameters(const QStringList& rows, QuantState* q)
     BatchReader r(rows);
     QuantState loaded = *q;
     read_rows(r, loaded, 1);
-    if (!r.complete() || !dialog_would_accept(loaded) || !axes_drawable(loaded))
+    if (!r.complete() || !range_drawable(loaded.low_value, loaded.high_value) || !dialog_would_accept(loaded))
         return false;
     *q = loaded;
     return true;
@@ -243,7 +230,7 @@ bool read_quant_data_parameters(const QStringList& rows, QuantState* q)
     QuantState loaded = *q;
     read_rows(r, loaded, 0);
     loaded.sample_count = r.integer(0, kQuantMaxSamples);
-    if (!r.complete() || !dialog_would_accept(loaded) || !axes_drawable(loaded))
+    if (!r.complete() || !range_drawable(loaded.low_value, loaded.high_value) || !dialog_would_accept(loaded))
         return false;
     loaded.sample_row_count = loaded.sample_count;
     *q = loaded;

@@ -2,12 +2,14 @@
 
 #include "quant_setup.h"
 
+#include "curve_limits.h"
 #include "equation_display.h"
 #include "quant_calc.h"
 #include "standard_curve.h"
 #include "standards_entry.h"
 #include "platform/text_table_model.h"
 
+#include "core/batch_values.h"
 #include "core/format.h"
 #include "core/shared_state.h"
 
@@ -54,6 +56,17 @@ CurveFit known_factors(const TextTableModel& standards, int16_t fit_tab)
     return f;
 }
 
+bool known_factors_kept(const QuantState& q, int16_t fit_tab, const CurveFit& fit)
+{
+    auto kept = [](double v) {
+        double stored = v;
+        return double_from_text(double_text(v), &stored) ? stored : v;
+    };
+    const CurveFit stored{kept(fit.ka), kept(fit.kb), kept(fit.kc), fit.r_squared};
+    return known_factors_drawable(q.low_value, q.high_value, fit_tab, fit) &&
+           known_factors_drawable(q.low_value, q.high_value, fit_tab, stored);
+}
+
 QString quant_clear_layout_refusal(const QuantState& q, int dialog_type, double dialog_number)
 {
     const QString accept_first = QStringLiteral("\r\nPlease press OK first.");
@@ -80,7 +93,7 @@ QString quant_clear_refusal(const QuantState& q, const QuantDialogSource& dialog
             if (!keyed_abs_in_range(val(table.text(k, 2))))
                 return abs_range_refusal();
     }
-    if (q.standard_type == 2 && !curve_finite_for_readings(dialog.fit_tab, known_factors(table, dialog.fit_tab)))
+    if (q.standard_type == 2 && !known_factors_kept(q, dialog.fit_tab, known_factors(table, dialog.fit_tab)))
         return QStringLiteral("Invalid input!");
     return {};
 }

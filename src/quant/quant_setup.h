@@ -33,6 +33,11 @@ void init_data_area(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdS
 // (1, 2) for tabs 2 to 4, Kc from (1, 3) for tab 4, the others 0.
 CurveFit known_factors(const TextTableModel& standards, int16_t fit_tab);
 
+// Known factors as OK and "Clear data" take them: known_factors_drawable over the record's ABS
+// axis, as typed and as a batch keeps them (15 significant digits), so a batch saved with them
+// loads back.
+bool known_factors_kept(const QuantState& q, int16_t fit_tab, const CurveFit& fit);
+
 // "Clear data" rebuilds by the stored standard type and number, so a dialog whose standard type
 // differs, or whose standard number is lower while its type reads standards rows, holds a table
 // they would misread: the message that waits for OK ("" when the dialog agrees with the record).
@@ -42,7 +47,7 @@ QString quant_clear_layout_refusal(const QuantState& q, int dialog_type, double 
 // What "Clear data" must refuse before quant_clear_form: the first value it would copy that OK
 // does not keep, as OK's message ("" when none). By the stored standard type and number: a
 // concentration out of range, a keyed-in absorbance out of range, or known factors that fail
-// curve_finite_for_readings ("Invalid input!").
+// known_factors_kept ("Invalid input!").
 QString quant_clear_refusal(const QuantState& q, const QuantDialogSource& dialog);
 
 // clear_form without the toolbar (the window enables Setup, Zero and Read afterwards): the run

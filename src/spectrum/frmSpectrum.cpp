@@ -65,11 +65,13 @@ frmSpectrum::frmSpectrum(SharedState& state, QWidget* parent)
 {
     setWindowTitle("Spectrum");
     build_controls();
-    setMinimumSize(minimum_layout_size());
+    // Narrower than its whole size the lists and their tabs scroll, down to where the layout holds:
+    // the tab strip (W/2 - 300 by H - 300 twips) keeps its pages' 200 by 500 twips of margins.
+    setMinimumSize(least_layout_size(this, 1000, 800));
     // Wide enough for the track list's columns with a derivative's beside the chart: the lists
     // take the right half less 500 twips of margins.
     const int lists = 2 * (fgdTrack->view_width(twips_to_px(this, kTrackColumnsMax * kListColumnTwips)) + twips_to_px(this, 500));
-    resize(std::max(780, lists), 440);
+    resize(std::max({780, lists, minimumSizeHint().width()}), std::max(440, minimumSizeHint().height()));
 
     set_form_visible(false);
     // The empty chart is drawn once, below, when the picture has its size.
@@ -184,7 +186,7 @@ void frmSpectrum::layout_scroll_bars()
     block_->place_scroll_bars();
 }
 
-QSize frmSpectrum::minimum_layout_size() const
+QSize frmSpectrum::minimumSizeHint() const
 {
     const QFontMetrics fm = lblValue[0]->fontMetrics();
     int readout = 0;

@@ -100,6 +100,10 @@ public:
     QWidget* picScroll = nullptr;
     ChartPicture* picSpectrum = nullptr;
 
+    // The least size at which the read-outs, the graph's Quick print and the tabs stand whole
+    // beside one another.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -108,7 +112,6 @@ private:
     void build_controls();
     // clear_form but the chart.
     void reset_form();
-    QSize minimum_layout_size() const;
     void picSpectrum_MouseDown(Qt::MouseButton button, QPointF pos);
     void picSpectrum_MouseMove(QPointF pos);
     void picSpectrum_MouseUp(Qt::MouseButton button, QPointF pos);

@@ -35,6 +35,10 @@ namespace taviro {
 namespace {
 
 constexpr int kTrackRowsMax = 100;
+// The least inner size the layout holds, twips: the tab strip (W/2 - 75 by H - 300) keeps its
+// pages' 200 by 500 twips of margins.
+constexpr double kLeastWidth = 550;
+constexpr double kLeastHeight = 800;
 const QString kListX = QStringLiteral("Time");
 
 }  // namespace
@@ -43,11 +47,9 @@ frmTimescan::frmTimescan(SharedState& state, QWidget* parent) : ChartListsWindow
 {
     setWindowTitle("Timescan-Fixed span");
     build_controls();
-    // Each half holds its read-out or its tabs beside its Quick print.
-    const int readout = lblValue[0]->fontMetrics().horizontalAdvance(QStringLiteral("Time= 9999.00sec  Data= -0.3000"));
-    const int half = std::max(readout, tspData->sizeHint().width()) + cmdQuickPrint[0]->width() + twips_to_px(this, 400);
-    setMinimumSize(2 * half, block_->chart_top() + twips_to_px(this, 3000));
-    resize(std::max(780, 2 * half), 440);
+    // Narrower than its whole size the lists and their tabs scroll, down to where the layout holds.
+    setMinimumSize(least_layout_size(this, kLeastWidth, kLeastHeight));
+    resize(std::max(780, minimumSizeHint().width()), std::max(440, minimumSizeHint().height()));
 
     set_form_visible(false);
     clear_form();
@@ -60,6 +62,13 @@ frmTimescan::frmTimescan(SharedState& state, QWidget* parent) : ChartListsWindow
                              twips_to_px(this, 5700));
     picTimescan->set_picture_size(twips_to_px(this, 5700), twips_to_px(this, 5700));
     draw_empty_chart();
+}
+
+QSize frmTimescan::minimumSizeHint() const
+{
+    const int readout = lblValue[0]->fontMetrics().horizontalAdvance(QStringLiteral("Time= 9999.00sec  Data= -0.3000"));
+    const int half = std::max(readout, tspData->sizeHint().width()) + cmdQuickPrint[0]->width() + twips_to_px(this, 400);
+    return {2 * half, block_->chart_top() + twips_to_px(this, 3000)};
 }
 
 frmTimescan::~frmTimescan()
@@ -155,7 +164,7 @@ void frmTimescan::resizeEvent(QResizeEvent* event)
     const double W = px_to_twips(this, width());
     const double H = px_to_twips(this, height());
     // Sizes below the margins are not laid out.
-    if (W < 800 || H < 1000)
+    if (W < kLeastWidth || H < kLeastHeight)
         return;
     const int top = block_->chart_top();
     picTimescan->place(QRect(px(75), top, px(W / 2 - 150), std::max(px(H) - top, 1)));

@@ -71,6 +71,9 @@ public:
     int16_t shown_frame = 0;
     Grid* shown_grid() const;
 
+    // The least size at which each half holds its read-out or its tabs beside its Quick print.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

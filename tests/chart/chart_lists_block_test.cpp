@@ -8,6 +8,7 @@
 #include "core/shared_state.h"
 #include "doubles/scripted_prompts.h"
 #include "kinetic/frmKinetic.h"
+#include "layout_check.h"
 #include "platform/grid.h"
 #include "spectrum/frmSpectrum.h"
 #include "test_env.h"
@@ -64,7 +65,7 @@ protected:
 TEST_P(ChartListsBlockTest, FillsItsWindowAtEverySize)
 {
     ASSERT_NE(qobject_cast<ChartListsBlock*>(block()), nullptr);
-    for (const QSize size : {QSize(900, 600), QSize(1300, 800), window->minimumSize()}) {
+    for (const QSize size : {QSize(900, 600), QSize(1300, 800), test::least_whole_size(window.get())}) {
         window->resize(size);
         QCoreApplication::processEvents();
         EXPECT_EQ(block()->geometry(), window->rect()) << size.width() << "x" << size.height();

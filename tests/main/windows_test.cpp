@@ -47,11 +47,18 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace taviro::test {
 namespace {
@@ -64,6 +71,23 @@ protected:
     {
         SystemFixture::SetUp();
         main->show();
+    }
+
+    // The result window `window` opened from the Function menu's `menu` with its dialog accepted
+    // (the time scan's with "Fixed interval" as `interval` says): its frame in the client area.
+    QMdiSubWindow* open_from_menu(const char* menu, const char* window, bool interval)
+    {
+        modal_answer = [interval](QDialog* d) {
+            if (auto* dialog = qobject_cast<dlgTimescan*>(d)) {
+                dialog->Check2->setChecked(interval);
+                return click_ok(dialog);
+            }
+            return int(QDialog::Accepted);
+        };
+        main->menu_action(menu)->trigger();
+        modal_answer = nullptr;
+        QWidget* shown = main->forms().loaded(QString::fromLatin1(window));
+        return shown ? qobject_cast<QMdiSubWindow*>(shown->parentWidget()) : nullptr;
     }
 
     QStringList table_values(const QString& table)
@@ -336,20 +360,10 @@ TEST_F(ProgramWindows, ChartPictureFillsTheLeftHalfOfItsWindowAtEverySize)
     main->enable_menus();
     for (const auto& f : functions) {
         SCOPED_TRACE(f.window);
-        modal_answer = [&f](QDialog* d) {
-            if (auto* dialog = qobject_cast<dlgTimescan*>(d)) {
-                dialog->Check2->setChecked(f.interval);
-                return click_ok(dialog);
-            }
-            return int(QDialog::Accepted);
-        };
         main->resize(1000, 700);
-        main->menu_action(f.menu)->trigger();
-        modal_answer = nullptr;
-        QWidget* window = main->forms().loaded(f.window);
-        ASSERT_NE(window, nullptr);
-        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        QMdiSubWindow* frame = open_from_menu(f.menu, f.window, f.interval);
         ASSERT_NE(frame, nullptr);
+        QWidget* window = frame->widget();
         const QList<ChartPicture*> pictures = window->findChildren<ChartPicture*>();
         ASSERT_EQ(pictures.size(), 1);
         ChartPicture* picture = pictures.front();
@@ -427,6 +441,126 @@ TEST_F(ProgramWindows, SpectrumChartBoxShowsPaperBesideItsPicture)
         }
     }
     frame->showNormal();
+}
+
+// What of a result window must stay in reach, mapped to the MDI area's viewport: each tab strip
+// with its tabs whole or its scroll arrows shown, each table shown with its columns whole or its
+// horizontal scroll bar shown, and the table's Quick print (the rightmost). Empty when all is.
+QStringList out_of_reach(QWidget* window, const QWidget* viewport)
+{
+    QStringList out;
+    auto inside = [&](const QWidget* w, const QString& what) {
+        const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+        if (!viewport->rect().contains(r))
+            out << QStringLiteral("%1 at %2,%3 %4x%5 beyond the viewport's %6x%7")
+                       .arg(what).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                       .arg(viewport->width()).arg(viewport->height());
+    };
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        inside(bar, "tab strip");
+        const bool arrows = std::ranges::any_of(bar->findChildren<QToolButton*>(), [](QToolButton* b) { return b->isVisible(); });
+        for (int i = 0; i < bar->count(); ++i)
+            if (!bar->rect().contains(bar->tabRect(i)) && !arrows)
+                out << "tab '" + bar->tabText(i) + "' cut off without scroll arrows";
+    }
+    for (QTableView* table : window->findChildren<QTableView*>()) {
+        if (!table->isVisible())
+            continue;
+        inside(table, "table");
+        const int cols = table->model() ? table->model()->columnCount() : 0;
+        const int end = cols ? table->horizontalHeader()->sectionPosition(cols - 1) + table->columnWidth(cols - 1) : 0;
+        if (end > table->viewport()->width() && !table->horizontalScrollBar()->isVisible())
+            out << "table columns cut off without a scroll bar";
+    }
+    const QPushButton* print = nullptr;
+    for (const QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text() == "Quick print" && (!print || b->x() > print->x()))
+            print = b;
+    if (!print)
+        out << "no table Quick print shown";
+    else
+        inside(print, "table Quick print");
+    return out;
+}
+
+// Opened from the Function menu, a result window follows a smaller main window down to the least
+// size its layout holds (the tab strip keeping its pages' margins): maximised in a main window of
+// 700 x 520 or at the main window's least width, it takes the client area's width, and its tabs,
+// the table shown and the table's Quick print lie inside it, scrolled where they do not fit. Its
+// corner dragged inwards, the window narrows as far as its frame lets it.
+TEST_F(ProgramWindows, ResultWindowNarrowsWithTheMainWindowAndKeepsItsListsInReach)
+{
+    const struct {
+        const char* menu;
+        const char* window;
+        bool interval;       // the time scan's "Fixed interval" chosen in its dialog
+        QSize least_twips;   // the layout's own bound; empty: no least size declared
+    } functions[] = {
+        {"mnuFuncKinetic", "frmKinetic", false, {550, 800}},
+        {"mnuFuncTimescan", "frmTimescan", false, {550, 800}},
+        {"mnuFuncQuant", "frmQuant", false, {550, 800}},
+        {"mnuFuncSpectrum", "frmSpectrum", false, {1000, 800}},
+        {"mnuFuncTimescan", "frmTimescan2", true, {}},
+        {"mnuFuncPhotometry", "frmPhotometry", false, {}},
+        {"mnuFuncProtein", "frmProtein", false, {}},
+    };
+    main->enable_menus();
+    QWidget* viewport = main->mdi_area()->viewport();
+    for (const auto& f : functions) {
+        SCOPED_TRACE(f.window);
+        main->resize(1000, 720);
+        QMdiSubWindow* frame = open_from_menu(f.menu, f.window, f.interval);
+        ASSERT_NE(frame, nullptr);
+        QWidget* window = frame->widget();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }, kPatientMs));
+        const QSize opening = window->size();
+        if (!f.least_twips.isEmpty()) {
+            const double px_per_twip = window->logicalDpiX() / 1440.0;
+            EXPECT_EQ(window->minimumWidth(), int(std::ceil(f.least_twips.width() * px_per_twip)));
+            EXPECT_EQ(window->minimumHeight(), int(std::ceil(f.least_twips.height() * px_per_twip)));
+        }
+
+        frame->showMaximized();
+        for (const QSize size : {QSize(700, 520), QSize(main->minimumWidth(), 520)}) {
+            SCOPED_TRACE(QStringLiteral("main window %1x%2").arg(size.width()).arg(size.height()).toStdString());
+            main->resize(size);
+            // The maximised window follows the client area as far as its least size lets it.
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return main->size() == size && frame->size() == viewport->size().expandedTo(frame->minimumSizeHint());
+            }, kPatientMs));
+            EXPECT_EQ(frame->geometry().topLeft(), QPoint(0, 0));
+            EXPECT_EQ(frame->width(), viewport->width());
+            EXPECT_EQ(frame->height(), viewport->height());
+            EXPECT_EQ(window->width(), viewport->width());
+            // The tables lay out their scroll bars once the window's size has settled.
+            QCoreApplication::processEvents();
+            const QStringList faults = out_of_reach(window, viewport);
+            EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join('\n'));
+        }
+
+        // The corner dragged inwards, as far as the mouse goes.
+        frame->showNormal();
+        main->resize(1000, 720);
+        frame->move(0, 0);
+        frame->resize(frame->size() - window->size() + opening);
+        QCoreApplication::processEvents();
+        // Through the main window's own window, as the display delivers the mouse.
+        QWindow* shown = main->windowHandle();
+        const QPoint corner = frame->mapTo(main.get(), QPoint(frame->width() - 2, frame->height() - 2));
+        const QPoint inwards = frame->mapTo(main.get(), QPoint(2, 2));
+        QTest::mouseMove(shown, corner);
+        QTest::mousePress(shown, Qt::LeftButton, Qt::NoModifier, corner);
+        QTest::mouseMove(shown, inwards);
+        QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, inwards);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame->width(), frame->minimumSizeHint().width()) << window->width();
+        EXPECT_LT(window->width(), opening.width() / 2);
+        const QStringList faults = out_of_reach(window, viewport);
+        EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join('\n'));
+        save_window_shot(window, QStringLiteral("%1 dragged").arg(f.window));
+    }
 }
 
 // Cancel, the close box and Escape unload a parameter dialog: what was typed is neither shown

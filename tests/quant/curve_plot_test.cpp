@@ -133,6 +133,24 @@ TEST(CalibrationPlot, MappingClampsBeforeRoundingAndPinsEmptySpans)
     EXPECT_EQ(abs_to_y(0.7, flat), 300);
 }
 
+// A concentration axis whose span times 280 lies beyond the double range still maps each value
+// to its place on it; past the axis the plot's edges hold.
+TEST(CalibrationPlot, MappingHoldsWhereTheProductOverflows)
+{
+    const PlotAxes rising{0, 3, 0, 1e307};
+    const PlotAxes falling{0, 3, -1e307, 0};
+    const struct {
+        const PlotAxes& axes;
+        double c;
+        int x;
+    } cases[] = {
+        {rising, 5e306, 199}, {rising, 2.5e306, 129}, {rising, 1e307, 339}, {rising, 1.7e308, 340},
+        {rising, -1.7e308, 59}, {falling, -5e306, 199}, {falling, 0, 339}, {falling, 1.7e308, 340},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(conc_to_x(c.c, c.axes, 59, 340), c.x) << c.c << " on " << c.axes.conc_axis_min;
+}
+
 class CalibrationDrawing : public QuantFixture {
 protected:
     // The chart frame under the curve is the registration's.

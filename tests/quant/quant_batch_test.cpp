@@ -6,10 +6,14 @@
 #include "core/batch_values.h"
 #include "core/database_access.h"
 #include "damaged_batch.h"
+#include "chart/chart_picture.h"
 #include "quant/quant_batch.h"
+#include "quant/standard_curve.h"
 #include "storage/DlgLoadData.h"
 
 #include <QLineEdit>
+
+#include <cmath>
 
 namespace taviro::test {
 namespace {
@@ -315,15 +319,19 @@ TEST_F(QuantBatch, BatchTheDialogWouldRefuseIsRefused)
 // What "Clear data" and OK let into the record is what a load takes back: the toolbar's Setup, a
 // cell typed, then "Clear data" or OK; a value OK refuses is refused by both with OK's message, a
 // number lowered but not accepted by "Clear data", and nothing changes; a value OK keeps rebuilds
-// the window as before. Either way the batch saved through the File menu afterwards loads back.
+// the window as before, known factors with their curve where the plot's mapping puts it. Either
+// way the batch saved through the File menu afterwards loads back.
 TEST_F(QuantBatch, ClearDataAndOkLetInOnlyWhatLoadsBack)
 {
     using Cells = std::vector<std::tuple<int, int, QString>>;
     const Cells read_abs{{1, 1, "1"}, {2, 1, "2"}, {3, 1, "4"}};
     const Cells keyin_abs{{1, 1, "1"}, {1, 2, "0.1"}, {2, 1, "2"}, {2, 2, "0.2"}, {3, 1, "4"}, {3, 2, "0.4"}};
-    const Cells factors{{1, 1, "2"}, {1, 2, "0.5"}};
+    const Cells factors{{1, 1, "2"}, {1, 2, "0.5"}, {1, 3, "0.1"}};
     const QString beyond_double = "1" + QString(309, '0');   // reads as infinity
     const QString too_steep = "1" + QString(308, '0');       // 1E+308: a sample's Conc. would overflow
+    // 1E+306: every reading has a concentration, but over the ABS axis 0..3 the concentration axis
+    // is too wide to spread over the plot's 280 columns.
+    const QString too_wide = "1" + QString(306, '0');
     const struct {
         const char* why;
         QuantSetupInput setup;
@@ -344,6 +352,31 @@ TEST_F(QuantBatch, ClearDataAndOkLetInOnlyWhatLoadsBack)
          "Invalid input!", 0},
         {"OK, factor too large for a sample's concentration", {"500", 2, 4, "1", factors},
          {{1, 1, too_steep}}, false, "Invalid input!", 0},
+        {"OK, fit 1 factor too wide for the plot", {"500", 2, 1, "1", factors}, {{1, 1, too_wide}}, false,
+         "Invalid input!", 0},
+        {"Clear data, fit 1 factor too wide for the plot", {"500", 2, 1, "1", factors}, {{1, 1, too_wide}}, true,
+         "Invalid input!", 0},
+        {"OK, fit 1 falling factor too wide for the plot", {"500", 2, 1, "1", factors}, {{1, 1, "-" + too_wide}}, false,
+         "Invalid input!", 0},
+        {"OK, fit 2 factor too wide for the plot", {"500", 2, 2, "1", factors}, {{1, 1, too_wide}}, false,
+         "Invalid input!", 0},
+        {"Clear data, fit 2 factor too wide for the plot", {"500", 2, 2, "1", factors}, {{1, 1, too_wide}}, true,
+         "Invalid input!", 0},
+        {"OK, fit 3 factor too wide for the plot", {"500", 2, 3, "1", factors}, {{1, 1, "1e305"}}, false,
+         "Invalid input!", 0},
+        {"Clear data, fit 3 factor too wide for the plot", {"500", 2, 3, "1", factors}, {{1, 1, "1e305"}}, true,
+         "Invalid input!", 0},
+        {"OK, fit 4 factors too wide for the plot", {"500", 2, 4, "1", factors}, {{1, 1, "1e305"}, {1, 2, "1e305"}},
+         false, "Invalid input!", 0},
+        {"Clear data, fit 4 factors too wide for the plot", {"500", 2, 4, "1", factors},
+         {{1, 1, "1e305"}, {1, 2, "1e305"}}, true, "Invalid input!", 0},
+        // Large factors whose axis the plot still spreads: kept, drawn and loaded back.
+        {"OK, fit 1 large factor", {"500", 2, 1, "1", factors}, {{1, 1, "2e305"}}, false, nullptr, 0},
+        {"Clear data, fit 1 large factor", {"500", 2, 1, "1", factors}, {{1, 1, "2e305"}}, true, nullptr, 0},
+        {"OK, fit 2 large factors", {"500", 2, 2, "1", factors}, {{1, 1, "-2e305"}, {1, 2, "1e305"}}, false, nullptr, 0},
+        {"OK, fit 3 large factors", {"500", 2, 3, "1", factors}, {{1, 1, "5e304"}, {1, 2, "1e304"}}, false, nullptr, 0},
+        {"OK, fit 4 large factors", {"500", 2, 4, "1", factors},
+         {{1, 1, "1e304"}, {1, 2, "1e304"}, {1, 3, "-1e305"}}, false, nullptr, 0},
         {"Clear data, concentration OK keeps", {"500", 1, 2, "3", keyin_abs}, {{2, 1, "2.5"}}, true, nullptr, 2.5},
         // The number lowered but not accepted: the table no longer has the stored rows.
         {"Clear data, number lowered", {"500", 0, 1, "3", read_abs}, {{0, 0, "2"}}, true,
@@ -355,6 +388,10 @@ TEST_F(QuantBatch, ClearDataAndOkLetInOnlyWhatLoadsBack)
         SCOPED_TRACE(c.why);
         prompts.clear();
         prompts.allow("Please press RUN to read");
+        // Known factors are drawn over the ABS axis a keyed-in run before left: each case starts
+        // from the built-in 0..3.
+        q.low_value = 0;
+        q.high_value = 3;
         open_quant(c.setup);
         ASSERT_NE(win(), nullptr);
         const QuantState before = q;
@@ -388,6 +425,18 @@ TEST_F(QuantBatch, ClearDataAndOkLetInOnlyWhatLoadsBack)
             EXPECT_EQ(q.standard_abs, before.standard_abs);
             EXPECT_EQ(std::tuple(q.ka, q.kb, q.kc), std::tuple(before.ka, before.kb, before.kc));
             EXPECT_EQ(win()->fgdData->text(2, 1), shown);
+        } else if (c.setup.type == 2) {
+            // The curve at mid-height (step 140 of 280, picture row 161) stands where the plot's
+            // mapping of its concentration puts it.
+            const double a = q.low_value + 140 * ((q.high_value - q.low_value) / 280);
+            const double conc = fit_second_order(c.setup.fit) ? q.ka * a * a + q.kb * a + q.kc : q.ka * a + q.kb;
+            const int x = 59 + int(std::lround((conc - q.conc_axis_min) / (q.conc_axis_max - q.conc_axis_min) * 280));
+            const QImage picture = win()->picQuant->canvas().image();
+            bool red = false;
+            for (int dx = -1; dx <= 1; ++dx)
+                red = red || picture.pixelColor(x + dx, 161) == QColor(255, 0, 0);
+            EXPECT_TRUE(red) << "no curve at x " << x;
+            EXPECT_EQ(double_text(q.ka), double_text(val(std::get<2>(c.typed.front()))));
         } else {
             EXPECT_EQ(q.standard_conc[1], c.conc2);
         }
@@ -403,6 +452,58 @@ TEST_F(QuantBatch, ClearDataAndOkLetInOnlyWhatLoadsBack)
         EXPECT_EQ(q.unit, kept.unit);
         EXPECT_EQ(q.standard_conc[1], kept.standard_conc[1]);
         EXPECT_EQ(double_text(q.ka), double_text(kept.ka));
+    }
+}
+
+// Known factors a batch load took before OK shared its rule still load, and what it refused it
+// still refuses: a stored parameter batch (fit 1, then fit 4, one standard, the ABS axis 0..3)
+// with one factor's row replaced, loaded through the File menu.
+TEST_F(QuantBatch, KnownFactorBatchesLoadAsBefore)
+{
+    prompts.allow("Please press RUN to read samples!");
+    for (int fit : {1, 4}) {
+        open_quant({"500", 2, fit, "1", {{1, 1, "2"}, {1, 2, "0.5"}, {1, 3, "0.1"}}});
+        ASSERT_NE(win(), nullptr);
+        prompts.expect_input("batch name", QStringLiteral("fit%1").arg(fit));
+        main->mnuFileSaveP_Click();
+    }
+    // Parameter rows with one standard: Ka at 12, Kc at 14.
+    const struct {
+        const char* why;
+        int fit;
+        int seq;
+        const char* value;
+        bool loads;
+    } cases[] = {
+        {"Ka just inside the plot's spread", 1, 12, "2.13e305", true},
+        {"falling Ka just inside the plot's spread", 1, 12, "-2.13e305", true},
+        {"Ka past the plot's spread", 1, 12, "2.2e305", false},
+        {"Ka of 1E+306", 1, 12, "1e306", false},
+        {"Ka past a reading's concentration", 1, 12, "5e307", false},
+        // An axis of no width: drawn with the plot's divide-by-zero warning, as it always was.
+        {"Kc so large the curve is flat", 4, 14, "8e307", true},
+        {"Kc past a reading's concentration", 4, 14, "1e308", false},
+    };
+    QuantState& q = state.quant_state;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.why);
+        const QString name = QStringLiteral("factor%1").arg(i);
+        ASSERT_TRUE(copy_batch_with(false, QStringLiteral("fit%1").arg(c.fit), name, {"", c.seq},
+                                    QString::fromLatin1(c.value)));
+        q.unit = "kept";
+        prompts.clear();
+        prompts.allow("Please press RUN to read samples!");
+        prompts.allow("Divide by zero. The data may be wrong!");
+        if (!c.loads)
+            prompts.expect("The batch is damaged and was not loaded.");
+        open_batch(false, name);
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
+        EXPECT_EQ(q.unit != "kept", c.loads);
+        if (c.loads) {
+            EXPECT_EQ(double_text(c.seq == 12 ? q.ka : q.kc), double_text(val(c.value)));
+        }
     }
 }
 

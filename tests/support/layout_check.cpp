@@ -567,6 +567,12 @@ void check_labels_once(QWidget* window, QSet<QString>& seen, QStringList& out)
 
 }  // namespace
 
+QSize least_whole_size(const QWidget* window)
+{
+    const QSize hint = window->minimumSizeHint();
+    return hint.isValid() ? hint : window->minimumSize();
+}
+
 QStringList layout_faults(QWidget* window)
 {
     return faults_now(window, Rules{});
@@ -590,7 +596,7 @@ QStringList layout_faults_at_sizes(QWidget* window, const std::vector<QSize>& si
     for (const QString& fault : faults_in_every_state(window, Rules{}, true, shot))
         out << QStringLiteral("[%1] %2").arg(size_text(opening), fault);
     for (const QSize& wanted : sizes) {
-        const QSize size = wanted.isEmpty() ? window->minimumSize() : wanted;
+        const QSize size = wanted.isEmpty() ? least_whole_size(window) : wanted;
         if (size.isEmpty())
             continue;
         resize_window(window, size);

@@ -37,8 +37,12 @@ QStringList layout_faults_on_every_tab(QWidget* window);
 // layout); the options chosen at the start are clicked again at the end.
 QStringList layout_faults_in_every_state(QWidget* window);
 
+// The least size a window is meant to be whole at: its minimum size hint where it gives one (a
+// window that narrows past it as far as its layout holds), else its minimum size.
+QSize least_whole_size(const QWidget* window);
+
 // layout_faults_in_every_state at the window's opening (current) size and then at each of `sizes`
-// (an empty size stands for the window's minimum size); each fault names the size it was seen at.
+// (an empty size stands for least_whole_size); each fault names the size it was seen at.
 // At a size smaller than the opening one a table may scroll its columns sideways. The window is
 // left at its opening size. With `shot` and $TAVIRO_LAYOUT_SHOTS set, each state other than the
 // first is saved at the opening size as "<shot> <state>.png".
@@ -60,7 +64,7 @@ struct WindowFactory {
 };
 
 // Walks each window made by `factories` at its opening size, at one and a half times that size,
-// and at its minimum size where it declares one, in every state of its tabs and options, then
+// and at its least_whole_size where it declares one, in every state of its tabs and options, then
 // its mouse read-outs at the opening size; `discard` disposes of each window afterwards (null:
 // deletes it). Each fault starts with the window's name.
 QStringList walk_windows(const std::vector<WindowFactory>& factories,
