@@ -1,6 +1,7 @@
 // The start-up sequence end to end against the simulated instrument on the in-memory line,
 // with the real database file; the link timer and the simulator are stepped by the test.
 #include "sim_link_fixture.h"
+#include "ticks.h"
 
 #include "core/database_access.h"
 #include "main/function_modules.h"
@@ -331,7 +332,8 @@ TEST_F(RealTimeSilence, TimeOutComesTenSecondsAfterTheLastReading)
     state.measuring = true;  // the toolbar as start-up leaves it: the instrument is awaited
     link->start_timer();
     link->send_message(CMD_GOTO_READ);
-    ASSERT_TRUE(spin_until([this] { return !written.isEmpty(); }, test::kPatientMs));
+    ASSERT_TRUE(wait_within_beats([this] { return !written.isEmpty(); }, LINK_TICK_MS, 2))
+        << "the command was not written on the next beat";
     QTimer instrument;
     QObject::connect(&instrument, &QTimer::timeout, [this] { line->to_program(reply24(REPLY_READING, 1000000)); });
     instrument.start(50);
@@ -339,12 +341,19 @@ TEST_F(RealTimeSilence, TimeOutComesTenSecondsAfterTheLastReading)
     instrument.stop();
     QElapsedTimer silent;
     silent.start();
-    // A loaded machine delays the link's look as much as the loop runs late meanwhile.
-    const LoopLateness late;
+    // The silence is counted in the timer's ticks: a loaded machine makes the time-out later by
+    // the beats the timer lost, and by those alone.
+    QTimer* link_timer = link->findChild<QTimer*>();
+    ASSERT_NE(link_timer, nullptr);
+    const TimerTicks ticks(link_timer, LINK_TICK_MS);
+    constexpr int silence_beats = NO_ANSWER_MS / LINK_TICK_MS;
     prompts.expect(no_answer_text);
-    ASSERT_TRUE(spin_until([this] { return !prompts.shown().empty(); }, NO_ANSWER_MS + test::kPatientMs));
+    ASSERT_TRUE(wait_within([this] { return !prompts.shown().empty(); }, [&ticks] { return ticks.ticks(); },
+                            silence_beats + 10))
+        << "no time-out after " << ticks.ticks() << " ticks";
     EXPECT_GE(silent.elapsed(), NO_ANSWER_MS - 100);
-    EXPECT_LE(silent.elapsed(), NO_ANSWER_MS + 500 + late.ms()) << late.ms() << " ms the event loop ran late";
+    EXPECT_LE(silent.elapsed(), NO_ANSWER_MS + 5 * LINK_TICK_MS + ticks.lost_beats() * LINK_TICK_MS)
+        << ticks.lost_beats() << " beats the link's timer lost";
     EXPECT_EQ(main_form.panels[4], "Off-line");
 }
 

@@ -7,6 +7,7 @@
 #include "link/protocol.h"
 #include "instrument-sim/memory_sim.h"
 #include "link/instrument_link.h"
+#include "link/message_queue.h"
 #include "main/frmPortSet.h"
 #include "main/function_windows.h"
 #include "photometry/frmPhotometry.h"
@@ -17,6 +18,7 @@
 #include "platform/data_folder.h"
 #include "fakes.h"
 #include "test_env.h"
+#include "ticks.h"
 
 #include <QAction>
 #include <QDir>
@@ -567,7 +569,11 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     prompts.expect(text);
     if (c.button)
         main->toolbar_button(c.button)->trigger();
-    ASSERT_TRUE(spin_until([&] { return prompts.shown().size() >= boxes; }, 8000)) << "nothing was said";
+    ASSERT_TRUE(spin_until([&] { return sim.state() == QProcess::NotRunning; }, kPatientMs)) << "the run stalled";
+    // The program hears the hang-up when it next reads the line (an idle hold lasts ten beats), not
+    // by the instrument's silence (two hundred).
+    ASSERT_TRUE(wait_within_beats([&] { return prompts.shown().size() >= boxes; }, LINK_TICK_MS, 20))
+        << "nothing was said";
     killer.stop();
     ASSERT_EQ(sim.state(), QProcess::NotRunning);
 
@@ -718,12 +724,11 @@ TEST_P(WindowOpenTest, ReadingsAreTakenAFewAtATimeAndTheToolbarIsAnsweredAtOnce)
                          else if (code != REPLY_READING && code != REPLY_READY && ready_ms >= 0 && answer_ms < 0)
                              answer_ms = since_press.elapsed();
                      });
-    // A loaded machine delays the answers as much as the event loop runs late.
-    const LoopLateness late;
-    ASSERT_TRUE(spin_until([&] { return answer_ms >= 0; }, kPatientMs))
-        << "no answer; the readiness query's after " << ready_ms << " ms";
-    EXPECT_LT(ready_ms, kIdleHoldMs + late.ms()) << late.ms() << " ms the event loop ran late";
-    EXPECT_LT(answer_ms, kIdleHoldMs + late.ms()) << late.ms() << " ms the event loop ran late";
+    ASSERT_TRUE(spin_until([&] { return since_press.isValid(); }, kPatientMs)) << "no readings were taken";
+    // Both answers come within the hold, counted in the link's beats: a loaded machine delays them
+    // as it stretches those.
+    EXPECT_TRUE(wait_within_beats([&] { return answer_ms >= 0; }, LINK_TICK_MS, kIdleHoldMs / LINK_TICK_MS))
+        << "the readiness query's answer after " << ready_ms << " ms, the command's after " << answer_ms << " ms";
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, WindowOpenTest, ::testing::ValuesIn(window_open_cases),
@@ -760,14 +765,29 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
 
     ::kill(pid_t(sim.processId()), SIGSTOP);
     prompts.expect("The instrument does not answer. Please check the connection.");
-    ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty(); }, NO_ANSWER_MS + kPatientMs)) << "nothing was said";
+    // The silence is counted in the link timer's ticks, one a beat, from the last readiness query
+    // it wrote.
+    QTimer* link_timer = main->link().findChild<QTimer*>();
+    ASSERT_NE(link_timer, nullptr);
+    const TimerTicks silence_ticks(link_timer, LINK_TICK_MS);
+    ASSERT_TRUE(wait_within([&] { return !prompts.shown().empty(); }, [&] { return silence_ticks.ticks(); },
+                            NO_ANSWER_MS / LINK_TICK_MS + MAX_READY_QUERIES + 10))
+        << "nothing was said";
     EXPECT_EQ(main->panel_text(4), "Off-line");
     EXPECT_EQ(main->panel_text(6), "Stopped");
     EXPECT_FALSE(state.measuring);
     const int taken_by_the_run = c.taken(state);
 
     ::kill(pid_t(sim.processId()), SIGCONT);
-    ASSERT_TRUE(spin_until([&] { return main->panel_text(4) == "On-line"; }, kPatientMs)) << "the line stayed quiet";
+    // The first message the program takes shows the instrument is there again.
+    int messages = 0;
+    {
+        QObject counting;
+        QObject::connect(&main->link().serial(), &SerialControl::message_received, &counting,
+                         [&](const QByteArray&) { ++messages; });
+        ASSERT_TRUE(wait_within([&] { return main->panel_text(4) == "On-line"; }, [&] { return messages; }, 1))
+            << "still off-line after " << messages << " messages";
+    }
     ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
     EventCount link_ticks(QEvent::Timer);
     for (QTimer* timer : main->link().findChildren<QTimer*>())

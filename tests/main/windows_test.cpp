@@ -32,6 +32,7 @@
 #include "timescan/dlgTimescan.h"
 #include "dialog_input.h"
 #include "fakes.h"
+#include "paint_log.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -731,8 +732,10 @@ TEST_F(ProgramWindows, NewTextInPanelSixRepaintsThatPanelAlone)
 
     for (const char* text : {"OK", "OK.", "OK..", "Saving data, please wait...", ""}) {
         main->set_panel_text(6, text);
-        // Each text stands until it has been painted, and what its paint brings with it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel6.painted.isEmpty() && panel6.painted.last() == text; }, 10000))
+        // Each text stands until it has been painted, and what its paint brings with it: after its
+        // read-out time, with the next frame.
+        EXPECT_TRUE(wait_within_beats([&] { return !panel6.painted.isEmpty() && panel6.painted.last() == text; },
+                                      kFrameMs, kPaintFrames))
             << text;
         QCoreApplication::processEvents();
     }
@@ -768,7 +771,9 @@ TEST_F(ProgramWindows, PanelTextsSetEveryPointPaintAtMostOnceInFiftyMilliseconds
     }
     // One paint at the first change and one per 50 ms after it; a slow machine only widens it.
     const qsizetype allowed = 2 + clock.elapsed() / 50;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.painted.isEmpty() && log.painted.last() == "100nm"; }, 10000));
+    EXPECT_TRUE(wait_within_beats([&] { return !log.painted.isEmpty() && log.painted.last() == "100nm"; }, kFrameMs,
+                                  kPaintFrames))
+        << "the last text did not paint after its read-out time";
     QCoreApplication::processEvents();
     EXPECT_LE(log.painted.size(), allowed) << log.painted.join(' ').toStdString();
     ASSERT_FALSE(log.painted.isEmpty());

@@ -5,6 +5,7 @@
 #include "core/link_helpers.h"
 #include "link/protocol.h"
 #include "platform/grid.h"
+#include "ticks.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -227,7 +228,8 @@ TEST_F(PhotometryRun, CyclePauseRoutesHomeAndResumes)
     PhotometryState& p = state.photometry_state;
     p.cycle_number = 2;
     p.cycle_interval = 3;
-    win().set_interval_unit_ms(10);
+    const int unit_ms = 10;  // the interval's second, shortened
+    win().set_interval_unit_ms(unit_ms);
     set_wavelengths({500, 600});
     set_reference(500, 11000);
     set_reference(600, 12000);
@@ -241,7 +243,10 @@ TEST_F(PhotometryRun, CyclePauseRoutesHomeAndResumes)
     win().show_data(11000);  // streamed during the pause: not stored
     EXPECT_EQ(p.reading_count, 2);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!win().waiting_interval(), kPatientMs);
+    // The pause ends with its interval: counted in its own units on the same event loop, which a
+    // loaded machine stretches alike.
+    ASSERT_TRUE(wait_within_beats([this] { return !win().waiting_interval(); }, unit_ms, p.cycle_interval + 2))
+        << "the pause outlasted its interval";
     EXPECT_EQ(state.reply_route, ROUTE_PHOTOMETRY);
     EXPECT_EQ(last_call(), "toolbar_disable_function");
     EXPECT_EQ(targets, (std::vector<double>{500, 600, 500}));
@@ -257,7 +262,8 @@ TEST_F(PhotometryRun, StopOrCloseDuringThePauseEndsTheRun)
     PhotometryState& p = state.photometry_state;
     p.cycle_number = 3;
     p.cycle_interval = 1;
-    win().set_interval_unit_ms(100);
+    const int unit_ms = 100;
+    win().set_interval_unit_ms(unit_ms);
     set_wavelengths({500});
     set_reference(500, 11000);
 
@@ -267,13 +273,19 @@ TEST_F(PhotometryRun, StopOrCloseDuringThePauseEndsTheRun)
         toolbar_read();
         win().show_data(11000);
         ASSERT_TRUE(win().waiting_interval());
-        QTimer::singleShot(20, &win(), [this, by_close] {
+        // The Stop comes from the event loop within the pause, and the run ends with it, not
+        // when the pause would have ended.
+        bool ended_at_the_stop = false;
+        QTimer::singleShot(20, &win(), [this, by_close, &ended_at_the_stop] {
             if (by_close)
                 win().close();
             else
                 win().stop_now();  // the toolbar's Stop
+            ended_at_the_stop = !win().run_active();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(!win().run_active(), kPatientMs);
+        ASSERT_TRUE(wait_within_beats([this] { return !win().run_active(); }, unit_ms, p.cycle_interval + 2))
+            << "the run went on";
+        EXPECT_TRUE(ended_at_the_stop);
         EXPECT_FALSE(win().waiting_interval());
         EXPECT_EQ(state.reply_route, ROUTE_MAIN);
         EXPECT_EQ(last_call(), "toolbar_enable_end_of_run");
@@ -286,7 +298,8 @@ TEST_F(PhotometryRun, StopOrCloseDuringThePauseEndsTheRun)
     win().show_data(11000);
     ASSERT_TRUE(win().waiting_interval());
     main_form.toolbar_enable_end_of_run();
-    QTRY_VERIFY_WITH_TIMEOUT(!win().run_active(), kPatientMs);
+    ASSERT_TRUE(wait_within_beats([this] { return !win().run_active(); }, unit_ms, p.cycle_interval + 2))
+        << "the run outlasted the pause";
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_EQ(targets.size(), 1u);
 

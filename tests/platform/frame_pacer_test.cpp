@@ -2,7 +2,7 @@
 // kReadoutMs) and ends showing its last state; a paint asked for at once still comes at once.
 
 #include "platform/frame_pacer.h"
-#include "test_env.h"
+#include "paint_log.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -99,7 +99,7 @@ TEST_F(FramePacing, ChangesEveryMillisecondPaintOnceAFrameAndEndOnTheLast)
         QTest::qSleep(1);
     }
     const qint64 elapsed = clock.elapsed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(sign); }, test::kPatientMs));
+    ASSERT_TRUE(test::wait_for_paints(sign)) << "the last change did not paint with the next frame";
     QTest::qWait(2 * kFrameMs);
 
     EXPECT_GE(log.painted.size(), 2);
@@ -181,7 +181,7 @@ TEST_F(FramePacing, ReadoutPaintsAtMostTwicePerReadoutTimeAndEndsOnTheLast)
         }
         // Twice within kReadoutMs; a slow machine only widens the bound.
         const qsizetype allowed = 2 + clock.elapsed() / kReadoutMs;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(label); }, test::kPatientMs));
+        ASSERT_TRUE(test::wait_for_paints(label)) << "the last text did not paint after its read-out time";
         QTest::qWait(2 * kFrameMs);
 
         EXPECT_LE(label_log.painted.size(), allowed) << label_log.painted.join(' ').toStdString();
@@ -239,7 +239,7 @@ protected:
             QTest::qSleep(1);
         }
         elapsed = clock.elapsed();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !paint_held(&w); }, test::kPatientMs));
+        EXPECT_TRUE(test::wait_for_paints(&w)) << "the stream's last columns did not paint with the next frame";
         QTest::qWait(kFrameMs);
         return x;
     }
@@ -264,7 +264,7 @@ TEST_F(FramePacingRegions, RectanglesAskedForPaintAloneOnceAFrame)
     EXPECT_TRUE(paint_held(&w));
     QCoreApplication::processEvents();
     EXPECT_EQ(w.painted.size(), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !paint_held(&w); }, test::kPatientMs));
+    ASSERT_TRUE(test::wait_for_paints(&w));
     QTest::qWait(kFrameMs);
     ASSERT_EQ(w.painted.size(), 2u);
     EXPECT_EQ(w.painted[1], QRegion(14, 0, 8, 200));

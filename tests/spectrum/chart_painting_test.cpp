@@ -48,7 +48,7 @@ protected:
     // What the chart shows on screen once the held paints have caught up.
     QImage screen()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !paint_held(w->picSpectrum); }, test::kPatientMs));
+        EXPECT_TRUE(test::wait_for_paints(w->picSpectrum));
         return w->picSpectrum->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 

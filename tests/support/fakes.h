@@ -55,30 +55,6 @@ inline bool spin_until(const std::function<bool()>& done, int ms)
     return done();
 }
 
-// How late the event loop runs a timer of `period_ms` while it lives, at most: a loaded machine
-// delays the program's own timers and replies as much, so a bound on how soon something comes
-// widens by it, and only then.
-class LoopLateness {
-public:
-    explicit LoopLateness(int period_ms = 50) : period_ms_(period_ms)
-    {
-        probe_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&probe_, &QTimer::timeout, [this] {
-            late_ms_ = std::max(late_ms_, beat_.restart() - period_ms_);
-        });
-        beat_.start();
-        probe_.start(period_ms_);
-    }
-    qint64 ms() const { return late_ms_; }
-
-private:
-    int period_ms_;
-    qint64 late_ms_ = 0;
-    QElapsedTimer beat_;
-    QTimer probe_;
-};
-
-
 inline QByteArray msg(std::initializer_list<int> bytes)
 {
     QByteArray out;

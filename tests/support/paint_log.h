@@ -2,7 +2,7 @@
 // Logs the rectangle of each paint a widget gets, for tests of what a change repaints.
 
 #include "platform/frame_pacer.h"
-#include "test_env.h"
+#include "ticks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,11 +56,15 @@ inline bool wait_for_quiet_paints(QWidget* widget, int quiet_ms = 150, int timeo
     return false;
 }
 
+// The frames within which a paint a change asked for is let go: a read-out's time, the frame and
+// a half its clock waits beyond it, and the frame that paints it.
+constexpr int kPaintFrames = (kReadoutMs + 2 * kFrameMs) / kFrameMs + 2;
+
 // Runs the event loop until no paint asked for `widget` waits for its frame any more, then lets
-// the paints asked for be made; whether they were let go within kPatientMs.
+// the paints asked for be made; whether they were let go within kPaintFrames frames.
 inline bool wait_for_paints(QWidget* widget)
 {
-    const bool released = QTest::qWaitFor([widget] { return !paint_held(widget); }, kPatientMs);
+    const bool released = wait_within_beats([widget] { return !paint_held(widget); }, kFrameMs, kPaintFrames);
     QCoreApplication::processEvents();
     return released;
 }

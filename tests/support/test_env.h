@@ -13,8 +13,10 @@ class ScriptedPrompts;
 
 namespace taviro::test {
 
-// The limit of a wait for what ends by itself (a paint, a run, a process starting): the wait ends
-// as soon as it holds, so only a fault reaches the limit, on a loaded machine too.
+// The limit of a wait for what ends by itself (a process starting, a file appearing, the other
+// end of a line answering): the wait ends as soon as it holds, so only a fault reaches the limit,
+// on a loaded machine too. Behaviour that is at fault when late is bounded in the program's own
+// ticks instead (ticks.h).
 constexpr int kPatientMs = 60000;
 
 // Points TAVIRO_HOME at a fresh temporary folder for its lifetime.
