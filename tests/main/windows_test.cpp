@@ -377,7 +377,7 @@ TEST_F(ProgramWindows, ChartPictureFillsTheLeftHalfOfItsWindowAtEverySize)
                 main->resize(1500, 1000);
                 frame->showMaximized();
             }
-            QTRY_VERIFY(!window->isHidden() && frame->isVisible());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isHidden() && frame->isVisible(); }, kPatientMs));
             QCoreApplication::processEvents();
             const QRect r = picture->geometry();
             const double half = px_to_twips(window, window->width()) / 2;
@@ -428,7 +428,7 @@ TEST_F(ProgramWindows, SpectrumChartBoxShowsPaperBesideItsPicture)
             main->resize(1500, 1000);
             frame->showMaximized();
         }
-        QTRY_VERIFY(window->picScroll->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->picScroll->isVisible(); }, kPatientMs));
         QCoreApplication::processEvents();
         const QRect box = window->picScroll->geometry();
         const QRect picture = window->picSpectrum->geometry();

@@ -307,7 +307,7 @@ TEST_F(PhotometryRun, StopOrCloseDuringThePauseEndsTheRun)
     // so the pause's would fire before one set now for twice its length.
     bool past_the_pause = false;
     QTimer::singleShot(200, [&] { past_the_pause = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(past_the_pause, kPatientMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return past_the_pause; }, kPatientMs));
     EXPECT_EQ(targets.size(), 1u);
 }
 
