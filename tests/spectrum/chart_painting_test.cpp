@@ -129,6 +129,8 @@ TEST_F(ChartPainting, CrossHairMovedOntoACurveLeavesItVisible)
         state.spectra[1][i] = 0.5 + i * 0.002;  // rising
     s.curve_state[1] = 2;
     w->zoom_data();
+    // From elsewhere first: a pointer already standing at the point (a repeated run) moves nowhere.
+    QTest::mouseMove(w->picSpectrum, QPoint(200, 150));
     QTest::mouseMove(w->picSpectrum, QPoint(250, 100));
     const int row = w->picSpectrum->linTrack[1].line.y1();
     ASSERT_EQ(row, value_row(state, s.plot_curve[190]));
