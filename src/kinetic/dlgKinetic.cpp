@@ -157,7 +157,7 @@ void dlgKinetic::txtInst_LostFocus(int index)
 
 bool dlgKinetic::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!select_on_focus_in(watched, event, {txtInst, txtReport}) && leaves_box(event)) {
+    if (!select_on_focus_in(watched, event, {txtInst, txtReport}, {cmbInst}) && leaves_box(event)) {
         if (watched == cmbInst || watched == cmbInst->lineEdit())
             cmbInst_LostFocus();
         for (int i = 0; i < 7; ++i)

@@ -95,7 +95,7 @@ void frmLambda::Form_Load()
 bool frmLambda::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cmbInst) {
-        if (leaves_box(event))
+        if (!select_on_focus_in(watched, event, {}, {cmbInst}) && leaves_box(event))
             cmbInst_LostFocus();
     } else if (!select_on_focus_in(watched, event, {std::span(&txtInst, 1)}) &&
                event->type() == QEvent::FocusOut && watched == txtInst) {

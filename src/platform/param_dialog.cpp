@@ -159,14 +159,24 @@ QGridLayout* page_grid(QWidget* page, QWidget* scale)
 }
 
 bool select_on_focus_in(QObject* watched, const QEvent* event,
-                        std::initializer_list<std::span<QLineEdit* const>> boxes)
+                        std::initializer_list<std::span<QLineEdit* const>> boxes,
+                        std::initializer_list<QComboBox*> lists)
 {
     if (event->type() != QEvent::FocusIn)
         return false;
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && std::any_of(boxes.begin(), boxes.end(), [edit](std::span<QLineEdit* const> set) {
-            return std::find(set.begin(), set.end(), edit) != set.end();
-        }))
+    QLineEdit* edit = nullptr;
+    if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+        if (std::any_of(boxes.begin(), boxes.end(), [box](std::span<QLineEdit* const> set) {
+                return std::find(set.begin(), set.end(), box) != set.end();
+            }))
+            edit = box;
+    } else if (auto* list = qobject_cast<QComboBox*>(watched)) {
+        // A list box's line edit hands the focus to the list box; the focus coming back when its
+        // open list closes is not entering it.
+        if (enters_box(event) && std::find(lists.begin(), lists.end(), list) != lists.end())
+            edit = list->lineEdit();
+    }
+    if (edit)
         QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
     return true;
 }

@@ -98,11 +98,12 @@ QList<QWidget*> report_grid_reading_order(const std::array<QLineEdit*, 4>& boxes
 // The grid of a dialog page: margins of 100 and 60 twips, rows 60 twips apart.
 QGridLayout* page_grid(QWidget* page, QWidget* scale);
 
-// On a box of any of `boxes` gaining the focus, by a click or by Tab, selects its text once the
-// click that gave it the focus has placed the cursor, so typing replaces the text. True for every
-// focus-in event, of any control.
+// On a box of any of `boxes`, or an editable list box of `lists`, gaining the focus, by a click or
+// by Tab, selects its text once the click that gave it the focus has placed the cursor, so typing
+// replaces the text. True for every focus-in event, of any control.
 bool select_on_focus_in(QObject* watched, const QEvent* event,
-                        std::initializer_list<std::span<QLineEdit* const>> boxes);
+                        std::initializer_list<std::span<QLineEdit* const>> boxes,
+                        std::initializer_list<QComboBox*> lists = {});
 
 // True when `event` is the focus leaving a box; opening its list or a context menu is not leaving.
 bool leaves_box(const QEvent* event);

@@ -470,7 +470,7 @@ void dlgQuant::cmdClear_Click()
 
 bool dlgQuant::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!select_on_focus_in(watched, event, {txtStandard, txtReport}) && leaves_box(event) &&
+    if (!select_on_focus_in(watched, event, {txtStandard, txtReport}, {cmbInst}) && leaves_box(event) &&
         (watched == cmbInst || watched == cmbInst->lineEdit())) {
         cmbInst_LostFocus();
     }

@@ -72,6 +72,7 @@ void dlgSpectrum::build_controls()
         cmbInst[i]->setInsertPolicy(QComboBox::NoInsert);
         cmbInst[i]->addItem(i == 0 ? "400" : "800");
         cmbInst[i]->setToolTip("Number from 330 to 1100");
+        cmbInst[i]->installEventFilter(this);
         connect(cmbInst[i]->lineEdit(), &QLineEdit::editingFinished, this, [this, i] { cmbInst_LostFocus(i); });
         inputs[i] = cmbInst[i];
     }
@@ -319,7 +320,7 @@ void dlgSpectrum::resizeEvent(QResizeEvent* event)
 
 bool dlgSpectrum::eventFilter(QObject* watched, QEvent* event)
 {
-    select_on_focus_in(watched, event, {txtInst, txtReport});
+    select_on_focus_in(watched, event, {txtInst, txtReport}, {cmbInst[0], cmbInst[1]});
     return QDialog::eventFilter(watched, event);
 }
 

@@ -313,7 +313,7 @@ void dlgTimescan::txtInst_LostFocus(int index)
 
 bool dlgTimescan::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!select_on_focus_in(watched, event, {txtInst, txtReport}) && leaves_box(event)) {
+    if (!select_on_focus_in(watched, event, {txtInst, txtReport}, {cmbInst}) && leaves_box(event)) {
         if (watched == cmbInst || watched == cmbInst->lineEdit())
             cmbInst_LostFocus();
         for (size_t i = 0; i < txtInst.size(); ++i)

@@ -124,19 +124,8 @@ QList<QWidget*> tab_round(QWidget* window)
     return walk;
 }
 
-class FocusOnScreen : public SystemFixture {
+class FocusOnScreen : public OnScreenFixture {
 protected:
-    FocusOnScreen() : SystemFixture(true) {}
-
-    void SetUp() override
-    {
-        SystemFixture::SetUp();
-        if (!on_x_server())
-            GTEST_SKIP() << "needs an X server: run under xvfb-run with QT_QPA_PLATFORM=xcb";
-        main->toolbar_enable_function();
-        ASSERT_TRUE(show_active(main.get()));
-    }
-
     // Opens `win` as the operator does, runs `use` on it once it is shown and active, and closes
     // it unless `use` did.
     void use_window(Win win, const std::function<void(QDialog&)>& use)
@@ -529,7 +518,26 @@ const EntryCase kEntries[] = {
      "600"},
     {"lambda factor", Win::Lambda, 0, [](QDialog& d) { return as<frmLambda>(d).txtInst; }, "2", "2.000",
      [](SharedState& s) { s.lambda_window_measure_mode = 2; }},
+    // The wavelength boxes that take typed text beside their lists.
+    {"lambda wavelength", Win::Lambda, 0, [](QDialog& d) { return as<frmLambda>(d).cmbInst->lineEdit(); }, "450",
+     "450"},
+    {"spectrum start wavelength", Win::Spectrum, 0,
+     [](QDialog& d) { return as<dlgSpectrum>(d).cmbInst[0]->lineEdit(); }, "450", "450"},
+    {"time scan wavelength", Win::Timescan, 0, [](QDialog& d) { return as<dlgTimescan>(d).cmbInst->lineEdit(); },
+     "600", "600"},
+    {"kinetics wavelength", Win::Kinetic, 0, [](QDialog& d) { return as<dlgKinetic>(d).cmbInst->lineEdit(); }, "600",
+     "600"},
+    {"quantitation wavelength", Win::Quant, 0, [](QDialog& d) { return as<dlgQuant>(d).cmbInst->lineEdit(); },
+     "600", "600"},
 };
+
+// The control that holds the focus for a box: an editable list box's line edit hands it to the
+// list box.
+QWidget* focus_holder(QLineEdit* box)
+{
+    auto* list = qobject_cast<QComboBox*>(box->parentWidget());
+    return list && list->lineEdit() == box ? static_cast<QWidget*>(list) : box;
+}
 
 enum class Enter { Click, Tab };
 
@@ -550,12 +558,12 @@ TEST_P(SelectOnEntry, TypingReplacesTheText)
         const QString before = box->text();
         ASSERT_FALSE(before.isEmpty());
         click_and_settle(box);
-        ASSERT_EQ(QApplication::focusWidget(), box);
+        ASSERT_EQ(QApplication::focusWidget(), focus_holder(box));
         if (how == Enter::Tab) {
             press_key(Qt::Key_Backtab);
-            ASSERT_NE(QApplication::focusWidget(), box);
+            ASSERT_NE(QApplication::focusWidget(), focus_holder(box));
             press_key(Qt::Key_Tab);
-            ASSERT_EQ(QApplication::focusWidget(), box);
+            ASSERT_EQ(QApplication::focusWidget(), focus_holder(box));
         }
         type_keys(c.typed);
         press_key(Qt::Key_Tab);

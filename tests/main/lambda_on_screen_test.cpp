@@ -19,19 +19,8 @@
 namespace taviro::test {
 namespace {
 
-class LambdaOnScreen : public SystemFixture {
+class LambdaOnScreen : public OnScreenFixture {
 protected:
-    LambdaOnScreen() : SystemFixture(true) {}
-
-    void SetUp() override
-    {
-        SystemFixture::SetUp();
-        if (!on_x_server())
-            GTEST_SKIP() << "needs an X server: run under xvfb-run with QT_QPA_PLATFORM=xcb";
-        main->toolbar_enable_function();  // idle and on line, as the start-up leaves it
-        ASSERT_TRUE(show_active(main.get()));
-    }
-
     // Clicks status panel 3 and runs `use` on the window once it is shown and active; the
     // operator leaves with "Exit".
     void use_lambda_window(const std::function<void(frmLambda&)>& use)

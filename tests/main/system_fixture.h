@@ -16,6 +16,7 @@
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "batch_chooser.h"
+#include "screen_input.h"
 #include "test_env.h"
 
 #include <QLabel>
@@ -107,6 +108,22 @@ protected:
 
 private:
     bool every_window_ = false;
+};
+
+// Every window on the X server, the main window shown and active, idle and on line as the
+// start-up leaves it; skipped where there is no X server.
+class OnScreenFixture : public SystemFixture {
+protected:
+    OnScreenFixture() : SystemFixture(true) {}
+
+    void SetUp() override
+    {
+        SystemFixture::SetUp();
+        if (!on_x_server())
+            GTEST_SKIP() << "needs an X server: run under xvfb-run with QT_QPA_PLATFORM=xcb";
+        main->toolbar_enable_function();
+        ASSERT_TRUE(show_active(main.get()));
+    }
 };
 
 }  // namespace taviro::test
