@@ -82,6 +82,10 @@ struct FunctionModule {
     // after a batch load and when the instrument falls silent; none: the toolbar stays as it is.
     std::optional<ToolbarStateRow> end_of_run;
 
+    // True when the next Read would go against a reference taken without light (at any of its
+    // wavelengths); the toolbar's Read is then refused before anything changes. Null: never.
+    std::function<bool(const SharedState&)> read_without_light;
+
     // Its batch rows; null: its batch commands store and load nothing.
     const FunctionBatches* batches = nullptr;
     // The export's and "Save data"'s "The data is empty!"; null: never empty.

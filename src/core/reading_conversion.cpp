@@ -60,12 +60,27 @@ ReadingConversion convert_with_transmittance(double raw, double dark, double tra
     return c;
 }
 
+bool reference_has_light(double reference, double dark)
+{
+    return reference - dark > kNoLightCounts;
+}
+
+bool reference_has_light_at(const SharedState& state, double nm)
+{
+    const double index = std::nearbyint(nm) - kGridFirstNm;
+    if (!(index >= 0 && index < kGridPoints))
+        return false;
+    return reference_has_light(state.reference_signal[size_t(index)], get_band_dark_at(state, nm));
+}
+
 ReadingConversion convert_reading(double raw, double dark, double reference, const ConversionLimits& limits)
 {
-    const double light = reference - dark;
-    if (light == 0 && limits.refuse_without_reference)
-        return refused(raw, dark);
-    return convert_with_transmittance(raw, dark, light == 0 ? 0.0 : (raw - dark) / light, limits);
+    if (!reference_has_light(reference, dark)) {
+        if (limits.refuse_without_reference)
+            return refused(raw, dark);
+        return convert_with_transmittance(raw, dark, 0.0, limits);
+    }
+    return convert_with_transmittance(raw, dark, (raw - dark) / (reference - dark), limits);
 }
 
 ReadingConversion convert_at_target(const SharedState& state, int32_t raw, double previous_transmittance,

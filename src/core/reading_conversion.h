@@ -12,12 +12,25 @@ inline constexpr double kAbsorbanceMin = -0.3;
 inline constexpr double kAbsorbanceMax = 4.5;
 inline constexpr double kPercentTMax = 120.0;
 
+// A reference whose light (reference less the band's dark) is at most this many counts was taken
+// without light. A lamp gives at least 10^6 counts above the dark; a dark signal drifts and
+// scatters by a few counts. Within 100 counts of the dark even a reading of 2 A (1 count) could
+// not be told from that scatter, and everything at or below the dark counts as no light.
+inline constexpr double kNoLightCounts = 100.0;
+
+// The one test of a reference (raw counts) against its dark: false when it was taken without
+// light.
+bool reference_has_light(double reference, double dark);
+// The same for the reference stored at `nm` (table column nm - 320) and that wavelength's band
+// dark; a wavelength outside the table has no reference, so no light.
+bool reference_has_light_at(const SharedState& state, double nm);
+
 // What a caller keeps its figures within, and what a reference without light gives it.
 struct ConversionLimits {
     // A at or above it becomes it; T <= 0 gives it.
     double absorbance_max = kAbsorbanceMax;
-    // False: a reference equal to the dark gives T = 0, so a run goes on and shows the blocked
-    // light. True: the reading gives no value (one Read, which the operator takes again).
+    // False: a reference without light gives T = 0 (runs are refused before they start, so
+    // this only keeps a stray reading finite). True: the reading gives no value.
     bool refuse_without_reference = false;
 };
 

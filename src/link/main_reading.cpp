@@ -39,6 +39,40 @@ void warn_no_reference_light()
                       QStringLiteral("Warning"), PromptIcon::Critical);
 }
 
+namespace {
+
+void warn(const QString& text) { prompts().message(text, QStringLiteral("Warning"), PromptIcon::Critical); }
+
+QString nm_range(int first_nm, int last_nm)
+{
+    return first_nm == last_nm ? QStringLiteral("at %1nm").arg(first_nm)
+                               : QStringLiteral("from %1nm to %2nm").arg(first_nm).arg(last_nm);
+}
+
+}  // namespace
+
+void warn_zero_without_light()
+{
+    warn(QStringLiteral("Zero failed: there was no light at this wavelength.\r\nPlease check the light source, "
+                        "put the blank in and press Zero again."));
+}
+
+void warn_baseline_without_light(int first_nm, int last_nm)
+{
+    warn(QStringLiteral("Zero failed: the baseline was scanned without light %1; a scan that reaches there is "
+                        "refused.\r\nPlease check the light source, put the blank in and press Zero again.")
+             .arg(nm_range(first_nm, last_nm)));
+}
+
+void warn_full_baseline_without_light(int first_nm, int last_nm, bool none_stored)
+{
+    warn(QStringLiteral("The baseline was scanned without light %1; %2\r\nPlease check the light source and "
+                        "scan the baseline again.")
+             .arg(nm_range(first_nm, last_nm),
+                  none_stored ? QStringLiteral("no baseline was stored.")
+                              : QStringLiteral("it was not saved and the stored baseline was kept.")));
+}
+
 QString now_reading_text(const SharedState& state)
 {
     const bool four = state.lambda_window_digits;

@@ -22,9 +22,19 @@ int32_t get_now_data(const NowReadings& now_readings);
 // signal (no light when the reference was taken): the reading's handling ends there.
 bool show_now_abs(SharedState& state, int32_t SampleData);
 
-// The box after a Read whose reading show_now_abs refused (a reference taken without light):
-// nothing was recorded, and the zero must be taken again. Also after such a zero itself.
+// The box for a Read, run or scan refused before its command (or a reading show_now_abs
+// refused) because its reference was taken without light: nothing was recorded.
 void warn_no_reference_light();
+
+// Panel 6 after a Zero or baseline scan taken without light, in place of "OK".
+inline constexpr const char* kZeroNoLightStatus = "Zero failed, no light!";
+// The one box of a Zero taken without light (its reference is kept, so reads against it are
+// refused).
+void warn_zero_without_light();
+// The one box of a function's baseline scan with points taken without light, first..last nm.
+void warn_baseline_without_light(int first_nm, int last_nm);
+// The one box of a full-range baseline with points without light, which was not saved.
+void warn_full_baseline_without_light(int first_nm, int last_nm, bool none_stored);
 
 // The panel 2 text for the last reading in the go-to-wavelength window's mode; empty for an
 // unknown mode (the panel is then left as it is).

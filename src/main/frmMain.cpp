@@ -10,6 +10,7 @@
 #include "frmLambda.h"
 #include "function_modules.h"
 #include "link/instrument_link.h"
+#include "link/main_reading.h"
 #include "link/protocol.h"
 #include "main/logging.h"
 #include "main_geometry.h"
@@ -826,6 +827,11 @@ void frmMain::toolbar_action_run(ToolbarAction action)
     case ToolbarAction::Read:
         if (!step || refused_port_closed())
             return;
+        // Nothing is read against a reference taken without light: refused before its command.
+        if (module->read_without_light && module->read_without_light(state_)) {
+            warn_no_reference_light();
+            return;
+        }
         set_panel_text(6, QStringLiteral("Preparing..."));
         if (module->reading_route)
             state_.reply_route = module->reading_route;

@@ -69,6 +69,7 @@ public:
     void set_sample(SampleKind kind) { optics_.set_sample(kind, now_ms_); }
     bool set_sample(const QString& name);
     void set_lamp(double level) { optics_.set_lamp(level); }
+    void set_drift(double counts) { optics_.set_drift(counts); }
     bool set_standard(int index) { return optics_.set_standard(index); }
     void set_zero_search_ok(bool ok) { zero_search_ok_ = ok; }
     bool zero_search_ok() const { return zero_search_ok_; }

@@ -115,12 +115,12 @@ double Optics::true_absorbance(double nm, double t_ms) const
 std::uint32_t Optics::sample_signal(double nm, double t_ms) const
 {
     const double t = std::pow(10.0, -true_absorbance(nm, t_ms));
-    return to_counts(dark_at(nm) + lamp_signal(nm) * lamp_ * t);
+    return to_counts(dark_at(nm) + drift_ + lamp_signal(nm) * lamp_ * t);
 }
 
 std::uint32_t Optics::blank_signal(double nm) const
 {
-    return to_counts(dark_at(nm) + lamp_signal(nm) * lamp_);
+    return to_counts(dark_at(nm) + drift_ + lamp_signal(nm) * lamp_);
 }
 
 std::uint32_t Optics::bandwidth_signal(int p) const
@@ -128,7 +128,7 @@ std::uint32_t Optics::bandwidth_signal(int p) const
     const double x = bandwidth_point_nm(p) - line_nm;
     // Gaussian written with its full width at half maximum: exp(-4 ln2 x^2 / fwhm^2).
     const double g = std::exp(-4.0 * std::log(2.0) * x * x / (line_fwhm_nm * line_fwhm_nm));
-    return to_counts(dark_at(line_nm) + line_peak * lamp_ * g);
+    return to_counts(dark_at(line_nm) + drift_ + line_peak * lamp_ * g);
 }
 
 }  // namespace taviro::sim

@@ -54,6 +54,11 @@ public:
     int standard() const { return standard_; }
     double lamp() const { return lamp_; }
     void set_lamp(double level) { lamp_ = level < 0 ? 0 : level; }
+    // Counts the detector's signals sit off the dark values it reports (a dark that drifted
+    // since it was read): with the lamp off a reading is the dark plus this, a few counts
+    // either side.
+    double drift() const { return drift_; }
+    void set_drift(double counts) { drift_ = counts; }
 
     // True absorbance of the sample in the beam at simulated time t_ms.
     double true_absorbance(double nm, double t_ms) const;
@@ -68,6 +73,7 @@ private:
     double sample_since_ms_ = 0.0;
     int standard_ = 0;
     double lamp_ = 1.0;
+    double drift_ = 0.0;
 };
 
 }  // namespace taviro::sim

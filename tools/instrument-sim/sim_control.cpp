@@ -36,6 +36,12 @@ bool apply_control(Instrument& instrument, const QString& line)
             instrument.set_lamp(level);
         return ok && level >= 0;
     }
+    if (word == "drift") {
+        const double counts = arg.toDouble(&ok);
+        if (ok)
+            instrument.set_drift(counts);
+        return ok;
+    }
     if (word == "standard") {
         const int index = arg.toInt(&ok);
         return ok && instrument.set_standard(index);

@@ -7,7 +7,7 @@ namespace taviro::sim {
 
 class Instrument;
 
-// Applies one line: "sample NAME", "lamp X", "zero-search fail|ok", "standard K", "silent",
+// Applies one line: "sample NAME", "lamp X", "drift COUNTS", "zero-search fail|ok", "standard K", "silent",
 // "resume". Returns false, changing nothing, for a line it does not understand.
 bool apply_control(Instrument& instrument, const QString& line);
 
