@@ -2,6 +2,8 @@
 #include "core/function_steps.h"
 
 #include "core/forms.h"
+#include "core/format.h"
+#include "core/reading_conversion.h"
 #include "core/shared_state.h"
 #include "platform/param_dialog.h"
 
@@ -31,6 +33,13 @@ std::map<ToolbarAction, FunctionStep> zero_and_auto_actions(int16_t code, int16_
              call_window(state, code, &ResultWindow::zoom_auto);
              call_window(state, code, &ResultWindow::zoom_data);
          }},
+    };
+}
+
+std::function<bool(const SharedState&)> one_wavelength_without_light(QString (*wavelength_text)(const SharedState&))
+{
+    return [wavelength_text](const SharedState& state) {
+        return !reference_has_light_at(state, val(wavelength_text(state)));
     };
 }
 

@@ -20,4 +20,7 @@ ReportTexts dialog_report_texts(SharedState& state, const QString& dialog, const
 // Zero: replies go to `route` and the result window zeroes. Auto: the window zooms to its data.
 std::map<ToolbarAction, FunctionStep> zero_and_auto_actions(int16_t code, int16_t route);
 
+// The read_without_light of a function that reads at the one wavelength its parameters' text gives.
+std::function<bool(const SharedState&)> one_wavelength_without_light(QString (*wavelength_text)(const SharedState&));
+
 }  // namespace taviro

@@ -36,6 +36,9 @@ public:
     // event loop from running until it ends.
     virtual void show_panel_text_now(int panel, const QString& text) { set_panel_text(panel, text); }
 
+    // A pending zero ended (stored or not): windows that waited on it offer their buttons again.
+    virtual void zero_ended() {}
+
     // The window that owns modal windows and is input-blocked while a scan waits.
     virtual QWidget* widget() = 0;
 

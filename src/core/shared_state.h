@@ -48,6 +48,15 @@ struct ReadingFlag {
 
 // The measurement functions' records, each with its built-in parameters as default member
 // values; the start gives them those values by resetting this part as a whole.
+// A zero from its command until its reference is stored or it ends otherwise (link's zero rule).
+// While it is pending the readings feed nothing else.
+struct PendingZero {
+    bool pending = false;
+    bool written = false;  // the zero command went out to the instrument
+    int16_t nm = 0;        // target_wavelength_nm the command was sent for
+    int16_t owner = 0;     // the function whose toolbar Zero sent it; 0: the Lambda window
+};
+
 struct FunctionRecords {
     PhotometryState photometry_state;
     SpectrumState spectrum_state;
@@ -96,7 +105,9 @@ struct SharedState : FunctionRecords {
     // Go-to-wavelength window and last reading.
     int16_t lambda_window_measure_mode = 0;  // 0 ABS, 1 %T, 2 factor * ABS
     bool lambda_window_digits = false;       // true: 4 decimals
+    // Set by the zero reply of a pending zero: the readings from here on become its reference.
     bool lambda_window_zeroing = false;
+    PendingZero pending_zero;
     float lambda_window_factor = 0;
     int32_t last_signal = 0;
     double last_absorbance = 0;

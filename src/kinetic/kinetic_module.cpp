@@ -206,6 +206,8 @@ FunctionModule make_module()
     });
     static const KineticReadings readings;
     m.readings = &readings;
+    m.read_without_light =
+        one_wavelength_without_light([](const SharedState& state) { return state.kinetic_state.wavelength_text; });
     m.zoom_axes = kinetic_zoom_axes;
     m.end_of_run = end_of_run_row({4, 9, 10, 11, 12, 13});
     static const KineticBatches batches;

@@ -86,6 +86,7 @@ void InstrumentLink::start_afresh()
     serial_->set_idle_gather_ms(0);
     last_received_ = serial_->bytes_received();
     silent_ticks_ = 0;
+    dispatcher_.end_zero();
 }
 
 void InstrumentLink::close_port()
@@ -93,7 +94,10 @@ void InstrumentLink::close_port()
     serial_->close();
     watch_armed_ = false;
     startup_watch_ = false;
+    dispatcher_.end_zero();
 }
+
+void InstrumentLink::end_zero() { dispatcher_.end_zero(); }
 
 bool InstrumentLink::port_open() const { return serial_->port_open(); }
 
@@ -105,6 +109,7 @@ void InstrumentLink::send_message(int16_t id_message)
         startup_watch_ = true;
     readings_only_ = false;
     serial_->set_idle_gather_ms(0);  // the answer is taken as it comes
+    dispatcher_.command_queued(id_message);
     queue_message(state_, *serial_, id_message);
     watch_armed_ = true;
     silent_ticks_ = 0;
@@ -143,9 +148,12 @@ void InstrumentLink::gather_idle_readings()
 
 void InstrumentLink::tick()
 {
+    const int16_t next = next_command(state_);
     const TickResult result = link_timer_tick(state_, *serial_);
-    if (result == TickResult::Wrote)
+    if (result == TickResult::Wrote) {
         dispatcher_.reading_index = 0;
+        dispatcher_.command_written(next);
+    }
     if (result != TickResult::Nothing) {
         readings_only_ = false;
         serial_->set_idle_gather_ms(0);
@@ -277,7 +285,7 @@ bool InstrumentLink::awaiting_instrument() const
 {
     if (!watch_armed_ || !serial_->port_open())
         return false;
-    return wait_window_shown() || state_.measuring
+    return wait_window_shown() || state_.measuring || state_.pending_zero.pending
            || (startup_watch_ && state_.current_function == FUNC_STARTUP);
 }
 
@@ -351,6 +359,8 @@ void InstrumentLink::end_awaited_run()
         form->set_panel_text(4, QStringLiteral("Off-line"));
         form->set_panel_text(6, QStringLiteral("Stopped"));
     }
+    // A zero still pending ends too; its toolbar comes back as the zero's end gives it.
+    dispatcher_.end_zero();
     // After "Stopped", so what the window says of its own run stays in view.
     if (ResultWindow* window = state_.forms ? state_.forms->result_window(state_.current_function, false) : nullptr)
         window->instrument_silent();

@@ -41,6 +41,8 @@ public:
     bool open_port(int com_port, QString* error);
     void close_port();
     bool port_open() const;
+    // Ends a pending zero, storing nothing (a Stop, a function change).
+    void end_zero();
 
     // The main window's send_message: builds the command and stores it, or writes it at once.
     void send_message(int16_t id_message) override;

@@ -91,6 +91,12 @@ int newest_slot(const SharedState& state)
 
 }  // namespace
 
+int16_t next_command(const SharedState& state)
+{
+    const QueuedMessage& slot = state.message_queue[newest_slot(state)];
+    return slot.sent || slot_free(slot) ? int16_t(0) : int16_t(static_cast<uint8_t>(slot.payload[0]));
+}
+
 bool tick_has_work(const SharedState& state)
 {
     if (!state.link_ready)

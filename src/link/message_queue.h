@@ -21,6 +21,9 @@ void queue_message(SharedState& state, SerialControl& serial, int16_t id_message
 
 enum class TickResult { Nothing, Wrote, Queried };
 
+// The code of the stored command the next tick would write; 0 when none.
+int16_t next_command(const SharedState& state);
+
 // Whether the next tick would write something: the newest stored command, or a readiness query.
 bool tick_has_work(const SharedState& state);
 

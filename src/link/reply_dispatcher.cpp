@@ -6,6 +6,7 @@
 #include "core/format.h"
 #include "core/function_module.h"
 #include "core/link_helpers.h"
+#include "core/reading_conversion.h"
 #include "core/main_form.h"
 #include "core/settings_store.h"
 #include "core/shared_state.h"
@@ -297,7 +298,8 @@ void ReplyDispatcher::on_zero_dark(const QByteArray& byte_data)
 {
     reading_index = 0;
     store_band_dark(state_, byte_data);
-    state_.lambda_window_zeroing = true;
+    // A reply to a zero that ended, or to a command not yet written, arms nothing.
+    state_.lambda_window_zeroing = state_.pending_zero.pending && state_.pending_zero.written;
     panel(6, "OK");
 }
 
@@ -351,7 +353,9 @@ void ReplyDispatcher::on_reading(int32_t value)
     if (reading_index < INT32_MAX)
         ++reading_index;
 
-    if (state_.reply_route == ROUTE_MAIN) {
+    if (state_.pending_zero.pending) {
+        zero_reading();
+    } else if (state_.reply_route == ROUTE_MAIN) {
         reading_main();
     } else if (state_.reply_route == ROUTE_SYSTEM) {
         reading_system();
@@ -362,41 +366,104 @@ void ReplyDispatcher::on_reading(int32_t value)
         reading_index = 0;
 }
 
-// A mean that cannot be converted (no place for the reference, no light) leaves the panels as
-// they are, and the next group of ten starts all the same: a stale mean never becomes the
-// reference of a later Zero.
+// A mean that cannot be converted (no light, no place for it) leaves the status as it is.
 void ReplyDispatcher::reading_main()
 {
     if (reading_index < 10)
         return;
-    const int32_t mean = get_now_data(now_readings);
-    if (state_.lambda_window_zeroing) {
-        const double index = table_index(state_.target_wavelength);
-        if (!in_table(index)) {
-            end_main_zero();
-            return;
-        }
-        state_.reference_signal[static_cast<int>(index)] = mean;
-        if (!lambda_show_data(state_, mean)) {
-            // No light: the reference stays as taken, so a Read against it is refused.
-            end_main_zero();
-            warn_no_reference_light();
-            return;
-        }
-        state_.lambda_window_zeroing = false;
-    } else if (!lambda_show_data(state_, mean)) {
-        return;
-    }
+    if (lambda_show_data(state_, get_now_data(now_readings)))
+        main_status_step();
+}
+
+void ReplyDispatcher::main_status_step()
+{
     const QString status = state_.main_form ? state_.main_form->panel_text(6) : QString();
     panel(6, status.size() >= 6 ? QStringLiteral("OK") : status + ".");
 }
 
-// No later reading, at this wavelength or the next, becomes a reference. Done before any box:
-// its loop goes on receiving readings, which then start a group of their own.
-void ReplyDispatcher::end_main_zero()
+// ---- the zero rule ---------------------------------------------------------------------------
+
+void ReplyDispatcher::command_queued(int16_t command)
 {
+    if (command == CMD_READY_QUERY)
+        return;
+    PendingZero& zero = state_.pending_zero;
+    // The command's sender sets the toolbar for what it starts: only the main window is told.
+    if (command != CMD_GOTO_ZERO && command != CMD_ZERO) {
+        end_zero(false);
+        return;
+    }
+    const int16_t owner = command == CMD_GOTO_ZERO ? state_.current_function : int16_t(0);
+    if (zero.pending)
+        end_zero(false);
+    zero = PendingZero{true, false, state_.target_wavelength_nm, owner};
+    state_.lambda_window_zeroing = false;
+}
+
+void ReplyDispatcher::command_written(int16_t command)
+{
+    if (state_.pending_zero.pending && (command == CMD_GOTO_ZERO || command == CMD_ZERO))
+        state_.pending_zero.written = true;
+}
+
+void ReplyDispatcher::end_zero(bool give_back)
+{
+    if (!state_.pending_zero.pending)
+        return;
+    const int16_t owner = state_.pending_zero.owner;
+    state_.pending_zero = {};
     state_.lambda_window_zeroing = false;
     reading_index = 0;
+    give_back_after_zero(give_back ? owner : int16_t(0));
+}
+
+void ReplyDispatcher::zero_reading()
+{
+    // Readings from before the instrument zeroed count toward nothing.
+    if (!state_.lambda_window_zeroing) {
+        reading_index = 0;
+        return;
+    }
+    if (reading_index >= 10)
+        store_zero(get_now_data(now_readings));
+}
+
+void ReplyDispatcher::store_zero(int32_t mean)
+{
+    const PendingZero zero = state_.pending_zero;
+    const double index = table_index(zero.nm);
+    // The target moved away from where the zero was taken, or has no place in the table.
+    if (state_.target_wavelength_nm != zero.nm || !in_table(index)) {
+        end_zero();
+        return;
+    }
+    state_.reference_signal[static_cast<int>(index)] = mean;
+    // Over before any box: readings under it start a group of their own and store nothing.
+    state_.pending_zero = {};
+    state_.lambda_window_zeroing = false;
+    reading_index = 0;
+    if (zero.owner != 0 && state_.reply_route != ROUTE_MAIN)
+        state_.reply_route = ROUTE_MAIN;
+    if (!reference_has_light(mean, get_band_dark_at(state_, zero.nm))) {
+        panel(2, QString());
+        panel(6, QString::fromLatin1(kZeroNoLightStatus));
+        warn_zero_without_light();
+    } else if (lambda_show_data(state_, mean)) {
+        main_status_step();
+    }
+    give_back_after_zero(zero.owner);
+}
+
+// The function's toolbar comes back in the state its show_zero gives; the Lambda window's buttons
+// through the main window.
+void ReplyDispatcher::give_back_after_zero(int16_t owner)
+{
+    if (owner != 0 && owner == state_.current_function) {
+        if (ResultWindow* w = window(owner, false))
+            w->show_zero();
+    }
+    if (state_.main_form)
+        state_.main_form->zero_ended();
 }
 
 void ReplyDispatcher::reading_system()

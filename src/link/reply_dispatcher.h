@@ -41,6 +41,18 @@ public:
     // Handles one message; bytes past the message's own length are not looked at.
     void recv_message(const QByteArray& byte_data);
 
+    // The zero rule. A zero is pending from its command (CMD_GOTO_ZERO of a function's toolbar
+    // Zero, CMD_ZERO of the Lambda window) until its reference is stored; only the readings after
+    // the instrument's zero reply to a command that went out, at the wavelength it was sent for,
+    // become that reference. Any other command, a closed or reopened port, silence, a Stop or a
+    // function change ends it and stores nothing. The main window is told however it ends
+    // (zero_ended); the toolbar of the function that zeroed comes back through its show_zero
+    // unless what ended it sets the toolbar itself (another command).
+    void command_queued(int16_t command);
+    void command_written(int16_t command);
+    // Ends a pending zero, storing nothing; `give_back`: the zeroing function's show_zero runs.
+    void end_zero(bool give_back = true);
+
     // The main window's variables of the link (start values 0).
     NowReadings now_readings{};
     int32_t reading_index = 0;
@@ -85,8 +97,12 @@ private:
     // The reading step of the main window's route and of system setup's; a function's route
     // runs its registration's RouteReadings.
     void reading_main();
-    // A main-window zero that could not take its reference ends all the same.
-    void end_main_zero();
+    // A pending zero's readings; the tenth after the zero reply is its reference.
+    void zero_reading();
+    void store_zero(int32_t mean);
+    // Panel 6 after a group of ten on the main window's route: "OK" gains a full stop per group.
+    void main_status_step();
+    void give_back_after_zero(int16_t owner);
     void reading_system();
     // The reading handling of a function: by the reply route, or by the current function.
     const RouteReadings* route_readings() const;

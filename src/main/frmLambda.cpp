@@ -83,8 +83,16 @@ frmLambda::frmLambda(SharedState& state, MainForm& main, QWidget* parent)
     Form_Load();
 }
 
+void frmLambda::offer_buttons()
+{
+    const bool free = !state_.pending_zero.pending;
+    cmdLambda[0]->setEnabled(free);
+    cmdLambda[1]->setEnabled(free);
+}
+
 void frmLambda::Form_Load()
 {
+    offer_buttons();
     set_factor_box(txtInst, false);
     cmbInst->setEditText(format_number(state_.target_wavelength, "0"));
     const int mode = state_.lambda_window_measure_mode;
@@ -153,10 +161,11 @@ void frmLambda::cmdLambda_Click(int index)
         break;
     }
     case 1:
-        state_.lambda_window_zeroing = true;
+        // The zero reply arms the zero: readings before the instrument zeroed are no reference.
         restart_link(state_);
         state_.reply_route = ROUTE_MAIN;
         main_.send_message(CMD_ZERO);
+        offer_buttons();
         main_.set_panel_text(6, QStringLiteral("Preparing..."));
         QCoreApplication::processEvents();
         break;

@@ -24,6 +24,8 @@ public:
     void cmdLambda_Click(int index);
     void txtInst_Change();
     void txtInst_LostFocus();
+    // "Goto lambda" and "Zero" wait while a zero is pending; Exit is always offered.
+    void offer_buttons();
 
     QLabel* lblInst[8] = {};
     QComboBox* cmbInst;

@@ -458,6 +458,12 @@ bool frmMain::port_open() const
     return link_->port_open();
 }
 
+void frmMain::zero_ended()
+{
+    if (auto* lambda = findChild<frmLambda*>())
+        lambda->offer_buttons();
+}
+
 void frmMain::close_port()
 {
     link_->close_port();
@@ -517,6 +523,8 @@ void frmMain::not_available()
 
 void frmMain::unload_form()
 {
+    // A function change ends a zero still pending; it stores nothing.
+    link_->end_zero();
     forms_.unload_in_order();
     toolbar_enable_function();
     set_panel_text(1, format_number(state_.target_wavelength, "###0nm"));
@@ -836,6 +844,11 @@ void frmMain::toolbar_action_run(ToolbarAction action)
         if (module->reading_route)
             state_.reply_route = module->reading_route;
         run(*step);
+        return;
+    case ToolbarAction::Stop:
+        link_->end_zero();
+        if (step)
+            run(*step);
         return;
     case ToolbarAction::Zoom:
         if (step)

@@ -50,6 +50,7 @@ public:
 
     // MainForm
     void send_message(int16_t command) override;
+    void zero_ended() override;
     void toolbar_disable_function() override;
     void toolbar_enable_stop() override;
     void toolbar_enable_function() override;

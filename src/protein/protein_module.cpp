@@ -9,6 +9,7 @@
 #include "core/codes.h"
 #include "core/function_batches.h"
 #include "core/function_module.h"
+#include "core/function_steps.h"
 #include "core/shared_state.h"
 #include "link/route_readings.h"
 #include "platform/grid.h"
@@ -160,6 +161,8 @@ FunctionModule make_module()
     static const ZeroThenMeanReadings readings(FUNC_PROTEIN,
                                                [](const SharedState& state) { return state.protein_state.zero_done; });
     m.readings = &readings;
+    m.read_without_light =
+        one_wavelength_without_light([](const SharedState& state) { return state.protein_state.wavelength_text; });
     m.end_of_run = end_of_run_row({4, 6, 7, 8, 9, 10, 11, 12, 13});
     static const ProteinBatches batches;
     m.batches = &batches;

@@ -10,6 +10,7 @@
 #include "core/codes.h"
 #include "core/forms.h"
 #include "core/function_module.h"
+#include "core/function_steps.h"
 #include "core/helpers.h"
 #include "core/main_form.h"
 #include "core/shared_state.h"
@@ -102,6 +103,8 @@ FunctionModule make_module()
     static const ZeroThenMeanReadings readings(FUNC_QUANTITATIVE,
                                                [](const SharedState& state) { return state.quant_state.zero_done; });
     m.readings = &readings;
+    m.read_without_light =
+        one_wavelength_without_light([](const SharedState& state) { return state.quant_state.wavelength_text; });
     m.end_of_run = end_of_run_row({4, 6, 7, 8, 9, 10, 11, 12, 13});
     m.batches = &quant_batches();
     // Empty while the samples table's first ABS cell is.

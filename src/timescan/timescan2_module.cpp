@@ -93,6 +93,8 @@ FunctionModule make_timescan2()
     };
     static const IntervalReadings readings;
     m.readings = &readings;
+    m.read_without_light =
+        one_wavelength_without_light([](const SharedState& state) { return state.timescan2_state.wavelength_text; });
     m.zoom_axes = timescan2_zoom_axes;
     m.end_of_run = end_of_run_row({4, 9, 10, 11, 12, 13});
     m.batches = &timescan2_batches();

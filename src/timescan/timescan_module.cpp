@@ -208,6 +208,8 @@ FunctionModule make_timescan()
     };
     static const SpanReadings readings;
     m.readings = &readings;
+    m.read_without_light =
+        one_wavelength_without_light([](const SharedState& state) { return state.timescan_state.wavelength_text; });
     m.zoom_axes = timescan_zoom_axes;
     m.end_of_run = end_of_run_row({4, 11, 12});
     static const SpanBatches batches;

@@ -60,9 +60,7 @@ protected:
     {
         control("sample blank");
         main->tbToolBar_ButtonClick("Zero");
-        ASSERT_TRUE(run([this] { return k.zero_done && state.reply_route == ROUTE_MAIN; }, 20000));
-        state.lambda_window_zeroing = true;
-        ASSERT_TRUE(run([this] { return !state.lambda_window_zeroing; }, 5000));
+        ASSERT_TRUE(run([this] { return k.zero_done && state.reply_route == ROUTE_MAIN && !state.pending_zero.pending; }, 20000));
     }
 
     // Read until the sample ends; the panel 6 texts are kept as they change.

@@ -71,65 +71,119 @@ TEST_F(Dispatcher, ReadingsOnMainRouteAreMeanedInTens)
     }
 }
 
-TEST_F(Dispatcher, MainZeroTakesReferenceAndEndsOnBlockedLight)
+// The Lambda window's zero at 500 nm: the command, the tick that writes it, the zero reply, ten
+// readings. Only then is a reference taken.
+TEST_F(Dispatcher, ZeroTakesOnlyReadingsAfterItsReply)
 {
     light();
     set_target_wavelength(state, 500);
+    link->send_message(CMD_ZERO);
+    EXPECT_TRUE(state.pending_zero.pending);
+    // Readings from before the instrument has the command, and a stale zero reply, arm nothing.
+    recv(reply24(REPLY_ZERO_DARK, 10000));
+    EXPECT_FALSE(state.lambda_window_zeroing);
+    readings(25, 20000);
+    EXPECT_EQ(state.reference_signal[180], 1000000);
+    link->tick();
+    readings(3, 20000);
     recv(reply24(REPLY_ZERO_DARK, 20000));
     EXPECT_EQ(state.band_dark[2], 20000);
     EXPECT_TRUE(state.lambda_window_zeroing);
     EXPECT_EQ(main_form.panels[6], "OK");
-    readings(10, 820000);
+    readings(9, 820000);
+    EXPECT_EQ(state.reference_signal[180], 1000000);
+    readings(1, 820000);
     EXPECT_EQ(state.reference_signal[180], 820000);
+    EXPECT_FALSE(state.pending_zero.pending);
     EXPECT_FALSE(state.lambda_window_zeroing);
     EXPECT_EQ(main_form.panels[2], "0.000A");
-
-    // No light when the zero was taken: reference equals dark; the panel keeps its text, the zero
-    // ends and the operator is told once, also while readings go on under the box.
+    EXPECT_EQ(main_form.panels[6], "OK.");
+    // A zero reply after the zero ended arms nothing.
     recv(reply24(REPLY_ZERO_DARK, 20000));
-    const QString no_light = "The reference at this wavelength was taken without light";
-    prompts.expect(no_light);
-    int index_under_box = -1;
-    prompts.while_shown = [&](const RecordedPrompt&) {
-        index_under_box = link->dispatcher().reading_index;
-        readings(25, 20000);
-    };
-    readings(10, 20000);
-    prompts.while_shown = nullptr;
-    EXPECT_EQ(index_under_box, 0);
-    EXPECT_EQ(prompts.texts().filter(no_light).size(), 1);
-    EXPECT_EQ(state.reference_signal[180], 20000);
-    EXPECT_FALSE(state.lambda_window_zeroing);
-    EXPECT_EQ(main_form.panels[2], "0.000A");
-    EXPECT_EQ(main_form.panels[6], "OK");
-    // Groups that cannot be converted there start again all the same.
-    EXPECT_EQ(link->dispatcher().reading_index, 5);
-    readings(5, 900000);
-    EXPECT_EQ(link->dispatcher().reading_index, 0);
-    readings(30, 900000);
-    EXPECT_EQ(main_form.panels[2], "0.000A");
-    EXPECT_EQ(state.reference_signal[180], 20000);
+    readings(10, 500000);
+    EXPECT_EQ(state.reference_signal[180], 820000);
+}
 
+// Whatever comes between a zero's command and its tenth reading ends it and stores nothing.
+TEST_F(Dispatcher, ZeroEndsWithoutReference)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> enders = {
+        {"a Goto", [this] { link->send_message(CMD_GOTO_READ); }},
+        {"another command", [this] { link->send_message(CMD_READ_DARK); }},
+        {"a change of target", [this] { set_target_wavelength(state, 550); }},
+        {"a closed port", [this] { link->close_port(); }},
+        {"a reopened port", [this] { link->open_port(1, nullptr); }},
+        {"a Stop or function change", [this] { link->end_zero(); }},
+    };
+    for (const auto& [name, end] : enders) {
+        SCOPED_TRACE(name);
+        light();
+        if (!link->port_open())
+            open();
+        set_target_wavelength(state, 500);
+        link->send_message(CMD_ZERO);
+        link->tick();
+        recv(reply24(REPLY_ZERO_DARK, 10000));
+        readings(4, 700000);
+        const int told = main_form.zero_ended_count;
+        end();
+        readings(20, 700000);
+        set_target_wavelength(state, 500);
+        readings(20, 700000);
+        EXPECT_EQ(state.reference_signal[180], 1000000);
+        EXPECT_FALSE(state.pending_zero.pending);
+        EXPECT_FALSE(state.lambda_window_zeroing);
+        EXPECT_GE(main_form.zero_ended_count, told + (std::string(name) == "a change of target" ? 0 : 1));
+    }
+}
+
+// A reference within the no-light bound of the dark, a few counts either side: it is kept (a Read
+// against it is refused), the operator is told once, also while readings go on under the box,
+// panel 2 shows no number and panel 6 says why. Just above the bound is light.
+TEST_F(Dispatcher, ZeroWithoutLightIsToldOnce)
+{
+    const QString no_light = "Zero failed: there was no light at this wavelength.";
+    for (int32_t off : {-3, 0, 3, 100}) {
+        SCOPED_TRACE(off);
+        light();
+        prompts.clear();
+        set_target_wavelength(state, 500);
+        main_form.panels[2] = "1.234A";
+        link->send_message(CMD_ZERO);
+        link->tick();
+        recv(reply24(REPLY_ZERO_DARK, 20000));
+        prompts.expect(no_light);
+        int index_under_box = -1;
+        prompts.while_shown = [&](const RecordedPrompt&) {
+            index_under_box = link->dispatcher().reading_index;
+            readings(25, 20000 + off);
+        };
+        readings(10, 20000 + off);
+        prompts.while_shown = nullptr;
+        EXPECT_EQ(index_under_box, 0);
+        EXPECT_EQ(prompts.texts().filter(no_light).size(), 1);
+        EXPECT_EQ(state.reference_signal[180], 20000 + off);
+        EXPECT_FALSE(state.pending_zero.pending);
+        EXPECT_EQ(main_form.panels[2], "");
+        EXPECT_EQ(main_form.panels[6], "Zero failed, no light!");
+        readings(30, 900000);
+        EXPECT_EQ(main_form.panels[2], "");
+        EXPECT_EQ(state.reference_signal[180], 20000 + off);
+    }
+    light();
+    prompts.clear();
+    link->send_message(CMD_ZERO);
+    link->tick();
+    recv(reply24(REPLY_ZERO_DARK, 20000));
+    readings(10, 20101);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(main_form.panels[2], "0.000A");
     // The next wavelength keeps its reference: its readings are shown against it.
     set_target_wavelength(state, 550);
     recv(reply24(REPLY_MEASURE_START, 0));
     readings(10, 510000);
     EXPECT_EQ(state.reference_signal[230], 1000000);
     EXPECT_EQ(main_form.panels[2], "0.301A");
-
-    // A target outside the table touches no reference and ends the zero too, without a box.
-    const auto before = state.reference_signal;
-    set_target_wavelength(state, 1200);
-    recv(reply24(REPLY_ZERO_DARK, 5));
-    readings(10, 700000);
-    EXPECT_EQ(state.reference_signal, before);
-    EXPECT_FALSE(state.lambda_window_zeroing);
-    EXPECT_EQ(link->dispatcher().reading_index, 0);
-    set_target_wavelength(state, 550);
-    recv(reply24(REPLY_MEASURE_START, 0));
-    readings(10, 510000);
-    EXPECT_EQ(state.reference_signal, before);
-    EXPECT_EQ(prompts.texts().filter(no_light).size(), 1);
 }
 
 TEST_F(Dispatcher, GainTableSetsBandsAndStopsOnBadIndex)

@@ -150,7 +150,7 @@ TEST_F(BatchRoundTripTest, ReadingsSavedAsABatchComeBackIntoTheTable)
     QStringList expected = before;
     expected[1].replace(" Zero|", "|");
     EXPECT_EQ(table_rows(*photometry()->fgdData, 2), expected);
-    EXPECT_EQ(main->panel_text(6), "Load data completed!");
+    EXPECT_EQ(status_after_load, "Load data completed!");
 }
 
 // The photometry dialog keeps its wavelengths within 330..1100 nm, the factor and K1, K2 within
@@ -305,7 +305,7 @@ TEST_F(BatchRoundTripTest, SpectrumCurvesStayNumbersThatLoadBack)
     state.spectra[2].fill(0);
     open_batch(true, "curves");
     EXPECT_TRUE(prompts.unexpected().isEmpty()) << qPrintable(prompts.unexpected().join(" | "));
-    EXPECT_EQ(main->panel_text(6), "Load data completed!");
+    EXPECT_EQ(status_after_load, "Load data completed!");
     ASSERT_EQ(s.curve_count, 2);
     for (int nm = s.scan_start; nm <= s.scan_stop; ++nm)
         EXPECT_EQ(double_text(state.spectra[2][nm - 320]), double_text(curve[nm - 320])) << nm;

@@ -167,7 +167,12 @@ TEST_F(LambdaWindowTest, GotoZeroAndDigitsWriteTheSharedStateAndQueueCommands)
     EXPECT_EQ(state.message_queue[slot].payload, QByteArray::fromHex("060290"));
 
     window->cmdLambda_Click(1);
-    EXPECT_TRUE(state.lambda_window_zeroing);
+    // Pending from the command; armed only by the instrument's zero reply.
+    EXPECT_TRUE(state.pending_zero.pending);
+    EXPECT_EQ(state.pending_zero.nm, 656);
+    EXPECT_FALSE(state.lambda_window_zeroing);
+    EXPECT_FALSE(window->cmdLambda[0]->isEnabled());
+    EXPECT_FALSE(window->cmdLambda[1]->isEnabled());
     EXPECT_EQ(state.message_queue[(state.queue_write_index + 999) % 1000].payload, QByteArray::fromHex("08"));
 
     const bool digits = state.lambda_window_digits;

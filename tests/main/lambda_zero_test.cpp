@@ -17,7 +17,7 @@ namespace taviro::test {
 namespace {
 
 const QString kNoLight = QStringLiteral(
-    "The reference at this wavelength was taken without light; the reading was not recorded.\r\n"
+    "Zero failed: there was no light at this wavelength.\r\n"
     "Please check the light source, put the blank in and press Zero again.");
 
 class LambdaZero : public SystemFixture {
@@ -109,7 +109,9 @@ protected:
         // The reference is taken as it came (a Read against it is refused), and the zero is over.
         EXPECT_EQ(reference_at(500), sim::Optics::dark_at(500));
         EXPECT_FALSE(state.lambda_window_zeroing);
-        EXPECT_EQ(main->panel_text(2), "4.500A");
+        EXPECT_FALSE(state.pending_zero.pending);
+        EXPECT_EQ(main->panel_text(2), "");
+        EXPECT_EQ(main->panel_text(6), "Zero failed, no light!");
     }
 
     double reference_at(int nm) const { return state.reference_signal[size_t(nm - kGridFirstNm)]; }
@@ -129,7 +131,7 @@ TEST_F(LambdaZero, ZeroWithoutLightIsToldOnceAndTheNextWavelengthKeepsItsReferen
 
         control("lamp 1");
         pass_readings(40);
-        EXPECT_EQ(main->panel_text(2), "4.500A");
+        EXPECT_EQ(main->panel_text(2), "");
         EXPECT_FALSE(state.lambda_window_zeroing);
 
         control("sample bands");
@@ -140,11 +142,10 @@ TEST_F(LambdaZero, ZeroWithoutLightIsToldOnceAndTheNextWavelengthKeepsItsReferen
         pass_readings(20);
         EXPECT_EQ(main->panel_text(2), "0.000A");
 
-        // Back at 500 nm: nothing new is shown there until a Zero with light.
-        const QString last_shown = main->panel_text(2);
+        // Back at 500 nm: no number is shown there until a Zero with light.
         control("sample bands");
         ASSERT_TRUE(go_to(w, 500, 40));
-        EXPECT_EQ(main->panel_text(2), last_shown);
+        EXPECT_EQ(main->panel_text(2), "");
         control("sample blank");
         ASSERT_TRUE(zero(w));
         EXPECT_FALSE(state.lambda_window_zeroing);
@@ -175,9 +176,55 @@ TEST_F(LambdaZero, ZeroWithLightRightAfterOneWithoutTakesTheBlank)
             control("lamp 1");
             ASSERT_TRUE(zero(w));
             EXPECT_EQ(boxes_without_light(), 1);
+            EXPECT_TRUE(w.cmdLambda[0]->isEnabled());
             EXPECT_FALSE(state.lambda_window_zeroing);
             EXPECT_EQ(reference_at(500), blank_at(500));
             EXPECT_EQ(main->panel_text(2), "0.000A");
+        }
+    });
+}
+
+// Zero at 500 nm with the sample in, then "Goto lambda" 550 a quarter of a second later: the
+// buttons wait until the zero has its reference, so the sample at 550 nm never becomes the
+// reference there; one Zero without light shows one box wherever the press falls.
+TEST_F(LambdaZero, GotoWaitsForThePendingZero)
+{
+    use_lambda_window([&](frmLambda& w) {
+        control("sample bands");
+        ASSERT_TRUE(go_to(w, 550));
+        const double a550 = sim->instrument().true_absorbance(550);
+        EXPECT_NEAR(shown_absorbance(), a550, 0.002);
+        ASSERT_TRUE(go_to(w, 500));
+        w.cmbInst->setEditText(QStringLiteral("550"));
+        const qsizetype before = commands().size();
+        QTest::mouseClick(w.cmdLambda[1], Qt::LeftButton);
+        EXPECT_FALSE(w.cmdLambda[0]->isEnabled());
+        EXPECT_FALSE(w.cmdLambda[1]->isEnabled());
+        EXPECT_TRUE(w.cmdLambda[3]->isEnabled());
+        run([] { return false; }, 250);
+        QTest::mouseClick(w.cmdLambda[0], Qt::LeftButton);
+        ASSERT_TRUE(run([&] { return w.cmdLambda[0]->isEnabled(); }, 12 * sim::Instrument::default_pace_ms + 1000));
+        for (const QString& c : commands().mid(before))
+            EXPECT_NE(c.section(' ', 0, 0), "06") << "a Goto went out while the zero was pending";
+        EXPECT_EQ(reference_at(550), blank_at(550));
+
+        ASSERT_TRUE(go_to(w, 550));
+        EXPECT_NEAR(shown_absorbance(), a550, 0.002);
+        ASSERT_TRUE(go_to(w, 600));
+        ASSERT_TRUE(go_to(w, 550));
+        EXPECT_NEAR(shown_absorbance(), a550, 0.002);
+        EXPECT_EQ(reference_at(550), blank_at(550));
+
+        // Four Zeros without light, each pressed at another point of the link's beat.
+        control("lamp 0");
+        for (int offset_ms = 0; offset_ms < LINK_TICK_MS; offset_ms += 13) {
+            SCOPED_TRACE(offset_ms);
+            prompts.clear();
+            run([] { return false; }, offset_ms);
+            prompts.expect(kNoLight);
+            ASSERT_TRUE(zero(w));
+            pass_readings(30);
+            EXPECT_EQ(boxes_without_light(), 1);
         }
     });
 }

@@ -50,6 +50,8 @@ protected:
         set_default_parameters(state);
         state.software_name = QStringLiteral("Taviro UV-Vis");
         set_target_wavelength(state, 500);
+        // A baseline stored before, with light at every nm.
+        state.reference_signal.fill(1000000);
         previous_modal_ = set_modal_handler([this](QDialog* dialog) {
             modal_shown << dialog->objectName();
             return modal_answer ? modal_answer(dialog) : int(QDialog::Rejected);

@@ -2,6 +2,7 @@
 // simulated instrument on the in-memory line; Zero and Read with the port closed; a line that
 // hangs up under the program, with the simulator on a pseudo-terminal.
 #include "main_fixture.h"
+#include "instrument-sim/optics.h"
 
 #include "core/codes.h"
 #include "link/protocol.h"
@@ -445,6 +446,10 @@ protected:
         state.default_wavelength = 500;
         set_target_wavelength(state, 500);
         state.baseline_missing = false;
+        // The baseline stored before: the blank's signal at every nm.
+        const sim::Optics optics;
+        for (int i = 0; i < kGridPoints; ++i)
+            state.reference_signal[size_t(i)] = state.spectra[0][size_t(i)] = optics.blank_signal(kGridFirstNm + i);
         state.photometry_state.cycle_number = 20;  // the run lasts well past the hang-up
         // The port dialog is answered with "Port open"; parameter dialogs are cancelled.
         previous_modal_ = set_modal_handler([](QDialog* dialog) {

@@ -6,6 +6,7 @@
 #include "main_fixture.h"
 
 #include "instrument-sim/memory_sim.h"
+#include "instrument-sim/optics.h"
 #include "instrument-sim/sim_control.h"
 #include "link/instrument_link.h"
 #include "link/message_queue.h"
@@ -43,6 +44,9 @@ protected:
             verify_module().register_windows(state, main->forms());
         }
         sim = std::make_unique<sim::MemorySim>(line, 11);
+        // A baseline stored before: the blank's signal as the reference of every nm.
+        for (int i = 0; i < kGridPoints; ++i)
+            state.reference_signal[size_t(i)] = sim->instrument().optics().blank_signal(kGridFirstNm + i);
         main->link().set_event_pump([] {});
         // The wait window's nested loop: the instrument and the link go on until it is hidden.
         main->link().set_wait_runner([this](const WaitSpec& wait) { return run(wait.done, 60000); });
@@ -89,6 +93,8 @@ protected:
         modal_answer = pick_batch(name);
         const qsizetype before = sim->instrument().commands().size();
         data ? main->mnuFileOpenD_Click() : main->mnuFileOpenP_Click();
+        // The live readings take panel 6 back within the 2 s.
+        status_after_load = main->panel_text(6);
         run([] { return false; }, 2000);
         modal_answer = nullptr;
         return commands().mid(before);
@@ -104,6 +110,7 @@ protected:
     }
 
     std::unique_ptr<sim::MemorySim> sim;
+    QString status_after_load;  // panel 6 as the last open_batch left it
     double next_tick_ms = LINK_TICK_MS;
 
 private:

@@ -199,9 +199,7 @@ TEST_F(ProteinRunTest, RunAgainstTheSimulator)
     frmProtein* w = open({3, 3, 2, {0.5, 1, 2}, 2});
     control("sample blank");
     main->tbToolBar_ButtonClick("Zero");
-    ASSERT_TRUE(run([this] { return p().zero_done && state.reply_route == ROUTE_MAIN; }, 20000));
-    state.lambda_window_zeroing = true;
-    ASSERT_TRUE(run([this] { return !state.lambda_window_zeroing; }, 5000));
+    ASSERT_TRUE(run([this] { return p().zero_done && state.reply_route == ROUTE_MAIN && !state.pending_zero.pending; }, 20000));
     EXPECT_EQ(state.target_wavelength, 595);
 
     control("sample standards");
@@ -228,19 +226,20 @@ TEST_F(ProteinRunTest, RunAgainstTheSimulator)
     }
 }
 
-// A zero taken with the lamp off leaves the reference equal to the dark and ends with the box that
-// tells the operator to zero again; a Read of a standard or a sample against it records nothing,
-// gives the route and the toolbar of its step back, and shows that box again; after a zero with
-// light the next Read records.
+// A zero taken with the lamp off keeps the reference it took and ends with the box that tells the
+// operator to zero again; a Read of a standard or a sample against it is refused with a box before
+// its command goes out and records nothing; after a zero with light the next Read records.
 TEST_F(ProteinRunTest, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
 {
+    const QString zero_failed = "Zero failed: there was no light at this wavelength.\r\nPlease check the light "
+                                "source, put the blank in and press Zero again.";
     const QString no_light = "The reference at this wavelength was taken without light; the reading was not "
                              "recorded.\r\nPlease check the light source, put the blank in and press Zero again.";
     auto zero = [&](bool light) {
         control("sample blank");
         control(light ? "lamp 1" : "lamp 0");
         if (!light)
-            prompts.expect(no_light);
+            prompts.expect(zero_failed);
         main->tbToolBar_ButtonClick("Zero");
         const bool ended = run([&] {
             return p().zero_done && state.reply_route == ROUTE_MAIN && !state.lambda_window_zeroing &&
@@ -271,10 +270,12 @@ TEST_F(ProteinRunTest, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
 
         const ProteinState before = p();
         const QStringList shown = tables(*w);
-        const QString panel2 = main->panel_text(2);
-        EXPECT_EQ(prompts.texts().count(no_light), 1);
+        EXPECT_EQ(main->panel_text(2), "");
+        EXPECT_EQ(prompts.texts().count(zero_failed), 1);
+        const qsizetype sent = sim->instrument().commands().size();
         prompts.expect(no_light);
         ASSERT_TRUE(press(w));
+        EXPECT_EQ(sim->instrument().commands().size(), sent) << "a command went out for a refused Read";
         ASSERT_TRUE(prompts.unmet().isEmpty());
         const RecordedPrompt& box = prompts.shown().back();
         EXPECT_EQ(box.title, "Warning");
@@ -283,9 +284,8 @@ TEST_F(ProteinRunTest, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
                   std::tuple(before.standards_read, before.standard_row_count, before.sample_row_count,
                              before.reading_standards));
         EXPECT_EQ(tables(*w), shown);
-        EXPECT_EQ(main->panel_text(2), panel2);
-        EXPECT_TRUE(state.link_ready);
-        EXPECT_TRUE(standard ? toolbar_is({1, 2, 3}) : toolbar_is({1, 2, 3, 15, 16}));
+        EXPECT_EQ(main->panel_text(2), "");
+        EXPECT_TRUE(toolbar_is({1, 2, 3}));
 
         ASSERT_TRUE(zero(true));
         ASSERT_TRUE(press(w));
@@ -303,9 +303,7 @@ TEST_F(ProteinRunTest, SetupAfterTheStandardsShowsTheFirstTab)
     frmProtein* w = open({3, 1, 1, {0.5, 1, 2}, 2});
     control("sample blank");
     main->tbToolBar_ButtonClick("Zero");
-    ASSERT_TRUE(run([this] { return p().zero_done && state.reply_route == ROUTE_MAIN; }, 20000));
-    state.lambda_window_zeroing = true;
-    ASSERT_TRUE(run([this] { return !state.lambda_window_zeroing; }, 5000));
+    ASSERT_TRUE(run([this] { return p().zero_done && state.reply_route == ROUTE_MAIN && !state.pending_zero.pending; }, 20000));
 
     control("sample standards");
     prompts.expect("Please press RUN to read samples!");

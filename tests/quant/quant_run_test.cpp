@@ -308,13 +308,14 @@ TEST_F(QuantRun, SilentInstrumentEndsTheReading)
     }
 }
 
-// A zero taken with the lamp off leaves the reference equal to the dark and ends with the box that
-// tells the operator to zero again; a Read of a standard or a sample against it records nothing,
-// gives the route and the toolbar of its step back, and shows that box again; after a zero with
-// light the next Read records.
+// A zero taken with the lamp off keeps the reference it took and ends with the box that tells the
+// operator to zero again; a Read of a standard or a sample against it is refused with a box before
+// its command goes out and records nothing; after a zero with light the next Read records.
 TEST_F(QuantRun, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
 {
     const QuantState& q = state.quant_state;
+    const QString zero_failed = "Zero failed: there was no light at this wavelength.\r\nPlease check the light "
+                                "source, put the blank in and press Zero again.";
     const QString no_light = "The reference at this wavelength was taken without light; the reading was not "
                              "recorded.\r\nPlease check the light source, put the blank in and press Zero again.";
     for (const bool standard : {true, false}) {
@@ -322,21 +323,22 @@ TEST_F(QuantRun, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
         prepare_for(standard);
         control("sample blank");
         control("lamp 0");
-        const qsizetype boxes = prompts.texts().count(no_light);
-        prompts.expect(no_light);
+        const qsizetype boxes = prompts.texts().count(zero_failed);
+        prompts.expect(zero_failed);
         main->tbToolBar_ButtonClick("Zero");
         ASSERT_TRUE(run([&] { return q.zero_done && prompts.unmet().isEmpty(); }, 5000));
         EXPECT_EQ(state.reference_signal[500 - 320], get_band_dark(state));
         EXPECT_FALSE(state.lambda_window_zeroing);
         run_for(1500);
-        EXPECT_EQ(prompts.texts().count(no_light), boxes + 1);
+        EXPECT_EQ(prompts.texts().count(zero_failed), boxes + 1);
+        EXPECT_EQ(main->panel_text(2), "");
 
-        const QString panel2 = main->panel_text(2);
         const int sent = commands_sent();
         prompts.expect(no_light);
         main->tbToolBar_ButtonClick("Read");
         ASSERT_TRUE(run([&] { return prompts.unmet().isEmpty(); }, 5000));
-        EXPECT_GT(commands_sent(), sent);
+        run_for(500);
+        EXPECT_EQ(commands_sent(), sent);
         const RecordedPrompt& box = prompts.shown().back();
         EXPECT_EQ(box.title, "Warning");
         EXPECT_EQ(box.icon, PromptIcon::Critical);
@@ -344,8 +346,9 @@ TEST_F(QuantRun, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
                   std::tuple(0, 0, 0, 0));
         EXPECT_EQ(win()->fgdData->text(1, 2), "");
         EXPECT_EQ(win()->fgdSample->text(1, 1), "");
-        EXPECT_EQ(main->panel_text(2), panel2);
-        expect_step_ended(standard);
+        EXPECT_EQ(main->panel_text(2), "");
+        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+        EXPECT_TRUE(main->toolbar_button_enabled(kRead));
 
         zero_on_blank();
         expect_next_read_records(standard);

@@ -117,6 +117,8 @@ public:
         menus_enabled = false;
     }
     void set_status_bar_enabled(bool enabled) override { status_bar_enabled = enabled; }
+    void zero_ended() override { ++zero_ended_count; }
+    int zero_ended_count = 0;
     void set_panel_text(int panel, const QString& text) override
     {
         if (panel >= 1 && panel <= 6)

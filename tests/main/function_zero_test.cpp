@@ -1,0 +1,225 @@
+// The toolbar's Zero of every function that zeroes at one wavelength, clicked on the real main
+// window against the simulated instrument: the toolbar waits until the reference is stored, the
+// reference is the blank's, nothing is read against a reference taken without light, and however
+// the zero ends the operator gets the toolbar back.
+#include "system_fixture.h"
+
+#include "core/format.h"
+#include "core/reading_conversion.h"
+#include "instrument-sim/optics.h"
+
+#include <QAction>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+
+namespace taviro::test {
+namespace {
+
+const QString kZeroNoLight = QStringLiteral("Zero failed: there was no light at this wavelength.");
+const QString kReadRefused = QStringLiteral("The reference at this wavelength was taken without light");
+const QString kNoAnswer = QStringLiteral("The instrument does not answer.");
+
+struct ZeroCase {
+    const char* name;
+    int16_t code;
+    QString* (*wavelength)(SharedState&);
+    // Whether the function's Read left a reading of its own behind.
+    bool (*recorded)(const SharedState&);
+    // Parameters the Read needs besides the wavelength.
+    void (*prepare)(SharedState&) = [](SharedState&) {};
+};
+
+const ZeroCase kCases[] = {
+    {"Kinetics", FUNC_KINETIC, [](SharedState& s) { return &s.kinetic_state.wavelength_text; },
+     [](const SharedState& s) { return s.kinetic_state.point_index > 0; }},
+    {"FixedSpan", FUNC_TIMESCAN, [](SharedState& s) { return &s.timescan_state.wavelength_text; },
+     [](const SharedState& s) { return s.timescan_state.point_index > 0; }},
+    {"FixedInterval", FUNC_TIMESCAN2, [](SharedState& s) { return &s.timescan2_state.wavelength_text; },
+     [](const SharedState& s) { return s.timescan2_state.point_index > 0; }},
+    {"Quantitation", FUNC_QUANTITATIVE, [](SharedState& s) { return &s.quant_state.wavelength_text; },
+     [](const SharedState& s) { return s.quant_state.standards_read > 0; },
+     [](SharedState& s) {
+         s.quant_state.standard_count = 3;
+         s.quant_state.reading_standards = true;
+     }},
+    {"Protein", FUNC_PROTEIN, [](SharedState& s) { return &s.protein_state.wavelength_text; },
+     [](const SharedState& s) { return s.protein_state.standards_read > 0; },
+     [](SharedState& s) {
+         s.protein_state.standard_count = 3;
+         s.protein_state.reading_standards = true;
+     }},
+};
+
+class FunctionZero : public SystemFixture, public ::testing::WithParamInterface<ZeroCase> {
+protected:
+    FunctionZero() : SystemFixture(true) {}
+
+    void SetUp() override
+    {
+        SystemFixture::SetUp();
+        main->show();
+        main->toolbar_enable_function();
+        for (int b = 0; b < 5; ++b)
+            state.band_dark[b] = int32_t(sim::Optics::dark_by_gain[sim::Optics::gain_of_band[b]]);
+        for (int nm = kGridFirstNm; nm < kGridFirstNm + kGridPoints; ++nm)
+            state.reference_signal[size_t(nm - kGridFirstNm)] = sim->instrument().optics().blank_signal(nm);
+        main->select_function(GetParam().code);  // its parameter dialog is cancelled
+        *GetParam().wavelength(state) = QStringLiteral("550");
+        GetParam().prepare(state);
+    }
+
+    QToolButton* button(const QString& key) const
+    {
+        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+        for (QAction* action : bar ? bar->actions() : QList<QAction*>{})
+            if (action->data().toString() == key)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        return nullptr;
+    }
+
+    // A click on a toolbar button as the operator gives it: a disabled button does nothing.
+    void click(const QString& key)
+    {
+        QToolButton* b = button(key);
+        ASSERT_NE(b, nullptr) << qPrintable(key);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    bool offered(const QString& key) const { return button(key) && button(key)->isEnabled(); }
+
+    qsizetype sent(const QString& code, qsizetype from = 0) const
+    {
+        qsizetype n = 0;
+        for (const QString& c : commands().mid(from))
+            n += c.section(' ', 0, 0) == code;
+        return n;
+    }
+
+    void pass_ms(double ms) { run([] { return false; }, ms); }
+
+    // Zero clicked; true once the instrument has the zero command.
+    bool click_zero()
+    {
+        const qsizetype before = commands().size();
+        click("Zero");
+        return run([&] { return sent("07", before) > 0; }, 5000);
+    }
+
+    double reference_at(int nm) const { return state.reference_signal[size_t(nm - kGridFirstNm)]; }
+    double blank_at(int nm) { return sim->instrument().optics().blank_signal(nm); }
+    int boxes(const QString& part) const
+    {
+        int n = 0;
+        for (const QString& t : prompts.texts())
+            n += t.contains(part);
+        return n;
+    }
+};
+
+// Read a third of a second after the zero command: the toolbar is still waiting and the click
+// does nothing. Once the blank is stored the toolbar comes back, the sample read against it shows
+// its own absorbance, and no reading after the run becomes a reference.
+TEST_P(FunctionZero, ReadWaitsUntilTheZeroHasItsReference)
+{
+    control("sample blank");
+    ASSERT_TRUE(click_zero());
+    pass_ms(333);
+    const qsizetype before = commands().size();
+    EXPECT_FALSE(offered("Read"));
+    click("Read");
+    ASSERT_TRUE(run([&] { return offered("Read"); }, 10 * LINK_TICK_MS + 2000));
+    EXPECT_EQ(sent("06", before), 0) << "a Read ran before the zero had its reference";
+    EXPECT_FALSE(state.pending_zero.pending);
+    // The readings the zero took began after the instrument zeroed: the blank's, not the sample's.
+    EXPECT_EQ(reference_at(550), blank_at(550));
+
+    control("sample bands");
+    const double a550 = sim->instrument().true_absorbance(550);
+    click("Read");
+    ASSERT_TRUE(run([&] { return GetParam().recorded(state); }, 20000));
+    if (offered("Stop"))
+        click("Stop");
+    pass_ms(40 * sim::Instrument::default_pace_ms);
+    EXPECT_EQ(reference_at(550), blank_at(550));
+    EXPECT_NEAR(val(main->panel_text(2)), a550, 0.002) << qPrintable(main->panel_text(2));
+}
+
+// The zero ends without a reference when the instrument falls silent or the port closes: the
+// toolbar comes back, nothing is stored, and a later zero reply arms nothing.
+TEST_P(FunctionZero, AZeroEndedWithoutReferenceGivesTheToolbarBack)
+{
+    control("sample bands");
+    const double kept = reference_at(550);
+    control("silent");
+    click("Zero");
+    prompts.expect(kNoAnswer);
+    ASSERT_TRUE(run([&] { return offered("Read"); }, 11000 + 40 * LINK_TICK_MS));
+    EXPECT_FALSE(state.pending_zero.pending);
+    EXPECT_TRUE(prompts.unmet().isEmpty());
+    control("resume");
+    pass_ms(40 * sim::Instrument::default_pace_ms);
+    EXPECT_EQ(reference_at(550), kept);
+
+    // Zero again, and the port closes before the reference is taken.
+    ASSERT_TRUE(click_zero());
+    pass_ms(120);
+    main->close_port();
+    EXPECT_TRUE(offered("Read"));
+    EXPECT_FALSE(state.pending_zero.pending);
+    EXPECT_EQ(reference_at(550), kept);
+}
+
+// Lamp off, the detector's signal a few counts either side of its dark: the Zero says so once and
+// keeps what it took, and with the light back a Read is refused before its command goes out. A
+// Zero with light then lets the Read run.
+TEST_P(FunctionZero, AZeroWithoutLightIsToldOnceAndNothingIsReadAgainstIt)
+{
+    for (const char* drift : {"-3", "3"}) {
+        SCOPED_TRACE(drift);
+        prompts.clear();
+        control("sample blank");
+        control("lamp 0");
+        control(QStringLiteral("drift ") + drift);
+        prompts.expect(kZeroNoLight);
+        prompts.while_shown = [this](const RecordedPrompt&) { pass_ms(30 * sim::Instrument::default_pace_ms); };
+        ASSERT_TRUE(click_zero());
+        ASSERT_TRUE(run([&] { return offered("Read"); }, 5000));
+        prompts.while_shown = nullptr;
+        EXPECT_EQ(boxes(kZeroNoLight), 1);
+        EXPECT_EQ(main->panel_text(6), "Zero failed, no light!");
+        EXPECT_EQ(main->panel_text(2), "");
+        EXPECT_FALSE(reference_has_light_at(state, 550));
+
+        control("lamp 1");
+        control("drift 0");
+        control("sample bands");
+        pass_ms(25 * sim::Instrument::default_pace_ms);
+        EXPECT_EQ(main->panel_text(2), "") << "a number shown against a reference without light";
+        const qsizetype before = commands().size();
+        prompts.expect(kReadRefused);
+        click("Read");
+        pass_ms(10 * LINK_TICK_MS);
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        EXPECT_EQ(commands().size(), before) << "a command went out for a refused Read";
+        EXPECT_FALSE(GetParam().recorded(state));
+        EXPECT_TRUE(offered("Read"));
+        EXPECT_EQ(boxes(kZeroNoLight), 1);
+    }
+
+    control("sample blank");
+    ASSERT_TRUE(click_zero());
+    ASSERT_TRUE(run([&] { return offered("Read"); }, 5000));
+    EXPECT_EQ(reference_at(550), blank_at(550));
+    control("sample bands");
+    const qsizetype before = commands().size();
+    click("Read");
+    EXPECT_TRUE(run([&] { return sent("06", before) > 0; }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFunction, FunctionZero, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace taviro::test
