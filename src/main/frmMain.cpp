@@ -118,6 +118,9 @@ frmMain::frmMain(SharedState& state, std::unique_ptr<SerialBackend> backend, QWi
 
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(QColor(128, 128, 128));
+    // A result window running past a smaller client area stays in reach through the bars.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     build_menus();
     build_toolbar();

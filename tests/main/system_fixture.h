@@ -16,11 +16,16 @@
 #include "main/verify_module.h"
 #include "platform/database.h"
 #include "platform/grid.h"
+#include "timescan/dlgTimescan.h"
 #include "batch_chooser.h"
+#include "dialog_input.h"
 #include "screen_input.h"
 #include "test_env.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QStringList>
 #include <memory>
@@ -98,6 +103,23 @@ protected:
         run([] { return false; }, 2000);
         modal_answer = nullptr;
         return commands().mid(before);
+    }
+
+    // The result window `window` opened from the Function menu's `menu` with its dialog accepted
+    // (the time scan's with "Fixed interval" as `interval` says): its frame in the client area.
+    QMdiSubWindow* open_from_menu(const char* menu, const char* window, bool interval)
+    {
+        modal_answer = [interval](QDialog* d) {
+            if (auto* dialog = qobject_cast<dlgTimescan*>(d)) {
+                dialog->Check2->setChecked(interval);
+                return click_ok(dialog);
+            }
+            return int(QDialog::Accepted);
+        };
+        main->menu_action(menu)->trigger();
+        modal_answer = nullptr;
+        QWidget* shown = main->forms().loaded(QString::fromLatin1(window));
+        return shown ? qobject_cast<QMdiSubWindow*>(shown->parentWidget()) : nullptr;
     }
 
     // Status panel 3, whose click opens the go-to-wavelength window.

@@ -74,23 +74,6 @@ protected:
         main->show();
     }
 
-    // The result window `window` opened from the Function menu's `menu` with its dialog accepted
-    // (the time scan's with "Fixed interval" as `interval` says): its frame in the client area.
-    QMdiSubWindow* open_from_menu(const char* menu, const char* window, bool interval)
-    {
-        modal_answer = [interval](QDialog* d) {
-            if (auto* dialog = qobject_cast<dlgTimescan*>(d)) {
-                dialog->Check2->setChecked(interval);
-                return click_ok(dialog);
-            }
-            return int(QDialog::Accepted);
-        };
-        main->menu_action(menu)->trigger();
-        modal_answer = nullptr;
-        QWidget* shown = main->forms().loaded(QString::fromLatin1(window));
-        return shown ? qobject_cast<QMdiSubWindow*>(shown->parentWidget()) : nullptr;
-    }
-
     QStringList table_values(const QString& table)
     {
         QStringList out;
