@@ -407,21 +407,21 @@ TEST_F(KineticReport, KaAndKbPrintRoundedToFourPlaces)
     const struct {
         float ka;
         float kb;
-        QStringList printed;
+        std::string printed;
     } cases[] = {
-        {0.12347f, -0.12347f, {"Ka = 0.1235", "Kb = -0.1235"}},
-        {-0.12347f, 0.12347f, {"Ka = -0.1235", "Kb = 0.1235"}},
+        {0.12347f, -0.12347f, "Ka = 0.1235 | Kb = -0.1235"},
+        {-0.12347f, 0.12347f, "Ka = -0.1235 | Kb = 0.1235"},
     };
     const auto k_lines = [](const RecordingSurface& s) {
         QStringList out;
         for (const QString& t : s.texts())
             if (t.startsWith("Ka = ") || t.startsWith("Kb = "))
                 out << t;
-        return out;
+        return out.join(" | ").toStdString();
     };
     k.print_parameter = 1;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.printed.join(", ").toStdString());
+        SCOPED_TRACE(c.printed);
         k.ka = c.ka;
         k.kb = c.kb;
         RecordingSurface report;

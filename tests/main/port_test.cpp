@@ -32,6 +32,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 
 namespace taviro::test {
@@ -553,12 +554,15 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     open_on_line([&] { main->show_port_dialog(); });  // as the start routine shows it
     c.select(*main);
 
-    // The kill comes from the event loop, also inside the wait window of a scan.
+    // The kill comes from the event loop, also inside the wait window of a scan. The program may
+    // hear it at once: its time is counted from the simulator's end.
     QTimer killer;
+    std::optional<MachineTime> since_end;
     QObject::connect(&killer, &QTimer::timeout, [&] {
         if (sim.state() != QProcess::NotRunning && c.due(state)) {
             sim.kill();
             sim.waitForFinished(3000);
+            since_end.emplace();
         }
     });
     killer.start(1);
@@ -569,11 +573,17 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     prompts.expect(text);
     if (c.button)
         main->toolbar_button(c.button)->trigger();
-    ASSERT_TRUE(spin_until([&] { return sim.state() == QProcess::NotRunning; }, kPatientMs)) << "the run stalled";
+    ASSERT_TRUE(spin_until([&] { return since_end.has_value(); }, kPatientMs)) << "the run stalled";
     // The program hears the hang-up when it next reads the line (an idle hold lasts ten beats), not
     // by the instrument's silence (two hundred).
-    ASSERT_TRUE(wait_within_beats([&] { return prompts.shown().size() >= boxes; }, LINK_TICK_MS, 20))
-        << "nothing was said";
+    const auto said = [&] { return prompts.shown().size() >= boxes; };
+    if (since_end->measured()) {
+        ASSERT_TRUE(wait_within_own(said, 20 * LINK_TICK_MS, *since_end))
+            << "the box did not come within 20 beats: " << since_end->own_ms() << " ms of the program's own time, "
+            << since_end->elapsed_ms() << " in all";
+    } else {
+        ASSERT_TRUE(wait_within_beats(said, LINK_TICK_MS, 20)) << "nothing was said";
+    }
     killer.stop();
     ASSERT_EQ(sim.state(), QProcess::NotRunning);
 
