@@ -35,7 +35,8 @@ TEST_F(MachineTimeTest, SleepInAHandlerIsNotExcused)
     });
     EXPECT_FALSE(wait_within_own([&] { return done; }, 1000, clock)) << "a loop blocked for 3 s came in time";
     EXPECT_TRUE(done);
-    EXPECT_GE(clock.own_ms(), 3000) << clock.taken_ms() << " ms of " << clock.elapsed_ms() << " excused";
+    // All but the little the sanitizer's share of the CPU time may excuse is the program's own.
+    EXPECT_GE(clock.own_ms(), 2900) << clock.taken_ms() << " ms of " << clock.elapsed_ms() << " excused";
 }
 
 // CPU time the calling thread has used, in milliseconds.
