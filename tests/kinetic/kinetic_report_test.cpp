@@ -6,6 +6,7 @@
 #include "kinetic/dlgKinetic.h"
 #include "kinetic/frmKinetic.h"
 #include "kinetic/kinetic_calc.h"
+#include "kinetic/kinetic_chart.h"
 #include "kinetic/kinetic_report.h"
 
 #include "core/codes.h"
@@ -395,6 +396,43 @@ TEST_F(KineticReport, QuickPrintsOfGraphTableAndParameters)
         EXPECT_DOUBLE_EQ(s.ops().front().x1, 1600);
         EXPECT_EQ(k.lag_time, 2);
         state.forms = nullptr;
+    }
+}
+
+// Ka and Kb print rounded to four places wherever they print (the report's parameter block, the
+// graph's quick print, the chart's read-out): values that truncation and flooring print otherwise,
+// of either sign.
+TEST_F(KineticReport, KaAndKbPrintRoundedToFourPlaces)
+{
+    const struct {
+        float ka;
+        float kb;
+        std::string printed;
+    } cases[] = {
+        {0.12347f, -0.12347f, "Ka = 0.1235 | Kb = -0.1235"},
+        {-0.12347f, 0.12347f, "Ka = -0.1235 | Kb = 0.1235"},
+    };
+    const auto k_lines = [](const RecordingSurface& s) {
+        QStringList out;
+        for (const QString& t : s.texts())
+            if (t.startsWith("Ka = ") || t.startsWith("Kb = "))
+                out << t;
+        return out.join(" | ").toStdString();
+    };
+    k.print_parameter = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        k.ka = c.ka;
+        k.kb = c.kb;
+        RecordingSurface report;
+        draw_kinetic_report(report, ReportTarget::Printer, 1.0f, state, input);
+        EXPECT_EQ(k_lines(report), c.printed) << "the report's parameter block";
+        RecordingSurface quick;
+        draw_kinetic_graph_quick_print(quick, state);
+        EXPECT_EQ(k_lines(quick), c.printed) << "the graph's quick print";
+        RecordingSurface chart;
+        draw_fit_text(k, chart);
+        EXPECT_EQ(k_lines(chart), c.printed) << "the chart's read-out";
     }
 }
 

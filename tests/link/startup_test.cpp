@@ -10,7 +10,6 @@
 #include "link/protocol.h"
 #include "platform/modal.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QSqlQuery>
@@ -339,20 +338,29 @@ TEST_F(RealTimeSilence, TimeOutComesTenSecondsAfterTheLastReading)
     instrument.start(50);
     spin_until([] { return false; }, 1500);
     instrument.stop();
-    QElapsedTimer silent;
-    silent.start();
-    // The silence is counted in the timer's ticks: a loaded machine makes the time-out later by
-    // the beats the timer lost, and by those alone.
+    // The silence is timed in the program's own time: a loaded machine makes the time-out later
+    // by what it took from the program, and by that alone; a loop that blocks is late.
+    const MachineTime silent;
     QTimer* link_timer = link->findChild<QTimer*>();
     ASSERT_NE(link_timer, nullptr);
     const TimerTicks ticks(link_timer, LINK_TICK_MS);
-    constexpr int silence_beats = NO_ANSWER_MS / LINK_TICK_MS;
     prompts.expect(no_answer_text);
-    ASSERT_TRUE(wait_within([this] { return !prompts.shown().empty(); }, [&ticks] { return ticks.ticks(); },
-                            silence_beats + 10))
-        << "no time-out after " << ticks.ticks() << " ticks";
-    EXPECT_GE(silent.elapsed(), NO_ANSWER_MS - 100);
-    EXPECT_LE(silent.elapsed(), NO_ANSWER_MS + 5 * LINK_TICK_MS + ticks.lost_beats() * LINK_TICK_MS)
+    if (silent.measured()) {
+        ASSERT_TRUE(wait_within_own([this] { return !prompts.shown().empty(); }, NO_ANSWER_MS + 10 * LINK_TICK_MS,
+                                    silent))
+            << "no time-out after " << silent.own_ms() << " ms of the program's own time";
+    } else {
+        // Counted in the timer's ticks instead, which the machine's load makes later by the
+        // beats the timer lost.
+        MachineTime::note_unmeasured();
+        ASSERT_TRUE(wait_within([this] { return !prompts.shown().empty(); }, [&ticks] { return ticks.ticks(); },
+                                NO_ANSWER_MS / LINK_TICK_MS + 10))
+            << "no time-out after " << ticks.ticks() << " ticks";
+    }
+    const qint64 own = silent.measured() ? silent.own_ms() : silent.elapsed_ms() - ticks.lost_beats() * LINK_TICK_MS;
+    EXPECT_GE(silent.elapsed_ms(), NO_ANSWER_MS - 100);
+    EXPECT_LE(own, NO_ANSWER_MS + 5 * LINK_TICK_MS)
+        << silent.elapsed_ms() << " ms in all, " << silent.taken_ms() << " of them the machine's; "
         << ticks.lost_beats() << " beats the link's timer lost";
     EXPECT_EQ(main_form.panels[4], "Off-line");
 }

@@ -33,6 +33,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 
 namespace taviro::test {
@@ -558,12 +559,15 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     open_on_line([&] { main->show_port_dialog(); });  // as the start routine shows it
     c.select(*main);
 
-    // The kill comes from the event loop, also inside the wait window of a scan.
+    // The kill comes from the event loop, also inside the wait window of a scan. The program may
+    // hear it at once: its time is counted from the simulator's end.
     QTimer killer;
+    std::optional<MachineTime> since_end;
     QObject::connect(&killer, &QTimer::timeout, [&] {
         if (sim.state() != QProcess::NotRunning && c.due(state)) {
             sim.kill();
             sim.waitForFinished(3000);
+            since_end.emplace();
         }
     });
     killer.start(1);
@@ -574,11 +578,17 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     prompts.expect(text);
     if (c.button)
         main->toolbar_button(c.button)->trigger();
-    ASSERT_TRUE(spin_until([&] { return sim.state() == QProcess::NotRunning; }, kPatientMs)) << "the run stalled";
+    ASSERT_TRUE(spin_until([&] { return since_end.has_value(); }, kPatientMs)) << "the run stalled";
     // The program hears the hang-up when it next reads the line (an idle hold lasts ten beats), not
     // by the instrument's silence (two hundred).
-    ASSERT_TRUE(wait_within_beats([&] { return prompts.shown().size() >= boxes; }, LINK_TICK_MS, 20))
-        << "nothing was said";
+    const auto said = [&] { return prompts.shown().size() >= boxes; };
+    if (since_end->measured()) {
+        ASSERT_TRUE(wait_within_own(said, 20 * LINK_TICK_MS, *since_end))
+            << "the box did not come within 20 beats: " << since_end->own_ms() << " ms of the program's own time, "
+            << since_end->elapsed_ms() << " in all";
+    } else {
+        ASSERT_TRUE(wait_within_beats(said, LINK_TICK_MS, 20)) << "nothing was said";
+    }
     killer.stop();
     ASSERT_EQ(sim.state(), QProcess::NotRunning);
 
@@ -730,9 +740,10 @@ TEST_P(WindowOpenTest, ReadingsAreTakenAFewAtATimeAndTheToolbarIsAnsweredAtOnce)
                              answer_ms = since_press.elapsed();
                      });
     ASSERT_TRUE(spin_until([&] { return since_press.isValid(); }, kPatientMs)) << "no readings were taken";
-    // Both answers come within the hold, counted in the link's beats: a loaded machine delays them
-    // as it stretches those.
-    EXPECT_TRUE(wait_within_beats([&] { return answer_ms >= 0; }, LINK_TICK_MS, kIdleHoldMs / LINK_TICK_MS))
+    // Both answers come within the hold, in the program's own time: a loaded machine delays them
+    // by what it takes from the program and from the simulator.
+    EXPECT_TRUE(wait_within_beats([&] { return answer_ms >= 0; }, LINK_TICK_MS, kIdleHoldMs / LINK_TICK_MS,
+                                  sim.processId()))
         << "the readiness query's answer after " << ready_ms << " ms, the command's after " << answer_ms << " ms";
 }
 
@@ -770,14 +781,22 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
 
     ::kill(pid_t(sim.processId()), SIGSTOP);
     prompts.expect("The instrument does not answer. Please check the connection.");
-    // The silence is counted in the link timer's ticks, one a beat, from the last readiness query
-    // it wrote.
+    // The silence is timed in the program's own time from the stop (the stopped simulator takes
+    // nothing more from the machine); where that is not measured, in the link timer's ticks.
+    const MachineTime silence;
     QTimer* link_timer = main->link().findChild<QTimer*>();
     ASSERT_NE(link_timer, nullptr);
     const TimerTicks silence_ticks(link_timer, LINK_TICK_MS);
-    ASSERT_TRUE(wait_within([&] { return !prompts.shown().empty(); }, [&] { return silence_ticks.ticks(); },
-                            NO_ANSWER_MS / LINK_TICK_MS + MAX_READY_QUERIES + 10))
-        << "nothing was said";
+    const auto said = [&] { return !prompts.shown().empty(); };
+    constexpr int silence_beats = NO_ANSWER_MS / LINK_TICK_MS + MAX_READY_QUERIES + 10;
+    if (silence.measured()) {
+        ASSERT_TRUE(wait_within_own(said, silence_beats * LINK_TICK_MS, silence))
+            << "nothing was said after " << silence.own_ms() << " ms of the program's own time ("
+            << silence.elapsed_ms() << " in all)";
+    } else {
+        MachineTime::note_unmeasured();
+        ASSERT_TRUE(wait_within(said, [&] { return silence_ticks.ticks(); }, silence_beats)) << "nothing was said";
+    }
     EXPECT_EQ(main->panel_text(4), "Off-line");
     EXPECT_EQ(main->panel_text(6), "Stopped");
     EXPECT_FALSE(state.measuring);

@@ -1,8 +1,11 @@
 #pragma once
-// Waits bounded in the program's own ticks (pacer frames, link beats, line readings) rather than
-// in milliseconds: a loaded machine runs the program's timers late and they skip the beats they
-// missed, so these counts stretch with the program, and behaviour that comes late still fails.
+// Waits bounded in the program's own time: what passed less what the machine took from it
+// (machine_time.h), so a loaded machine stretches the bound and a program that blocks its own
+// event loop fails it alike on a quiet and on a loaded machine. Where the kernel does not say
+// what it took, the bounds count the program's own ticks (pacer frames, link beats, line
+// readings) as before: a late timer skips the beats it missed.
 
+#include "machine_time.h"
 #include "test_env.h"
 
 #include <QElapsedTimer>
@@ -94,10 +97,46 @@ inline bool wait_within(const std::function<bool()>& done, const std::function<l
     return held;
 }
 
-// Runs the event loop until `done` holds; false when more than `most` beats of `period_ms` pass
-// first.
-inline bool wait_within_beats(const std::function<bool()>& done, int period_ms, int most)
+// Runs the event loop until `done` holds; false when the program's own time since `clock`
+// started went over `grant_ms` first (also when `done` came true only after that: a handler that
+// blocked the loop and then did it is late), or when the machine took more than kPatientMs on top.
+inline bool wait_within_own(const std::function<bool()>& done, qint64 grant_ms, const MachineTime& clock)
 {
+    bool held = false;
+    bool over = false;
+    const auto look = [&] {
+        // Read before `done`: what held at the look held by then.
+        const qint64 own = clock.own_ms();
+        held = done();
+        over = own > grant_ms || clock.elapsed_ms() > grant_ms + kPatientMs;
+        return held || over;
+    };
+    if (!look()) {
+        QEventLoop loop;
+        QTimer poll;
+        bool ended = false;
+        // A nested loop (a wait window) may run on past the quit: the first verdict stands.
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!ended && look()) {
+                ended = true;
+                loop.quit();
+            }
+        });
+        poll.start(2);
+        loop.exec();
+    }
+    return held && !over;
+}
+
+// Runs the event loop until `done` holds; false when more than `most` beats of `period_ms` of the
+// program's own time pass first (where that is not measured, more than `most` beats of a timer).
+// `other_pid`: a process the program waits on, whose wait for a CPU is excused too.
+inline bool wait_within_beats(const std::function<bool()>& done, int period_ms, int most, qint64 other_pid = 0)
+{
+    const MachineTime clock(other_pid);
+    if (clock.measured())
+        return wait_within_own(done, qint64(most) * period_ms, clock);
+    MachineTime::note_unmeasured();
     const Beats beats(period_ms);
     return wait_within(done, [&beats] { return beats.count(); }, most);
 }
