@@ -116,7 +116,7 @@ TEST_F(KineticBatch, DataBatchRowsAndRoundTrip)
     EXPECT_NEAR(k.dabs_dt, 60 * 0.001 * 210 / 15, 1e-3);
     EXPECT_NEAR(k.dc_dt, 2 * k.dabs_dt, 1e-5);
     EXPECT_TRUE(loaded->picKinetic->linTrack[0].visible);
-    EXPECT_EQ(status_after_load, "Load data completed!");
+    EXPECT_EQ(main->panel_text(6), "Load data completed!");
     auto* d2 = qobject_cast<dlgKinetic*>(main->forms().ensure_loaded("dlgKinetic"));
     EXPECT_EQ(d2->txtReport[0]->text(), "O'Brien lab");
 }

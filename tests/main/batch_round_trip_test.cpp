@@ -150,7 +150,7 @@ TEST_F(BatchRoundTripTest, ReadingsSavedAsABatchComeBackIntoTheTable)
     QStringList expected = before;
     expected[1].replace(" Zero|", "|");
     EXPECT_EQ(table_rows(*photometry()->fgdData, 2), expected);
-    EXPECT_EQ(status_after_load, "Load data completed!");
+    EXPECT_EQ(main->panel_text(6), "Load data completed!");
 }
 
 // The photometry dialog keeps its wavelengths within 330..1100 nm, the factor and K1, K2 within
