@@ -102,8 +102,12 @@ QString now_reading_text(const SharedState& state)
 
 bool lambda_show_data(SharedState& state, int32_t SampleData)
 {
-    if (!show_now_abs(state, SampleData))
+    if (!show_now_abs(state, SampleData)) {
+        // The last number was read elsewhere or against another reference.
+        if (state.main_form && !reference_has_light_at(state, state.target_wavelength))
+            state.main_form->set_panel_text(2, QString());
         return false;
+    }
     const QString text = now_reading_text(state);
     if (!text.isEmpty() && state.main_form)
         state.main_form->set_panel_text(2, text);

@@ -84,7 +84,7 @@ TEST_F(Dispatcher, MainZeroTakesReferenceAndEndsOnBlockedLight)
     EXPECT_FALSE(state.lambda_window_zeroing);
     EXPECT_EQ(main_form.panels[2], "0.000A");
 
-    // No light when the zero was taken: reference equals dark; the panel keeps its text, the zero
+    // No light when the zero was taken: reference equals dark; panel 2 shows no number, the zero
     // ends and the operator is told once, also while readings go on under the box.
     recv(reply24(REPLY_ZERO_DARK, 20000));
     const QString no_light = "The reference at this wavelength was taken without light";
@@ -100,14 +100,14 @@ TEST_F(Dispatcher, MainZeroTakesReferenceAndEndsOnBlockedLight)
     EXPECT_EQ(prompts.texts().filter(no_light).size(), 1);
     EXPECT_EQ(state.reference_signal[180], 20000);
     EXPECT_FALSE(state.lambda_window_zeroing);
-    EXPECT_EQ(main_form.panels[2], "0.000A");
+    EXPECT_EQ(main_form.panels[2], "");
     EXPECT_EQ(main_form.panels[6], "OK");
     // Groups that cannot be converted there start again all the same.
     EXPECT_EQ(link->dispatcher().reading_index, 5);
     readings(5, 900000);
     EXPECT_EQ(link->dispatcher().reading_index, 0);
     readings(30, 900000);
-    EXPECT_EQ(main_form.panels[2], "0.000A");
+    EXPECT_EQ(main_form.panels[2], "");
     EXPECT_EQ(state.reference_signal[180], 20000);
 
     // The next wavelength keeps its reference: its readings are shown against it.

@@ -109,7 +109,7 @@ protected:
         // The reference is taken as it came (a Read against it is refused), and the zero is over.
         EXPECT_EQ(reference_at(500), sim::Optics::dark_at(500));
         EXPECT_FALSE(state.lambda_window_zeroing);
-        EXPECT_EQ(main->panel_text(2), "4.500A");
+        EXPECT_EQ(main->panel_text(2), "");  // no number against it
     }
 
     double reference_at(int nm) const { return state.reference_signal[size_t(nm - kGridFirstNm)]; }
@@ -119,8 +119,8 @@ protected:
 };
 
 // The round: light away at 500 nm and Zero; light back, a sample at 550 nm reads its own
-// absorbance against the reference kept there; 500 nm shows nothing new until a Zero with
-// light, then follows the readings again.
+// absorbance against the reference kept there; 500 nm shows no number until a Zero with light,
+// then follows the readings again.
 TEST_F(LambdaZero, ZeroWithoutLightIsToldOnceAndTheNextWavelengthKeepsItsReference)
 {
     use_lambda_window([&](frmLambda& w) {
@@ -129,7 +129,7 @@ TEST_F(LambdaZero, ZeroWithoutLightIsToldOnceAndTheNextWavelengthKeepsItsReferen
 
         control("lamp 1");
         pass_readings(40);
-        EXPECT_EQ(main->panel_text(2), "4.500A");
+        EXPECT_EQ(main->panel_text(2), "");
         EXPECT_FALSE(state.lambda_window_zeroing);
 
         control("sample bands");
@@ -140,11 +140,10 @@ TEST_F(LambdaZero, ZeroWithoutLightIsToldOnceAndTheNextWavelengthKeepsItsReferen
         pass_readings(20);
         EXPECT_EQ(main->panel_text(2), "0.000A");
 
-        // Back at 500 nm: nothing new is shown there until a Zero with light.
-        const QString last_shown = main->panel_text(2);
+        // Back at 500 nm: no number there until a Zero with light.
         control("sample bands");
         ASSERT_TRUE(go_to(w, 500, 40));
-        EXPECT_EQ(main->panel_text(2), last_shown);
+        EXPECT_EQ(main->panel_text(2), "");
         control("sample blank");
         ASSERT_TRUE(zero(w));
         EXPECT_FALSE(state.lambda_window_zeroing);
