@@ -6,6 +6,7 @@
 #include "core/codes.h"
 #include "link/protocol.h"
 #include "instrument-sim/memory_sim.h"
+#include "instrument-sim/optics.h"
 #include "link/instrument_link.h"
 #include "link/message_queue.h"
 #include "main/frmPortSet.h"
@@ -445,6 +446,13 @@ protected:
         state.default_wavelength = 500;
         set_target_wavelength(state, 500);
         state.baseline_missing = false;
+        // The blank's signal as a start-up baseline leaves it: no Read is refused for its
+        // reference.
+        const sim::Optics optics;
+        for (int nm = kGridFirstNm; nm < kGridFirstNm + kGridPoints; ++nm) {
+            state.spectra[0][size_t(nm - kGridFirstNm)] = optics.blank_signal(nm);
+            state.reference_signal[size_t(nm - kGridFirstNm)] = optics.blank_signal(nm);
+        }
         state.photometry_state.cycle_number = 20;  // the run lasts well past the hang-up
         // The port dialog is answered with "Port open"; parameter dialogs are cancelled.
         previous_modal_ = set_modal_handler([](QDialog* dialog) {

@@ -63,6 +63,8 @@ protected:
     bool run(const std::function<bool()>& done, double max_ms)
     {
         return sim->run_until(done, max_ms, 1.0, [this](double now) {
+            if (hook)
+                hook();
             while (now >= next_tick_ms) {
                 next_tick_ms += LINK_TICK_MS;
                 main->link().tick();
@@ -105,6 +107,7 @@ protected:
 
     std::unique_ptr<sim::MemorySim> sim;
     double next_tick_ms = LINK_TICK_MS;
+    std::function<void()> hook;  // runs at every simulated step, also inside the wait window
 
 private:
     bool every_window_ = false;
