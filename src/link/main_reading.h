@@ -40,7 +40,8 @@ void warn_full_baseline_without_light(int first_nm, int last_nm, bool none_store
 // unknown mode (the panel is then left as it is).
 QString now_reading_text(const SharedState& state);
 
-// show_now_abs, then the text into panel 2. Returns show_now_abs's result.
+// show_now_abs, then the text into panel 2; a reading refused for a reference without light
+// empties panel 2. Returns show_now_abs's result.
 bool lambda_show_data(SharedState& state, int32_t SampleData);
 
 }  // namespace taviro

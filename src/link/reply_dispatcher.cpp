@@ -8,6 +8,7 @@
 #include "core/link_helpers.h"
 #include "core/reading_conversion.h"
 #include "core/main_form.h"
+#include "core/reading_conversion.h"
 #include "core/settings_store.h"
 #include "core/shared_state.h"
 #include "link/protocol.h"
@@ -136,6 +137,21 @@ void ReplyDispatcher::on_scan_complete()
 
 void ReplyDispatcher::store_baseline()
 {
+    // Every point with a band dark (320..1100 nm) must have light, or the scan is not taken.
+    int first_dark = 0;
+    int last_dark = 0;
+    for (int nm = kGridFirstNm; nm <= 1100; ++nm) {
+        if (reference_has_light(baseline_points[size_t(nm - kGridFirstNm)], get_band_dark_at(state_, nm)))
+            continue;
+        if (!first_dark)
+            first_dark = nm;
+        last_dark = nm;
+    }
+    if (first_dark) {
+        panel(6, kZeroNoLightStatus);
+        warn_full_baseline_without_light(first_dark, last_dark, state_.baseline_missing);
+        return;
+    }
     for (std::size_t i = 0; i < baseline_points.size(); ++i) {
         state_.spectra[0][i] = baseline_points[i];
         state_.reference_signal[i] = baseline_points[i];

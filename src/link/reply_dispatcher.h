@@ -89,7 +89,8 @@ private:
     void on_zero_position_failed();
 
     void end_of_startup();
-    // The whole scanned baseline replaces the old one in memory and on file.
+    // The whole scanned baseline replaces the old one in memory and on file; one with points
+    // without light is not taken, and the operator is told.
     void store_baseline();
     // An incomplete scan: the old baseline stays, and the operator is told.
     void keep_baseline();

@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "core/link_helpers.h"
 #include "core/shared_state.h"
+#include "link/main_reading.h"
 #include "link/protocol.h"
 #include "photometry/dlgPhotometry.h"
 #include "photometry/photometry_calc.h"
@@ -110,6 +111,7 @@ void frmPhotometry::read()
         return;
     PhotometryState& p = state_.photometry_state;
     p.run_reading_count = 0;
+    run_first_reading_ = p.reading_count;
     send_next_reading();
 }
 
@@ -152,11 +154,44 @@ bool frmPhotometry::show_now_abs(int32_t SampleData)
         convert_at_target(state_, SampleData, state_.last_transmittance, kPhotometryLimits);
     state_.last_signal = c.whole_signal();
     state_.last_transmittance = c.transmittance;
+    if (p.zeroing && !reference_has_light_at(state_, state_.target_wavelength))
+        return false;
     if (p.zeroing && state_.main_form)
         state_.main_form->set_panel_text(2, "0.000A");
     p.absorbance = c.absorbance;
     p.percent_t = c.percent_t;
     return true;
+}
+
+// The references this zero took stay as taken, so a Read against them is refused; nothing of
+// its row stays.
+void frmPhotometry::zero_without_light()
+{
+    PhotometryState& p = state_.photometry_state;
+    const int n = p.wavelength_count;
+    const int first = std::min(run_first_reading_, int(p.reading_count));
+    const int failed = p.reading_count;
+    for (int k = first; k < failed; ++k) {
+        fgdData->set_text(reading_row(k, n), reading_col(k, n), QString());
+        // A row this run completed got its equation cell too.
+        if ((k + 1) % n == 0)
+            fgdData->set_text(reading_row(k, n), n + 1, QString());
+        state_.reading_flags[k] = ReadingFlag{};
+    }
+    for (int row = reading_row(first, n); row <= reading_row(failed, n); ++row) {
+        // A row begun by an earlier run keeps the label of its readings.
+        const int row_first = (row - 1) * n;
+        const ReadingFlag& f = state_.reading_flags[row_first];
+        fgdData->set_text(row, 0, row_first < first ? row_label(row, f.selected, f.zero_reading) : QString());
+    }
+    p.reading_count = static_cast<int16_t>(first);
+    p.run_reading_count = 0;
+    end_run();
+    if (state_.main_form) {
+        state_.main_form->set_panel_text(2, QString());
+        state_.main_form->set_panel_text(6, kZeroNoLightStatus);
+    }
+    warn_zero_without_light();
 }
 
 void frmPhotometry::show_data(double value)
@@ -169,8 +204,10 @@ void frmPhotometry::show_data(double value)
     const int k = p.reading_count;
     const int r = reading_row(k, n);
     const int c = reading_col(k, n);
-    if (!show_now_abs(round_to_long(value)))
+    if (!show_now_abs(round_to_long(value))) {
+        zero_without_light();
         return;
+    }
 
     const ReadingText t = reading_text(p.measure_mode, p.absorbance, p.percent_t, p.factor);
     if (t.shown) {

@@ -47,7 +47,8 @@ public:
     // The table of readings fgdData shows: what the batches store and the empty rule reads.
     TextTableModel* result_table() override;
 
-    // Converts a raw mean into last_transmittance, absorbance and percent_t. Always true.
+    // Converts a raw mean into last_transmittance, absorbance and percent_t. False for a zero's
+    // reading taken without light (its reference is stored all the same).
     bool show_now_abs(int32_t SampleData);
     void check_complete();
     void set_form_visible(bool flag_visible);
@@ -76,6 +77,8 @@ private:
     void resume_after_interval();
     void cancel_interval();
     void end_run();
+    // Ends a zero whose reading had no light: its row goes, the operator is told once.
+    void zero_without_light();
     bool table_full();
     void set_row_label(int row);
     void fit_table();
@@ -86,6 +89,7 @@ private:
     QTimer* interval_timer_ = nullptr;
     bool waiting_ = false;
     bool run_active_ = false;
+    int run_first_reading_ = 0;  // reading_count when the run began
     int interval_unit_ms_ = 1000;
 };
 

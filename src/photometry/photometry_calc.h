@@ -18,8 +18,8 @@ inline constexpr int kMaxPhotometryReadings = 1000;
 inline constexpr int kPhotometryGridStartRows = 20;
 inline constexpr int kPhotometryGridRowStep = 20;
 
-// The photometry conversion: A capped at 3.0, not the 4.5 of the main window's own reading; a
-// reference equal to the dark (no light at the zero) gives T 0, so the run goes on.
+// The photometry conversion: A capped at 3.0, not the 4.5 of the main window's own reading. A run
+// against a reference without light is refused before it starts.
 inline constexpr ConversionLimits kPhotometryLimits{3.0, false};
 
 // What one reading writes: the cell text, the status panel 2 text, and the value v behind it

@@ -8,6 +8,7 @@
 #include "core/codes.h"
 #include "core/function_batches.h"
 #include "core/function_module.h"
+#include "core/reading_conversion.h"
 #include "core/shared_state.h"
 #include "link/route_readings.h"
 #include "platform/text_table_model.h"
@@ -169,6 +170,14 @@ FunctionModule make_module()
     };
     static const PhotometryReadings readings;
     m.readings = &readings;
+    // A run reads every wavelength: one without light refuses the whole run.
+    m.read_without_light = [](const SharedState& state) {
+        const PhotometryState& p = state.photometry_state;
+        for (int i = 0; i < p.wavelength_count && i < int(p.wavelength.size()); ++i)
+            if (!reference_has_light_at(state, p.wavelength[i]))
+                return true;
+        return false;
+    };
     m.end_of_run = end_of_run_row({4, 6, 7, 8, 9, 10, 11, 12, 13});
     static const PhotometryBatches batches;
     m.batches = &batches;

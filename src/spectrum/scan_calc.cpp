@@ -3,13 +3,34 @@
 #include "scan_calc.h"
 
 #include "core/format.h"
+#include "core/link_helpers.h"
 #include "core/shared_state.h"
+
+#include <algorithm>
 
 namespace taviro {
 
 ReadingConversion convert_sample_point(double sample, double dark, double baseline)
 {
     return convert_reading(sample, dark, baseline, kRunLimits);
+}
+
+NmSpan scan_span(const SpectrumState& s)
+{
+    return {int(round_to_long(s.start_wavelength - 10)), int(round_to_long(s.stop_wavelength + 10))};
+}
+
+std::optional<NmSpan> baseline_without_light(const SharedState& state, NmSpan span)
+{
+    std::optional<NmSpan> dark;
+    for (int nm = std::max(span.first, kGridFirstNm); nm <= span.last && nm < kGridFirstNm + kGridPoints; ++nm) {
+        if (reference_has_light(state.spectra[0][size_t(nm - kGridFirstNm)], get_band_dark_at(state, nm)))
+            continue;
+        if (!dark)
+            dark = NmSpan{nm, nm};
+        dark->last = nm;
+    }
+    return dark;
 }
 
 int next_point_column(const SpectrumState& s)

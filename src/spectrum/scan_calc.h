@@ -4,6 +4,7 @@
 #include "core/reading_conversion.h"
 
 #include <QString>
+#include <optional>
 
 namespace taviro {
 
@@ -11,8 +12,19 @@ struct SharedState;
 struct SpectrumState;
 
 // One sample point against the baseline signal of the same nm, both less `dark`, within the
-// run limits: a baseline equal to the dark value reads as blocked light (4.5 A, 0 %T).
+// run limits. A scan against a baseline without light is refused before it starts.
 ReadingConversion convert_sample_point(double sample, double dark, double baseline);
+
+// Whole nm, first..last.
+struct NmSpan {
+    int first = 0;
+    int last = 0;
+};
+// What a scan of the parameters' start..stop reads: 10 nm either side.
+NmSpan scan_span(const SpectrumState& s);
+// The first and last nm of `span` (on the grid) whose baseline (spectra row 0) was taken without
+// light, against each nm's band dark; none: every point there has light.
+std::optional<NmSpan> baseline_without_light(const SharedState& state, NmSpan span);
 
 // Grid column (nm - 320) of the next point of the running scan, -1 when it lies off the grid.
 int next_point_column(const SpectrumState& s);

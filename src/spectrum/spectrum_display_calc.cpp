@@ -3,6 +3,8 @@
 
 #include "spectrum_display_calc.h"
 
+#include "scan_calc.h"
+
 #include "chart/crosshair.h"
 
 #include "core/format.h"
@@ -42,8 +44,9 @@ const char* value_format(const SpectrumState& s)
 
 void init_spectrum(SpectrumState& s)
 {
-    s.scan_start = static_cast<int16_t>(round_to_long(s.start_wavelength - 10));
-    s.scan_stop = static_cast<int16_t>(round_to_long(s.stop_wavelength + 10));
+    const NmSpan span = scan_span(s);
+    s.scan_start = static_cast<int16_t>(span.first);
+    s.scan_stop = static_cast<int16_t>(span.last);
     s.scan_points = static_cast<int16_t>(s.scan_stop - s.scan_start);
     s.received_points = 0;
     s.plot_column = 0;

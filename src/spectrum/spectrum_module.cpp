@@ -8,6 +8,7 @@
 #include "spectrum/frmPopup.h"
 #include "spectrum/frmSpectrum.h"
 #include "spectrum/logging.h"
+#include "spectrum/scan_calc.h"
 #include "spectrum/spectrum_batch.h"
 #include "spectrum/spectrum_chart.h"
 #include "spectrum/spectrum_frame.h"
@@ -259,6 +260,10 @@ FunctionModule make_module()
     };
     static const SpectrumReadings readings;
     m.readings = &readings;
+    // Only the points the scan reads count: a baseline dark elsewhere refuses nothing.
+    m.read_without_light = [](const SharedState& state) {
+        return baseline_without_light(state, scan_span(state.spectrum_state)).has_value();
+    };
     m.zoom_axes = spectrum_zoom_axes;
     m.end_of_run = end_of_run_row({4});
     static const SpectrumBatches batches;

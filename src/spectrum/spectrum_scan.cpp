@@ -9,6 +9,7 @@
 #include "core/format.h"
 #include "core/link_helpers.h"
 #include "core/shared_state.h"
+#include "link/main_reading.h"
 #include "link/protocol.h"
 #include "platform/prompts.h"
 
@@ -119,8 +120,12 @@ void SpectrumScan::show_base_line(double SampleData)
         baseline_points_.clear();
         set_target_wavelength(state_, s.display_stop);
         panel(1, format_number(state_.target_wavelength, "###0nm"));
-        panel(6, "OK");
+        // Kept as taken: a scan that reaches a point without light is refused.
+        const std::optional<NmSpan> dark = baseline_without_light(state_, NmSpan{s.scan_start, s.scan_stop});
+        panel(6, dark ? QString(kZeroNoLightStatus) : QStringLiteral("OK"));
         scan_complete();
+        if (dark)
+            warn_baseline_without_light(dark->first, dark->last);
     }
 }
 

@@ -33,6 +33,10 @@ TEST(ReadingConversion, EachCallersLimitsAtTheTarget)
         {"run, reference taken without light", kRunLimits, 500, 51000, 1000, true, 0, 4.5, 0},
         {"cap at 3.0, reference taken without light", kCapAtThree, 500, 51000, 1000, true, 0, 3.0, 0},
         {"Read, reference taken without light", kReadLimits, 500, 51000, 1000, false, 0, 0, 0},
+        // The reference is refused, never the sample: an opaque one reads its capped absorbance.
+        {"Read, opaque sample at the dark", kReadLimits, 500, 1000, 101000, true, 0, 4.5, 0},
+        {"Read, opaque sample below the dark", kReadLimits, 500, 997, 101000, true, -3e-5, 4.5, 0},
+        {"cap at 3.0, opaque sample", kCapAtThree, 500, 1003, 101000, true, 3e-5, 3.0, 0.003},
         {"run, below the reference grid", kRunLimits, 300, 5000, 101000, true, 0.1, 1.0, 10},
         {"Read, below the reference grid", kReadLimits, 300, 5000, 101000, true, 0.1, 1.0, 10},
         {"run, beyond the reference grid", kRunLimits, 1111, 5000, 101000, true, 0.1, 1.0, 10},

@@ -111,6 +111,18 @@ protected:
         state.comm = &link->serial();
     }
 
+    // No baseline in the database, none in memory.
+    void forget_baseline()
+    {
+        ASSERT_TRUE(exec_sql("DELETE FROM system WHERE ParaName LIKE 'BL%'"));
+        load_settings(state);
+        state.main_form = &main_form;
+        state.forms = &forms;
+        state.comm = &link->serial();
+        state.spectra[0].fill(0);
+        state.reference_signal.fill(0);
+        ASSERT_TRUE(state.baseline_missing);
+    }
 };
 
 TEST_F(StartUp, WithBaselineScanStoresItAndShowsReadings)
@@ -281,18 +293,10 @@ TEST_F(StartUp, GarbledAndDroppedRepliesLeaveTheProgramResponsive)
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("garble %1 drop %2 stored %3").arg(c.garble).arg(c.drop).arg(c.stored).toStdString());
         fresh_instrument();
-        if (c.stored) {
+        if (c.stored)
             store_baseline();
-        } else {
-            ASSERT_TRUE(exec_sql("DELETE FROM system WHERE ParaName LIKE 'BL%'"));
-            load_settings(state);
-            state.main_form = &main_form;
-            state.forms = &forms;
-            state.comm = &link->serial();
-            state.spectra[0].fill(0);
-            state.reference_signal.fill(0);
-            ASSERT_TRUE(state.baseline_missing);
-        }
+        else
+            forget_baseline();
         const auto rows_before = system_rows("BL%");
         const auto row0_before = state.spectra[0];
         const auto reference_before = state.reference_signal;
@@ -317,6 +321,67 @@ TEST_F(StartUp, GarbledAndDroppedRepliesLeaveTheProgramResponsive)
         }
         prompts.clear();
         main_form.panel_log.clear();
+    }
+}
+
+// A start-up baseline scanned with the lamp off (signals a few counts either side of the dark) is
+// told once and not taken: the stored baseline, or none, stays in memory and on file, and the
+// start-up ends at the preset position, where panel 2 shows no number without a reference.
+TEST_F(StartUp, BaselineWithoutLightIsToldOnceAndNotSaved)
+{
+    struct Case {
+        bool stored;
+        int drift;
+        const char* box_end;
+    } const cases[] = {
+        {true, -3, "it was not saved and the stored baseline was kept."},
+        {true, 3, "it was not saved and the stored baseline was kept."},
+        {false, -3, "no baseline was stored."},
+        {false, 3, "no baseline was stored."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("stored %1 drift %2").arg(c.stored).arg(c.drift).toStdString());
+        fresh_instrument();
+        if (c.stored)
+            store_baseline();
+        else
+            forget_baseline();
+        const auto rows_before = system_rows("BL%");
+        const auto row0_before = state.spectra[0];
+        const auto reference_before = state.reference_signal;
+        main_form.panel_log.clear();
+        sim->instrument().set_lamp(0);
+        sim->instrument().set_drift(c.drift);
+        const QString box = QString("The baseline was scanned without light from 320nm to 1100nm; %1\r\nPlease "
+                                    "check the light source and scan the baseline again.")
+                                .arg(c.box_end);
+        prompts.expect(box);
+        port_open(true);
+        ASSERT_TRUE(run([this] { return !commands().isEmpty() && commands().last() == "06 01 f4"; }, 30000));
+        run([] { return false; }, 2000);
+
+        ASSERT_EQ(prompts.texts(), QStringList{box});
+        EXPECT_EQ(prompts.shown()[0].title, "Warning");
+        EXPECT_EQ(system_rows("BL%"), rows_before);
+        EXPECT_EQ(state.spectra[0], row0_before);
+        EXPECT_EQ(state.reference_signal, reference_before);
+        EXPECT_EQ(state.baseline_missing, !c.stored);
+        bool told = false;
+        for (const auto& [panel, text] : main_form.panel_log) {
+            EXPECT_FALSE(panel == 6 && text.startsWith("Baseline saved")) << qPrintable(text);
+            told = told || (panel == 6 && text == "Zero failed, no light!");
+        }
+        EXPECT_TRUE(told);
+        EXPECT_EQ(state.current_function, FUNC_IDLE);
+        EXPECT_TRUE(main_form.menus_enabled);
+        EXPECT_FALSE(link->wait_window_shown());
+        // The stored reference reads the blocked light; without one there is no number.
+        EXPECT_EQ(main_form.panels[2], c.stored ? "4.500A" : "");
+        if (c.stored)
+            EXPECT_TRUE(main_form.panels[6].startsWith("OK")) << qPrintable(main_form.panels[6]);
+        else
+            EXPECT_EQ(main_form.panels[6], "Running to preset position...");
+        prompts.clear();
     }
 }
 

@@ -121,8 +121,8 @@ protected:
 };
 
 // The round: light away at 500 nm and Zero; light back, a sample at 550 nm reads its own
-// absorbance against the reference kept there; 500 nm shows nothing new until a Zero with
-// light, then follows the readings again.
+// absorbance against the reference kept there; 500 nm shows no number until a Zero with light,
+// then follows the readings again.
 TEST_F(LambdaZero, ZeroWithoutLightIsToldOnceAndTheNextWavelengthKeepsItsReference)
 {
     use_lambda_window([&](frmLambda& w) {

@@ -7,6 +7,7 @@
 #include "core/codes.h"
 #include "link/protocol.h"
 #include "instrument-sim/memory_sim.h"
+#include "instrument-sim/optics.h"
 #include "link/instrument_link.h"
 #include "link/message_queue.h"
 #include "main/frmPortSet.h"

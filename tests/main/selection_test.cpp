@@ -108,6 +108,9 @@ TEST_F(SelectionTest, FunctionWithoutWindowIsNotAvailableAndChangesNothing)
 TEST_F(SelectionTest, ToolbarDispatchSetsRoutesAndCallsTheActiveWindow)
 {
     ASSERT_TRUE(main->open_port(1, nullptr));  // a closed port refuses Zero and Read
+    // A baseline taken with light: no Read is refused for its reference.
+    state.spectra[0].fill(1e6);
+    state.reference_signal.fill(1e6);
     main->menu_action("mnuFuncSpectrum")->trigger();
     calls.clear();
     state.spectrum_state.overlay_screen = 0;

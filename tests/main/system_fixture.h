@@ -72,6 +72,8 @@ protected:
     bool run(const std::function<bool()>& done, double max_ms)
     {
         return sim->run_until(done, max_ms, 1.0, [this](double now) {
+            if (hook)
+                hook();
             while (now >= next_tick_ms) {
                 next_tick_ms += LINK_TICK_MS;
                 main->link().tick();
@@ -134,6 +136,7 @@ protected:
     std::unique_ptr<sim::MemorySim> sim;
     QString status_after_load;  // panel 6 as the last open_batch left it
     double next_tick_ms = LINK_TICK_MS;
+    std::function<void()> hook;  // runs at every simulated step, also inside the wait window
 
 private:
     bool every_window_ = false;

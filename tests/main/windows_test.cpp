@@ -219,7 +219,7 @@ TEST_F(ProgramWindows, EveryResultWindowLaysOutWholeWithTheValuesOfARun)
              ASSERT_NE(dlg, nullptr);
              dlg->txtInst[0]->setText("10");
              for (int i = 0; i < 10; ++i)
-                 dlg->txtLambda[std::size_t(i)]->setText(QString::number(200 + 100 * i));
+                 dlg->txtLambda[std::size_t(i)]->setText(QString::number(330 + 85 * i));
              dlg->Check2->setChecked(true);
          },
          [&] {

@@ -170,6 +170,57 @@ TEST_F(PhotometryRun, RowClickTogglesCompleteRowsOnly)
     }
 }
 
+// A zero that began in a row an earlier run left unfinished, and ends without light in the next
+// row: the readings of the earlier run keep their cells and label, nothing of the zero stays.
+TEST_F(PhotometryRun, ZeroWithoutLightTakesBackOnlyItsOwnReadings)
+{
+    PhotometryState& p = state.photometry_state;
+    p.advanced_equation = 1;
+    p.equation_wl1 = 1;
+    p.equation_wl2 = 2;
+    p.equation_wl3 = 0;
+    p.equation_wl4 = 0;
+    set_wavelengths({500, 600});
+    set_reference(500, 11000);
+    set_reference(600, 12000);
+    toolbar_zero();
+    win().read();
+    win().show_data(11000);
+    win().show_data(12000);
+    toolbar_read();
+    win().show_data(raw_for(0.5));
+    win().instrument_silent();  // row 2 keeps its one reading
+    Grid* g = win().fgdData;
+    const QStringList row1{g->text(1, 0), g->text(1, 1), g->text(1, 2), g->text(1, 3)};
+    ASSERT_EQ(row1, (QStringList{" 1  V Zero", "0.000", "0.000", "0.000"}));
+    ASSERT_EQ(g->text(2, 1), "0.500");
+
+    toolbar_zero();
+    win().read();
+    ASSERT_EQ(state.target_wavelength_nm, 600);
+    win().show_data(12500);  // completes row 2, equation cell too
+    ASSERT_EQ(g->text(2, 0), " 2  V Zero");
+    ASSERT_NE(g->text(2, 3), "");
+    ASSERT_EQ(state.target_wavelength_nm, 500);
+    prompts.expect("Zero failed: there was no light at this wavelength.");
+    win().show_data(1050);  // 50 counts above the band's dark
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(state.reference_signal[500 - 320], 1050);  // kept as taken
+    EXPECT_EQ(QStringList({g->text(1, 0), g->text(1, 1), g->text(1, 2), g->text(1, 3)}), row1);
+    EXPECT_EQ(QStringList({g->text(2, 0), g->text(2, 1), g->text(2, 2), g->text(2, 3)}),
+              (QStringList{" 2  V", "0.500", "", ""}));
+    EXPECT_EQ(g->text(3, 0), "");
+    EXPECT_EQ(p.reading_count, 3);
+    EXPECT_FALSE(state.reading_flags[3].selected);
+    EXPECT_FALSE(state.reading_flags[3].zero_reading);
+    EXPECT_EQ(main_form.panels[2], "");
+    EXPECT_EQ(main_form.panels[6], "Zero failed, no light!");
+    EXPECT_EQ(last_call(), "toolbar_enable_end_of_run");
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_FALSE(p.zeroing);
+    EXPECT_FALSE(win().run_active());
+}
+
 TEST_F(PhotometryRun, TableGrowsByTwentyRows)
 {
     set_wavelengths({500, 500, 500});

@@ -238,9 +238,10 @@ void Instrument::on_whole_command(const QByteArray& cmd)
         double arrive = t;
         plan_move(t, from_nm, &arrive);
         plan_fixed(arrive, six(reply::measure_start, 0));
+        // Each point is measured as it goes out, so a lamp changed mid-scan shows from there on.
         for (int nm = from_nm; nm <= to_nm; ++nm) {
             if (code == 10) {
-                plan_fixed(arrive, six(reply::baseline_point, optics_.blank_signal(nm)));
+                plan(arrive, [this, nm](double) { return six(reply::baseline_point, optics_.blank_signal(nm)); });
             } else {
                 plan(arrive, [this, nm](double at) {
                     return six(reply::sample_point, optics_.sample_signal(nm, at));
