@@ -120,7 +120,7 @@ protected:
     int boxes_without_light() const { return int(prompts.texts().count(kNoLight)); }
 };
 
-// The round: light away at 500 nm and Zero; light back, a sample at 550 nm reads its own
+// The operator's round: light away at 500 nm and Zero; light back, a sample at 550 nm reads its own
 // absorbance against the reference kept there; 500 nm shows no number until a Zero with light,
 // then follows the readings again.
 TEST_F(LambdaZero, ZeroWithoutLightIsToldOnceAndTheNextWavelengthKeepsItsReference)

@@ -120,7 +120,7 @@ protected:
     int spectrum_stop = 800;
 };
 
-// The round: a Zero with the lamp off writes no Zero row and reports no success, a Read
+// The operator's round: a Zero with the lamp off writes no Zero row and reports no success, a Read
 // against it sends nothing and records nothing; with the light back a Zero and a Read record.
 TEST_F(NoLight, PhotometryZeroWithoutLightWritesNoRowAndRefusesTheRead)
 {
