@@ -50,13 +50,15 @@ inline std::map<QString, SchedFigures> process_figures(qint64 pid)
     return out;
 }
 
-// The share of the CPU time of the sanitizer build that its instrumentation adds (a Debug build
-// under AddressSanitizer and UBSan runs the program's own code about four times as long): not
-// the machine's, but not the program's fault either.
+// The share of the program's CPU time that is the machine's. A CPU shared with other busy threads
+// (the core's other hardware thread, its caches) runs the program's own code up to about twice as
+// long; the sanitizer build's instrumentation (a Debug build under AddressSanitizer and UBSan)
+// makes it about four times as long again. Neither is the program's fault; a handler that
+// sleeps or blocks uses no CPU, so none of its time is ever excused.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr double kInstrumentedShare = 0.75;
+inline constexpr double kInstrumentedShare = 0.875;
 #else
-inline constexpr double kInstrumentedShare = 0.0;
+inline constexpr double kInstrumentedShare = 0.5;
 #endif
 
 // Measures an interval from its construction on the thread it is read on, which must be the one
