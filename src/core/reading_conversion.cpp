@@ -73,6 +73,20 @@ bool reference_has_light_at(const SharedState& state, double nm)
     return reference_has_light(state.reference_signal[size_t(index)], get_band_dark_at(state, nm));
 }
 
+std::optional<NmSpan> span_without_light(const SharedState& state, const std::array<double, kGridPoints>& counts,
+                                         int first_nm, int last_nm)
+{
+    std::optional<NmSpan> dark;
+    for (int nm = std::max(first_nm, kGridFirstNm); nm <= last_nm && nm < kGridFirstNm + kGridPoints; ++nm) {
+        if (reference_has_light(counts[size_t(nm - kGridFirstNm)], get_band_dark_at(state, nm)))
+            continue;
+        if (!dark)
+            dark = NmSpan{nm, nm};
+        dark->last = nm;
+    }
+    return dark;
+}
+
 ReadingConversion convert_reading(double raw, double dark, double reference, const ConversionLimits& limits)
 {
     if (!reference_has_light(reference, dark)) {

@@ -2,7 +2,9 @@
 // One raw reading as transmittance, absorbance and %T: the one conversion every measurement
 // shares, with each caller's limits. T = (raw - dark) / (reference - dark).
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 namespace taviro {
 
@@ -21,6 +23,15 @@ inline constexpr double kNoLightCounts = 100.0;
 // The one test of a reference (raw counts) against its dark: false when it was taken without
 // light.
 bool reference_has_light(double reference, double dark);
+// Whole nm, first..last.
+struct NmSpan {
+    int first = 0;
+    int last = 0;
+};
+// The first and last nm of first_nm..last_nm (on the 320..1110 nm grid) whose count in `counts`
+// (column nm - 320) was taken without light against that nm's band dark; none: all have light.
+std::optional<NmSpan> span_without_light(const SharedState& state, const std::array<double, 791>& counts,
+                                         int first_nm, int last_nm);
 // The same for the reference stored at `nm` (table column nm - 320) and that wavelength's band
 // dark; a wavelength outside the table has no reference, so no light.
 bool reference_has_light_at(const SharedState& state, double nm);

@@ -138,18 +138,9 @@ void ReplyDispatcher::on_scan_complete()
 void ReplyDispatcher::store_baseline()
 {
     // Every point with a band dark (320..1100 nm) must have light, or the scan is not taken.
-    int first_dark = 0;
-    int last_dark = 0;
-    for (int nm = kGridFirstNm; nm <= 1100; ++nm) {
-        if (reference_has_light(baseline_points[size_t(nm - kGridFirstNm)], get_band_dark_at(state_, nm)))
-            continue;
-        if (!first_dark)
-            first_dark = nm;
-        last_dark = nm;
-    }
-    if (first_dark) {
+    if (const std::optional<NmSpan> dark = span_without_light(state_, baseline_points, kGridFirstNm, 1100)) {
         panel(6, kZeroNoLightStatus);
-        warn_full_baseline_without_light(first_dark, last_dark, state_.baseline_missing);
+        warn_full_baseline_without_light(dark->first, dark->last, state_.baseline_missing);
         return;
     }
     for (std::size_t i = 0; i < baseline_points.size(); ++i) {

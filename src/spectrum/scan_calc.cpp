@@ -3,10 +3,8 @@
 #include "scan_calc.h"
 
 #include "core/format.h"
-#include "core/link_helpers.h"
 #include "core/shared_state.h"
 
-#include <algorithm>
 
 namespace taviro {
 
@@ -22,15 +20,7 @@ NmSpan scan_span(const SpectrumState& s)
 
 std::optional<NmSpan> baseline_without_light(const SharedState& state, NmSpan span)
 {
-    std::optional<NmSpan> dark;
-    for (int nm = std::max(span.first, kGridFirstNm); nm <= span.last && nm < kGridFirstNm + kGridPoints; ++nm) {
-        if (reference_has_light(state.spectra[0][size_t(nm - kGridFirstNm)], get_band_dark_at(state, nm)))
-            continue;
-        if (!dark)
-            dark = NmSpan{nm, nm};
-        dark->last = nm;
-    }
-    return dark;
+    return span_without_light(state, state.spectra[0], span.first, span.last);
 }
 
 int next_point_column(const SpectrumState& s)

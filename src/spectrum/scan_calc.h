@@ -15,11 +15,6 @@ struct SpectrumState;
 // run limits. A scan against a baseline without light is refused before it starts.
 ReadingConversion convert_sample_point(double sample, double dark, double baseline);
 
-// Whole nm, first..last.
-struct NmSpan {
-    int first = 0;
-    int last = 0;
-};
 // What a scan of the parameters' start..stop reads: 10 nm either side.
 NmSpan scan_span(const SpectrumState& s);
 // The first and last nm of `span` (on the grid) whose baseline (spectra row 0) was taken without

@@ -60,12 +60,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
-        main->show();
-        main->toolbar_enable_function();
-        for (int b = 0; b < 5; ++b)
-            state.band_dark[b] = int32_t(sim::Optics::dark_by_gain[sim::Optics::gain_of_band[b]]);
-        for (int nm = kGridFirstNm; nm < kGridFirstNm + kGridPoints; ++nm)
-            state.reference_signal[size_t(nm - kGridFirstNm)] = sim->instrument().optics().blank_signal(nm);
+        on_line_after_start_up();
         main->select_function(GetParam().code);  // its parameter dialog is cancelled
         *GetParam().wavelength(state) = QStringLiteral("550");
         GetParam().prepare(state);

@@ -27,13 +27,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
-        main->show();
-        main->toolbar_enable_function();  // idle and on line, as the start-up leaves it
-        for (int b = 0; b < 5; ++b)
-            state.band_dark[b] = int32_t(sim::Optics::dark_by_gain[sim::Optics::gain_of_band[b]]);
-        // The blank's signal as a start-up baseline leaves it: the reference of every nm.
-        for (int nm = kGridFirstNm; nm < kGridFirstNm + kGridPoints; ++nm)
-            state.reference_signal[size_t(nm - kGridFirstNm)] = sim->instrument().optics().blank_signal(nm);
+        on_line_after_start_up();
     }
 
     // Clicks status panel 3 and runs `use` in the Lambda window; the operator leaves with "Exit".

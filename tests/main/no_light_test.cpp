@@ -41,15 +41,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
-        main->show();
-        main->toolbar_enable_function();  // idle and on line, as the start-up leaves it
-        for (int b = 0; b < 5; ++b)
-            state.band_dark[b] = int32_t(sim::Optics::dark_by_gain[sim::Optics::gain_of_band[b]]);
-        // A start-up baseline taken with light.
-        for (int nm = kGridFirstNm; nm < kGridFirstNm + kGridPoints; ++nm) {
-            state.reference_signal[size_t(nm - kGridFirstNm)] = blank_at(nm);
-            state.spectra[0][size_t(nm - kGridFirstNm)] = blank_at(nm);
-        }
+        on_line_after_start_up();
         modal_answer = [this](QDialog* dialog) {
             if (auto* p = qobject_cast<dlgPhotometry*>(dialog)) {
                 p->txtInst[0]->setText(QString::number(photometry_nm.size()));

@@ -81,6 +81,19 @@ protected:
         });
     }
 
+    // On line and idle as a start-up with the light on leaves it: the instrument's band darks, and
+    // the blank's signal as the baseline and the reference of every nm.
+    void on_line_after_start_up()
+    {
+        main->show();
+        main->toolbar_enable_function();
+        for (int b = 0; b < 5; ++b)
+            state.band_dark[size_t(b)] = int32_t(sim::Optics::dark_by_gain[sim::Optics::gain_of_band[b]]);
+        for (int i = 0; i < kGridPoints; ++i)
+            state.reference_signal[size_t(i)] = state.spectra[0][size_t(i)] =
+                sim->instrument().optics().blank_signal(kGridFirstNm + i);
+    }
+
     void control(const QString& line_text) { ASSERT_TRUE(sim::apply_control(sim->instrument(), line_text)); }
 
     // The commands the instrument received, as log lines ("06 01 f4").
