@@ -49,9 +49,14 @@ int32_t get_band_dark_at(const SharedState& state, double wavelength)
 
 void store_band_dark(SharedState& state, const QByteArray& byte_data)
 {
+    store_band_dark(state, bytes_to_long(1, 3, byte_data));
+}
+
+void store_band_dark(SharedState& state, int32_t dark)
+{
     const int b = gain_band(state.target_wavelength);
     if (b >= 0)
-        state.band_dark[b] = bytes_to_long(1, 3, byte_data);
+        state.band_dark[b] = dark;
 }
 
 int32_t bytes_to_long(int16_t start, int16_t count, const QByteArray& message_bytes)

@@ -23,6 +23,7 @@ int32_t get_band_dark_at(const SharedState& state, double wavelength);
 // A zero reply's dark signal (bytes 1..3, big-endian) becomes the dark of target_wavelength's
 // band; outside the bands nothing changes.
 void store_band_dark(SharedState& state, const QByteArray& byte_data);
+void store_band_dark(SharedState& state, int32_t dark);
 
 // Big-endian value of message_bytes[start .. start + count - 1]; 0 when that runs past the end.
 // Four bytes with the top bit set wrap to a negative value.

@@ -16,6 +16,9 @@ public:
 
     // Builds the command and queues it (or writes it at once for connect and the ready query).
     virtual void send_message(int16_t command) = 0;
+    // The Lambda window's Zero: the go-to-and-zero command for target_wavelength, whose zero is
+    // the Lambda window's, not the current function's.
+    virtual void send_lambda_zero() = 0;
 
     // The toolbar states: each sets all sixteen buttons, the status bar, the menus and `measuring`.
     virtual void toolbar_disable_function() = 0;

@@ -65,12 +65,19 @@ bool reference_has_light(double reference, double dark)
     return reference - dark > kNoLightCounts;
 }
 
+int32_t light_check_dark(const SharedState& state, double nm)
+{
+    const double grid_nm = std::nearbyint(nm);
+    constexpr double kLastBandNm = 1100;
+    return get_band_dark_at(state, grid_nm > kLastBandNm ? kLastBandNm : grid_nm);
+}
+
 bool reference_has_light_at(const SharedState& state, double nm)
 {
     const double index = std::nearbyint(nm) - kGridFirstNm;
     if (!(index >= 0 && index < kGridPoints))
         return false;
-    return reference_has_light(state.reference_signal[size_t(index)], get_band_dark_at(state, nm));
+    return reference_has_light(state.reference_signal[size_t(index)], light_check_dark(state, nm));
 }
 
 std::optional<NmSpan> span_without_light(const SharedState& state, const std::array<double, kGridPoints>& counts,
@@ -78,7 +85,7 @@ std::optional<NmSpan> span_without_light(const SharedState& state, const std::ar
 {
     std::optional<NmSpan> dark;
     for (int nm = std::max(first_nm, kGridFirstNm); nm <= last_nm && nm < kGridFirstNm + kGridPoints; ++nm) {
-        if (reference_has_light(counts[size_t(nm - kGridFirstNm)], get_band_dark_at(state, nm)))
+        if (reference_has_light(counts[size_t(nm - kGridFirstNm)], light_check_dark(state, nm)))
             continue;
         if (!dark)
             dark = NmSpan{nm, nm};
@@ -100,7 +107,8 @@ ReadingConversion convert_reading(double raw, double dark, double reference, con
 ReadingConversion convert_at_target(const SharedState& state, int32_t raw, double previous_transmittance,
                                     const ConversionLimits& limits)
 {
-    const int32_t dark = get_band_dark(state);
+    // The dark of the grid point whose reference it is read against.
+    const int32_t dark = get_band_dark_at(state, state.target_wavelength_nm);
     const int index = state.target_wavelength_nm - kGridFirstNm;
     if (index >= 0 && index < kGridPoints)
         return convert_reading(raw, dark, state.reference_signal[size_t(index)], limits);

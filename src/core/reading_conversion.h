@@ -23,6 +23,10 @@ inline constexpr double kNoLightCounts = 100.0;
 // The one test of a reference (raw counts) against its dark: false when it was taken without
 // light.
 bool reference_has_light(double reference, double dark);
+// The dark a reference at `nm` is tested against: that of its grid point (nm rounded, as the
+// reference is indexed), and above the last band (1101..1110 nm) the last band's, which holds
+// the detector's dark there too.
+int32_t light_check_dark(const SharedState& state, double nm);
 // Whole nm, first..last.
 struct NmSpan {
     int first = 0;

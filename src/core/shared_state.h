@@ -55,6 +55,11 @@ struct PendingZero {
     bool written = false;  // the zero command went out to the instrument
     int16_t nm = 0;        // target_wavelength_nm the command was sent for
     int16_t owner = 0;     // the function whose toolbar Zero sent it; 0: the Lambda window
+    int32_t dark = 0;      // the zero reply's dark, stored with the reference
+    // Readings after the written command with no zero reply before them: the reply was lost.
+    int16_t readings_unconfirmed = 0;
+    // Link beats since the zero last moved on (written, the drive's moves, its reply, a reading).
+    int32_t quiet_beats = 0;
 };
 
 struct FunctionRecords {

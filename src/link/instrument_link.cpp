@@ -101,7 +101,11 @@ void InstrumentLink::end_zero() { dispatcher_.end_zero(); }
 
 bool InstrumentLink::port_open() const { return serial_->port_open(); }
 
-void InstrumentLink::send_message(int16_t id_message)
+void InstrumentLink::send_message(int16_t id_message) { send(id_message, state_.current_function); }
+
+void InstrumentLink::send_lambda_zero() { send(CMD_GOTO_ZERO, 0); }
+
+void InstrumentLink::send(int16_t id_message, int16_t zero_owner)
 {
     if (!serial_->port_open())
         return;
@@ -109,7 +113,7 @@ void InstrumentLink::send_message(int16_t id_message)
         startup_watch_ = true;
     readings_only_ = false;
     serial_->set_idle_gather_ms(0);  // the answer is taken as it comes
-    dispatcher_.command_queued(id_message);
+    dispatcher_.command_queued(id_message, zero_owner);
     queue_message(state_, *serial_, id_message);
     watch_armed_ = true;
     silent_ticks_ = 0;
@@ -146,7 +150,9 @@ void InstrumentLink::gather_idle_readings()
     serial_->set_idle_gather_ms(idle ? kIdleGatherMs : 0);
 }
 
-void InstrumentLink::tick()
+void InstrumentLink::tick() { tick_beats(1); }
+
+void InstrumentLink::tick_beats(int beats)
 {
     const int16_t next = next_command(state_);
     const TickResult result = link_timer_tick(state_, *serial_);
@@ -160,13 +166,15 @@ void InstrumentLink::tick()
         watch_armed_ = true;
         silent_ticks_ = 0;
     }
-    watch_silence();
+    // A zero's wait starts with the tick that writes its command.
+    watch_silence(result == TickResult::Wrote ? 0 : beats);
 }
 
 void InstrumentLink::start_timer()
 {
     timer_on_ = true;
     tick_beat_.start();
+    last_tick_beat_ = 0;
     slow_look_ = false;
     timer_->start(LINK_TICK_MS);
 }
@@ -195,7 +203,10 @@ void InstrumentLink::timer_tick()
         const int beats = std::min<int>(2 * kWatchBeats, int(last_message_.elapsed() / LINK_TICK_MS));
         silent_ticks_ = std::max(silent_ticks_, beats - 1);
     }
-    tick();
+    const long long beat = (tick_beat_.elapsed() + LINK_TICK_MS / 2) / LINK_TICK_MS;
+    const int beats = int(std::clamp<long long>(beat - last_tick_beat_, 0, 2 * kWatchBeats));
+    last_tick_beat_ = std::max(beat, last_tick_beat_);
+    tick_beats(beats);
     if (!timer_on_)
         return;
     // Idle on line the instrument reads every 50 ms by itself: a tick with nothing to write
@@ -289,7 +300,7 @@ bool InstrumentLink::awaiting_instrument() const
            || (startup_watch_ && state_.current_function == FUNC_STARTUP);
 }
 
-void InstrumentLink::watch_silence()
+void InstrumentLink::watch_silence(int beats)
 {
     const long long received = serial_->bytes_received();
     // Time the operator spends on one of the program's own boxes or dialogs is not silence.
@@ -298,8 +309,13 @@ void InstrumentLink::watch_silence()
     if (heard_ || operator_busy || !awaiting_instrument()) {
         last_received_ = received;
         silent_ticks_ = 0;
+        // A zero whose reply never comes while the instrument sends other things: no shorter
+        // than the silence the watch allows.
+        if (!operator_busy)
+            dispatcher_.count_zero_beats(beats, heard_, NO_ANSWER_MS / LINK_TICK_MS);
         return;
     }
+    dispatcher_.count_zero_beats(beats, false, NO_ANSWER_MS / LINK_TICK_MS);
     ++silent_ticks_;
     if (silent_ticks_ * LINK_TICK_MS >= NO_ANSWER_MS)
         no_answer();
@@ -325,10 +341,11 @@ void InstrumentLink::line_lost(const QString& reason)
                              .arg(device_for_com_port(serial_->comm_port()), reason);
     qCWarning(lcLink).noquote() << text;
     const bool run = state_.measuring || wait_depth_ > 0;
-    close_port();
-    if (run) {
+    // First, while the zero is still pending: its toolbar comes back as the zero's end gives it.
+    if (run)
         end_awaited_run();
-    } else if (MainForm* form = state_.main_form) {
+    close_port();
+    if (MainForm* form = state_.main_form; form && !run) {
         form->set_panel_text(4, QStringLiteral("Off-line"));
         form->set_panel_text(6, QStringLiteral("Stopped"));
     }

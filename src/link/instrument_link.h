@@ -46,6 +46,9 @@ public:
 
     // The main window's send_message: builds the command and stores it, or writes it at once.
     void send_message(int16_t id_message) override;
+    // The Lambda window's Zero: the go-to-and-zero command for target_wavelength, its zero the
+    // Lambda window's rather than the current function's.
+    void send_lambda_zero();
     // Handles one received message (the serial control's receive event calls it).
     void recv_message(const QByteArray& byte_data);
     // One link-timer tick; the 50 ms timer calls it, tests call it directly.
@@ -87,6 +90,10 @@ private:
     void show_wait_window() override;
     void startup_stopped() override;
 
+    void send(int16_t id_message, int16_t zero_owner);
+    // A tick that stands for `beats` beats of the link (the timer looks only now and then while
+    // the instrument answers).
+    void tick_beats(int beats);
     void start_afresh();
     void gather_idle_readings();
     void timer_tick();
@@ -94,7 +101,7 @@ private:
     int ms_to_beat(int beats) const;
     void wake_timer_if_due();
     bool awaiting_instrument() const;
-    void watch_silence();
+    void watch_silence(int beats);
     void no_answer();
     void line_lost(const QString& reason);
     void end_awaited_run();
@@ -105,6 +112,7 @@ private:
     QTimer* timer_ = nullptr;
     bool timer_on_ = false;
     QElapsedTimer tick_beat_;  // since the timer started: ticks fall on its multiples of 50 ms
+    long long last_tick_beat_ = 0;  // the beat of the timer's last tick
     bool slow_look_ = false;    // the timer is set for a look at the silence, beats away
     QElapsedTimer last_message_;
     bool heard_ = false;  // bytes came between the last two ticks

@@ -57,6 +57,12 @@ void warn_zero_without_light()
                         "put the blank in and press Zero again."));
 }
 
+void warn_zero_not_confirmed()
+{
+    warn(QStringLiteral("Zero failed: the instrument did not confirm the Zero; the reference was not changed.\r\n"
+                        "Please press Zero again."));
+}
+
 void warn_baseline_without_light(int first_nm, int last_nm)
 {
     warn(QStringLiteral("Zero failed: the baseline was scanned without light %1; a scan that reaches there is "

@@ -31,6 +31,12 @@ inline constexpr const char* kZeroNoLightStatus = "Zero failed, no light!";
 // The one box of a Zero taken without light (its reference is kept, so reads against it are
 // refused).
 void warn_zero_without_light();
+// Panel 6 and the one box of a Zero the instrument did not confirm (its reply was lost or
+// garbled): nothing was stored.
+inline constexpr const char* kZeroNotConfirmedStatus = "Zero not confirmed!";
+void warn_zero_not_confirmed();
+// Panel 6 while panel 2 shows no number because the reference here was taken without light.
+inline constexpr const char* kNoReferenceLightStatus = "Reference without light!";
 // The one box of a function's baseline scan with points taken without light, first..last nm.
 void warn_baseline_without_light(int first_nm, int last_nm);
 // The one box of a full-range baseline with points without light, which was not saved.

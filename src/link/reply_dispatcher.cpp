@@ -8,7 +8,6 @@
 #include "core/link_helpers.h"
 #include "core/reading_conversion.h"
 #include "core/main_form.h"
-#include "core/reading_conversion.h"
 #include "core/settings_store.h"
 #include "core/shared_state.h"
 #include "link/protocol.h"
@@ -137,8 +136,9 @@ void ReplyDispatcher::on_scan_complete()
 
 void ReplyDispatcher::store_baseline()
 {
-    // Every point with a band dark (320..1100 nm) must have light, or the scan is not taken.
-    if (const std::optional<NmSpan> dark = span_without_light(state_, baseline_points, kGridFirstNm, 1100)) {
+    // Every point must have light, or the scan is not taken.
+    if (const std::optional<NmSpan> dark =
+            span_without_light(state_, baseline_points, kGridFirstNm, kGridFirstNm + kGridPoints - 1)) {
         panel(6, kZeroNoLightStatus);
         warn_full_baseline_without_light(dark->first, dark->last, state_.baseline_missing);
         return;
@@ -270,6 +270,9 @@ void ReplyDispatcher::on_bandwidth_point(int32_t value)
 
 void ReplyDispatcher::on_wavelength(int32_t nm)
 {
+    // The drive is still on its way to where it will zero.
+    if (state_.pending_zero.pending && state_.pending_zero.written)
+        state_.pending_zero.quiet_beats = 0;
     const RouteReadings* readings = route_readings();
     if (nm <= 1100 || (readings && readings->shows_every_wavelength()))
         panel(1, format_number(nm, "###0nm"));
@@ -304,9 +307,14 @@ void ReplyDispatcher::on_gain_table(const QByteArray& byte_data)
 void ReplyDispatcher::on_zero_dark(const QByteArray& byte_data)
 {
     reading_index = 0;
-    store_band_dark(state_, byte_data);
-    // A reply to a zero that ended, or to a command not yet written, arms nothing.
-    state_.lambda_window_zeroing = state_.pending_zero.pending && state_.pending_zero.written;
+    PendingZero& zero = state_.pending_zero;
+    // A reply to a zero that ended, or to a command not yet written, arms and stores nothing.
+    if (!zero.pending || !zero.written)
+        return;
+    // Kept with the zero: the dark goes into its band with the reference, or not at all.
+    zero.dark = bytes_to_long(1, 3, byte_data);
+    zero.quiet_beats = 0;
+    state_.lambda_window_zeroing = true;
     panel(6, "OK");
 }
 
@@ -373,13 +381,19 @@ void ReplyDispatcher::on_reading(int32_t value)
         reading_index = 0;
 }
 
-// A mean that cannot be converted (no light, no place for it) leaves the status as it is.
+// A mean that cannot be converted (a reference without light here) shows no number, and panel 6
+// says why instead of a progress text that would never end.
 void ReplyDispatcher::reading_main()
 {
     if (reading_index < 10)
         return;
-    if (lambda_show_data(state_, get_now_data(now_readings)))
+    if (lambda_show_data(state_, get_now_data(now_readings))) {
         main_status_step();
+        return;
+    }
+    const QString status = state_.main_form ? state_.main_form->panel_text(6) : QString();
+    if (status != QLatin1String(kZeroNoLightStatus))
+        panel(6, QString::fromLatin1(kNoReferenceLightStatus));
 }
 
 void ReplyDispatcher::main_status_step()
@@ -390,27 +404,33 @@ void ReplyDispatcher::main_status_step()
 
 // ---- the zero rule ---------------------------------------------------------------------------
 
-void ReplyDispatcher::command_queued(int16_t command)
+void ReplyDispatcher::command_queued(int16_t command, int16_t zero_owner)
 {
     if (command == CMD_READY_QUERY)
         return;
-    PendingZero& zero = state_.pending_zero;
     // The command's sender sets the toolbar for what it starts: only the main window is told.
-    if (command != CMD_GOTO_ZERO && command != CMD_ZERO) {
+    // A zero at the current wavelength (CMD_ZERO) carries none, so it takes no reference.
+    if (command != CMD_GOTO_ZERO) {
         end_zero(false);
         return;
     }
-    const int16_t owner = command == CMD_GOTO_ZERO ? state_.current_function : int16_t(0);
-    if (zero.pending)
+    if (state_.pending_zero.pending)
         end_zero(false);
-    zero = PendingZero{true, false, state_.target_wavelength_nm, owner};
+    PendingZero zero;
+    zero.pending = true;
+    zero.nm = state_.target_wavelength_nm;
+    zero.owner = zero_owner;
+    state_.pending_zero = zero;
     state_.lambda_window_zeroing = false;
 }
 
 void ReplyDispatcher::command_written(int16_t command)
 {
-    if (state_.pending_zero.pending && (command == CMD_GOTO_ZERO || command == CMD_ZERO))
-        state_.pending_zero.written = true;
+    PendingZero& zero = state_.pending_zero;
+    if (zero.pending && command == CMD_GOTO_ZERO) {
+        zero.written = true;
+        zero.quiet_beats = 0;
+    }
 }
 
 void ReplyDispatcher::end_zero(bool give_back)
@@ -418,19 +438,58 @@ void ReplyDispatcher::end_zero(bool give_back)
     if (!state_.pending_zero.pending)
         return;
     const int16_t owner = state_.pending_zero.owner;
+    clear_zero();
+    // The "0.000A" the Zero showed is no reading: the next one that converts shows.
+    panel(2, QString());
+    give_back_after_zero(give_back ? owner : int16_t(0));
+}
+
+void ReplyDispatcher::clear_zero()
+{
     state_.pending_zero = {};
     state_.lambda_window_zeroing = false;
     reading_index = 0;
-    give_back_after_zero(give_back ? owner : int16_t(0));
+}
+
+void ReplyDispatcher::zero_not_confirmed()
+{
+    if (!state_.pending_zero.pending)
+        return;
+    const int16_t owner = state_.pending_zero.owner;
+    // Over before the box: readings under it start a group of their own and store nothing.
+    clear_zero();
+    if (owner != 0)
+        state_.reply_route = ROUTE_MAIN;
+    panel(2, QString());
+    panel(6, QString::fromLatin1(kZeroNotConfirmedStatus));
+    warn_zero_not_confirmed();
+    give_back_after_zero(owner);
+}
+
+void ReplyDispatcher::count_zero_beats(int beats, bool line_heard, int most)
+{
+    PendingZero& zero = state_.pending_zero;
+    if (!zero.pending || !zero.written)
+        return;
+    zero.quiet_beats = zero.quiet_beats > INT32_MAX - beats ? INT32_MAX : zero.quiet_beats + beats;
+    // A line that fell silent is the silence watch's to tell.
+    if (line_heard && zero.quiet_beats >= most)
+        zero_not_confirmed();
 }
 
 void ReplyDispatcher::zero_reading()
 {
-    // Readings from before the instrument zeroed count toward nothing.
+    PendingZero& zero = state_.pending_zero;
+    // Readings from before the instrument zeroed count toward nothing. The zero reply comes
+    // before the readings of a zero command, so more of them than the line may still hold from
+    // before it went out show that the reply was lost (or came garbled).
     if (!state_.lambda_window_zeroing) {
         reading_index = 0;
+        if (zero.written && ++zero.readings_unconfirmed > kReadingsOnTheLine)
+            zero_not_confirmed();
         return;
     }
+    zero.quiet_beats = 0;
     if (reading_index >= 10)
         store_zero(get_now_data(now_readings));
 }
@@ -444,14 +503,14 @@ void ReplyDispatcher::store_zero(int32_t mean)
         end_zero();
         return;
     }
+    // The reference and the dark of the wavelength where the instrument zeroed (the target).
     state_.reference_signal[static_cast<int>(index)] = mean;
+    store_band_dark(state_, zero.dark);
     // Over before any box: readings under it start a group of their own and store nothing.
-    state_.pending_zero = {};
-    state_.lambda_window_zeroing = false;
-    reading_index = 0;
-    if (zero.owner != 0 && state_.reply_route != ROUTE_MAIN)
+    clear_zero();
+    if (zero.owner != 0)
         state_.reply_route = ROUTE_MAIN;
-    if (!reference_has_light(mean, get_band_dark_at(state_, zero.nm))) {
+    if (!reference_has_light(mean, light_check_dark(state_, zero.nm))) {
         panel(2, QString());
         panel(6, QString::fromLatin1(kZeroNoLightStatus));
         warn_zero_without_light();

@@ -41,17 +41,26 @@ public:
     // Handles one message; bytes past the message's own length are not looked at.
     void recv_message(const QByteArray& byte_data);
 
-    // The zero rule. A zero is pending from its command (CMD_GOTO_ZERO of a function's toolbar
-    // Zero, CMD_ZERO of the Lambda window) until its reference is stored; only the readings after
-    // the instrument's zero reply to a command that went out, at the wavelength it was sent for,
-    // become that reference. Any other command, a closed or reopened port, silence, a Stop or a
-    // function change ends it and stores nothing. The main window is told however it ends
-    // (zero_ended); the toolbar of the function that zeroed comes back through its show_zero
-    // unless what ended it sets the toolbar itself (another command).
-    void command_queued(int16_t command);
+    // The zero rule. A zero is pending from its command (CMD_GOTO_ZERO, which carries its
+    // wavelength: a function's toolbar Zero, `zero_owner` its function code, or the Lambda
+    // window's, owner 0) until its reference is stored; only the readings after the instrument's
+    // zero reply to a command that went out, at the wavelength it was sent for, become that
+    // reference, and the reply's dark becomes that wavelength's band dark with it. Any other
+    // command, a closed or reopened port, silence, a Stop, a function change or a closed result
+    // window ends it and stores nothing; so does a zero reply that never comes (readings come
+    // instead, or for a while nothing the zero waits for), with one box. The main window is told
+    // however it ends (zero_ended); the toolbar of the function that zeroed comes back through
+    // its show_zero unless what ended it sets the toolbar itself (another command).
+    void command_queued(int16_t command, int16_t zero_owner);
     void command_written(int16_t command);
     // Ends a pending zero, storing nothing; `give_back`: the zeroing function's show_zero runs.
     void end_zero(bool give_back = true);
+    // `beats` link beats passed; with bytes heard, a written zero that has not moved on for `most`
+    // beats ends as one the instrument did not confirm.
+    void count_zero_beats(int beats, bool line_heard, int most);
+
+    // Readings that may already be on the line when a command goes out.
+    static constexpr int kReadingsOnTheLine = 3;
 
     // The main window's variables of the link (start values 0).
     NowReadings now_readings{};
@@ -101,6 +110,9 @@ private:
     // A pending zero's readings; the tenth after the zero reply is its reference.
     void zero_reading();
     void store_zero(int32_t mean);
+    void clear_zero();
+    // A written zero whose reply was lost: it ends, storing nothing, with its box.
+    void zero_not_confirmed();
     // Panel 6 after a group of ten on the main window's route: "OK" gains a full stop per group.
     void main_status_step();
     void give_back_after_zero(int16_t owner);

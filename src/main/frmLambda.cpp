@@ -8,6 +8,7 @@
 #include "core/shared_state.h"
 #include "lambda_calc.h"
 #include "link/protocol.h"
+#include "platform/modal.h"
 #include "platform/param_dialog.h"
 #include "platform/tab_order.h"
 
@@ -88,6 +89,8 @@ void frmLambda::offer_buttons()
     const bool free = !state_.pending_zero.pending;
     cmdLambda[0]->setEnabled(free);
     cmdLambda[1]->setEnabled(free);
+    // While a zero is pending the window waits for the instrument: its silence is told.
+    set_waiting_on_device(this, !free);
 }
 
 void frmLambda::Form_Load()
@@ -161,10 +164,12 @@ void frmLambda::cmdLambda_Click(int index)
         break;
     }
     case 1:
-        // The zero reply arms the zero: readings before the instrument zeroed are no reference.
+        // Zeroes at the target, where its reference is stored, wherever the instrument stands
+        // (a scan ends past its stop; a Goto not yet sent). The zero reply arms the zero:
+        // readings before the instrument zeroed are no reference.
         restart_link(state_);
         state_.reply_route = ROUTE_MAIN;
-        main_.send_message(CMD_ZERO);
+        main_.send_lambda_zero();
         offer_buttons();
         main_.set_panel_text(6, QStringLiteral("Preparing..."));
         QCoreApplication::processEvents();

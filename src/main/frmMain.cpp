@@ -325,6 +325,11 @@ void frmMain::send_message(int16_t command)
     link_->send_message(command);
 }
 
+void frmMain::send_lambda_zero()
+{
+    link_->send_lambda_zero();
+}
+
 void frmMain::apply_toolbar_row(const ToolbarStateRow& row)
 {
     for (int i = 0; i < toolbar_button_count; ++i)
@@ -549,11 +554,26 @@ void frmMain::show_result_window(int16_t function_code)
             frame->layout()->activate();
         size_frame(frame, window, opening);
     }
+    window->installEventFilter(this);
     window->show();
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
         frame->show();
     if (module.after_show)
         module.after_show(window);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // Before the window's own close handler makes no function current: the zero ends as on a
+    // function change, its show_zero giving the toolbar back, so the next Read of that function
+    // measures.
+    if (event->type() == QEvent::Close && state_.pending_zero.pending
+        && state_.pending_zero.owner == state_.current_function) {
+        ResultWindow* window = forms_.result_window(state_.current_function, false);
+        if (window && window->widget() == watched)
+            link_->end_zero();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::grow_result_window(QWidget* window, const QSize& wanted)

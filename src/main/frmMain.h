@@ -50,6 +50,7 @@ public:
 
     // MainForm
     void send_message(int16_t command) override;
+    void send_lambda_zero() override;
     void zero_ended() override;
     void toolbar_disable_function() override;
     void toolbar_enable_stop() override;
@@ -111,6 +112,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A result window closed while its function's zero is pending ends the zero first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void MDIForm_Load();

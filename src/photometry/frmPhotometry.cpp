@@ -92,6 +92,8 @@ void frmPhotometry::zero()
 {
     cancel_interval();
     run_active_ = true;
+    zero_references_.clear();
+    run_first_reading_ = zero_first_reading_ = state_.photometry_state.reading_count;
     if (table_full())
         return;
     restart_link(state_);
@@ -107,11 +109,22 @@ void frmPhotometry::read()
     run_active_ = true;
     if (state_.main_form)
         state_.main_form->toolbar_disable_function();
+    PhotometryState& p = state_.photometry_state;
+    const int n = p.wavelength_count;
+    if (p.zeroing) {
+        // A zero's readings never share a row with a sample's: a sample row cut short keeps its
+        // readings, and the zero starts on the next row.
+        zero_references_.clear();
+        zero_first_reading_ = p.reading_count;
+        if (n >= 1 && p.reading_count % n != 0)
+            p.reading_count = static_cast<int16_t>(std::min(reading_row(p.reading_count, n) * n, kMaxPhotometryReadings));
+        if (table_needs_growth(p.reading_count, fgdData->rows(), n))
+            fgdData->set_rows(fgdData->rows() + kPhotometryGridRowStep);
+    }
+    run_first_reading_ = p.reading_count;
     if (table_full())
         return;
-    PhotometryState& p = state_.photometry_state;
     p.run_reading_count = 0;
-    run_first_reading_ = p.reading_count;
     send_next_reading();
 }
 
@@ -148,13 +161,17 @@ bool frmPhotometry::show_now_abs(int32_t SampleData)
 {
     PhotometryState& p = state_.photometry_state;
     const int index = state_.target_wavelength_nm - kGridFirstNm;
-    if (p.zeroing && index >= 0 && index < kGridPoints)
-        state_.reference_signal[index] = SampleData;
-    const ReadingConversion c =
-        convert_at_target(state_, SampleData, state_.last_transmittance, kPhotometryLimits);
+    ReadingConversion c;
+    if (p.zeroing && index >= 0 && index < kGridPoints) {
+        zero_references_.emplace_back(index, SampleData);
+        c = convert_reading(SampleData, get_band_dark_at(state_, state_.target_wavelength_nm), SampleData,
+                            kPhotometryLimits);
+    } else {
+        c = convert_at_target(state_, SampleData, state_.last_transmittance, kPhotometryLimits);
+    }
     state_.last_signal = c.whole_signal();
     state_.last_transmittance = c.transmittance;
-    if (p.zeroing && !reference_has_light_at(state_, state_.target_wavelength))
+    if (p.zeroing && !reference_has_light(SampleData, light_check_dark(state_, state_.target_wavelength_nm)))
         return false;
     if (p.zeroing && state_.main_form)
         state_.main_form->set_panel_text(2, "0.000A");
@@ -163,35 +180,47 @@ bool frmPhotometry::show_now_abs(int32_t SampleData)
     return true;
 }
 
-// The references this zero took stay as taken, so a Read against them is refused; nothing of
-// its row stays.
 void frmPhotometry::zero_without_light()
+{
+    // The reference without light is kept, so a Read there is refused; the others stay as
+    // they were.
+    if (!zero_references_.empty()) {
+        const auto [index, raw] = zero_references_.back();
+        state_.reference_signal[size_t(index)] = raw;
+    }
+    end_run();
+    if (state_.main_form)
+        state_.main_form->set_panel_text(6, kZeroNoLightStatus);
+    warn_zero_without_light();
+}
+
+void frmPhotometry::take_back_zero()
 {
     PhotometryState& p = state_.photometry_state;
     const int n = p.wavelength_count;
-    const int first = std::min(run_first_reading_, int(p.reading_count));
-    const int failed = p.reading_count;
-    for (int k = first; k < failed; ++k) {
+    zero_references_.clear();
+    if (state_.main_form)
+        state_.main_form->set_panel_text(2, QString());
+    if (n < 1)
+        return;
+    const int first = std::min(zero_first_reading_, int(p.reading_count));
+    const int from = std::clamp(run_first_reading_, first, int(p.reading_count));
+    const int taken = std::min(int(p.reading_count), kMaxPhotometryReadings);
+    for (int k = from; k < taken; ++k) {
         fgdData->set_text(reading_row(k, n), reading_col(k, n), QString());
-        // A row this run completed got its equation cell too.
+        // A row this zero completed got its equation cell too.
         if ((k + 1) % n == 0)
             fgdData->set_text(reading_row(k, n), n + 1, QString());
         state_.reading_flags[k] = ReadingFlag{};
     }
-    for (int row = reading_row(first, n); row <= reading_row(failed, n); ++row) {
-        // A row begun by an earlier run keeps the label of its readings.
+    for (int row = reading_row(first, n); row <= reading_row(taken, n) && row < fgdData->rows(); ++row) {
+        // A row begun before the zero keeps the label of its readings.
         const int row_first = (row - 1) * n;
         const ReadingFlag& f = state_.reading_flags[row_first];
         fgdData->set_text(row, 0, row_first < first ? row_label(row, f.selected, f.zero_reading) : QString());
     }
     p.reading_count = static_cast<int16_t>(first);
     p.run_reading_count = 0;
-    end_run();
-    if (state_.main_form) {
-        state_.main_form->set_panel_text(2, QString());
-        state_.main_form->set_panel_text(6, kZeroNoLightStatus);
-    }
-    warn_zero_without_light();
 }
 
 void frmPhotometry::show_data(double value)
@@ -236,6 +265,13 @@ void frmPhotometry::check_complete()
     PhotometryState& p = state_.photometry_state;
     const int n = p.wavelength_count;
     if (p.run_reading_count >= run_length(p)) {
+        // The zero's row is whole: its references are stored together.
+        if (p.zeroing) {
+            for (const auto& [index, raw] : zero_references_)
+                state_.reference_signal[size_t(index)] = raw;
+            zero_references_.clear();
+            p.zeroing = false;
+        }
         if (state_.main_form)
             state_.main_form->set_panel_text(6, "OK");
         end_run();
@@ -281,6 +317,8 @@ void frmPhotometry::resume_after_interval()
 void frmPhotometry::end_run()
 {
     cancel_interval();
+    if (state_.photometry_state.zeroing)
+        take_back_zero();
     run_active_ = false;
     state_.photometry_state.zeroing = false;
     state_.reply_route = ROUTE_MAIN;
@@ -298,6 +336,10 @@ void frmPhotometry::instrument_silent()
     if (!run_active_)
         return;
     const PhotometryState& p = state_.photometry_state;
+    if (p.zeroing) {
+        end_run();
+        return;
+    }
     const int n = p.wavelength_count;
     const int k = p.reading_count;
     if (n >= 1 && k < kMaxPhotometryReadings && k % n == 0)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QPushButton;
 class QTimer;
@@ -47,8 +49,9 @@ public:
     // The table of readings fgdData shows: what the batches store and the empty rule reads.
     TextTableModel* result_table() override;
 
-    // Converts a raw mean into last_transmittance, absorbance and percent_t. False for a zero's
-    // reading taken without light (its reference is stored all the same).
+    // Converts a raw mean into last_transmittance, absorbance and percent_t. A zero's reading is
+    // its own reference (0.000 A), kept until the zero's row is whole; false for one taken
+    // without light.
     bool show_now_abs(int32_t SampleData);
     void check_complete();
     void set_form_visible(bool flag_visible);
@@ -76,9 +79,14 @@ private:
     void send_next_reading();
     void resume_after_interval();
     void cancel_interval();
+    // Ends the run; a zero cut short is taken back first.
     void end_run();
-    // Ends a zero whose reading had no light: its row goes, the operator is told once.
+    // Ends a zero whose reading had no light: only that wavelength's reference is stored, as
+    // taken; its row goes, the operator is told once.
     void zero_without_light();
+    // A zero that ends before its row is whole stores nothing: its cells, labels, equation cell
+    // and reading count go back to where it started.
+    void take_back_zero();
     bool table_full();
     void set_row_label(int row);
     void fit_table();
@@ -90,6 +98,10 @@ private:
     bool waiting_ = false;
     bool run_active_ = false;
     int run_first_reading_ = 0;  // reading_count when the run began
+    // A zero: reading_count before it moved to a row of its own, and the references it took
+    // (table column, raw mean), stored when its row is whole.
+    int zero_first_reading_ = 0;
+    std::vector<std::pair<int, int32_t>> zero_references_;
     int interval_unit_ms_ = 1000;
 };
 

@@ -111,10 +111,24 @@ OperatorWait::~OperatorWait()
     ++waits().ended;
 }
 
+namespace {
+
+const char* const kWaitingOnDevice = "taviro_waiting_on_device";
+
+}  // namespace
+
+void set_waiting_on_device(QWidget* window, bool waiting)
+{
+    if (window)
+        window->setProperty(kWaitingOnDevice, waiting);
+}
+
 bool operator_waiting()
 {
     for (const OpenWait& w : waits().open) {
-        if (w.windowless || (w.window && w.window->isEnabled()))
+        if (w.windowless)
+            return true;
+        if (w.window && w.window->isEnabled() && !w.window->property(kWaitingOnDevice).toBool())
             return true;
     }
     return false;

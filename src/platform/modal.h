@@ -28,6 +28,10 @@ public:
 // True while a modal window waits for the operator.
 bool operator_waiting();
 
+// A shown modal window that waits for the device, not the operator, while `waiting` holds (a
+// window whose buttons wait on the instrument): it counts as no operator's wait meanwhile.
+void set_waiting_on_device(QWidget* window, bool waiting);
+
 // For a silence clock: interrupted() is true while a modal window waits for the operator and
 // once more after such waits ended, so the clock starts again from 0 when the window closes.
 class OperatorWatch {

@@ -63,5 +63,44 @@ TEST(ReadingConversion, EachCallersLimitsAtTheTarget)
     }
 }
 
+// A reference and its dark are taken at one grid point: between two bands (379.5 nm, rounded to
+// 380) the dark is the 380-459 nm band's, not none; above the last band (1101..1110 nm) the light
+// check takes that band's dark, in the one-wavelength check and the span check alike, while the
+// conversion keeps no dark there.
+TEST(ReadingConversion, ReferenceAndDarkAreTakenAtOneGridPoint)
+{
+    auto state = std::make_unique<SharedState>();
+    state->band_dark = {1000, 20000, 3000, 4000, 50000};
+    state->reference_signal.fill(900000);
+    const struct {
+        double nm;
+        int32_t dark;
+    } darks[] = {{320, 1000}, {379.4, 1000}, {379.5, 20000}, {380, 20000}, {1100, 50000},
+                 {1100.4, 50000}, {1101, 50000}, {1110, 50000}};
+    for (const auto& d : darks)
+        EXPECT_EQ(light_check_dark(*state, d.nm), d.dark) << d.nm;
+
+    // At 379.5 nm the reference of 380 nm sits a few counts above the band's dark: no light.
+    state->reference_signal[380 - kGridFirstNm] = 20003;
+    EXPECT_FALSE(reference_has_light_at(*state, 379.5));
+    set_target_wavelength(*state, 379.5);
+    const ReadingConversion at_edge = convert_at_target(*state, 20003, 0.1, kReadLimits);
+    EXPECT_FALSE(at_edge.converted);
+    EXPECT_EQ(at_edge.signal, 3) << "not the dark of the grid point read";
+
+    // Above 1100 nm: references at the last band's dark have no light, in both checks.
+    std::array<double, kGridPoints> counts{};
+    counts.fill(900000);
+    for (int nm = 1101; nm <= 1110; ++nm)
+        state->reference_signal[size_t(nm - kGridFirstNm)] = counts[size_t(nm - kGridFirstNm)] = 50003;
+    EXPECT_FALSE(reference_has_light_at(*state, 1105));
+    const std::optional<NmSpan> dark = span_without_light(*state, counts, kGridFirstNm, 1110);
+    ASSERT_TRUE(dark.has_value());
+    EXPECT_EQ(dark->first, 1101);
+    EXPECT_EQ(dark->last, 1110);
+    set_target_wavelength(*state, 1105);
+    EXPECT_EQ(convert_at_target(*state, 60000, 0.1, kRunLimits).signal, 60000) << "the conversion's dark";
+}
+
 }  // namespace
 }  // namespace taviro

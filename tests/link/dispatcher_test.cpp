@@ -72,69 +72,205 @@ TEST_F(Dispatcher, ReadingsOnMainRouteAreMeanedInTens)
 }
 
 // The Lambda window's zero at 500 nm: the command, the tick that writes it, the zero reply, ten
-// readings. Only then is a reference taken.
+// readings. Only then are the reference and the reply's dark stored, at the zero's wavelength.
 TEST_F(Dispatcher, ZeroTakesOnlyReadingsAfterItsReply)
 {
     light();
     set_target_wavelength(state, 500);
-    link->send_message(CMD_ZERO);
+    link->send_lambda_zero();
     EXPECT_TRUE(state.pending_zero.pending);
-    // Readings from before the instrument has the command, and a stale zero reply, arm nothing.
-    recv(reply24(REPLY_ZERO_DARK, 10000));
+    EXPECT_EQ(queued(), QStringList{"07 01 f4"}) << "the zero carries its wavelength";
+    // Readings from before the instrument has the command, and a stale zero reply, arm and store
+    // nothing, the dark included.
+    recv(reply24(REPLY_ZERO_DARK, 11111));
     EXPECT_FALSE(state.lambda_window_zeroing);
+    EXPECT_EQ(state.band_dark[2], 10000);
     readings(25, 20000);
     EXPECT_EQ(state.reference_signal[180], 1000000);
     link->tick();
-    readings(3, 20000);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(written.back(), "07 01 f4");
+    // What was already on the line when the command went out.
+    readings(ReplyDispatcher::kReadingsOnTheLine, 20000);
+    EXPECT_TRUE(state.pending_zero.pending);
     recv(reply24(REPLY_ZERO_DARK, 20000));
-    EXPECT_EQ(state.band_dark[2], 20000);
     EXPECT_TRUE(state.lambda_window_zeroing);
     EXPECT_EQ(main_form.panels[6], "OK");
     readings(9, 820000);
     EXPECT_EQ(state.reference_signal[180], 1000000);
+    EXPECT_EQ(state.band_dark[2], 10000) << "the dark goes in with the reference";
     readings(1, 820000);
     EXPECT_EQ(state.reference_signal[180], 820000);
+    EXPECT_EQ(state.band_dark[2], 20000);
+    EXPECT_EQ(state.band_dark[1], 10000);
     EXPECT_FALSE(state.pending_zero.pending);
     EXPECT_FALSE(state.lambda_window_zeroing);
     EXPECT_EQ(main_form.panels[2], "0.000A");
     EXPECT_EQ(main_form.panels[6], "OK.");
-    // A zero reply after the zero ended arms nothing.
-    recv(reply24(REPLY_ZERO_DARK, 20000));
+    // A zero reply after the zero ended arms and stores nothing.
+    recv(reply24(REPLY_ZERO_DARK, 30000));
     readings(10, 500000);
     EXPECT_EQ(state.reference_signal[180], 820000);
+    EXPECT_EQ(state.band_dark[2], 20000);
+    // A zero at the current wavelength carries none: it takes no reference.
+    link->send_message(CMD_ZERO);
+    link->tick();
+    EXPECT_FALSE(state.pending_zero.pending);
+    recv(reply24(REPLY_ZERO_DARK, 30000));
+    readings(10, 500000);
+    EXPECT_EQ(state.reference_signal[180], 820000);
+    EXPECT_EQ(state.band_dark[2], 20000);
 }
 
-// Whatever comes between a zero's command and its tenth reading ends it and stores nothing.
+// Whatever comes between a zero's command and its tenth reading ends it and stores nothing, not
+// the reply's dark either; the main window is told once, panel 2 keeps no "0.000A", and only
+// silence brings a box.
 TEST_F(Dispatcher, ZeroEndsWithoutReference)
 {
-    const std::vector<std::pair<const char*, std::function<void()>>> enders = {
+    const QString no_answer = "The instrument does not answer.";
+    struct Ender {
+        const char* name;
+        std::function<void()> end;
+        const char* box = nullptr;
+    };
+    const std::vector<Ender> enders = {
         {"a Goto", [this] { link->send_message(CMD_GOTO_READ); }},
         {"another command", [this] { link->send_message(CMD_READ_DARK); }},
         {"a change of target", [this] { set_target_wavelength(state, 550); }},
         {"a closed port", [this] { link->close_port(); }},
         {"a reopened port", [this] { link->open_port(1, nullptr); }},
         {"a Stop or function change", [this] { link->end_zero(); }},
+        {"silence", [this] {
+             for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS; ++i)
+                 link->tick();
+         }, "The instrument does not answer."},
     };
-    for (const auto& [name, end] : enders) {
-        SCOPED_TRACE(name);
+    for (const Ender& ender : enders) {
+        SCOPED_TRACE(ender.name);
         light();
+        prompts.clear();
         if (!link->port_open())
             open();
         set_target_wavelength(state, 500);
-        link->send_message(CMD_ZERO);
+        main_form.panels[2] = "0.000A";  // as a function's Zero shows it
+        link->send_lambda_zero();
         link->tick();
-        recv(reply24(REPLY_ZERO_DARK, 10000));
+        recv(reply24(REPLY_ZERO_DARK, 12345));
         readings(4, 700000);
         const int told = main_form.zero_ended_count;
-        end();
+        if (ender.box)
+            prompts.expect(ender.box);
+        ender.end();
+        if (std::string(ender.name) != "a change of target") {
+            EXPECT_EQ(main_form.panels[2], "");
+        }
         readings(20, 700000);
+        EXPECT_FALSE(state.pending_zero.pending);
         set_target_wavelength(state, 500);
         readings(20, 700000);
         EXPECT_EQ(state.reference_signal[180], 1000000);
+        EXPECT_EQ(state.band_dark[2], 10000);
         EXPECT_FALSE(state.pending_zero.pending);
         EXPECT_FALSE(state.lambda_window_zeroing);
-        EXPECT_GE(main_form.zero_ended_count, told + (std::string(name) == "a change of target" ? 0 : 1));
+        EXPECT_EQ(main_form.zero_ended_count, told + 1);
+        EXPECT_EQ(prompts.texts().size(), ender.box ? 1 : 0) << qPrintable(prompts.texts().join(" | "));
+        expect_prompts_settled(prompts);
     }
+    // A target with no place in the table (a zero cannot be stored there): ended at its tenth
+    // reading, storing nothing, with no box.
+    light();
+    prompts.clear();
+    set_target_wavelength(state, 1200);
+    link->send_lambda_zero();
+    link->tick();
+    recv(reply24(REPLY_ZERO_DARK, 12345));
+    const int told = main_form.zero_ended_count;
+    const auto reference = state.reference_signal;
+    readings(10, 700000);
+    EXPECT_FALSE(state.pending_zero.pending);
+    EXPECT_EQ(main_form.zero_ended_count, told + 1);
+    EXPECT_EQ(state.reference_signal, reference);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+// The zero reply lost or garbled on the line: the readings that follow the zero command come with
+// no reply before them. Past what the line may still hold the zero ends, stores nothing and says
+// so once; a reply that never comes while other bytes do ends it after the silence the link
+// allows, which the drive's reports of its moves renew.
+TEST_F(Dispatcher, AZeroWhoseReplyNeverComesEndsWithOneBox)
+{
+    const QString not_confirmed = "Zero failed: the instrument did not confirm the Zero";
+    const int most = NO_ANSWER_MS / LINK_TICK_MS;
+    struct Loss {
+        const char* name;
+        std::function<void()> line;  // what the instrument sends in place of its zero reply
+        int readings_to_end;
+    };
+    const std::vector<Loss> losses = {
+        {"lost", [] {}, ReplyDispatcher::kReadingsOnTheLine + 1},
+        {"garbled", [this] { recv(msg({0xEE, 0, 0x27, 0x10, 0, 0})); }, ReplyDispatcher::kReadingsOnTheLine + 1},
+        {"lost, the drive moving first", [this] {
+             for (int i = 0; i < 2 * most; ++i) {
+                 deliver(msg({REPLY_WAVELENGTH, 0x01, 0xF4, 0, 0, 0}));
+                 link->tick();
+             }
+         }, ReplyDispatcher::kReadingsOnTheLine + 1},
+    };
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        light();
+        prompts.clear();
+        set_target_wavelength(state, 500);
+        main_form.panels[2] = "0.000A";
+        link->send_lambda_zero();
+        link->tick();
+        loss.line();
+        EXPECT_TRUE(state.pending_zero.pending) << "ended before its readings";
+        const int told = main_form.zero_ended_count;
+        prompts.expect(not_confirmed);
+        // Readings under the box start a group of their own and store nothing.
+        QString status_under_box;
+        prompts.while_shown = [&](const RecordedPrompt&) {
+            status_under_box = main_form.panels[6];
+            EXPECT_EQ(main_form.panels[2], "");
+            readings(25, 700000);
+        };
+        readings(loss.readings_to_end - 1, 700000);
+        EXPECT_TRUE(state.pending_zero.pending);
+        readings(1, 700000);
+        prompts.while_shown = nullptr;
+        EXPECT_FALSE(state.pending_zero.pending);
+        EXPECT_EQ(main_form.zero_ended_count, told + 1);
+        EXPECT_EQ(status_under_box, "Zero not confirmed!");
+        readings(30, 700000);
+        EXPECT_EQ(state.reference_signal[180], 1000000);
+        EXPECT_EQ(state.band_dark[2], 10000);
+        EXPECT_EQ(prompts.texts().filter(not_confirmed).size(), 1);
+        EXPECT_EQ(prompts.texts().size(), 1);
+        expect_prompts_settled(prompts);
+    }
+
+    // No reading and no reply, only bytes the zero does not wait for: the backstop, no sooner
+    // than the link's silence; a late zero reply afterwards arms nothing.
+    light();
+    prompts.clear();
+    link->send_lambda_zero();
+    link->tick();
+    for (int i = 0; i < most - 1; ++i) {
+        deliver(msg({0xEE, 0, 0, 0, 0, 0}));
+        link->tick();
+    }
+    EXPECT_TRUE(state.pending_zero.pending);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    prompts.expect(not_confirmed);
+    deliver(msg({0xEE, 0, 0, 0, 0, 0}));
+    link->tick();
+    EXPECT_FALSE(state.pending_zero.pending);
+    EXPECT_EQ(prompts.texts().size(), 1);
+    recv(reply24(REPLY_ZERO_DARK, 12345));
+    readings(10, 700000);
+    EXPECT_EQ(state.reference_signal[180], 1000000);
+    EXPECT_EQ(state.band_dark[2], 10000);
 }
 
 // A reference within the no-light bound of the dark, a few counts either side: it is kept (a Read
@@ -149,7 +285,7 @@ TEST_F(Dispatcher, ZeroWithoutLightIsToldOnce)
         prompts.clear();
         set_target_wavelength(state, 500);
         main_form.panels[2] = "1.234A";
-        link->send_message(CMD_ZERO);
+        link->send_lambda_zero();
         link->tick();
         recv(reply24(REPLY_ZERO_DARK, 20000));
         prompts.expect(no_light);
@@ -172,7 +308,7 @@ TEST_F(Dispatcher, ZeroWithoutLightIsToldOnce)
     }
     light();
     prompts.clear();
-    link->send_message(CMD_ZERO);
+    link->send_lambda_zero();
     link->tick();
     recv(reply24(REPLY_ZERO_DARK, 20000));
     readings(10, 20101);

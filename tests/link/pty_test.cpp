@@ -61,6 +61,7 @@ TEST_F(PseudoTerminal, StartUpWithBaselineOverQSerialPort)
     link = std::make_unique<InstrumentLink>(state);  // the QSerialPort backend
     forms.on_hide_wait_window = [this] { link->hide_wait_window(); };
     main_form.on_send_message = [this](int16_t c) { link->send_message(c); };
+    main_form.on_send_lambda_zero = [this] { link->send_lambda_zero(); };
 
     // The port dialog's "Port open".
     state.current_function = FUNC_STARTUP;

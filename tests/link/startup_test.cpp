@@ -352,7 +352,7 @@ TEST_F(StartUp, BaselineWithoutLightIsToldOnceAndNotSaved)
         main_form.panel_log.clear();
         sim->instrument().set_lamp(0);
         sim->instrument().set_drift(c.drift);
-        const QString box = QString("The baseline was scanned without light from 320nm to 1100nm; %1\r\nPlease "
+        const QString box = QString("The baseline was scanned without light from 320nm to 1110nm; %1\r\nPlease "
                                     "check the light source and scan the baseline again.")
                                 .arg(c.box_end);
         prompts.expect(box);
@@ -375,12 +375,13 @@ TEST_F(StartUp, BaselineWithoutLightIsToldOnceAndNotSaved)
         EXPECT_EQ(state.current_function, FUNC_IDLE);
         EXPECT_TRUE(main_form.menus_enabled);
         EXPECT_FALSE(link->wait_window_shown());
-        // The stored reference reads the blocked light; without one there is no number.
+        // The stored reference reads the blocked light; without one there is no number, and
+        // panel 6 says why instead of a progress text that would never end.
         EXPECT_EQ(main_form.panels[2], c.stored ? "4.500A" : "");
         if (c.stored)
             EXPECT_TRUE(main_form.panels[6].startsWith("OK")) << qPrintable(main_form.panels[6]);
         else
-            EXPECT_EQ(main_form.panels[6], "Running to preset position...");
+            EXPECT_EQ(main_form.panels[6], "Reference without light!");
         prompts.clear();
     }
 }

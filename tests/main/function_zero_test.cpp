@@ -3,12 +3,18 @@
 // reference is the blank's, nothing is read against a reference taken without light, and however
 // the zero ends the operator gets the toolbar back.
 #include "system_fixture.h"
+#include "toolbar_snapshot.h"
 
 #include "core/format.h"
 #include "core/reading_conversion.h"
 #include "instrument-sim/optics.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -21,6 +27,7 @@ namespace {
 const QString kZeroNoLight = QStringLiteral("Zero failed: there was no light at this wavelength.");
 const QString kReadRefused = QStringLiteral("The reference at this wavelength was taken without light");
 const QString kNoAnswer = QStringLiteral("The instrument does not answer.");
+const QString kNotConfirmed = QStringLiteral("Zero failed: the instrument did not confirm the Zero");
 
 struct ZeroCase {
     const char* name;
@@ -66,24 +73,6 @@ protected:
         GetParam().prepare(state);
     }
 
-    QToolButton* button(const QString& key) const
-    {
-        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
-        for (QAction* action : bar ? bar->actions() : QList<QAction*>{})
-            if (action->data().toString() == key)
-                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
-        return nullptr;
-    }
-
-    // A click on a toolbar button as the operator gives it: a disabled button does nothing.
-    void click(const QString& key)
-    {
-        QToolButton* b = button(key);
-        ASSERT_NE(b, nullptr) << qPrintable(key);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    bool offered(const QString& key) const { return button(key) && button(key)->isEnabled(); }
-
     qsizetype sent(const QString& code, qsizetype from = 0) const
     {
         qsizetype n = 0;
@@ -98,8 +87,38 @@ protected:
     bool click_zero()
     {
         const qsizetype before = commands().size();
-        click("Zero");
+        click_tool("Zero");
         return run([&] { return sent("07", before) > 0; }, 5000);
+    }
+
+    ToolbarSnapshot toolbar() const { return toolbar_snapshot(*main); }
+
+    // A Zero with the blank that takes its reference: the toolbar as a zero's end gives it.
+    ToolbarSnapshot zero_with_blank()
+    {
+        control("sample blank");
+        EXPECT_TRUE(click_zero());
+        EXPECT_TRUE(run([&] { return !state.pending_zero.pending && offered("Read"); }, 5000));
+        EXPECT_EQ(reference_at(550), blank_at(550));
+        return toolbar();
+    }
+
+    // The function's result window's frame in the client area.
+    QMdiSubWindow* frame() const
+    {
+        ResultWindow* w = main->forms().result_window(GetParam().code, false);
+        return w ? qobject_cast<QMdiSubWindow*>(w->widget()->parentWidget()) : nullptr;
+    }
+
+    // Read, and the reading it records.
+    void read_records()
+    {
+        const qsizetype before = commands().size();
+        click_tool("Read");
+        ASSERT_TRUE(run([&] { return sent("06", before) > 0; }, 5000)) << "Read sent no command";
+        EXPECT_TRUE(run([&] { return GetParam().recorded(state); }, 20000)) << "Read recorded nothing";
+        if (offered("Stop"))
+            click_tool("Stop");
     }
 
     double reference_at(int nm) const { return state.reference_signal[size_t(nm - kGridFirstNm)]; }
@@ -123,7 +142,7 @@ TEST_P(FunctionZero, ReadWaitsUntilTheZeroHasItsReference)
     pass_ms(333);
     const qsizetype before = commands().size();
     EXPECT_FALSE(offered("Read"));
-    click("Read");
+    click_tool("Read");
     ASSERT_TRUE(run([&] { return offered("Read"); }, 10 * LINK_TICK_MS + 2000));
     EXPECT_EQ(sent("06", before), 0) << "a Read ran before the zero had its reference";
     EXPECT_FALSE(state.pending_zero.pending);
@@ -132,10 +151,10 @@ TEST_P(FunctionZero, ReadWaitsUntilTheZeroHasItsReference)
 
     control("sample bands");
     const double a550 = sim->instrument().true_absorbance(550);
-    click("Read");
+    click_tool("Read");
     ASSERT_TRUE(run([&] { return GetParam().recorded(state); }, 20000));
     if (offered("Stop"))
-        click("Stop");
+        click_tool("Stop");
     pass_ms(40 * sim::Instrument::default_pace_ms);
     EXPECT_EQ(reference_at(550), blank_at(550));
     EXPECT_NEAR(val(main->panel_text(2)), a550, 0.002) << qPrintable(main->panel_text(2));
@@ -148,7 +167,7 @@ TEST_P(FunctionZero, AZeroEndedWithoutReferenceGivesTheToolbarBack)
     control("sample bands");
     const double kept = reference_at(550);
     control("silent");
-    click("Zero");
+    click_tool("Zero");
     prompts.expect(kNoAnswer);
     ASSERT_TRUE(run([&] { return offered("Read"); }, 11000 + 40 * LINK_TICK_MS));
     EXPECT_FALSE(state.pending_zero.pending);
@@ -194,7 +213,7 @@ TEST_P(FunctionZero, AZeroWithoutLightIsToldOnceAndNothingIsReadAgainstIt)
         EXPECT_EQ(main->panel_text(2), "") << "a number shown against a reference without light";
         const qsizetype before = commands().size();
         prompts.expect(kReadRefused);
-        click("Read");
+        click_tool("Read");
         pass_ms(10 * LINK_TICK_MS);
         EXPECT_TRUE(prompts.unmet().isEmpty());
         EXPECT_EQ(commands().size(), before) << "a command went out for a refused Read";
@@ -209,8 +228,84 @@ TEST_P(FunctionZero, AZeroWithoutLightIsToldOnceAndNothingIsReadAgainstIt)
     EXPECT_EQ(reference_at(550), blank_at(550));
     control("sample bands");
     const qsizetype before = commands().size();
-    click("Read");
+    click_tool("Read");
     EXPECT_TRUE(run([&] { return sent("06", before) > 0; }, 5000));
+}
+
+// The instrument's zero reply lost or garbled on the line while the readings after it stream: the
+// zero ends by itself, stores nothing (the reply's dark neither), says so once and gives the
+// toolbar back as a zero's end gives it; panel 2 keeps no "0.000A". The next Zero and Read work.
+TEST_P(FunctionZero, AZeroWhoseReplyIsLostOrGarbledEndsWithOneBox)
+{
+    const ToolbarSnapshot after_zero = zero_with_blank();
+    const auto darks = state.band_dark;
+    for (const char* fault : {"lose 51", "garble 51"}) {
+        SCOPED_TRACE(fault);
+        prompts.clear();
+        control("sample bands");
+        control(fault);
+        QString panel2_under_box;
+        QString panel6_under_box;
+        prompts.expect(kNotConfirmed);
+        prompts.while_shown = [&](const RecordedPrompt&) {
+            panel2_under_box = main->panel_text(2);
+            panel6_under_box = main->panel_text(6);
+            pass_ms(30 * sim::Instrument::default_pace_ms);
+        };
+        ASSERT_TRUE(click_zero());
+        ASSERT_TRUE(run([&] { return !state.pending_zero.pending; }, 10 * sim::Instrument::default_pace_ms + 2000))
+            << "the zero still waits for its reply";
+        prompts.while_shown = nullptr;
+        EXPECT_EQ(boxes(kNotConfirmed), 1);
+        EXPECT_EQ(prompts.texts().size(), 1);
+        EXPECT_EQ(panel2_under_box, "");
+        EXPECT_EQ(panel6_under_box, "Zero not confirmed!");
+        EXPECT_EQ(toolbar(), after_zero);
+        EXPECT_EQ(reference_at(550), blank_at(550)) << "the sample became the reference";
+        EXPECT_EQ(state.band_dark, darks);
+        pass_ms(30 * sim::Instrument::default_pace_ms);
+        EXPECT_NE(main->panel_text(2), "0.000A");
+        EXPECT_EQ(boxes(kNotConfirmed), 1);
+    }
+    zero_with_blank();
+    control("sample bands");
+    read_records();
+}
+
+// Closing the result window (its close box) while its zero waits for the instrument ends the zero
+// as a function change does: nothing is stored, and with the function chosen again its Read
+// measures.
+TEST_P(FunctionZero, ClosingTheWindowWhileItsZeroWaitsEndsTheZero)
+{
+    control("sample bands");
+    const double kept = reference_at(550);
+    ASSERT_TRUE(click_zero());
+    ASSERT_TRUE(state.pending_zero.pending);
+    QPointer<QMdiSubWindow> f = frame();
+    ASSERT_NE(f, nullptr);
+    // The close box of the frame's title bar, clicked.
+    QStyleOptionTitleBar option;
+    option.initFrom(f);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = f->windowFlags();
+    option.titleBarState = int(f->windowState());
+    option.rect = QRect(0, 0, f->width(), f->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, f));
+    const QRect close_box = f->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, f);
+    ASSERT_TRUE(close_box.isValid());
+    // The pointer comes from elsewhere, so the title bar sees it arrive over the box.
+    QTest::mouseMove(f, f->rect().center());
+    QTest::mouseMove(f, close_box.center());
+    QTest::mouseClick(f, Qt::LeftButton, {}, close_box.center());
+    ASSERT_TRUE(run([&] { return !f || !f->isVisible(); }, 2000)) << "the close box did not close the window";
+    EXPECT_FALSE(state.pending_zero.pending);
+    pass_ms(30 * sim::Instrument::default_pace_ms);
+    EXPECT_EQ(reference_at(550), kept);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+
+    main->select_function(GetParam().code);
+    *GetParam().wavelength(state) = QStringLiteral("550");
+    GetParam().prepare(state);
+    read_records();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFunction, FunctionZero, ::testing::ValuesIn(kCases),

@@ -173,7 +173,9 @@ TEST_F(LambdaWindowTest, GotoZeroAndDigitsWriteTheSharedStateAndQueueCommands)
     EXPECT_FALSE(state.lambda_window_zeroing);
     EXPECT_FALSE(window->cmdLambda[0]->isEnabled());
     EXPECT_FALSE(window->cmdLambda[1]->isEnabled());
-    EXPECT_EQ(state.message_queue[(state.queue_write_index + 999) % 1000].payload, QByteArray::fromHex("08"));
+    // The zero carries its wavelength: the instrument goes there and zeroes, wherever it stood.
+    EXPECT_EQ(state.message_queue[(state.queue_write_index + 999) % 1000].payload, QByteArray::fromHex("070290"));
+    EXPECT_EQ(state.pending_zero.owner, 0) << "the Lambda window's zero";
 
     const bool digits = state.lambda_window_digits;
     window->cmdLambda_Click(2);

@@ -1,11 +1,14 @@
-// A Zero in the go-to-wavelength window with the light blocked, through status panel 3, the
-// window's buttons, the link and the simulated instrument: the operator is told once, and no
-// later reading becomes a reference until the next Zero.
+// A Zero in the go-to-wavelength window through status panel 3, the window's buttons, the link
+// and the simulated instrument: with the light blocked the operator is told once, and no later
+// reading becomes a reference until the next Zero; the reference and its dark are stored for the
+// wavelength where the instrument zeroed; a zero reply lost or garbled, or an instrument that
+// falls silent, ends the zero with one box and the buttons back.
 #include "system_fixture.h"
 
 #include "core/format.h"
 #include "instrument-sim/optics.h"
 #include "main/frmLambda.h"
+#include "spectrum/dlgSpectrum.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -76,7 +79,7 @@ protected:
         return press(w.cmdLambda[0], "06", readings);
     }
     // "Zero", then one group of ten and a little more.
-    bool zero(frmLambda& w) { return press(w.cmdLambda[1], "08", 12); }
+    bool zero(frmLambda& w) { return press(w.cmdLambda[1], "07", 12); }
 
     // Blank at 500 nm with the light, then the light away; panel 2 shows the blocked light.
     void block_light_at_500(frmLambda& w)
@@ -106,6 +109,13 @@ protected:
         EXPECT_FALSE(state.pending_zero.pending);
         EXPECT_EQ(main->panel_text(2), "");
         EXPECT_EQ(main->panel_text(6), "Zero failed, no light!");
+    }
+
+    // A real click on a button of the window, then simulated time until the zero has ended.
+    bool zero_ended_after_click(frmLambda& w, double max_ms)
+    {
+        QTest::mouseClick(w.cmdLambda[1], Qt::LeftButton);
+        return run([&] { return !state.pending_zero.pending && w.cmdLambda[1]->isEnabled(); }, max_ms);
     }
 
     double reference_at(int nm) const { return state.reference_signal[size_t(nm - kGridFirstNm)]; }
@@ -220,6 +230,115 @@ TEST_F(LambdaZero, GotoWaitsForThePendingZero)
             pass_readings(30);
             EXPECT_EQ(boxes_without_light(), 1);
         }
+    });
+}
+
+// The zero reply lost, or garbled, while the readings after it stream: the zero ends by itself
+// with one box, stores nothing (the sample in the beam is not the reference, the reply's dark is
+// not the band's), and "Goto lambda" and "Zero" come back. A Zero then takes the blank.
+TEST_F(LambdaZero, AZeroWhoseReplyIsLostEndsWithOneBoxAndTheButtonsBack)
+{
+    const QString not_confirmed = QStringLiteral("Zero failed: the instrument did not confirm the Zero");
+    use_lambda_window([&](frmLambda& w) {
+        control("sample bands");
+        ASSERT_TRUE(go_to(w, 500));
+        const auto darks = state.band_dark;
+        for (const char* fault : {"lose 51", "garble 51"}) {
+            SCOPED_TRACE(fault);
+            prompts.clear();
+            control(fault);
+            QString panel6_under_box;
+            prompts.expect(not_confirmed);
+            prompts.while_shown = [&](const RecordedPrompt&) {
+                panel6_under_box = main->panel_text(6);
+                EXPECT_FALSE(w.cmdLambda[0]->isEnabled()) << "offered before the box was read";
+                pass_readings(20);
+            };
+            ASSERT_TRUE(zero_ended_after_click(w, 20 * sim::Instrument::default_pace_ms));
+            prompts.while_shown = nullptr;
+            EXPECT_EQ(prompts.texts().size(), 1);
+            EXPECT_EQ(panel6_under_box, "Zero not confirmed!");
+            EXPECT_TRUE(w.cmdLambda[0]->isEnabled());
+            EXPECT_EQ(reference_at(500), blank_at(500)) << "the sample became the reference";
+            EXPECT_EQ(state.band_dark, darks);
+            pass_readings(12);
+            EXPECT_NEAR(shown_absorbance(), sim->instrument().true_absorbance(500), 0.002);
+        }
+        control("sample blank");
+        ASSERT_TRUE(zero_ended_after_click(w, 20 * sim::Instrument::default_pace_ms));
+        EXPECT_EQ(main->panel_text(2), "0.000A");
+    });
+}
+
+// The instrument falls silent during the window's Zero: the open window waits for the instrument,
+// not the operator, so the silence is told as for the toolbar's Zero (one box after ten seconds,
+// "Off-line"), the old reference stays whole, panel 2 shows no number and the buttons come back.
+TEST_F(LambdaZero, SilenceDuringTheZeroIsToldAndTheButtonsComeBack)
+{
+    use_lambda_window([&](frmLambda& w) {
+        control("sample bands");
+        ASSERT_TRUE(go_to(w, 500));
+        control("silent");
+        prompts.expect(QStringLiteral("The instrument does not answer."));
+        ASSERT_TRUE(zero_ended_after_click(w, NO_ANSWER_MS + 40 * LINK_TICK_MS)) << "no end to the zero";
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        EXPECT_EQ(prompts.texts().size(), 1);
+        EXPECT_EQ(main->panel_text(4), "Off-line");
+        EXPECT_EQ(main->panel_text(2), "");
+        EXPECT_TRUE(w.cmdLambda[0]->isEnabled());
+        EXPECT_EQ(reference_at(500), blank_at(500));
+        control("resume");
+        ASSERT_TRUE(go_to(w, 500, 25));
+        EXPECT_NEAR(shown_absorbance(), sim->instrument().true_absorbance(500), 0.002);
+        EXPECT_EQ(prompts.texts().size(), 1);
+    });
+}
+
+// A spectrum's baseline (400-800 nm) leaves the instrument at its scan's end, 810 nm, with the
+// target at 800: the window's Zero zeroes at 800, so the blank reads 0.000A there.
+TEST_F(LambdaZero, AZeroAfterAScanIsTakenAtTheTarget)
+{
+    modal_answer = [](QDialog* dialog) {
+        if (auto* s = qobject_cast<dlgSpectrum*>(dialog)) {
+            s->cmbInst[0]->setEditText(QStringLiteral("400"));
+            s->cmbInst[1]->setEditText(QStringLiteral("800"));
+            s->cmdOk->click();
+        }
+        return dialog->result();
+    };
+    main->select_function(FUNC_SPECTRUM);
+    modal_answer = nullptr;
+    control("sample blank");
+    click_tool("Zero");
+    ASSERT_TRUE(run([&] { return offered("Read") && sim->instrument().idle(); }, 20000)) << "the baseline did not end";
+    ASSERT_EQ(sim->instrument().position_nm(), 810);
+    ASSERT_EQ(state.target_wavelength_nm, 800);
+    use_lambda_window([&](frmLambda& w) {
+        ASSERT_TRUE(zero_ended_after_click(w, 20 * sim::Instrument::default_pace_ms));
+        EXPECT_EQ(reference_at(800), blank_at(800));
+        ASSERT_TRUE(go_to(w, 800, 25));
+        EXPECT_EQ(main->panel_text(2), "0.000A");
+    });
+}
+
+// At 660 nm, 400 typed, "Goto lambda" and "Zero" within two link beats: the Goto is overtaken, and
+// the Zero still zeroes at 400 nm, so the blank reads 0.000A there and the 380-459 nm band keeps
+// the dark measured at 400 nm.
+TEST_F(LambdaZero, GotoAndZeroPressedTogetherZeroAtTheNewTarget)
+{
+    use_lambda_window([&](frmLambda& w) {
+        control("sample blank");
+        ASSERT_TRUE(go_to(w, 660));
+        w.cmbInst->setEditText(QStringLiteral("400"));
+        QTest::mouseClick(w.cmdLambda[0], Qt::LeftButton);
+        run([] { return false; }, LINK_TICK_MS);
+        ASSERT_TRUE(zero_ended_after_click(w, 20 * sim::Instrument::default_pace_ms + 1000));
+        EXPECT_EQ(sim->instrument().position_nm(), 400);
+        EXPECT_EQ(reference_at(400), blank_at(400));
+        EXPECT_EQ(state.band_dark[1], int32_t(sim::Optics::dark_at(400)));
+        EXPECT_EQ(state.band_dark[3], int32_t(sim::Optics::dark_at(660)));
+        ASSERT_TRUE(go_to(w, 400, 25));
+        EXPECT_EQ(main->panel_text(2), "0.000A");
     });
 }
 

@@ -1,7 +1,8 @@
 // References taken without light, through the toolbar of the real main window, its link and the
 // simulated instrument with the lamp off and its signals a few counts below or above the dark:
 // the Zero or baseline says so once and reports no success, and a Read or scan against such a
-// reference is refused before its command goes out, recording nothing.
+// reference is refused before its command goes out, recording nothing. A photometry Zero cut
+// short stores nothing and leaves no row.
 #include "system_fixture.h"
 
 #include "core/format.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -270,6 +272,79 @@ TEST_F(NoLight, SpectrumBaselineDarkOverPartOfItsRangeRefusesOnlyTheScansThatRea
     }
 }
 
+// The instrument falls silent after the first wavelength of a photometry Zero and answers again
+// after the box: the Zero stores nothing and leaves no row, so the sample's Read fills row 1 with
+// its own readings against the references from before.
+TEST_F(NoLight, PhotometryZeroCutShortBySilenceLeavesNoRow)
+{
+    const PhotometryState& p = state.photometry_state;
+    main->select_function(FUNC_PHOTOMETRY);
+    ASSERT_NE(photometry(), nullptr);
+    // An older zero's reference at 450 nm, 5 % below the blank's light.
+    const double older = dark_at(450) + 0.95 * (blank_at(450) - dark_at(450));
+    state.reference_signal[450 - kGridFirstNm] = older;
+    control("sample blank");
+    hook = [this] {
+        if (state.photometry_state.reading_count >= 1) {
+            sim->instrument().set_silent(true);
+            hook = nullptr;
+        }
+    };
+    prompts.expect("The instrument does not answer.");
+    click_tool("Zero");
+    ASSERT_TRUE(run([&] { return !photometry()->run_active(); }, 15000)) << "the Zero did not end";
+    EXPECT_TRUE(prompts.unmet().isEmpty());
+    EXPECT_EQ(photometry_row(1), QStringList(4, QString()));
+    EXPECT_EQ(p.reading_count, 0);
+    EXPECT_FALSE(state.reading_flags[0].selected);
+    EXPECT_EQ(reference_at(450), older) << "the Zero cut short replaced a reference";
+    EXPECT_NE(main->panel_text(2), "0.000A");
+    EXPECT_TRUE(offered("Read"));
+
+    control("resume");
+    control("sample bands");
+    click_tool("Read");
+    ASSERT_TRUE(run([&] { return p.reading_count == 3 && !photometry()->run_active(); }, 15000));
+    const QStringList row = photometry_row(1);
+    EXPECT_EQ(row[0], " 1  V");
+    EXPECT_NEAR(val(row[1]), sim->instrument().true_absorbance(450) + std::log10(0.95), 0.002) << qPrintable(row[1]);
+    EXPECT_NEAR(val(row[2]), sim->instrument().true_absorbance(550), 0.002) << qPrintable(row[2]);
+    EXPECT_NEAR(val(row[3]), sim->instrument().true_absorbance(650), 0.002) << qPrintable(row[3]);
+    EXPECT_EQ(photometry_row(2), QStringList(4, QString()));
+}
+
+// Good references in place, the sample in by mistake, and the lamp goes off as the instrument
+// moves to the second wavelength of a Zero: only that wavelength's reference is stored, as taken
+// (a Read there is refused); the first keeps its reference, so the sample is never one.
+TEST_F(NoLight, PhotometryZeroLosingItsLightPartwayStoresOnlyThatWavelength)
+{
+    const PhotometryState& p = state.photometry_state;
+    main->select_function(FUNC_PHOTOMETRY);
+    ASSERT_NE(photometry(), nullptr);
+    const double reference_450 = reference_at(450);
+    const double reference_650 = reference_at(650);
+    control("sample bands");
+    hook = [this] {
+        if (state.photometry_state.reading_count >= 1) {
+            sim->instrument().set_lamp(0);
+            hook = nullptr;
+        }
+    };
+    prompts.expect(kZeroFailed);
+    click_tool("Zero");
+    ASSERT_TRUE(run([&] { return !photometry()->run_active() && offered("Read"); }, 15000));
+    run_for(1000);
+    EXPECT_EQ(prompts.texts(), QStringList{kZeroFailed});
+    EXPECT_EQ(main->panel_text(6), kNoLightStatus);
+    EXPECT_EQ(photometry_row(1), QStringList(4, QString()));
+    EXPECT_EQ(p.reading_count, 0);
+    EXPECT_EQ(reference_at(450), reference_450) << "the sample became the reference";
+    EXPECT_EQ(reference_at(550), dark_at(550));
+    EXPECT_EQ(reference_at(650), reference_650);
+    control("lamp 1");
+    expect_read_refused();
+}
+
 // System setup's "Scan baseline" with the lamp off: one box, panel 6 says so, and the stored
 // baseline stays in memory and in the database file.
 TEST_F(NoLight, SystemSetupBaselineWithoutLightIsNotSaved)
@@ -282,7 +357,7 @@ TEST_F(NoLight, SystemSetupBaselineWithoutLightIsNotSaved)
             rows[q.value(0).toString()] = q.value(1).toString();
         return rows;
     };
-    const QString box = "The baseline was scanned without light from 320nm to 1100nm; it was not saved and the "
+    const QString box = "The baseline was scanned without light from 320nm to 1110nm; it was not saved and the "
                         "stored baseline was kept.\r\nPlease check the light source and scan the baseline again.";
     bool ran = false;
     modal_answer = [&](QDialog* d) {

@@ -2,7 +2,6 @@
 // simulated instrument on the in-memory line; Zero and Read with the port closed; a line that
 // hangs up under the program, with the simulator on a pseudo-terminal.
 #include "main_fixture.h"
-#include "instrument-sim/optics.h"
 
 #include "core/codes.h"
 #include "link/protocol.h"
@@ -21,6 +20,7 @@
 #include "fakes.h"
 #include "test_env.h"
 #include "ticks.h"
+#include "toolbar_snapshot.h"
 
 #include <QAction>
 #include <QDir>
@@ -30,7 +30,9 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <csignal>
 #include <functional>
@@ -398,6 +400,10 @@ const HangUpCase hang_up_cases[] = {
          const PhotometryState& p = s.photometry_state;
          return p.reading_count < p.wavelength_count * p.cycle_number;
      }},
+    // A Zero cut short leaves no row: its readings are taken back.
+    {"PhotometryZero", selected(FUNC_PHOTOMETRY), 2,
+     [](const SharedState& s) { return s.photometry_state.reading_count >= 1; },
+     [](const SharedState& s) { return s.photometry_state.reading_count == 0 && !s.reading_flags[0].selected; }},
     // The scan waits in the blocking wait window when the line goes.
     {"SpectrumScan", selected(FUNC_SPECTRUM), 3,
      [](const SharedState& s) { return s.spectrum_state.received_points >= 5; },
@@ -486,9 +492,9 @@ protected:
     }
 
     // A simulator linked at `tty`; it prints its pseudo-terminal once the link is there.
-    void start(QProcess& p)
+    void start(QProcess& p, const QStringList& more = {})
     {
-        p.start(QStringLiteral(TAVIRO_SIM_PROGRAM), {"--link", tty, "--seed", "5", "--sample", "bands"});
+        p.start(QStringLiteral(TAVIRO_SIM_PROGRAM), QStringList{"--link", tty, "--seed", "5", "--sample", "bands"} + more);
         ASSERT_TRUE(p.waitForStarted(kPatientMs));
         ASSERT_TRUE(p.waitForReadyRead(kPatientMs)) << "the simulator printed no pseudo-terminal";
     }
@@ -823,6 +829,91 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_EQ(prompts.shown().size(), 1u);
 }
+
+// ---- A zero that goes wrong on the line ----
+
+struct LineZeroCase {
+    const char* name;
+    const char* control;  // the simulator's control line before the Zero; empty: none
+    bool hang_up;         // the simulator is killed while the zero waits
+};
+
+void PrintTo(const LineZeroCase& c, std::ostream* os) { *os << c.name; }
+
+const LineZeroCase line_zero_cases[] = {
+    {"ReplyLost", "lose 51", false},
+    {"ReplyGarbled", "garble 51", false},
+    {"LineHangsUp", "", true},
+};
+
+// Kinetics at 500 nm over the pseudo-terminal, toolbar Zero clicked: the zero reply lost or
+// garbled on the line, or the line gone while the zero waits. The zero ends with one box, stores
+// nothing, and the whole toolbar is as a zero's end leaves it.
+class LineZeroTest : public SimulatorOnPty<LineZeroCase> {
+protected:
+    void click_zero()
+    {
+        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+        ASSERT_NE(bar, nullptr);
+        QTest::mouseClick(bar->widgetForAction(main->toolbar_button(2)), Qt::LeftButton);
+    }
+};
+
+TEST_P(LineZeroTest, TheZeroEndsWithOneBoxAndTheToolbarOfItsEnd)
+{
+    const LineZeroCase& c = GetParam();
+    const QString fifo = fresh_folder("control") + "/control";
+    ASSERT_NO_FATAL_FAILURE(start(sim, {"--control", fifo}));
+    ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
+    main->show();
+    main->select_function(FUNC_KINETIC);
+    ASSERT_EQ(state.current_function, FUNC_KINETIC);
+    state.kinetic_state.wavelength_text = QStringLiteral("500");
+
+    // A Zero that takes its reference: the toolbar as a zero's end gives it.
+    ASSERT_NO_FATAL_FAILURE(click_zero());
+    ASSERT_TRUE(spin_until([&] { return !state.pending_zero.pending; }, kPatientMs)) << "the zero never ended";
+    const ToolbarSnapshot after_zero = toolbar_snapshot(*main);
+    const double reference = state.reference_signal[500 - kGridFirstNm];
+    const auto darks = state.band_dark;
+
+    if (*c.control) {
+        QFile control(fifo);
+        ASSERT_TRUE(control.open(QIODevice::WriteOnly));
+        ASSERT_GT(control.write(QByteArray(c.control) + '\n'), 0);
+        control.close();
+        // The line goes through: the next zero reply is the one lost.
+        spin_until([] { return false; }, 200);
+    }
+    const QString box = c.hang_up ? QStringLiteral("was closed: the device hung up")
+                                  : QStringLiteral("Zero failed: the instrument did not confirm the Zero");
+    prompts.expect(box);
+    QString panel2_under_box = QStringLiteral("(no box)");
+    prompts.while_shown = [&](const RecordedPrompt&) { panel2_under_box = main->panel_text(2); };
+    QTimer killer;
+    if (c.hang_up) {
+        QObject::connect(&killer, &QTimer::timeout, [&] {
+            if (state.pending_zero.pending && sim.state() != QProcess::NotRunning) {
+                sim.kill();
+                sim.waitForFinished(3000);
+            }
+        });
+        killer.start(1);
+    }
+    ASSERT_NO_FATAL_FAILURE(click_zero());
+    ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty() && !state.pending_zero.pending; }, kPatientMs))
+        << "the zero still waits: " << main->panel_text(6).toStdString();
+    killer.stop();
+    spin_until([] { return false; }, 500);
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(toolbar_snapshot(*main), after_zero);
+    EXPECT_EQ(state.reference_signal[500 - kGridFirstNm], reference);
+    EXPECT_EQ(state.band_dark, darks);
+    EXPECT_EQ(panel2_under_box, "") << "the Zero's 0.000A stood as a reading";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheLine, LineZeroTest, ::testing::ValuesIn(line_zero_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Functions, SilencedRunTest, ::testing::ValuesIn(silenced_run_cases),
                          [](const auto& info) { return std::string(info.param.name); });

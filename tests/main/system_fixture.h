@@ -27,6 +27,9 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QStringList>
 #include <memory>
 
@@ -95,6 +98,24 @@ protected:
     }
 
     void control(const QString& line_text) { ASSERT_TRUE(sim::apply_control(sim->instrument(), line_text)); }
+
+    // The toolbar's button of `key` ("Zero", "Read", ...).
+    QToolButton* button(const QString& key) const
+    {
+        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+        for (QAction* action : bar ? bar->actions() : QList<QAction*>{})
+            if (action->data().toString() == key)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        return nullptr;
+    }
+    // A click on a toolbar button as the operator gives it: a disabled button does nothing.
+    void click_tool(const QString& key)
+    {
+        QToolButton* b = button(key);
+        ASSERT_NE(b, nullptr) << qPrintable(key);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    bool offered(const QString& key) const { return button(key) && button(key)->isEnabled(); }
 
     // The commands the instrument received, as log lines ("06 01 f4").
     QStringList commands() const

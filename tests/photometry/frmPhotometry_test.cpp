@@ -172,6 +172,9 @@ TEST_F(PhotometryRun, RowClickTogglesCompleteRowsOnly)
 
 // A zero that began in a row an earlier run left unfinished, and ends without light in the next
 // row: the readings of the earlier run keep their cells and label, nothing of the zero stays.
+// A zero starts on a row of its own after a sample row cut short, which keeps its reading. Its
+// references are stored when its row is whole: one without light at the second wavelength keeps
+// only that wavelength's reference, as taken, and takes back the zero's row.
 TEST_F(PhotometryRun, ZeroWithoutLightTakesBackOnlyItsOwnReadings)
 {
     PhotometryState& p = state.photometry_state;
@@ -185,40 +188,50 @@ TEST_F(PhotometryRun, ZeroWithoutLightTakesBackOnlyItsOwnReadings)
     set_reference(600, 12000);
     toolbar_zero();
     win().read();
-    win().show_data(11000);
-    win().show_data(12000);
+    win().show_data(11200);
+    EXPECT_EQ(state.reference_signal[500 - 320], 11000) << "stored before the zero's row was whole";
+    win().show_data(12100);
+    EXPECT_EQ(state.reference_signal[500 - 320], 11200);
+    EXPECT_EQ(state.reference_signal[600 - 320], 12100);
     toolbar_read();
     win().show_data(raw_for(0.5));
     win().instrument_silent();  // row 2 keeps its one reading
     Grid* g = win().fgdData;
     const QStringList row1{g->text(1, 0), g->text(1, 1), g->text(1, 2), g->text(1, 3)};
     ASSERT_EQ(row1, (QStringList{" 1  V Zero", "0.000", "0.000", "0.000"}));
-    ASSERT_EQ(g->text(2, 1), "0.500");
+    const QStringList row2{" 2  V", "0.500", "", ""};
+    ASSERT_EQ(QStringList({g->text(2, 0), g->text(2, 1), g->text(2, 2), g->text(2, 3)}), row2);
 
     toolbar_zero();
     win().read();
+    ASSERT_EQ(state.target_wavelength_nm, 500) << "the zero continued the sample's row";
+    ASSERT_EQ(g->text(3, 0), " 3  V Zero");
+    win().show_data(11500);
+    EXPECT_EQ(g->text(3, 1), "0.000");
+    EXPECT_EQ(state.reference_signal[500 - 320], 11200) << "stored before the zero's row was whole";
     ASSERT_EQ(state.target_wavelength_nm, 600);
-    win().show_data(12500);  // completes row 2, equation cell too
-    ASSERT_EQ(g->text(2, 0), " 2  V Zero");
-    ASSERT_NE(g->text(2, 3), "");
-    ASSERT_EQ(state.target_wavelength_nm, 500);
     prompts.expect("Zero failed: there was no light at this wavelength.");
-    win().show_data(1050);  // 50 counts above the band's dark
+    win().show_data(2050);  // 50 counts above the band's dark
     EXPECT_EQ(prompts.shown().size(), 1u);
-    EXPECT_EQ(state.reference_signal[500 - 320], 1050);  // kept as taken
+    EXPECT_EQ(state.reference_signal[600 - 320], 2050);  // kept as taken
+    EXPECT_EQ(state.reference_signal[500 - 320], 11200);
     EXPECT_EQ(QStringList({g->text(1, 0), g->text(1, 1), g->text(1, 2), g->text(1, 3)}), row1);
-    EXPECT_EQ(QStringList({g->text(2, 0), g->text(2, 1), g->text(2, 2), g->text(2, 3)}),
-              (QStringList{" 2  V", "0.500", "", ""}));
-    EXPECT_EQ(g->text(3, 0), "");
+    EXPECT_EQ(QStringList({g->text(2, 0), g->text(2, 1), g->text(2, 2), g->text(2, 3)}), row2);
+    EXPECT_EQ(QStringList({g->text(3, 0), g->text(3, 1), g->text(3, 2), g->text(3, 3)}),
+              (QStringList{"", "", "", ""}));
     EXPECT_EQ(p.reading_count, 3);
-    EXPECT_FALSE(state.reading_flags[3].selected);
-    EXPECT_FALSE(state.reading_flags[3].zero_reading);
+    EXPECT_FALSE(state.reading_flags[4].selected);
+    EXPECT_FALSE(state.reading_flags[4].zero_reading);
     EXPECT_EQ(main_form.panels[2], "");
     EXPECT_EQ(main_form.panels[6], "Zero failed, no light!");
     EXPECT_EQ(last_call(), "toolbar_enable_end_of_run");
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_FALSE(p.zeroing);
     EXPECT_FALSE(win().run_active());
+
+    // The next Read continues the sample's row.
+    toolbar_read();
+    EXPECT_EQ(state.target_wavelength_nm, 600);
 }
 
 TEST_F(PhotometryRun, TableGrowsByTwentyRows)

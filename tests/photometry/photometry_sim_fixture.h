@@ -21,6 +21,7 @@ protected:
         link = std::make_unique<InstrumentLink>(state, line.make_program_end());
         sim = std::make_unique<sim::MemorySim>(line, 7);
         main_form.on_send_message = [this](int16_t c) { link->send_message(c); };
+        main_form.on_send_lambda_zero = [this] { link->send_lambda_zero(); };
         EXPECT_TRUE(link->open_port(1, nullptr));
         // The darks per band as the start-up's gain table leaves them.
         for (int b = 0; b < 5; ++b)

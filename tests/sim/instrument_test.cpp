@@ -367,6 +367,12 @@ TEST(Instrument, FaultsDropGarbleAndSilenceReplies)
          {11, 119, 119, 187, 136, 136}},
         {"zero search fails", [](Instrument& i) { ASSERT_TRUE(apply_control(i, "zero-search fail")); }, {bytes({3})},
          {3, 34}},
+        // The zero reply goes, once; the readings after it still stream, and the next zero has it.
+        {"lose the next zero reply", [](Instrument& i) { ASSERT_TRUE(apply_control(i, "lose 51")); },
+         {bytes({7, 0x01, 0xF4}), bytes({7, 0x01, 0xF4})}, {7, 68, 68, 68, 68, 68, 7, 51, 68, 68, 68, 68, 68}},
+        {"garble the next zero reply", [](Instrument& i) { ASSERT_TRUE(apply_control(i, "garble 51")); },
+         {bytes({7, 0x01, 0xF4}), bytes({7, 0x01, 0xF4})},
+         {7, reply::garbled, 68, 68, 68, 68, 68, 7, 51, 68, 68, 68, 68, 68}},
         {"zero search ok again",
          [](Instrument& i) {
              i.set_zero_search_ok(false);
@@ -421,7 +427,8 @@ TEST(Instrument, ControlLinesAreCheckedBeforeTheyChangeAnything)
     for (const Case& c : {Case{"sample bands", true}, Case{"sample Ramp", true}, Case{"sample fog", false},
                           Case{"lamp 0.2", true}, Case{"lamp -1", false}, Case{"lamp dim", false},
                           Case{"standard 5", true}, Case{"standard 6", false}, Case{"standard -1", false},
-                          Case{"zero-search maybe", false}, Case{"", false}, Case{"silent now", false}})
+                          Case{"zero-search maybe", false}, Case{"", false}, Case{"silent now", false},
+                          Case{"lose 51", true}, Case{"lose 256", false}, Case{"garble x", false}})
         EXPECT_EQ(apply_control(inst, c.line), c.accepted) << c.line;
     EXPECT_EQ(inst.optics().sample(), SampleKind::ramp);
     EXPECT_DOUBLE_EQ(inst.optics().lamp(), 0.2);

@@ -88,6 +88,14 @@ public:
         if (on_send_message)
             on_send_message(command);
     }
+    // The Lambda window's zero goes out as the go-to-and-zero command.
+    std::function<void()> on_send_lambda_zero;
+    void send_lambda_zero() override
+    {
+        sent.push_back(7);
+        if (on_send_lambda_zero)
+            on_send_lambda_zero();
+    }
     void toolbar_disable_function() override { state("toolbar_disable_function", false, true); }
     void toolbar_enable_stop() override { state("toolbar_enable_stop", false, true); }
     void toolbar_enable_function() override { state("toolbar_enable_function", true, false); }

@@ -46,6 +46,7 @@ protected:
         line->on_from_program = [this](const QByteArray& b) { written << hex_line(b); };
         link = std::make_unique<InstrumentLink>(state, line->make_program_end());
         main_form.on_send_message = [this](int16_t c) { link->send_message(c); };
+        main_form.on_send_lambda_zero = [this] { link->send_lambda_zero(); };
         forms.on_hide_wait_window = [this] { link->hide_wait_window(); };
         // Waits end at once unless a test drives them.
         link->set_wait_runner([this](const WaitSpec&) {

@@ -287,8 +287,16 @@ void Instrument::commit(double start_ms, QByteArray bytes)
     ++replies_;
     if (drop_every_ > 0 && replies_ % drop_every_ == 0)
         return;
+    if (code == lose_code_) {
+        lose_code_ = -1;
+        return;
+    }
     if (garble_every_ > 0 && replies_ % garble_every_ == 0)
         bytes[0] = static_cast<char>(reply::garbled);
+    if (code == garble_code_) {
+        garble_code_ = -1;
+        bytes[0] = static_cast<char>(reply::garbled);
+    }
     for (int k = 0; k < bytes.size(); ++k)
         line_.push_back(Due{start_ms + (k + 1) * byte_ms, bytes[k]});
     line_free_ms_ = start_ms + bytes.size() * byte_ms;

@@ -80,6 +80,10 @@ public:
     // Faults. 0 switches a fault off. Replies are counted from 1 across all conversations.
     void set_drop_every(int n) { drop_every_ = n; }
     void set_garble_every(int n) { garble_every_ = n; }
+    // The next reply with code `code` is not sent (what follows it still is), or arrives with
+    // its code byte garbled and its length unchanged. A negative code clears the fault.
+    void lose_next(int code) { lose_code_ = code; }
+    void garble_next(int code) { garble_code_ = code; }
     // Commands after the first n get no answer at all, and the line goes quiet (-1: never).
     void set_silent_after(int n) { silent_after_ = n; }
     // A scan (baseline, sample or bandwidth) sends its first n points, then the line goes quiet
@@ -123,6 +127,8 @@ private:
 
     int drop_every_ = 0;
     int garble_every_ = 0;
+    int lose_code_ = -1;
+    int garble_code_ = -1;
     int silent_after_ = -1;
     int silent_after_points_ = -1;
     int points_sent_ = 0;  // points of the scan of the last command

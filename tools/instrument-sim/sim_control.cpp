@@ -42,6 +42,16 @@ bool apply_control(Instrument& instrument, const QString& line)
             instrument.set_drift(counts);
         return ok;
     }
+    if (word == "lose" || word == "garble") {
+        const int code = arg.toInt(&ok);
+        if (!ok || code < 0 || code > 255)
+            return false;
+        if (word == "lose")
+            instrument.lose_next(code);
+        else
+            instrument.garble_next(code);
+        return true;
+    }
     if (word == "standard") {
         const int index = arg.toInt(&ok);
         return ok && instrument.set_standard(index);
