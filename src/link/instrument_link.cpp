@@ -94,6 +94,12 @@ void InstrumentLink::close_port()
     serial_->close();
     watch_armed_ = false;
     startup_watch_ = false;
+    // A run that awaited the instrument has nothing more to wait for; a zero still pending ends
+    // last, so its toolbar comes back as the zero's end gives it.
+    if (state_.measuring && state_.forms) {
+        if (ResultWindow* window = state_.forms->result_window(state_.current_function, false))
+            window->instrument_silent();
+    }
     dispatcher_.end_zero();
 }
 
@@ -376,11 +382,12 @@ void InstrumentLink::end_awaited_run()
         form->set_panel_text(4, QStringLiteral("Off-line"));
         form->set_panel_text(6, QStringLiteral("Stopped"));
     }
-    // A zero still pending ends too; its toolbar comes back as the zero's end gives it.
-    dispatcher_.end_zero();
     // After "Stopped", so what the window says of its own run stays in view.
     if (ResultWindow* window = state_.forms ? state_.forms->result_window(state_.current_function, false) : nullptr)
         window->instrument_silent();
+    // A zero still pending ends last: its toolbar comes back as the zero's end gives it, whatever
+    // the window did for a run.
+    dispatcher_.end_zero();
     // The run is over: readings that come when the instrument answers again feed the read-outs,
     // not the ended run.
     state_.reply_route = ROUTE_MAIN;

@@ -139,6 +139,7 @@ void ReplyDispatcher::store_baseline()
     // Every point must have light, or the scan is not taken.
     if (const std::optional<NmSpan> dark =
             span_without_light(state_, baseline_points, kGridFirstNm, kGridFirstNm + kGridPoints - 1)) {
+        panel(2, QString());  // the scan's "0.000A" is no reading
         panel(6, kZeroNoLightStatus);
         warn_full_baseline_without_light(dark->first, dark->last, state_.baseline_missing);
         return;
@@ -154,6 +155,7 @@ void ReplyDispatcher::store_baseline()
 // baseline in memory and on file stays as it was.
 void ReplyDispatcher::keep_baseline()
 {
+    panel(2, QString());
     panel(6, "Scan incomplete");
     prompts().message(state_.baseline_missing ? "The baseline scan was incomplete; no baseline was stored."
                                               : "The baseline scan was incomplete; the stored baseline was kept.",

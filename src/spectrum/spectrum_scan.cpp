@@ -123,6 +123,8 @@ void SpectrumScan::show_base_line(double SampleData)
         // Kept as taken: a scan that reaches a point without light is refused.
         const std::optional<NmSpan> dark = baseline_without_light(state_, NmSpan{s.scan_start, s.scan_stop});
         panel(6, dark ? QString(kZeroNoLightStatus) : QStringLiteral("OK"));
+        if (dark)
+            panel(2, QString());  // the scan's "0.000A" is no reading
         scan_complete();
         if (dark)
             warn_baseline_without_light(dark->first, dark->last);
@@ -235,6 +237,7 @@ void SpectrumScan::baseline_incomplete()
             kept = true;
     }
     scan_complete();
+    panel(2, QString());
     panel(6, "Scan incomplete");
     prompts().message(kept ? "The baseline scan was incomplete; the stored baseline was kept."
                            : "The baseline scan was incomplete; no baseline was stored.",
@@ -251,6 +254,7 @@ void SpectrumScan::instrument_silent()
     if (!running_)
         return;
     baseline_points_.clear();
+    panel(2, QString());
     scan_complete();
 }
 

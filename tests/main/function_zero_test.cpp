@@ -161,17 +161,20 @@ TEST_P(FunctionZero, ReadWaitsUntilTheZeroHasItsReference)
 }
 
 // The zero ends without a reference when the instrument falls silent or the port closes: the
-// toolbar comes back, nothing is stored, and a later zero reply arms nothing.
+// whole toolbar comes back as a zero's end leaves it, nothing is stored, panel 2 keeps no
+// "0.000A", and a later zero reply arms nothing.
 TEST_P(FunctionZero, AZeroEndedWithoutReferenceGivesTheToolbarBack)
 {
+    const ToolbarSnapshot after_zero = zero_with_blank();
     control("sample bands");
     const double kept = reference_at(550);
     control("silent");
     click_tool("Zero");
     prompts.expect(kNoAnswer);
-    ASSERT_TRUE(run([&] { return offered("Read"); }, 11000 + 40 * LINK_TICK_MS));
-    EXPECT_FALSE(state.pending_zero.pending);
+    ASSERT_TRUE(run([&] { return !state.pending_zero.pending; }, 11000 + 40 * LINK_TICK_MS));
     EXPECT_TRUE(prompts.unmet().isEmpty());
+    EXPECT_EQ(toolbar(), after_zero);
+    EXPECT_EQ(main->panel_text(2), "");
     control("resume");
     pass_ms(40 * sim::Instrument::default_pace_ms);
     EXPECT_EQ(reference_at(550), kept);
@@ -180,9 +183,11 @@ TEST_P(FunctionZero, AZeroEndedWithoutReferenceGivesTheToolbarBack)
     ASSERT_TRUE(click_zero());
     pass_ms(120);
     main->close_port();
-    EXPECT_TRUE(offered("Read"));
+    EXPECT_EQ(toolbar(), after_zero);
+    EXPECT_EQ(main->panel_text(2), "");
     EXPECT_FALSE(state.pending_zero.pending);
     EXPECT_EQ(reference_at(550), kept);
+    EXPECT_EQ(prompts.texts().size(), 1);
 }
 
 // Lamp off, the detector's signal a few counts either side of its dark: the Zero says so once and

@@ -4,6 +4,7 @@
 // reference is refused before its command goes out, recording nothing. A photometry Zero cut
 // short stores nothing and leaves no row.
 #include "system_fixture.h"
+#include "toolbar_snapshot.h"
 
 #include "core/format.h"
 #include "instrument-sim/optics.h"
@@ -273,44 +274,93 @@ TEST_F(NoLight, SpectrumBaselineDarkOverPartOfItsRangeRefusesOnlyTheScansThatRea
 }
 
 // The instrument falls silent after the first wavelength of a photometry Zero and answers again
-// after the box: the Zero stores nothing and leaves no row, so the sample's Read fills row 1 with
-// its own readings against the references from before.
-TEST_F(NoLight, PhotometryZeroCutShortBySilenceLeavesNoRow)
+// after the box, or the port closes there: the Zero stores nothing and leaves no row, the toolbar
+// is as a Zero's end leaves it, and the sample's Read fills row 1 with its own readings against
+// the references from before.
+TEST_F(NoLight, PhotometryZeroCutShortLeavesNoRow)
 {
     const PhotometryState& p = state.photometry_state;
     main->select_function(FUNC_PHOTOMETRY);
     ASSERT_NE(photometry(), nullptr);
-    // An older zero's reference at 450 nm, 5 % below the blank's light.
-    const double older = dark_at(450) + 0.95 * (blank_at(450) - dark_at(450));
-    state.reference_signal[450 - kGridFirstNm] = older;
     control("sample blank");
+    click_tool("Zero");
+    ASSERT_TRUE(run([&] { return !photometry()->run_active(); }, 15000));
+    const ToolbarSnapshot after_zero = toolbar_snapshot(*main);
+    main->menu_action("mnuFuncPhotometry")->trigger();  // a fresh table
+    ASSERT_EQ(p.reading_count, 0);
+
+    for (const bool silence : {true, false}) {
+        SCOPED_TRACE(silence ? "silence" : "closed port");
+        prompts.clear();
+        // An older zero's reference at 450 nm, 5 % below the blank's light.
+        const double older = dark_at(450) + 0.95 * (blank_at(450) - dark_at(450));
+        state.reference_signal[450 - kGridFirstNm] = older;
+        control("sample blank");
+        hook = [&] {
+            if (state.photometry_state.reading_count >= 1) {
+                hook = nullptr;
+                if (silence)
+                    sim->instrument().set_silent(true);
+                else
+                    main->close_port();
+            }
+        };
+        if (silence)
+            prompts.expect("The instrument does not answer.");
+        click_tool("Zero");
+        ASSERT_TRUE(run([&] { return !photometry()->run_active(); }, 15000)) << "the Zero did not end";
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        EXPECT_EQ(prompts.texts().size(), silence ? 1 : 0);
+        EXPECT_EQ(photometry_row(1), QStringList(4, QString()));
+        EXPECT_EQ(p.reading_count, 0);
+        EXPECT_FALSE(state.reading_flags[0].selected);
+        EXPECT_EQ(reference_at(450), older) << "the Zero cut short replaced a reference";
+        EXPECT_NE(main->panel_text(2), "0.000A");
+        EXPECT_EQ(toolbar_snapshot(*main), after_zero);
+
+        if (silence) {
+            control("resume");
+        } else {
+            QString error;
+            ASSERT_TRUE(main->open_port(1, &error)) << qPrintable(error);
+        }
+        control("sample bands");
+        click_tool("Read");
+        ASSERT_TRUE(run([&] { return p.reading_count == 3 && !photometry()->run_active(); }, 15000));
+        const QStringList row = photometry_row(1);
+        EXPECT_EQ(row[0], " 1  V");
+        EXPECT_NEAR(val(row[1]), sim->instrument().true_absorbance(450) + std::log10(0.95), 0.002) << qPrintable(row[1]);
+        EXPECT_NEAR(val(row[2]), sim->instrument().true_absorbance(550), 0.002) << qPrintable(row[2]);
+        EXPECT_NEAR(val(row[3]), sim->instrument().true_absorbance(650), 0.002) << qPrintable(row[3]);
+        EXPECT_EQ(photometry_row(2), QStringList(4, QString()));
+        main->menu_action("mnuFuncPhotometry")->trigger();
+    }
+}
+
+// The instrument falls silent partway through the spectrum's baseline (its Zero): the baseline
+// stays as it was, panel 2 keeps no "0.000A", and the toolbar is as a baseline's end leaves it.
+TEST_F(NoLight, SpectrumBaselineCutShortKeepsTheBaseline)
+{
+    main->select_function(FUNC_SPECTRUM);
+    control("sample blank");
+    ASSERT_TRUE(spectrum_button("Zero"));
+    const ToolbarSnapshot after_zero = toolbar_snapshot(*main);
+    const auto baseline = state.spectra[0];
+    control("sample bands");
     hook = [this] {
-        if (state.photometry_state.reading_count >= 1) {
-            sim->instrument().set_silent(true);
+        if (state.spectrum_state.received_points >= 100) {
             hook = nullptr;
+            sim->instrument().set_silent(true);
         }
     };
     prompts.expect("The instrument does not answer.");
     click_tool("Zero");
-    ASSERT_TRUE(run([&] { return !photometry()->run_active(); }, 15000)) << "the Zero did not end";
+    ASSERT_TRUE(run([&] { return offered("Read"); }, 15000)) << "the baseline did not end";
     EXPECT_TRUE(prompts.unmet().isEmpty());
-    EXPECT_EQ(photometry_row(1), QStringList(4, QString()));
-    EXPECT_EQ(p.reading_count, 0);
-    EXPECT_FALSE(state.reading_flags[0].selected);
-    EXPECT_EQ(reference_at(450), older) << "the Zero cut short replaced a reference";
-    EXPECT_NE(main->panel_text(2), "0.000A");
-    EXPECT_TRUE(offered("Read"));
-
-    control("resume");
-    control("sample bands");
-    click_tool("Read");
-    ASSERT_TRUE(run([&] { return p.reading_count == 3 && !photometry()->run_active(); }, 15000));
-    const QStringList row = photometry_row(1);
-    EXPECT_EQ(row[0], " 1  V");
-    EXPECT_NEAR(val(row[1]), sim->instrument().true_absorbance(450) + std::log10(0.95), 0.002) << qPrintable(row[1]);
-    EXPECT_NEAR(val(row[2]), sim->instrument().true_absorbance(550), 0.002) << qPrintable(row[2]);
-    EXPECT_NEAR(val(row[3]), sim->instrument().true_absorbance(650), 0.002) << qPrintable(row[3]);
-    EXPECT_EQ(photometry_row(2), QStringList(4, QString()));
+    EXPECT_EQ(prompts.texts().size(), 1);
+    EXPECT_EQ(state.spectra[0], baseline);
+    EXPECT_EQ(main->panel_text(2), "");
+    EXPECT_EQ(toolbar_snapshot(*main), after_zero);
 }
 
 // Good references in place, the sample in by mistake, and the lamp goes off as the instrument

@@ -400,10 +400,6 @@ const HangUpCase hang_up_cases[] = {
          const PhotometryState& p = s.photometry_state;
          return p.reading_count < p.wavelength_count * p.cycle_number;
      }},
-    // A Zero cut short leaves no row: its readings are taken back.
-    {"PhotometryZero", selected(FUNC_PHOTOMETRY), 2,
-     [](const SharedState& s) { return s.photometry_state.reading_count >= 1; },
-     [](const SharedState& s) { return s.photometry_state.reading_count == 0 && !s.reading_flags[0].selected; }},
     // The scan waits in the blocking wait window when the line goes.
     {"SpectrumScan", selected(FUNC_SPECTRUM), 3,
      [](const SharedState& s) { return s.spectrum_state.received_points >= 5; },
@@ -834,21 +830,42 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
 
 struct LineZeroCase {
     const char* name;
+    int16_t function;
     const char* control;  // the simulator's control line before the Zero; empty: none
-    bool hang_up;         // the simulator is killed while the zero waits
+    bool hang_up;         // the simulator is killed once the Zero is `midway`
+    std::function<bool(const SharedState&)> midway = [](const SharedState& s) { return s.pending_zero.pending; };
+    // The Zero has ended, however.
+    std::function<bool(const SharedState&)> ended = [](const SharedState& s) { return !s.pending_zero.pending; };
 };
 
 void PrintTo(const LineZeroCase& c, std::ostream* os) { *os << c.name; }
 
+bool photometry_zero_midway(const SharedState& s)
+{
+    return s.photometry_state.zeroing && s.photometry_state.reading_count >= 1;
+}
+bool photometry_zero_ended(const SharedState& s) { return !s.photometry_state.zeroing; }
+bool baseline_midway(const SharedState& s)
+{
+    return !s.spectrum_state.sample_scan && s.spectrum_state.received_points >= 5;
+}
+bool baseline_ended(const SharedState& s) { return !s.measuring; }
+
 const LineZeroCase line_zero_cases[] = {
-    {"ReplyLost", "lose 51", false},
-    {"ReplyGarbled", "garble 51", false},
-    {"LineHangsUp", "", true},
+    {"KineticReplyLost", FUNC_KINETIC, "lose 51", false},
+    {"KineticReplyGarbled", FUNC_KINETIC, "garble 51", false},
+    {"KineticHangUp", FUNC_KINETIC, "", true},
+    {"TimescanFixedSpanHangUp", FUNC_TIMESCAN, "", true},
+    {"TimescanFixedIntervalHangUp", FUNC_TIMESCAN2, "", true},
+    {"QuantitationHangUp", FUNC_QUANTITATIVE, "", true},
+    {"ProteinHangUp", FUNC_PROTEIN, "", true},
+    {"PhotometryHangUp", FUNC_PHOTOMETRY, "", true, photometry_zero_midway, photometry_zero_ended},
+    {"SpectrumBaselineHangUp", FUNC_SPECTRUM, "", true, baseline_midway, baseline_ended},
 };
 
-// Kinetics at 500 nm over the pseudo-terminal, toolbar Zero clicked: the zero reply lost or
-// garbled on the line, or the line gone while the zero waits. The zero ends with one box, stores
-// nothing, and the whole toolbar is as a zero's end leaves it.
+// Each function's Zero over the pseudo-terminal, its toolbar button clicked: the zero reply lost
+// or garbled on the line, or the line gone while the Zero waits. The Zero ends with one box,
+// stores nothing, and the whole toolbar is as a Zero's end leaves it.
 class LineZeroTest : public SimulatorOnPty<LineZeroCase> {
 protected:
     void click_zero()
@@ -866,15 +883,16 @@ TEST_P(LineZeroTest, TheZeroEndsWithOneBoxAndTheToolbarOfItsEnd)
     ASSERT_NO_FATAL_FAILURE(start(sim, {"--control", fifo}));
     ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
     main->show();
-    main->select_function(FUNC_KINETIC);
-    ASSERT_EQ(state.current_function, FUNC_KINETIC);
-    state.kinetic_state.wavelength_text = QStringLiteral("500");
+    main->select_function(c.function);
+    ASSERT_EQ(state.current_function, c.function);
 
-    // A Zero that takes its reference: the toolbar as a zero's end gives it.
+    // A Zero that takes its reference: the toolbar as a Zero's end gives it.
     ASSERT_NO_FATAL_FAILURE(click_zero());
-    ASSERT_TRUE(spin_until([&] { return !state.pending_zero.pending; }, kPatientMs)) << "the zero never ended";
+    ASSERT_TRUE(spin_until([&] { return c.ended(state) && main->toolbar_button_enabled(3); }, kPatientMs))
+        << "the Zero never ended";
     const ToolbarSnapshot after_zero = toolbar_snapshot(*main);
-    const double reference = state.reference_signal[500 - kGridFirstNm];
+    const auto references = state.reference_signal;
+    const auto baseline = state.spectra[0];
     const auto darks = state.band_dark;
 
     if (*c.control) {
@@ -882,8 +900,7 @@ TEST_P(LineZeroTest, TheZeroEndsWithOneBoxAndTheToolbarOfItsEnd)
         ASSERT_TRUE(control.open(QIODevice::WriteOnly));
         ASSERT_GT(control.write(QByteArray(c.control) + '\n'), 0);
         control.close();
-        // The line goes through: the next zero reply is the one lost.
-        spin_until([] { return false; }, 200);
+        spin_until([] { return false; }, 200);  // the simulator has read it
     }
     const QString box = c.hang_up ? QStringLiteral("was closed: the device hung up")
                                   : QStringLiteral("Zero failed: the instrument did not confirm the Zero");
@@ -893,7 +910,7 @@ TEST_P(LineZeroTest, TheZeroEndsWithOneBoxAndTheToolbarOfItsEnd)
     QTimer killer;
     if (c.hang_up) {
         QObject::connect(&killer, &QTimer::timeout, [&] {
-            if (state.pending_zero.pending && sim.state() != QProcess::NotRunning) {
+            if (c.midway(state) && sim.state() != QProcess::NotRunning) {
                 sim.kill();
                 sim.waitForFinished(3000);
             }
@@ -901,13 +918,14 @@ TEST_P(LineZeroTest, TheZeroEndsWithOneBoxAndTheToolbarOfItsEnd)
         killer.start(1);
     }
     ASSERT_NO_FATAL_FAILURE(click_zero());
-    ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty() && !state.pending_zero.pending; }, kPatientMs))
-        << "the zero still waits: " << main->panel_text(6).toStdString();
+    ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty() && c.ended(state); }, kPatientMs))
+        << "the Zero still waits: " << main->panel_text(6).toStdString();
     killer.stop();
     spin_until([] { return false; }, 500);
     EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
     EXPECT_EQ(toolbar_snapshot(*main), after_zero);
-    EXPECT_EQ(state.reference_signal[500 - kGridFirstNm], reference);
+    EXPECT_EQ(state.reference_signal, references);
+    EXPECT_EQ(state.spectra[0], baseline);
     EXPECT_EQ(state.band_dark, darks);
     EXPECT_EQ(panel2_under_box, "") << "the Zero's 0.000A stood as a reading";
 }
