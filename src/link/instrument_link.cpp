@@ -147,12 +147,12 @@ constexpr int kIdleGatherMs = 500;
 }  // namespace
 
 // The hold lasts while the instrument streams readings nobody awaits: the main window's route,
-// no command or readiness query to write, no wait window. A reply to a command is taken as it
+// no command or readiness query to write, no wait window, no zero waiting for its readings. A reply to a command is taken as it
 // comes; so are the readings once a window's run routes them to itself.
 void InstrumentLink::gather_idle_readings()
 {
     const bool idle = readings_only_ && state_.reply_route == ROUTE_MAIN && state_.link_ready
-                      && !tick_has_work(state_) && wait_depth_ == 0;
+                      && !tick_has_work(state_) && wait_depth_ == 0 && !state_.pending_zero.pending;
     serial_->set_idle_gather_ms(idle ? kIdleGatherMs : 0);
 }
 

@@ -96,7 +96,10 @@ TEST_F(Dispatcher, ZeroTakesOnlyReadingsAfterItsReply)
     recv(reply24(REPLY_ZERO_DARK, 20000));
     EXPECT_TRUE(state.lambda_window_zeroing);
     EXPECT_EQ(main_form.panels[6], "OK");
-    readings(9, 820000);
+    // The readings the zero waits for are taken as they come, not held for the read-outs.
+    deliver(reply24(REPLY_READING, 820000));
+    EXPECT_EQ(link->serial().idle_gather_ms(), 0);
+    readings(8, 820000);
     EXPECT_EQ(state.reference_signal[180], 1000000);
     EXPECT_EQ(state.band_dark[2], 10000) << "the dark goes in with the reference";
     readings(1, 820000);
@@ -107,6 +110,8 @@ TEST_F(Dispatcher, ZeroTakesOnlyReadingsAfterItsReply)
     EXPECT_FALSE(state.lambda_window_zeroing);
     EXPECT_EQ(main_form.panels[2], "0.000A");
     EXPECT_EQ(main_form.panels[6], "OK.");
+    deliver(reply24(REPLY_READING, 820000));
+    EXPECT_GT(link->serial().idle_gather_ms(), 0) << "readings nobody awaits are held";
     // A zero reply after the zero ended arms and stores nothing.
     recv(reply24(REPLY_ZERO_DARK, 30000));
     readings(10, 500000);

@@ -202,10 +202,18 @@ TEST_P(FunctionZero, AZeroWithoutLightIsToldOnceAndNothingIsReadAgainstIt)
         control("lamp 0");
         control(QStringLiteral("drift ") + drift);
         prompts.expect(kZeroNoLight);
-        prompts.while_shown = [this](const RecordedPrompt&) { pass_ms(30 * sim::Instrument::default_pace_ms); };
+        // Told while the reading that completes the zero is handled.
+        OwnTimeSpan to_box;
+        time_to_zero_box(to_box);
+        prompts.while_shown = [&](const RecordedPrompt&) {
+            to_box.note();
+            pass_ms(30 * sim::Instrument::default_pace_ms);
+        };
         ASSERT_TRUE(click_zero());
         ASSERT_TRUE(run([&] { return offered("Read"); }, 5000));
         prompts.while_shown = nullptr;
+        hook = nullptr;
+        EXPECT_TRUE(to_box.within(kZeroBoxGrantMs));
         EXPECT_EQ(boxes(kZeroNoLight), 1);
         EXPECT_EQ(main->panel_text(6), "Zero failed, no light!");
         EXPECT_EQ(main->panel_text(2), "");

@@ -96,9 +96,17 @@ protected:
     void zero_without_light(frmLambda& w)
     {
         prompts.expect(kNoLight);
-        prompts.while_shown = [this](const RecordedPrompt&) { pass_readings(40); };
+        // Told while the reading that completes the zero is handled.
+        OwnTimeSpan to_box;
+        time_to_zero_box(to_box);
+        prompts.while_shown = [&](const RecordedPrompt&) {
+            to_box.note();
+            pass_readings(40);
+        };
         EXPECT_TRUE(zero(w));
         prompts.while_shown = nullptr;
+        hook = nullptr;
+        EXPECT_TRUE(to_box.within(kZeroBoxGrantMs));
         EXPECT_TRUE(prompts.unmet().isEmpty()) << "no word after a Zero without light";
         EXPECT_EQ(boxes_without_light(), 1);
         for (const RecordedPrompt& box : prompts.shown())

@@ -218,12 +218,19 @@ TEST_F(NoLight, SpectrumBaselineDarkOverPartOfItsRangeRefusesOnlyTheScansThatRea
         lamp(1, drift);
 
         prompts.expect("Zero failed: the baseline was scanned without light from ");
-        hook = [this] {
-            if (state.spectrum_state.received_points >= 300)
+        // Told while the last point is handled (the span starts a point before it).
+        OwnTimeSpan to_box;
+        prompts.while_shown = [&](const RecordedPrompt&) { to_box.note(); };
+        hook = [&] {
+            if (s.received_points >= 300)
                 sim->instrument().set_lamp(0);
+            if (s.received_points >= s.scan_points - 1)
+                to_box.start();
         };
         ASSERT_TRUE(spectrum_button("Zero"));
         hook = nullptr;
+        prompts.while_shown = nullptr;
+        EXPECT_TRUE(to_box.within(kZeroBoxGrantMs));
         // Where the points turned dark, from the simulator's own signals with the lamp on.
         control("lamp 1");
         int first_dark = 390;
@@ -431,7 +438,17 @@ TEST_F(NoLight, SystemSetupBaselineWithoutLightIsNotSaved)
             SCOPED_TRACE(drift);
             lamp(0, drift);
             prompts.expect(box);
+            // Told while the scan's end is handled (the span starts two messages before it).
+            OwnTimeSpan to_box;
+            prompts.while_shown = [&](const RecordedPrompt&) { to_box.note(); };
+            hook = [&] {
+                if (main->link().dispatcher().baseline_index >= kGridPoints - 1)
+                    to_box.start();
+            };
             EXPECT_TRUE(scan_baseline());
+            hook = nullptr;
+            prompts.while_shown = nullptr;
+            EXPECT_TRUE(to_box.within(kZeroBoxGrantMs));
             EXPECT_EQ(prompts.texts().count(box), drift < 0 ? 1 : 2);
             EXPECT_EQ(prompts.shown().empty() ? QString() : prompts.shown().back().title, "Warning");
             EXPECT_EQ(main->panel_text(6), kNoLightStatus);

@@ -18,6 +18,7 @@
 #include "platform/grid.h"
 #include "timescan/dlgTimescan.h"
 #include "batch_chooser.h"
+#include "own_time_span.h"
 #include "dialog_input.h"
 #include "screen_input.h"
 #include "test_env.h"
@@ -34,6 +35,11 @@
 #include <memory>
 
 namespace taviro::test {
+
+// A Zero's or baseline's box comes while the program handles the reply that completes it: twenty
+// link beats of its own time are ample for that one pass of its event loop and the simulated
+// line's few steps before it.
+inline constexpr qint64 kZeroBoxGrantMs = 20 * LINK_TICK_MS;
 
 class SystemFixture : public MainFixture {
 protected:
@@ -98,6 +104,16 @@ protected:
     }
 
     void control(const QString& line_text) { ASSERT_TRUE(sim::apply_control(sim->instrument(), line_text)); }
+
+    // A span that starts when the zero still pending has nine of its ten readings, so the
+    // next completes it; to be noted when its box comes up.
+    void time_to_zero_box(OwnTimeSpan& span)
+    {
+        hook = [this, &span] {
+            if (state.lambda_window_zeroing && main->link().dispatcher().reading_index == 9)
+                span.start();
+        };
+    }
 
     // The toolbar's button of `key` ("Zero", "Read", ...).
     QToolButton* button(const QString& key) const
