@@ -145,7 +145,7 @@ inline constexpr double kInstrumentation = 1.0;
 // The most of the (uninstrumented) CPU time that contention seen alongside may excuse.
 inline constexpr double kContentionShare = 0.25;
 
-// What a look saw and what it excused, in ms since the start.
+// What one or more looks saw and what they excused, in ms.
 struct Contention {
     double elapsed = 0;
     double run = 0;         // the thread on a CPU
@@ -155,7 +155,52 @@ struct Contention {
     double excused_instrumentation = 0;
     double excused_other = 0;
     double taken() const { return wait + excused_contention + excused_instrumentation + excused_other; }
+    double own() const { return elapsed - taken(); }
+    Contention& operator+=(const Contention& c)
+    {
+        elapsed += c.elapsed;
+        run += c.run;
+        wait += c.wait;
+        other_wait += c.other_wait;
+        excused_contention += c.excused_contention;
+        excused_instrumentation += c.excused_instrumentation;
+        excused_other += c.excused_other;
+        return *this;
+    }
 };
+
+// One look at a thread, from `from` to `to`: what passed and what the machine took of it.
+// `other_wait_ns`: the run-queue wait of the other process's threads in the same time.
+inline Contention contention_between(const ThreadMoment& from, const ThreadMoment& to, double other_wait_ns = 0)
+{
+    const double elapsed = double(to.at_ns - from.at_ns);
+    const double run = double(std::max(0LL, to.run_ns - from.run_ns));
+    const double wait = double(std::max(0LL, to.wait_ns - from.wait_ns));
+    const double idle = std::max(0.0, elapsed - run - wait);
+    const double work = run / kInstrumentation;
+    constexpr double ms = 1e6;
+    Contention c;
+    c.elapsed = elapsed / ms;
+    c.run = run / ms;
+    c.wait = wait / ms;
+    c.other_wait = other_wait_ns / ms;
+    c.excused_contention = std::min(kContentionShare * work, wait) / ms;
+    c.excused_instrumentation = (run - work) / ms;
+    c.excused_other = std::min(other_wait_ns, idle) / ms;
+    return c;
+}
+
+// What was seen, for a test's output.
+inline std::string describe(const Contention& c)
+{
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "%.0f ms: %.0f on a CPU, %.0f waiting for one, the other process %.0f; excused %.0f (the wait, "
+                  "%.0f of contention, %.0f of instrumentation, %.0f of the other process's wait); own %.0f",
+                  c.elapsed, c.run, c.wait, c.other_wait, c.taken(), c.excused_contention,
+                  c.excused_instrumentation, c.excused_other, c.own());
+    return text;
+}
 
 // Measures an interval of one thread from its start, read on any one thread at a time; by
 // default the calling thread's, from now. Optionally the threads of another process the program
@@ -197,17 +242,7 @@ public:
     std::string report() const
     {
         look();
-        const Contention& c = seen_;
-        char text[400];
-        std::snprintf(text, sizeof text,
-                      "%.0f ms: %.0f on a CPU, %.0f waiting for one%s; excused %.0f (the wait, %.0f of contention, "
-                      "%.0f of instrumentation, %.0f of the other process's wait); own %.0f",
-                      c.elapsed, c.run, c.wait,
-                      other_pid_ > 0 ? (", the other process " + std::to_string(qint64(c.other_wait)) + " waiting").c_str()
-                                     : "",
-                      c.taken(), c.excused_contention, c.excused_instrumentation, c.excused_other,
-                      c.elapsed - c.taken());
-        return text;
+        return describe(seen_);
     }
 
     // Says once in the test's output that the bounds fall back to counting beats here.
@@ -246,10 +281,6 @@ private:
         const ThreadMoment now = thread_.now();
         if (now.run_ns < 0 || now.wait_ns < 0)
             return;
-        const double elapsed = double(now.at_ns - last_.at_ns);
-        const double run = double(std::max(0LL, now.run_ns - last_.run_ns));
-        const double wait = double(std::max(0LL, now.wait_ns - last_.wait_ns));
-        const double idle = std::max(0.0, elapsed - run - wait);
         double other_wait = 0;
         if (other_pid_ > 0) {
             // A thread gone since the last look keeps what it had then; one born since counts whole.
@@ -259,16 +290,8 @@ private:
                 other_last_[tid] = f;
             }
         }
+        seen_ += contention_between(last_, now, other_wait);
         last_ = now;
-        const double work = run / kInstrumentation;
-        constexpr double ms = 1e6;
-        seen_.elapsed = double(now.at_ns - start_.at_ns) / ms;
-        seen_.run += run / ms;
-        seen_.wait += wait / ms;
-        seen_.other_wait += other_wait / ms;
-        seen_.excused_contention += std::min(kContentionShare * work, wait) / ms;
-        seen_.excused_instrumentation += (run - work) / ms;
-        seen_.excused_other += std::min(other_wait, idle) / ms;
     }
 
     ThreadClock thread_;
