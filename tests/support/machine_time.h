@@ -25,11 +25,13 @@
 // - A process the program waits on (the simulator): the run-queue waits of its threads delay
 //   what the program awaits, so they count as the machine's, but only against the time the
 //   measured thread sat idle in the same look (neither on a CPU nor waiting for one), each look
-//   at most that idle time. A wait of theirs that overlapped the program's own wait is then not
-//   counted twice. It is an approximation: within a look the two are not matched in time, so a
-//   handler that sleeps while the simulator waits for a CPU has up to that wait excused.
+//   at most that idle time: a wait of theirs while the program itself waited for a CPU held
+//   nothing up that is not already excused. It is an approximation: within a look the two are
+//   not matched in time, so part of such an overlap may still count, and a handler that sleeps
+//   while the simulator waits for a CPU has up to that wait excused.
 // - Time a hypervisor takes the virtual CPU away while the thread runs (steal) shows as neither
-//   run nor wait, and counts as the program's; it is well under 1 % of a loaded run here.
+//   run nor wait, and counts as the program's; it was a quarter of a percent of the machine's
+//   time in our load runs.
 //
 // So the program's own time is never less than (1 - kContentionShare) / kInstrumentation of its
 // CPU time, plus every sleep: a handler spinning 3 s of CPU is charged at least 2250 ms (1125 in

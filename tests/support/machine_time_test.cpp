@@ -171,7 +171,7 @@ struct HandlerCase {
 void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.name; }
 
 const HandlerCase handler_cases[] = {
-    {"SpinOnAQuietCpu", spinning(3000), 0, 1000, false, 3000},
+    {"SpinWithoutBusyLoops", spinning(3000), 0, 1000, false, 3000},
     {"SpinUnderThreeBusyLoops", spinning(3000), 3, 1000, false, 3000},
     {"SleepUnderThreeBusyLoops", sleeping(3000), 3, 1000, false, 0},
     {"WorkUnderThreeBusyLoops", spinning(300), 3, 1000, true, 300},
@@ -181,8 +181,9 @@ const HandlerCase handler_cases[] = {
 class HandlerTest : public MachineTimeTest, public ::testing::WithParamInterface<HandlerCase> {};
 
 // A handler that spins needs its CPU time whatever the load, and blocks the operator as surely
-// as one that sleeps: both fail their grant on a quiet CPU and on a loaded one alike. A correct
-// program under the same load keeps its grant: the load's share is excused.
+// as one that sleeps: both fail their grant with no busy loops beside them and with three on
+// their CPU alike. A correct program under the same load keeps its grant: the load's share is
+// excused.
 TEST_P(HandlerTest, SpinningAndSleepingAreTheProgramsOwnTimeOnAnyLoad)
 {
     const HandlerCase& c = GetParam();
