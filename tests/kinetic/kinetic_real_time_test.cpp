@@ -15,9 +15,12 @@
 
 #include <QPaintEvent>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace taviro::test {
 namespace {
