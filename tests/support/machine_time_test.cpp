@@ -3,10 +3,13 @@
 #include "machine_time.h"
 #include "ticks.h"
 
+#include <QObject>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -36,7 +39,7 @@ TEST_F(MachineTimeTest, SleepInAHandlerIsNotExcused)
     EXPECT_FALSE(wait_within_own([&] { return done; }, 1000, clock)) << "a loop blocked for 3 s came in time";
     EXPECT_TRUE(done);
     // All but the little the sanitizer's share of the CPU time may excuse is the program's own.
-    EXPECT_GE(clock.own_ms(), 2900) << clock.taken_ms() << " ms of " << clock.elapsed_ms() << " excused";
+    EXPECT_GE(clock.own_ms(), 2900) << clock.report();
 }
 
 // CPU time the calling thread has used, in milliseconds.
@@ -47,46 +50,170 @@ double thread_cpu_ms()
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
+void spin_cpu_ms(double ms)
+{
+    const double from = thread_cpu_ms();
+    while (thread_cpu_ms() - from < ms)
+        ;
+}
+
+// Threads spinning on the calling thread's CPU, to which that thread is held while they run: the
+// load of a machine with that many busy loops on every core, for this thread.
+class BusyLoops {
+public:
+    explicit BusyLoops(int count)
+    {
+        if (count == 0)
+            return;
+        pthread_getaffinity_np(pthread_self(), sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        pinned_ = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+        for (int i = 0; i < count; ++i)
+            loops_.emplace_back([this, one] {
+                pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+                while (!stop_)
+                    ;
+            });
+    }
+    ~BusyLoops()
+    {
+        stop_ = true;
+        for (std::thread& t : loops_)
+            t.join();
+        if (pinned_)
+            pthread_setaffinity_np(pthread_self(), sizeof before_, &before_);
+    }
+    bool pinned() const { return pinned_ || loops_.empty(); }
+
+private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
+    std::atomic<bool> stop_ = false;
+    std::vector<std::thread> loops_;
+};
+
 // Three threads spin on the GUI thread's CPU while a handler does 300 ms of work: the handler
 // ends about four times as late, and the time the others held the CPU is excused.
 TEST_F(MachineTimeTest, BusyThreadsOnTheSameCpuAreExcused)
 {
-    cpu_set_t before;
-    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
-    std::atomic<bool> stop = false;
-    std::vector<std::thread> busy;
-    for (int i = 0; i < 3; ++i)
-        busy.emplace_back([&] {
-            pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-            while (!stop)
-                ;
-        });
-
     constexpr int work_ms = 300;
+    std::optional<BusyLoops> busy(std::in_place, 3);
+    ASSERT_TRUE(busy->pinned());
     const MachineTime clock;
     bool done = false;
     QTimer::singleShot(0, [&] {
-        const double from = thread_cpu_ms();
-        while (thread_cpu_ms() - from < work_ms)
-            ;
+        spin_cpu_ms(work_ms);
         done = true;
     });
     const bool in_time = wait_within_own([&] { return done; }, work_ms + 200, clock);
     const qint64 elapsed = clock.elapsed_ms();
     const qint64 taken = clock.taken_ms();
-    stop = true;
-    for (std::thread& t : busy)
-        t.join();
-    pthread_setaffinity_np(pthread_self(), sizeof before, &before);
+    busy.reset();
 
-    EXPECT_TRUE(in_time) << taken << " ms of " << elapsed << " excused";
+    std::printf("[ seen ] %s\n", clock.report().c_str());
+    EXPECT_TRUE(in_time) << clock.report();
     EXPECT_GE(elapsed, 2 * work_ms) << "the threads did not compete";
     EXPECT_GE(taken, elapsed / 2) << "of " << elapsed << " ms";
 }
+
+// What a program does on its event loop once the wait starts; it sets `done` when it is through.
+// Its timers are children of `context`, which the test outlives.
+using Program = std::function<void(QObject* context, bool& done)>;
+
+// One handler that spins for `ms` of its thread's CPU time.
+Program spinning(double ms)
+{
+    return [ms](QObject* context, bool& done) {
+        QTimer::singleShot(0, context, [ms, &done] {
+            spin_cpu_ms(ms);
+            done = true;
+        });
+    };
+}
+
+Program sleeping(int ms)
+{
+    return [ms](QObject* context, bool& done) {
+        QTimer::singleShot(0, context, [ms, &done] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            done = true;
+        });
+    };
+}
+
+// A correct program: twenty beats of a 50 ms timer, each doing 10 ms of CPU work, the loop idle
+// in between; a second in all.
+void paced(QObject* context, bool& done)
+{
+    auto* beat = new QTimer(context);
+    beat->setTimerType(Qt::PreciseTimer);
+    QObject::connect(beat, &QTimer::timeout, context, [beat, &done, beats = 0]() mutable {
+        spin_cpu_ms(10);
+        if (++beats == 20) {
+            beat->stop();
+            done = true;
+        }
+    });
+    beat->start(50);
+}
+
+struct HandlerCase {
+    const char* name;
+    Program program;
+    int busy_loops;  // threads spinning on the GUI thread's CPU
+    qint64 grant_ms;
+    bool in_time;
+    double spin_ms;  // CPU time a handler spins; 0: none
+};
+
+void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.name; }
+
+const HandlerCase handler_cases[] = {
+    {"SpinWithoutBusyLoops", spinning(3000), 0, 1000, false, 3000},
+    {"SpinUnderThreeBusyLoops", spinning(3000), 3, 1000, false, 3000},
+    {"SleepUnderThreeBusyLoops", sleeping(3000), 3, 1000, false, 0},
+    {"WorkUnderThreeBusyLoops", spinning(300), 3, 1000, true, 300},
+    {"PacedUnderThreeBusyLoops", paced, 3, 1500, true, 0},
+};
+
+class HandlerTest : public MachineTimeTest, public ::testing::WithParamInterface<HandlerCase> {};
+
+// A handler that spins needs its CPU time whatever the load, and blocks the operator as surely
+// as one that sleeps: both fail their grant with no busy loops beside them and with three on
+// their CPU alike. A correct program under the same load keeps its grant: the load's share is
+// excused.
+TEST_P(HandlerTest, SpinningAndSleepingAreTheProgramsOwnTimeOnAnyLoad)
+{
+    const HandlerCase& c = GetParam();
+    std::optional<BusyLoops> busy(std::in_place, c.busy_loops);
+    ASSERT_TRUE(busy->pinned());
+    const MachineTime clock;
+    QObject context;
+    bool done = false;
+    c.program(&context, done);
+    const bool in_time = wait_within_own([&] { return done; }, c.grant_ms, clock);
+    EXPECT_TRUE(done);
+    const qint64 elapsed = clock.elapsed_ms();
+    const qint64 own = clock.own_ms();
+    const Contention seen = clock.seen();
+    busy.reset();
+
+    std::printf("[ seen ] %s: %s\n", c.name, clock.report().c_str());
+    EXPECT_EQ(in_time, c.in_time) << clock.report();
+    if (c.busy_loops > 0 && c.spin_ms > 0) {
+        EXPECT_GE(elapsed, 2 * c.spin_ms) << "the loops did not compete";
+    }
+    // Of the CPU time the build's own share aside, load excuses no more than the wait for a
+    // CPU seen alongside: none on a quiet machine.
+    if (c.spin_ms > 0) {
+        EXPECT_GE(own + 20, c.spin_ms / kInstrumentation - seen.wait) << clock.report();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, HandlerTest, ::testing::ValuesIn(handler_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace taviro::test
