@@ -401,6 +401,9 @@ void ReplyDispatcher::reading_main()
 void ReplyDispatcher::main_status_step()
 {
     const QString status = state_.main_form ? state_.main_form->panel_text(6) : QString();
+    // A Zero the instrument did not confirm stays told until the operator's next step.
+    if (status == QLatin1String(kZeroNotConfirmedStatus))
+        return;
     panel(6, status.size() >= 6 ? QStringLiteral("OK") : status + ".");
 }
 

@@ -278,6 +278,7 @@ TEST_P(FunctionZero, AZeroWhoseReplyIsLostOrGarbledEndsWithOneBox)
         EXPECT_EQ(state.band_dark, darks);
         pass_ms(30 * sim::Instrument::default_pace_ms);
         EXPECT_NE(main->panel_text(2), "0.000A");
+        EXPECT_EQ(main->panel_text(6), "Zero not confirmed!") << "no longer told after the box";
         EXPECT_EQ(boxes(kNotConfirmed), 1);
     }
     zero_with_blank();

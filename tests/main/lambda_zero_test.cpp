@@ -271,6 +271,7 @@ TEST_F(LambdaZero, AZeroWhoseReplyIsLostEndsWithOneBoxAndTheButtonsBack)
             EXPECT_EQ(state.band_dark, darks);
             pass_readings(12);
             EXPECT_NEAR(shown_absorbance(), sim->instrument().true_absorbance(500), 0.002);
+            EXPECT_EQ(main->panel_text(6), "Zero not confirmed!") << "no longer told after the box";
         }
         control("sample blank");
         ASSERT_TRUE(zero_ended_after_click(w, 20 * sim::Instrument::default_pace_ms));
