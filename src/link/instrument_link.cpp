@@ -147,8 +147,9 @@ constexpr int kIdleGatherMs = 500;
 }  // namespace
 
 // The hold lasts while the instrument streams readings nobody awaits: the main window's route,
-// no command or readiness query to write, no wait window, no zero waiting for its readings. A reply to a command is taken as it
-// comes; so are the readings once a window's run routes them to itself.
+// no command or readiness query to write, no wait window, no zero waiting for its readings. A
+// reply to a command is taken as it comes; so are the readings once a window's run routes them
+// to itself.
 void InstrumentLink::gather_idle_readings()
 {
     const bool idle = readings_only_ && state_.reply_route == ROUTE_MAIN && state_.link_ready
@@ -312,16 +313,15 @@ void InstrumentLink::watch_silence(int beats)
     // Time the operator spends on one of the program's own boxes or dialogs is not silence.
     const bool operator_busy = operator_watch_.interrupted();
     heard_ = received != last_received_;
+    // A zero whose reply never comes while the instrument sends other things ends after no
+    // shorter a time than the silence the watch allows.
+    if (!operator_busy)
+        dispatcher_.count_zero_beats(beats, heard_, NO_ANSWER_MS / LINK_TICK_MS);
     if (heard_ || operator_busy || !awaiting_instrument()) {
         last_received_ = received;
         silent_ticks_ = 0;
-        // A zero whose reply never comes while the instrument sends other things: no shorter
-        // than the silence the watch allows.
-        if (!operator_busy)
-            dispatcher_.count_zero_beats(beats, heard_, NO_ANSWER_MS / LINK_TICK_MS);
         return;
     }
-    dispatcher_.count_zero_beats(beats, false, NO_ANSWER_MS / LINK_TICK_MS);
     ++silent_ticks_;
     if (silent_ticks_ * LINK_TICK_MS >= NO_ANSWER_MS)
         no_answer();

@@ -393,17 +393,22 @@ void ReplyDispatcher::reading_main()
         main_status_step();
         return;
     }
-    const QString status = state_.main_form ? state_.main_form->panel_text(6) : QString();
-    if (status != QLatin1String(kZeroNoLightStatus))
+    if (!zero_failure_told())
         panel(6, QString::fromLatin1(kNoReferenceLightStatus));
+}
+
+// A Zero that failed stays told in panel 6 until the operator's next step sets it.
+bool ReplyDispatcher::zero_failure_told() const
+{
+    const QString status = state_.main_form ? state_.main_form->panel_text(6) : QString();
+    return status == QLatin1String(kZeroNoLightStatus) || status == QLatin1String(kZeroNotConfirmedStatus);
 }
 
 void ReplyDispatcher::main_status_step()
 {
-    const QString status = state_.main_form ? state_.main_form->panel_text(6) : QString();
-    // A Zero the instrument did not confirm stays told until the operator's next step.
-    if (status == QLatin1String(kZeroNotConfirmedStatus))
+    if (zero_failure_told())
         return;
+    const QString status = state_.main_form ? state_.main_form->panel_text(6) : QString();
     panel(6, status.size() >= 6 ? QStringLiteral("OK") : status + ".");
 }
 
@@ -476,7 +481,7 @@ void ReplyDispatcher::count_zero_beats(int beats, bool line_heard, int most)
     PendingZero& zero = state_.pending_zero;
     if (!zero.pending || !zero.written)
         return;
-    zero.quiet_beats = zero.quiet_beats > INT32_MAX - beats ? INT32_MAX : zero.quiet_beats + beats;
+    zero.quiet_beats += beats;
     // A line that fell silent is the silence watch's to tell.
     if (line_heard && zero.quiet_beats >= most)
         zero_not_confirmed();

@@ -114,8 +114,6 @@ void frmPhotometry::read()
     if (p.zeroing) {
         // A zero's readings never share a row with a sample's: a sample row cut short keeps its
         // readings, and the zero starts on the next row.
-        zero_references_.clear();
-        zero_first_reading_ = p.reading_count;
         if (n >= 1 && p.reading_count % n != 0)
             p.reading_count = static_cast<int16_t>(std::min(reading_row(p.reading_count, n) * n, kMaxPhotometryReadings));
         if (table_needs_growth(p.reading_count, fgdData->rows(), n))
