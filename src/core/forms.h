@@ -86,6 +86,8 @@ public:
     virtual void enable_function(bool enabled) = 0;
     virtual void enable_ZeroSearch() = 0;
     virtual void check_light_level(double mean) = 0;
+    // While shown, the dialog tells the silence of its own requests; the link's watch leaves it.
+    virtual bool watches_silence() const = 0;
 };
 
 // Window registry: windows other code touches before they are shown live here.

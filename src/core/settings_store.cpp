@@ -139,7 +139,7 @@ void load_settings(SharedState& state)
 
     state.lambda_window_measure_mode = 0;
     state.lambda_window_digits = false;
-    state.lambda_window_zeroing = false;
+    state.pending_zero = {};
     state.lambda_window_factor = 1.0f;
 
     // The records' built-in values also leave the screen curve empty and every curve hidden.

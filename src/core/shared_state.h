@@ -58,6 +58,9 @@ struct PendingZero {
     int32_t dark = 0;      // the zero reply's dark, stored with the reference
     // Readings after the written command with no zero reply before them: the reply was lost.
     int16_t readings_unconfirmed = 0;
+    // The instrument's zero reply to the written command came: the readings from here on
+    // become the reference.
+    bool reply_came = false;
     // Link beats since the zero last moved on (written, the drive's moves, its reply, a reading).
     int32_t quiet_beats = 0;
 };
@@ -110,9 +113,10 @@ struct SharedState : FunctionRecords {
     // Go-to-wavelength window and last reading.
     int16_t lambda_window_measure_mode = 0;  // 0 ABS, 1 %T, 2 factor * ABS
     bool lambda_window_digits = false;       // true: 4 decimals
-    // Set by the zero reply of a pending zero: the readings from here on become its reference.
-    bool lambda_window_zeroing = false;
     PendingZero pending_zero;
+    // A Zero that failed (no light, not confirmed) is told in panel 6 until the operator's next
+    // step: the live readings' "OK" does not replace it.
+    bool zero_failure_told = false;
     float lambda_window_factor = 0;
     int32_t last_signal = 0;
     double last_absorbance = 0;

@@ -82,10 +82,13 @@ void InstrumentLink::start_afresh()
     }
     watch_armed_ = false;
     startup_watch_ = false;
+    streaming_ = false;
+    answer_due_ = false;
     readings_only_ = false;
     serial_->set_idle_gather_ms(0);
     last_received_ = serial_->bytes_received();
     silent_ticks_ = 0;
+    state_.zero_failure_told = false;
     dispatcher_.end_zero();
 }
 
@@ -94,6 +97,8 @@ void InstrumentLink::close_port()
     serial_->close();
     watch_armed_ = false;
     startup_watch_ = false;
+    streaming_ = false;
+    answer_due_ = false;
     // A run that awaited the instrument has nothing more to wait for; a zero still pending ends
     // last, so its toolbar comes back as the zero's end gives it.
     if (state_.measuring && state_.forms) {
@@ -121,8 +126,10 @@ void InstrumentLink::send(int16_t id_message, int16_t zero_owner)
     serial_->set_idle_gather_ms(0);  // the answer is taken as it comes
     dispatcher_.command_queued(id_message, zero_owner);
     queue_message(state_, *serial_, id_message);
+    if (id_message == CMD_CONNECT || id_message == CMD_READY_QUERY)
+        went_out(id_message);
+    // A silence already counting goes on: a command the instrument does not answer adds to it.
     watch_armed_ = true;
-    silent_ticks_ = 0;
     wake_timer_if_due();
 }
 
@@ -131,6 +138,10 @@ void InstrumentLink::recv_message(const QByteArray& byte_data)
     qCDebug(lcLink).noquote() << "received" << byte_data.toHex(' ');
     last_message_.start();
     readings_only_ = !byte_data.isEmpty() && static_cast<uint8_t>(byte_data[0]) == REPLY_READING;
+    answer_due_ = false;
+    // The instrument heard again while it reads by itself: a new silence is told again.
+    if (streaming_)
+        watch_armed_ = true;
     dispatcher_.recv_message(byte_data);
     gather_idle_readings();
     wake_timer_if_due();
@@ -166,12 +177,14 @@ void InstrumentLink::tick_beats(int beats)
     if (result == TickResult::Wrote) {
         dispatcher_.reading_index = 0;
         dispatcher_.command_written(next);
+        went_out(next);
+    } else if (result == TickResult::Queried) {
+        went_out(CMD_READY_QUERY);
     }
     if (result != TickResult::Nothing) {
         readings_only_ = false;
         serial_->set_idle_gather_ms(0);
         watch_armed_ = true;
-        silent_ticks_ = 0;
     }
     // A zero's wait starts with the tick that writes its command.
     watch_silence(result == TickResult::Wrote ? 0 : beats);
@@ -299,12 +312,29 @@ void InstrumentLink::startup_stopped()
     silent_ticks_ = 0;
 }
 
+// Any command stops what the instrument was doing; after a go-to or a zero it reads by itself
+// until the next one. A readiness query stops its reading too.
+void InstrumentLink::went_out(int16_t command)
+{
+    streaming_ = command == CMD_GOTO_READ || command == CMD_GOTO_ZERO || command == CMD_ZERO;
+    answer_due_ = true;
+}
+
+// While the instrument reads by itself, while a command or readiness query awaits its answer or
+// a command waits to be written, and while a run, zero, scan or the start-up waits for it. Not
+// after an exchange that ends by itself (a scan, a dark or gain read): the line is quiet then.
 bool InstrumentLink::awaiting_instrument() const
 {
     if (!watch_armed_ || !serial_->port_open())
         return false;
-    return wait_window_shown() || state_.measuring || state_.pending_zero.pending
-           || (startup_watch_ && state_.current_function == FUNC_STARTUP);
+    if (wait_window_shown())
+        return true;
+    if (const SystemSetupProcs* setup = state_.forms ? state_.forms->system_setup() : nullptr;
+        setup && setup->watches_silence())
+        return false;
+    return state_.measuring || state_.pending_zero.pending
+           || (startup_watch_ && state_.current_function == FUNC_STARTUP) || streaming_ || answer_due_
+           || next_command(state_) != 0;
 }
 
 void InstrumentLink::watch_silence(int beats)
@@ -330,6 +360,9 @@ void InstrumentLink::watch_silence(int beats)
 // The instrument stayed silent while awaited: give the operator the program back.
 void InstrumentLink::no_answer()
 {
+    // A command still waiting for the instrument's readiness is not sent when it answers again:
+    // the operator gives it anew.
+    discard_stored_commands(state_);
     end_awaited_run();
     prompts().message(QStringLiteral("The instrument does not answer. Please check the connection."),
                       QStringLiteral("System Message"), PromptIcon::Critical);
@@ -352,6 +385,7 @@ void InstrumentLink::line_lost(const QString& reason)
         end_awaited_run();
     close_port();
     if (MainForm* form = state_.main_form; form && !run) {
+        form->set_panel_text(2, QString());
         form->set_panel_text(4, QStringLiteral("Off-line"));
         form->set_panel_text(6, QStringLiteral("Stopped"));
     }
@@ -360,30 +394,37 @@ void InstrumentLink::line_lost(const QString& reason)
     prompts().message(text, QStringLiteral("System Message"), PromptIcon::Critical);
 }
 
-// Ends what awaited the instrument: the wait window, the function's end-of-run toolbar state
-// (outside a function the menus and status bar), the window's own run; "Off-line", "Stopped".
+// Ends what awaited the instrument: the wait window, the window's own run with its end-of-run
+// toolbar state (outside a function the menus and status bar); "Off-line", "Stopped", and no
+// reading in panel 2. Work that was not the window's run (the Lambda window's, the live reading)
+// leaves the toolbar as the window's last step gave it.
 void InstrumentLink::end_awaited_run()
 {
+    // The window's own run: its toolbar in a measuring state (or the start-up's), or its scan in
+    // the wait window.
+    const bool run = state_.measuring || wait_depth_ > 0;
     watch_armed_ = false;
     startup_watch_ = false;
     silent_ticks_ = 0;
+    state_.zero_failure_told = false;
     if (wait_depth_ > 0)
         wait_hidden_ = true;
     if (MainForm* form = state_.main_form) {
-        // The function's own toolbar state; outside a function the menus and status bar return.
         const FunctionModule* module = function_module(state_, state_.current_function);
-        if (module && module->end_of_run) {
-            form->toolbar_enable_end_of_run();
-        } else {
+        if (!module || !module->end_of_run) {
             form->enable_menus();
             form->set_status_bar_enabled(true);
             state_.measuring = false;
+        } else if (run) {
+            form->toolbar_enable_end_of_run();
         }
+        form->set_panel_text(2, QString());
         form->set_panel_text(4, QStringLiteral("Off-line"));
         form->set_panel_text(6, QStringLiteral("Stopped"));
     }
     // After "Stopped", so what the window says of its own run stays in view.
-    if (ResultWindow* window = state_.forms ? state_.forms->result_window(state_.current_function, false) : nullptr)
+    ResultWindow* window = state_.forms ? state_.forms->result_window(state_.current_function, false) : nullptr;
+    if (window && run)
         window->instrument_silent();
     // A zero still pending ends last: its toolbar comes back as the zero's end gives it, whatever
     // the window did for a run.

@@ -91,6 +91,8 @@ private:
     void startup_stopped() override;
 
     void send(int16_t id_message, int16_t zero_owner);
+    // A command or readiness query went out to the instrument.
+    void went_out(int16_t command);
     // A tick that stands for `beats` beats of the link (the timer looks only now and then while
     // the instrument answers).
     void tick_beats(int beats);
@@ -100,6 +102,7 @@ private:
     bool tick_due() const;
     int ms_to_beat(int beats) const;
     void wake_timer_if_due();
+    // The instrument is due to send: its silence counts.
     bool awaiting_instrument() const;
     void watch_silence(int beats);
     void no_answer();
@@ -123,7 +126,12 @@ private:
     int wait_depth_ = 0;
     bool wait_hidden_ = false;
     bool startup_watch_ = false;  // start-up sequence under way
-    bool watch_armed_ = false;    // something was sent and an answer is awaited
+    // Not yet told of a silence since the instrument was last heard or sent to.
+    bool watch_armed_ = false;
+    // The instrument reads by itself: a go-to or zero command went out, and nothing since.
+    bool streaming_ = false;
+    // A command or readiness query went out and nothing has come since.
+    bool answer_due_ = false;
     long long last_received_ = 0;
     int silent_ticks_ = 0;
     OperatorWatch operator_watch_;

@@ -51,6 +51,13 @@ QString nm_range(int first_nm, int last_nm)
 
 }  // namespace
 
+void tell_zero_failed(SharedState& state, const char* status)
+{
+    state.zero_failure_told = true;
+    if (state.main_form)
+        state.main_form->set_panel_text(6, QString::fromLatin1(status));
+}
+
 void warn_zero_without_light()
 {
     warn(QStringLiteral("Zero failed: there was no light at this wavelength.\r\nPlease check the light source, "

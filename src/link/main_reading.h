@@ -35,6 +35,9 @@ void warn_zero_without_light();
 // garbled): nothing was stored.
 inline constexpr const char* kZeroNotConfirmedStatus = "Zero not confirmed!";
 void warn_zero_not_confirmed();
+// Panel 6 says a Zero failed (`status`: one of the two above), and keeps saying it until the
+// operator's next step.
+void tell_zero_failed(SharedState& state, const char* status);
 // Panel 6 while panel 2 shows no number because the reference here was taken without light.
 inline constexpr const char* kNoReferenceLightStatus = "Reference without light!";
 // The one box of a function's baseline scan with points taken without light, first..last nm.

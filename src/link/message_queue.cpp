@@ -105,6 +105,13 @@ bool tick_has_work(const SharedState& state)
     return !slot.sent && !slot_free(slot);
 }
 
+void discard_stored_commands(SharedState& state)
+{
+    for (QueuedMessage& slot : state.message_queue)
+        if (!slot_free(slot))
+            free_slot(slot);
+}
+
 TickResult link_timer_tick(SharedState& state, SerialControl& serial)
 {
     if (!serial.port_open())

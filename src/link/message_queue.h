@@ -19,6 +19,9 @@ inline constexpr int LINK_TICK_MS = 50;
 // readiness query are written at once. Nothing happens with the port closed or the slot taken.
 void queue_message(SharedState& state, SerialControl& serial, int16_t id_message);
 
+// Frees every command stored and not yet written.
+void discard_stored_commands(SharedState& state);
+
 enum class TickResult { Nothing, Wrote, Queried };
 
 // The code of the stored command the next tick would write; 0 when none.

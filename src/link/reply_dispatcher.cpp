@@ -140,7 +140,7 @@ void ReplyDispatcher::store_baseline()
     if (const std::optional<NmSpan> dark =
             span_without_light(state_, baseline_points, kGridFirstNm, kGridFirstNm + kGridPoints - 1)) {
         panel(2, QString());  // the scan's "0.000A" is no reading
-        panel(6, kZeroNoLightStatus);
+        tell_zero_failed(state_, kZeroNoLightStatus);
         warn_full_baseline_without_light(dark->first, dark->last, state_.baseline_missing);
         return;
     }
@@ -316,7 +316,7 @@ void ReplyDispatcher::on_zero_dark(const QByteArray& byte_data)
     // Kept with the zero: the dark goes into its band with the reference, or not at all.
     zero.dark = bytes_to_long(1, 3, byte_data);
     zero.quiet_beats = 0;
-    state_.lambda_window_zeroing = true;
+    zero.reply_came = true;
     panel(6, "OK");
 }
 
@@ -393,20 +393,13 @@ void ReplyDispatcher::reading_main()
         main_status_step();
         return;
     }
-    if (!zero_failure_told())
+    if (!state_.zero_failure_told)
         panel(6, QString::fromLatin1(kNoReferenceLightStatus));
-}
-
-// A Zero that failed stays told in panel 6 until the operator's next step sets it.
-bool ReplyDispatcher::zero_failure_told() const
-{
-    const QString status = state_.main_form ? state_.main_form->panel_text(6) : QString();
-    return status == QLatin1String(kZeroNoLightStatus) || status == QLatin1String(kZeroNotConfirmedStatus);
 }
 
 void ReplyDispatcher::main_status_step()
 {
-    if (zero_failure_told())
+    if (state_.zero_failure_told)
         return;
     const QString status = state_.main_form ? state_.main_form->panel_text(6) : QString();
     panel(6, status.size() >= 6 ? QStringLiteral("OK") : status + ".");
@@ -418,6 +411,8 @@ void ReplyDispatcher::command_queued(int16_t command, int16_t zero_owner)
 {
     if (command == CMD_READY_QUERY)
         return;
+    // The operator's next step: a Zero's failure is no longer what panel 6 tells.
+    state_.zero_failure_told = false;
     // The command's sender sets the toolbar for what it starts: only the main window is told.
     // A zero at the current wavelength (CMD_ZERO) carries none, so it takes no reference.
     if (command != CMD_GOTO_ZERO) {
@@ -431,7 +426,6 @@ void ReplyDispatcher::command_queued(int16_t command, int16_t zero_owner)
     zero.nm = state_.target_wavelength_nm;
     zero.owner = zero_owner;
     state_.pending_zero = zero;
-    state_.lambda_window_zeroing = false;
 }
 
 void ReplyDispatcher::command_written(int16_t command)
@@ -457,7 +451,6 @@ void ReplyDispatcher::end_zero(bool give_back)
 void ReplyDispatcher::clear_zero()
 {
     state_.pending_zero = {};
-    state_.lambda_window_zeroing = false;
     reading_index = 0;
 }
 
@@ -471,7 +464,7 @@ void ReplyDispatcher::zero_not_confirmed()
     if (owner != 0)
         state_.reply_route = ROUTE_MAIN;
     panel(2, QString());
-    panel(6, QString::fromLatin1(kZeroNotConfirmedStatus));
+    tell_zero_failed(state_, kZeroNotConfirmedStatus);
     warn_zero_not_confirmed();
     give_back_after_zero(owner);
 }
@@ -493,7 +486,7 @@ void ReplyDispatcher::zero_reading()
     // Readings from before the instrument zeroed count toward nothing. The zero reply comes
     // before the readings of a zero command, so more of them than the line may still hold from
     // before it went out show that the reply was lost (or came garbled).
-    if (!state_.lambda_window_zeroing) {
+    if (!zero.reply_came) {
         reading_index = 0;
         if (zero.written && ++zero.readings_unconfirmed > kReadingsOnTheLine)
             zero_not_confirmed();
@@ -522,7 +515,7 @@ void ReplyDispatcher::store_zero(int32_t mean)
         state_.reply_route = ROUTE_MAIN;
     if (!reference_has_light(mean, light_check_dark(state_, zero.nm))) {
         panel(2, QString());
-        panel(6, QString::fromLatin1(kZeroNoLightStatus));
+        tell_zero_failed(state_, kZeroNoLightStatus);
         warn_zero_without_light();
     } else if (lambda_show_data(state_, mean)) {
         main_status_step();

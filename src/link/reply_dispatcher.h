@@ -115,7 +115,6 @@ private:
     void zero_not_confirmed();
     // Panel 6 after a group of ten on the main window's route: "OK" gains a full stop per group.
     void main_status_step();
-    bool zero_failure_told() const;
     void give_back_after_zero(int16_t owner);
     void reading_system();
     // The reading handling of a function: by the reply route, or by the current function.

@@ -32,6 +32,7 @@ public:
     void enable_function(bool flag_enable) override;
     void enable_ZeroSearch() override;
     void check_light_level(double SampleData) override;
+    bool watches_silence() const override { return isVisible(); }
 
     // Requests 0..3: save the default wavelength, search the zero position, scan the baseline,
     // check the light intensity. Other indexes do nothing.

@@ -81,6 +81,9 @@ frmLambda::frmLambda(SharedState& state, MainForm& main, QWidget* parent)
     // Every change counts, also the limit written back when the box is left: the live reading
     // uses the value the box shows.
     connect(txtInst, &QLineEdit::textChanged, this, [this](const QString&) { txtInst_Change(); });
+    // The window shows the instrument's live reading and waits on it: its silence is told while
+    // the window is open, not held as the operator's time.
+    set_waiting_on_device(this, true);
     Form_Load();
 }
 
@@ -89,8 +92,6 @@ void frmLambda::offer_buttons()
     const bool free = !state_.pending_zero.pending;
     cmdLambda[0]->setEnabled(free);
     cmdLambda[1]->setEnabled(free);
-    // While a zero is pending the window waits for the instrument: its silence is told.
-    set_waiting_on_device(this, !free);
 }
 
 void frmLambda::Form_Load()

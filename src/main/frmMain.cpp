@@ -349,7 +349,6 @@ void frmMain::toolbar_enable_function() { apply_toolbar_row(toolbar_state_row(To
 
 void frmMain::toolbar_enable_end_of_run()
 {
-
     const FunctionModule* module = current_module();
     if (module && module->end_of_run)
         apply_toolbar_row(*module->end_of_run);

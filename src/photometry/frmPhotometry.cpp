@@ -187,8 +187,7 @@ void frmPhotometry::zero_without_light()
         state_.reference_signal[size_t(index)] = raw;
     }
     end_run();
-    if (state_.main_form)
-        state_.main_form->set_panel_text(6, kZeroNoLightStatus);
+    tell_zero_failed(state_, kZeroNoLightStatus);
     warn_zero_without_light();
 }
 

@@ -105,17 +105,20 @@ OperatorWait::OperatorWait(QWidget* window)
     waits().open.push_back({window, window == nullptr});
 }
 
-OperatorWait::~OperatorWait()
-{
-    waits().open.pop_back();
-    ++waits().ended;
-}
-
 namespace {
 
 const char* const kWaitingOnDevice = "taviro_waiting_on_device";
 
 }  // namespace
+
+OperatorWait::~OperatorWait()
+{
+    const OpenWait closing = waits().open.back();
+    waits().open.pop_back();
+    // A window that waited on the device held no silence clock: closing it restarts none.
+    if (closing.windowless || !closing.window || !closing.window->property(kWaitingOnDevice).toBool())
+        ++waits().ended;
+}
 
 void set_waiting_on_device(QWidget* window, bool waiting)
 {

@@ -29,7 +29,8 @@ public:
 bool operator_waiting();
 
 // A shown modal window that waits for the device, not the operator, while `waiting` holds (a
-// window whose buttons wait on the instrument): it counts as no operator's wait meanwhile.
+// window that shows the instrument's live reading): it counts as no operator's wait meanwhile,
+// and its closing restarts no silence clock.
 void set_waiting_on_device(QWidget* window, bool waiting);
 
 // For a silence clock: interrupted() is true while a modal window waits for the operator and

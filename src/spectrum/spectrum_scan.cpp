@@ -122,7 +122,10 @@ void SpectrumScan::show_base_line(double SampleData)
         panel(1, format_number(state_.target_wavelength, "###0nm"));
         // Kept as taken: a scan that reaches a point without light is refused.
         const std::optional<NmSpan> dark = baseline_without_light(state_, NmSpan{s.scan_start, s.scan_stop});
-        panel(6, dark ? QString(kZeroNoLightStatus) : QStringLiteral("OK"));
+        if (dark)
+            tell_zero_failed(state_, kZeroNoLightStatus);
+        else
+            panel(6, QStringLiteral("OK"));
         if (dark)
             panel(2, QString());  // the scan's "0.000A" is no reading
         scan_complete();

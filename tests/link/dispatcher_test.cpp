@@ -83,7 +83,7 @@ TEST_F(Dispatcher, ZeroTakesOnlyReadingsAfterItsReply)
     // Readings from before the instrument has the command, and a stale zero reply, arm and store
     // nothing, the dark included.
     recv(reply24(REPLY_ZERO_DARK, 11111));
-    EXPECT_FALSE(state.lambda_window_zeroing);
+    EXPECT_FALSE(state.pending_zero.reply_came);
     EXPECT_EQ(state.band_dark[2], 10000);
     readings(25, 20000);
     EXPECT_EQ(state.reference_signal[180], 1000000);
@@ -94,7 +94,7 @@ TEST_F(Dispatcher, ZeroTakesOnlyReadingsAfterItsReply)
     readings(ReplyDispatcher::kReadingsOnTheLine, 20000);
     EXPECT_TRUE(state.pending_zero.pending);
     recv(reply24(REPLY_ZERO_DARK, 20000));
-    EXPECT_TRUE(state.lambda_window_zeroing);
+    EXPECT_TRUE(state.pending_zero.reply_came);
     EXPECT_EQ(main_form.panels[6], "OK");
     // The readings the zero waits for are taken as they come, not held for the read-outs.
     deliver(reply24(REPLY_READING, 820000));
@@ -107,7 +107,7 @@ TEST_F(Dispatcher, ZeroTakesOnlyReadingsAfterItsReply)
     EXPECT_EQ(state.band_dark[2], 20000);
     EXPECT_EQ(state.band_dark[1], 10000);
     EXPECT_FALSE(state.pending_zero.pending);
-    EXPECT_FALSE(state.lambda_window_zeroing);
+    EXPECT_FALSE(state.pending_zero.reply_came);
     EXPECT_EQ(main_form.panels[2], "0.000A");
     EXPECT_EQ(main_form.panels[6], "OK.");
     deliver(reply24(REPLY_READING, 820000));
@@ -176,7 +176,7 @@ TEST_F(Dispatcher, ZeroEndsWithoutReference)
         EXPECT_EQ(state.reference_signal[180], 1000000);
         EXPECT_EQ(state.band_dark[2], 10000);
         EXPECT_FALSE(state.pending_zero.pending);
-        EXPECT_FALSE(state.lambda_window_zeroing);
+        EXPECT_FALSE(state.pending_zero.reply_came);
         EXPECT_EQ(main_form.zero_ended_count, told + 1);
         EXPECT_EQ(prompts.texts().size(), ender.box ? 1 : 0) << qPrintable(prompts.texts().join(" | "));
         expect_prompts_settled(prompts);
@@ -812,6 +812,17 @@ TEST_F(Watchdog, OperatorWindowsStopTheSilenceClock)
              run_modal(&dialog);
              set_modal_handler(previous);
          }},
+        {"window waiting on the device", false,
+         [](const std::function<void()>& up) {
+             const ModalHandler previous = set_modal_handler([up](QDialog*) {
+                 up();
+                 return int(QDialog::Accepted);
+             });
+             QDialog dialog;
+             set_waiting_on_device(&dialog, true);
+             run_modal(&dialog);
+             set_modal_handler(previous);
+         }},
         {"disabled dialog", false,
          [](const std::function<void()>& up) {
              const ModalHandler previous = set_modal_handler([up](QDialog*) {
@@ -869,16 +880,75 @@ TEST_F(Watchdog, FirstReplyAfterOffLineIsOnLineAgain)
     }
 }
 
-TEST_F(Watchdog, IdleSilenceIsNotReported)
+// On line with no run: the instrument is due to send after a go-to or zero command (it reads by
+// itself until the next command), and while a command or readiness query awaits its answer. Ten
+// seconds of silence then are told once, with nothing left in panel 2 and no toolbar state set; a
+// command still waiting for readiness is dropped. After an exchange that ended by itself the quiet
+// line is no silence.
+TEST_F(Watchdog, IdleSilenceIsToldOnceWhileTheInstrumentIsDueToSend)
 {
+    const char* const no_answer = "The instrument does not answer. Please check the connection.";
+    struct Case {
+        const char* name;
+        bool not_ready;            // restart_link before the command: readiness queries first
+        int16_t command;
+        QList<QByteArray> answer;  // what the instrument sends after the tick that writes it
+        bool told;
+    };
+    const Case cases[] = {
+        {"go-to and read, its readings stop", false, CMD_GOTO_READ,
+         {msg({REPLY_GOTO_READ}), reply24(REPLY_READING, 5)}, true},
+        {"zero at the current wavelength, nothing comes", false, CMD_ZERO, {}, true},
+        {"dark read unanswered", false, CMD_READ_DARK, {}, true},
+        {"readiness queries unanswered", true, CMD_GOTO_READ, {}, true},
+        {"dark read answered", false, CMD_READ_DARK,
+         {msg({REPLY_DARK_START}), reply24(REPLY_DARK_VALUE, 1), reply24(REPLY_DARK_VALUE, 2),
+          reply24(REPLY_DARK_VALUE, 3), reply24(REPLY_DARK_VALUE, 4)},
+         false},
+        {"gain table answered", false, CMD_READ_GAIN, {msg({REPLY_GAIN_TABLE, 0, 1, 2, 3, 3})}, false},
+    };
+    const int ten_seconds = NO_ANSWER_MS / LINK_TICK_MS;
     open();
-    state.current_function = FUNC_IDLE;
-    state.measuring = false;
-    link->send_message(CMD_GOTO_READ);
-    for (int i = 0; i < 3 * NO_ANSWER_MS / LINK_TICK_MS; ++i)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.current_function = FUNC_IDLE;
+        state.reply_route = ROUTE_MAIN;
+        state.measuring = false;
+        main_form.panels[2] = "0.123A";
+        main_form.panels[4] = "On-line";
+        main_form.calls.clear();
+        if (c.not_ready) {
+            state.link_ready = false;
+            state.ready_query_count = 0;
+        }
+        link->send_message(c.command);
         link->tick();
-    EXPECT_TRUE(prompts.shown().empty());
-    EXPECT_EQ(link->silent_ticks(), 0);
+        for (const QByteArray& bytes : c.answer)
+            deliver(bytes);
+        // Counted from the tick that writes the first command or query: the tick that writes the
+        // last of 20 queries does not start it again.
+        for (int i = 2; i < ten_seconds; ++i)
+            link->tick();
+        EXPECT_TRUE(prompts.shown().empty());
+        if (c.told)
+            prompts.expect(no_answer);
+        for (int i = 0; i < 3 * ten_seconds; ++i)
+            link->tick();
+        ASSERT_EQ(prompts.shown().size(), c.told ? 1u : 0u) << prompts.texts().join(" | ").toStdString();
+        if (c.told) {
+            EXPECT_EQ(main_form.panels[2], "");
+            EXPECT_EQ(main_form.panels[4], "Off-line");
+            EXPECT_EQ(main_form.panels[6], "Stopped");
+            EXPECT_FALSE(main_form.calls.contains("toolbar_enable_end_of_run"));
+            EXPECT_FALSE(main_form.calls.contains("toolbar_enable_function"));
+            EXPECT_EQ(next_command(state), 0) << "a command still waits for readiness";
+        } else {
+            EXPECT_EQ(main_form.panels[4], "On-line");
+            EXPECT_EQ(link->silent_ticks(), 0);
+        }
+        prompts.clear();
+        state.link_ready = true;
+    }
 }
 
 }  // namespace

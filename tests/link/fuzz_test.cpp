@@ -57,7 +57,7 @@ TEST_F(LinkFuzz, RandomStreamsThroughFramingAndDispatcher)
         state.scan_start_wavelength = wavelengths[pick(0, std::size(wavelengths) - 1)];
         state.spectrum_state.scan_start = static_cast<int16_t>(pick(-32768, 32767));
         state.link_ready = pick(0, 3) != 0;
-        state.lambda_window_zeroing = pick(0, 1);
+        state.pending_zero.reply_came = pick(0, 1);
         state.lambda_window_measure_mode = static_cast<int16_t>(pick(-1, 3));
         state.timescan_state.zero_done = pick(0, 1);
         state.kinetic_state.zero_done = pick(0, 1);

@@ -79,6 +79,14 @@ struct RingCase {
 
 class LinkRing : public LinkFixture {
 protected:
+    // A tick, and the instrument answers what it wrote: a command left unanswered for ten
+    // seconds would be told as silence.
+    void answered_tick()
+    {
+        link->tick();
+        deliver(reply24(REPLY_READY, 0));
+    }
+
     void run(const RingCase& c)
     {
         for (const char* step : c.script) {
@@ -141,7 +149,7 @@ TEST_F(LinkRing, OvertakenSlotIsFreedAndMarkedSent)
     for (int i = 0; i < 1500; ++i) {
         link->send_message(CMD_GOTO_READ);
         link->send_message(CMD_READ_GAIN);
-        link->tick();
+        answered_tick();
     }
     EXPECT_EQ(written.size(), 1500);
     EXPECT_EQ(written.count("0d"), 1500);
@@ -153,7 +161,7 @@ TEST_F(LinkRing, RingWrapsAfterSlot999)
     for (int i = 0; i < 1000; ++i) {
         EXPECT_EQ(state.queue_write_index, i);
         link->send_message(CMD_READ_DARK);
-        link->tick();
+        answered_tick();
     }
     EXPECT_EQ(state.queue_write_index, 0);
     link->send_message(CMD_READ_GAIN);

@@ -170,7 +170,7 @@ TEST_F(LambdaWindowTest, GotoZeroAndDigitsWriteTheSharedStateAndQueueCommands)
     // Pending from the command; armed only by the instrument's zero reply.
     EXPECT_TRUE(state.pending_zero.pending);
     EXPECT_EQ(state.pending_zero.nm, 656);
-    EXPECT_FALSE(state.lambda_window_zeroing);
+    EXPECT_FALSE(state.pending_zero.reply_came);
     EXPECT_FALSE(window->cmdLambda[0]->isEnabled());
     EXPECT_FALSE(window->cmdLambda[1]->isEnabled());
     // The zero carries its wavelength: the instrument goes there and zeroes, wherever it stood.

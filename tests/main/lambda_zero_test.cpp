@@ -4,6 +4,9 @@
 // wavelength where the instrument zeroed; a zero reply lost or garbled, or an instrument that
 // falls silent, ends the zero with one box and the buttons back.
 #include "system_fixture.h"
+#include "toolbar_snapshot.h"
+
+#include "chart/chart_picture.h"
 
 #include "core/format.h"
 #include "instrument-sim/optics.h"
@@ -113,7 +116,7 @@ protected:
             EXPECT_EQ(std::pair(box.title, box.icon), std::pair(QString("Warning"), PromptIcon::Critical));
         // The reference is taken as it came (a Read against it is refused), and the zero is over.
         EXPECT_EQ(reference_at(500), sim::Optics::dark_at(500));
-        EXPECT_FALSE(state.lambda_window_zeroing);
+        EXPECT_FALSE(state.pending_zero.reply_came);
         EXPECT_FALSE(state.pending_zero.pending);
         EXPECT_EQ(main->panel_text(2), "");
         EXPECT_EQ(main->panel_text(6), "Zero failed, no light!");
@@ -144,7 +147,7 @@ TEST_F(LambdaZero, ZeroWithoutLightIsToldOnceAndTheNextWavelengthKeepsItsReferen
         control("lamp 1");
         pass_readings(40);
         EXPECT_EQ(main->panel_text(2), "");
-        EXPECT_FALSE(state.lambda_window_zeroing);
+        EXPECT_FALSE(state.pending_zero.reply_came);
 
         control("sample bands");
         ASSERT_TRUE(go_to(w, 550));
@@ -160,7 +163,7 @@ TEST_F(LambdaZero, ZeroWithoutLightIsToldOnceAndTheNextWavelengthKeepsItsReferen
         EXPECT_EQ(main->panel_text(2), "");
         control("sample blank");
         ASSERT_TRUE(zero(w));
-        EXPECT_FALSE(state.lambda_window_zeroing);
+        EXPECT_FALSE(state.pending_zero.reply_came);
         EXPECT_EQ(reference_at(500), blank_at(500));
         EXPECT_EQ(main->panel_text(2), "0.000A");
         control("sample bands");
@@ -189,7 +192,7 @@ TEST_F(LambdaZero, ZeroWithLightRightAfterOneWithoutTakesTheBlank)
             ASSERT_TRUE(zero(w));
             EXPECT_EQ(boxes_without_light(), 1);
             EXPECT_TRUE(w.cmdLambda[0]->isEnabled());
-            EXPECT_FALSE(state.lambda_window_zeroing);
+            EXPECT_FALSE(state.pending_zero.reply_came);
             EXPECT_EQ(reference_at(500), blank_at(500));
             EXPECT_EQ(main->panel_text(2), "0.000A");
         }
@@ -350,6 +353,167 @@ TEST_F(LambdaZero, GotoAndZeroPressedTogetherZeroAtTheNewTarget)
         EXPECT_EQ(main->panel_text(2), "0.000A");
     });
 }
+
+// ---- The Lambda window beside a function's window ----
+
+const QString kNoAnswer = QStringLiteral("The instrument does not answer. Please check the connection.");
+
+// A function whose window is open while the Lambda window is used: what its run records.
+struct BesideCase {
+    const char* name;
+    int16_t code;
+    int (*taken)(const SharedState&);
+    void (*prepare)(SharedState&) = [](SharedState&) {};
+};
+
+const BesideCase kBesideCases[] = {
+    {"Photometry", FUNC_PHOTOMETRY, [](const SharedState& s) { return int(s.photometry_state.reading_count); }},
+    {"Spectrum", FUNC_SPECTRUM, [](const SharedState& s) { return int(s.spectrum_state.curve_count); },
+     [](SharedState& s) {
+         s.spectrum_state.start_wavelength = 500;
+         s.spectrum_state.stop_wavelength = 520;
+     }},
+    {"FixedSpan", FUNC_TIMESCAN, [](const SharedState& s) { return int(s.timescan_state.point_index); }},
+    {"FixedInterval", FUNC_TIMESCAN2, [](const SharedState& s) { return int(s.timescan2_state.point_index); }},
+    {"Kinetics", FUNC_KINETIC, [](const SharedState& s) { return int(s.kinetic_state.point_index); }},
+    {"Quantitation", FUNC_QUANTITATIVE, [](const SharedState& s) { return int(s.quant_state.standards_read); },
+     [](SharedState& s) {
+         s.quant_state.standard_count = 3;
+         s.quant_state.reading_standards = true;
+     }},
+    {"Protein", FUNC_PROTEIN, [](const SharedState& s) { return int(s.protein_state.standards_read); },
+     [](SharedState& s) {
+         s.protein_state.standard_count = 3;
+         s.protein_state.reading_standards = true;
+     }},
+};
+
+void PrintTo(const BesideCase& c, std::ostream* os) { *os << c.name; }
+
+// How the Lambda window's work ends.
+enum class LambdaEnd { ZeroSilent, ZeroReplyLost, ZeroWithoutLight, GotoSilent };
+
+// The Lambda window's Zero or Goto ends badly while a function's window is open: that was not the
+// window's run, so its toolbar, menus and status bar stay as its last step left them (Setup, Zero
+// and Read on an empty window; the end of its run after one) and it records nothing.
+class LambdaBeside : public LambdaZero, public ::testing::WithParamInterface<BesideCase> {
+protected:
+    void SetUp() override
+    {
+        LambdaZero::SetUp();
+        GetParam().prepare(state);
+        modal_answer = [](QDialog* dialog) {
+            if (auto* setup = qobject_cast<dlgSpectrum*>(dialog))
+                setup->cmdOk->click();
+            return dialog->result();
+        };
+        main->select_function(GetParam().code);
+        modal_answer = nullptr;
+        ASSERT_EQ(state.current_function, GetParam().code);
+    }
+
+    bool toolbar_idle() const { return !state.measuring && offered("Read") && !state.pending_zero.pending; }
+
+    // Zero with the blank, then Read of the sample through the toolbar, stopped once it took
+    // something where it runs on.
+    void run_once()
+    {
+        control("sample blank");
+        click_tool("Zero");
+        ASSERT_TRUE(run([&] { return toolbar_idle(); }, 30000))
+            << "the Zero did not end";
+        run([] { return false; }, 200);
+        control("sample bands");
+        const int before = GetParam().taken(state);
+        click_tool("Read");
+        ASSERT_TRUE(run([&] { return GetParam().taken(state) > before; }, 30000)) << "the Read took nothing";
+        if (offered("Stop"))
+            click_tool("Stop");
+        ASSERT_TRUE(run([&] { return toolbar_idle(); }, 30000)) << "the run did not end";
+        run([] { return false; }, 200);
+    }
+
+    // The cross-hair lines of the window's charts: shown only where the window's run left them.
+    std::vector<bool> cross_hairs() const
+    {
+        std::vector<bool> shown;
+        ResultWindow* w = main->forms().result_window(GetParam().code, false);
+        for (const ChartPicture* pic : w ? w->widget()->findChildren<ChartPicture*>() : QList<ChartPicture*>{})
+            for (const LineControl& line : pic->linTrack)
+                shown.push_back(line.visible);
+        return shown;
+    }
+
+    // Each way the Lambda window's work may end badly, with the whole toolbar and the charts'
+    // cross-hairs compared with what they were before the window opened.
+    void end_lambda_work_badly()
+    {
+        const ToolbarSnapshot before = toolbar_snapshot(*main);
+        const std::vector<bool> hairs = cross_hairs();
+        const int taken = GetParam().taken(state);
+        use_lambda_window([&](frmLambda& w) {
+            for (LambdaEnd end : {LambdaEnd::ZeroSilent, LambdaEnd::ZeroReplyLost, LambdaEnd::ZeroWithoutLight,
+                                  LambdaEnd::GotoSilent}) {
+                SCOPED_TRACE(int(end));
+                prompts.clear();
+                control("sample blank");
+                ASSERT_TRUE(go_to(w, 500));
+                switch (end) {
+                case LambdaEnd::ZeroSilent:
+                    control("silent");
+                    prompts.expect(kNoAnswer);
+                    ASSERT_TRUE(zero_ended_after_click(w, NO_ANSWER_MS + 40 * LINK_TICK_MS));
+                    break;
+                case LambdaEnd::ZeroReplyLost:
+                    control("lose 51");
+                    prompts.expect(QStringLiteral("Zero failed: the instrument did not confirm the Zero"));
+                    ASSERT_TRUE(zero_ended_after_click(w, 20 * sim::Instrument::default_pace_ms));
+                    break;
+                case LambdaEnd::ZeroWithoutLight:
+                    control("lamp 0");
+                    prompts.expect(kNoLight);
+                    ASSERT_TRUE(zero_ended_after_click(w, 20 * sim::Instrument::default_pace_ms));
+                    control("lamp 1");
+                    break;
+                case LambdaEnd::GotoSilent:
+                    control("silent");
+                    w.cmbInst->setEditText(QStringLiteral("600"));
+                    prompts.expect(kNoAnswer);
+                    QTest::mouseClick(w.cmdLambda[0], Qt::LeftButton);
+                    ASSERT_TRUE(run([&] { return !prompts.shown().empty(); }, NO_ANSWER_MS + 40 * LINK_TICK_MS));
+                    break;
+                }
+                control("resume");
+                pass_readings(5);
+                EXPECT_EQ(prompts.texts().size(), 1) << prompts.texts().join(" | ").toStdString();
+                EXPECT_EQ(toolbar_snapshot(*main), before);
+                EXPECT_EQ(cross_hairs(), hairs);
+                EXPECT_EQ(GetParam().taken(state), taken) << "the window recorded the Lambda window's work";
+                EXPECT_TRUE(w.cmdLambda[0]->isEnabled());
+                EXPECT_TRUE(w.cmdLambda[1]->isEnabled());
+            }
+        });
+        EXPECT_EQ(toolbar_snapshot(*main), before);
+    }
+};
+
+TEST_P(LambdaBeside, AnEmptyWindowKeepsSetupZeroAndRead)
+{
+    const ToolbarSnapshot empty = toolbar_snapshot(*main);
+    for (const char* key : {"Setup", "Zero", "Read"})
+        EXPECT_TRUE(offered(key)) << key;
+    end_lambda_work_badly();
+    EXPECT_EQ(toolbar_snapshot(*main), empty);
+}
+
+TEST_P(LambdaBeside, AWindowAfterARunKeepsItsEndOfRun)
+{
+    ASSERT_NO_FATAL_FAILURE(run_once());
+    end_lambda_work_badly();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFunction, LambdaBeside, ::testing::ValuesIn(kBesideCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace taviro::test

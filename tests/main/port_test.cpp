@@ -615,12 +615,15 @@ struct SilencedRunCase {
     const char* name;
     int16_t function;
     std::function<int(const SharedState&)> taken;  // readings or points the run has taken
+    // The line goes quiet while the run's next command waits for the instrument's readiness.
+    bool between_commands = false;
 };
 
 void PrintTo(const SilencedRunCase& c, std::ostream* os) { *os << c.name; }
 
 const SilencedRunCase silenced_run_cases[] = {
-    {"Photometry", FUNC_PHOTOMETRY, [](const SharedState& s) { return int(s.photometry_state.reading_count); }},
+    {"Photometry", FUNC_PHOTOMETRY, [](const SharedState& s) { return int(s.photometry_state.reading_count); },
+     true},
     {"TimescanFixedSpan", FUNC_TIMESCAN, [](const SharedState& s) { return int(s.timescan_state.point_index); }},
     {"TimescanFixedInterval", FUNC_TIMESCAN2, [](const SharedState& s) { return int(s.timescan2_state.point_index); }},
     {"Kinetic", FUNC_KINETIC, [](const SharedState& s) { return int(s.kinetic_state.point_index); }},
@@ -629,7 +632,9 @@ const SilencedRunCase silenced_run_cases[] = {
 // The line goes quiet in the middle of a run (the simulator stopped, as a cable that comes loose)
 // and the silence rule ends the run; then the line comes back and the instrument goes on reading
 // as it did. The ended run takes nothing more; the readings feed the read-outs, taken ten or so
-// at a time, and the link timer stays asleep.
+// at a time, and the link timer sleeps but for its look at the silence every ten beats. Where
+// the run's next command waited for the instrument's readiness, that command is dropped: the
+// instrument answers the queries and rests.
 class SilencedRunTest : public SimulatorOnPty<SilencedRunCase> {};
 
 TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
@@ -637,7 +642,9 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
     const SilencedRunCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(on_line_with(c.function));
     main->toolbar_button(3)->trigger();
-    ASSERT_TRUE(spin_until([&] { return c.taken(state) >= 2; }, kPatientMs)) << "the run took nothing";
+    ASSERT_TRUE(spin_until([&] { return c.taken(state) >= 2 && (!c.between_commands || next_command(state) != 0); },
+                           kPatientMs))
+        << "the run took nothing";
 
     ::kill(pid_t(sim.processId()), SIGSTOP);
     prompts.expect("The instrument does not answer. Please check the connection.");
@@ -672,12 +679,22 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
         ASSERT_TRUE(wait_within([&] { return main->panel_text(4) == "On-line"; }, [&] { return messages; }, 1))
             << "still off-line after " << messages << " messages";
     }
-    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
-    EventCount link_ticks(QEvent::Timer);
-    for (QTimer* timer : main->link().findChildren<QTimer*>())
-        timer->installEventFilter(&link_ticks);
-    expect_readings_taken_a_few_at_a_time();
-    EXPECT_EQ(link_ticks.count, 0);
+    if (c.between_commands) {
+        EXPECT_EQ(next_command(state), 0) << "the command that waited is still stored";
+        ASSERT_TRUE(spin_until([&] { return state.link_ready; }, kPatientMs)) << "the queries were not answered";
+        EventCount link_ticks(QEvent::Timer);
+        for (QTimer* timer : main->link().findChildren<QTimer*>())
+            timer->installEventFilter(&link_ticks);
+        spin_until([] { return false; }, 2000);
+        EXPECT_EQ(link_ticks.count, 0) << "the link looks at a line that rests";
+    } else {
+        ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+        EventCount link_ticks(QEvent::Timer);
+        for (QTimer* timer : main->link().findChildren<QTimer*>())
+            timer->installEventFilter(&link_ticks);
+        expect_readings_taken_a_few_at_a_time();
+        EXPECT_LE(link_ticks.count, 2000 / (10 * LINK_TICK_MS) + 1) << "a tick more often than every ten beats";
+    }
     EXPECT_EQ(c.taken(state), taken_by_the_run) << "the ended run went on";
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_EQ(prompts.shown().size(), 1u);

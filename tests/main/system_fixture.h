@@ -110,7 +110,7 @@ protected:
     void time_to_zero_box(OwnTimeSpan& span)
     {
         hook = [this, &span] {
-            if (state.lambda_window_zeroing && main->link().dispatcher().reading_index == 9)
+            if (state.pending_zero.reply_came && main->link().dispatcher().reading_index == 9)
                 span.start();
         };
     }

@@ -242,7 +242,7 @@ TEST_F(ProteinRunTest, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
             prompts.expect(zero_failed);
         main->tbToolBar_ButtonClick("Zero");
         const bool ended = run([&] {
-            return p().zero_done && state.reply_route == ROUTE_MAIN && !state.lambda_window_zeroing &&
+            return p().zero_done && state.reply_route == ROUTE_MAIN && !state.pending_zero.reply_came &&
                    prompts.unmet().isEmpty();
         }, 20000);
         const bool without_light = state.reference_signal[state.target_wavelength_nm - 320] == get_band_dark(state);

@@ -328,7 +328,7 @@ TEST_F(QuantRun, ReadAgainstAReferenceTakenWithoutLightRecordsNothing)
         main->tbToolBar_ButtonClick("Zero");
         ASSERT_TRUE(run([&] { return q.zero_done && prompts.unmet().isEmpty(); }, 5000));
         EXPECT_EQ(state.reference_signal[500 - 320], get_band_dark(state));
-        EXPECT_FALSE(state.lambda_window_zeroing);
+        EXPECT_FALSE(state.pending_zero.reply_came);
         run_for(1500);
         EXPECT_EQ(prompts.texts().count(zero_failed), boxes + 1);
         EXPECT_EQ(main->panel_text(2), "");

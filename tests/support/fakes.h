@@ -212,6 +212,7 @@ public:
         calls << "check_light_level";
         light_levels.push_back(mean);
     }
+    bool watches_silence() const override { return false; }
 };
 
 // The window registry: the windows a test hands it in `windows`, else recording FakeWindows it

@@ -1,0 +1,280 @@
+// The instrument falls silent while it is due to read by itself, with the program on the real
+// serial backend and the simulator program on a pseudo-terminal: idle on line, with the Lambda
+// window open, and while a Goto of that window waits for the instrument's readiness. Ten seconds
+// of such silence are told once, in the program's own time; panel 2 keeps no reading as if live,
+// and the toolbar stays as it was, also when the line hangs up under the Lambda window's Zero.
+// After a scan the instrument rests: no box comes.
+#include "simulator_on_pty.h"
+#include "ticks.h"
+#include "toolbar_snapshot.h"
+
+#include "link/message_queue.h"
+#include "main/frmLambda.h"
+#include "spectrum/dlgSpectrum.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+
+namespace taviro::test {
+namespace {
+
+const QString kNoAnswer = QStringLiteral("The instrument does not answer. Please check the connection.");
+
+// From the last byte heard: the silence allowed, the look at it that may come up to ten beats
+// late, and room for the handling.
+constexpr int kSilenceBeats = NO_ANSWER_MS / LINK_TICK_MS + 10 + 10;
+
+class SilenceTest : public SimulatorOnPtyFixture<> {
+protected:
+    void SetUp() override
+    {
+        SimulatorOnPtyFixture::SetUp();
+        log_ = fresh_folder("silence") + "/commands.log";
+    }
+
+    void TearDown() override
+    {
+        if (stopped_)
+            go_on();
+        SimulatorOnPtyFixture::TearDown();
+    }
+
+    void on_line()
+    {
+        ASSERT_NO_FATAL_FAILURE(start(sim, {"--log", log_}));
+        ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
+        main->show();
+    }
+
+    // The simulator stops where it is, as a cable that comes loose; the program may hear the last
+    // bytes it sent after this, so the silence is timed from the stop.
+    void fall_silent()
+    {
+        ::kill(pid_t(sim.processId()), SIGSTOP);
+        stopped_ = true;
+    }
+    void go_on()
+    {
+        ::kill(pid_t(sim.processId()), SIGCONT);
+        stopped_ = false;
+    }
+
+    // The box comes within the silence allowed, counted in the program's own time from `since`.
+    ::testing::AssertionResult told_in_time(const MachineTime& since)
+    {
+        const auto said = [&] { return !prompts.shown().empty(); };
+        if (since.measured()) {
+            if (wait_within_own(said, kSilenceBeats * LINK_TICK_MS, since))
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "nothing was said after " << since.own_ms()
+                                                 << " ms of the program's own time (" << since.elapsed_ms()
+                                                 << " in all; " << since.report() << ")";
+        }
+        MachineTime::note_unmeasured();
+        if (wait_within_beats(said, LINK_TICK_MS, kSilenceBeats))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "nothing was said";
+    }
+
+    // What the operator sees once the silence is told: nothing live, the toolbar as it was.
+    void expect_told(const ToolbarSnapshot& toolbar)
+    {
+        EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+        EXPECT_EQ(prompts.shown().front().title, "System Message");
+        EXPECT_EQ(main->panel_text(2), "") << "a reading stayed as if live";
+        EXPECT_EQ(main->panel_text(4), "Off-line");
+        EXPECT_EQ(main->panel_text(6), "Stopped");
+        EXPECT_EQ(toolbar_snapshot(*main), toolbar);
+        EXPECT_FALSE(state.measuring);
+    }
+
+    // The instrument answers again and reads: on line, with a reading in panel 2.
+    void expect_back()
+    {
+        go_on();
+        EXPECT_TRUE(spin_until([&] { return main->panel_text(4) == "On-line"; }, kPatientMs));
+    }
+
+    // Status panel 3 clicked; `use` runs while the Lambda window is open, then "Exit".
+    void use_lambda_window(const std::function<void(frmLambda&)>& use)
+    {
+        bool used = false;
+        ModalHandler previous;
+        previous = set_modal_handler([&](QDialog* dialog) {
+            auto* window = qobject_cast<frmLambda*>(dialog);
+            if (!window)
+                return previous ? previous(dialog) : int(QDialog::Rejected);
+            use(*window);
+            used = true;
+            QTest::mouseClick(window->cmdLambda[3], Qt::LeftButton);
+            return dialog->result();
+        });
+        QLabel* panel3 = nullptr;
+        for (QLabel* label : main->statusBar()->findChildren<QLabel*>())
+            if (label->toolTip() == QLatin1String("Lambda"))
+                panel3 = label;
+        ASSERT_NE(panel3, nullptr);
+        QTest::mouseClick(panel3, Qt::LeftButton);
+        set_modal_handler(previous);
+        EXPECT_TRUE(used) << "the Lambda window did not come up";
+    }
+
+    // The commands the simulator received, as its log lines ("06 02 58").
+    QStringList commands() const
+    {
+        QFile file(log_);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    bool stopped_ = false;
+    QString log_;
+};
+
+// Idle on line, with nothing open or a function's window open between runs: the live reading
+// stops and is told once, with nothing left in panel 2; the readings come back with the
+// instrument.
+class IdleSilenceTest : public SilenceTest, public ::testing::WithParamInterface<int16_t> {
+protected:
+    void on_line_and_idle()
+    {
+        ASSERT_NO_FATAL_FAILURE(on_line());
+        if (GetParam() != FUNC_IDLE)
+            main->select_function(GetParam());
+        ASSERT_EQ(state.current_function, GetParam());
+        ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+    }
+};
+
+TEST_P(IdleSilenceTest, TheSilenceIsTold)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line_and_idle());
+    const ToolbarSnapshot toolbar = toolbar_snapshot(*main);
+    prompts.expect(kNoAnswer);
+    fall_silent();
+    const MachineTime since;
+    ASSERT_TRUE(told_in_time(since));
+    expect_told(toolbar);
+    expect_back();
+}
+
+// The Lambda window open with nothing pending: it does not hold the count, as the operator's
+// boxes do; its buttons serve again after the box.
+TEST_P(IdleSilenceTest, TheSilenceIsToldWithTheLambdaWindowOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line_and_idle());
+    const ToolbarSnapshot toolbar = toolbar_snapshot(*main);
+    use_lambda_window([&](frmLambda& w) {
+        prompts.expect(kNoAnswer);
+        fall_silent();
+        const MachineTime since;
+        ASSERT_TRUE(told_in_time(since));
+        expect_told(toolbar);
+        expect_back();
+        w.cmbInst->setEditText(QStringLiteral("550"));
+        QTest::mouseClick(w.cmdLambda[0], Qt::LeftButton);
+        EXPECT_TRUE(spin_until([&] { return main->panel_text(1) == "550nm" && main->panel_text(2).endsWith("A"); },
+                               kPatientMs))
+            << "the Goto after the box did not work: " << main->panel_text(1).toStdString();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(OnLine, IdleSilenceTest, ::testing::Values(FUNC_IDLE, FUNC_KINETIC),
+                         [](const auto& info) {
+                             return std::string(info.param == FUNC_IDLE ? "NothingOpen" : "KineticsWindowOpen");
+                         });
+
+// "Goto lambda" while the line is silent: its readiness queries go unanswered, which is silence
+// too. The box comes; the Goto that waited is dropped and panel 6 no longer says "Preparing...";
+// when the instrument answers again it is not sent by itself, and a second Goto works.
+TEST_F(SilenceTest, LambdaGotoWaitingForReadinessIsToldAndDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+    const ToolbarSnapshot toolbar = toolbar_snapshot(*main);
+    use_lambda_window([&](frmLambda& w) {
+        prompts.expect(kNoAnswer);
+        fall_silent();
+        const MachineTime since;
+        w.cmbInst->setEditText(QStringLiteral("600"));
+        QTest::mouseClick(w.cmdLambda[0], Qt::LeftButton);
+        EXPECT_EQ(main->panel_text(6), "Preparing...");
+        ASSERT_TRUE(told_in_time(since));
+        expect_told(toolbar);
+        EXPECT_EQ(next_command(state), 0) << "the Goto still waits";
+        expect_back();
+        spin_until([] { return false; }, 1000);  // the simulator answers the queries it was sent
+        EXPECT_FALSE(commands().contains("06 02 58")) << "the dropped Goto went out";
+        EXPECT_NE(main->panel_text(1), "600nm");
+
+        QTest::mouseClick(w.cmdLambda[0], Qt::LeftButton);
+        EXPECT_TRUE(spin_until([&] { return main->panel_text(1) == "600nm" && main->panel_text(2).endsWith("A"); },
+                               kPatientMs))
+            << "the second Goto did not work: " << main->panel_text(1).toStdString();
+        EXPECT_EQ(prompts.shown().size(), 1u);
+    });
+}
+
+// The Lambda window's Zero cut by a hang-up beside a kinetics window with no run: the port's box,
+// the window's toolbar as it was (not the end of a run that never happened), the buttons back.
+TEST_F(SilenceTest, LambdaZeroCutByAHangUpLeavesTheWindowsToolbar)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    main->select_function(FUNC_KINETIC);
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+    const ToolbarSnapshot toolbar = toolbar_snapshot(*main);
+    use_lambda_window([&](frmLambda& w) {
+        prompts.expect(QStringLiteral("was closed: the device hung up"));
+        QTest::mouseClick(w.cmdLambda[1], Qt::LeftButton);
+        ASSERT_TRUE(state.pending_zero.pending);
+        sim.kill();
+        sim.waitForFinished(3000);
+        ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty() && !state.pending_zero.pending; }, kPatientMs))
+            << "the Zero still waits";
+        EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+        EXPECT_EQ(toolbar_snapshot(*main), toolbar);
+        EXPECT_EQ(main->panel_text(2), "");
+        EXPECT_EQ(main->panel_text(4), "Off-line");
+        EXPECT_TRUE(w.cmdLambda[0]->isEnabled());
+        EXPECT_TRUE(w.cmdLambda[1]->isEnabled());
+    });
+}
+
+// A scan ends by itself and the instrument rests: the quiet line is not silence, and the idle
+// spectrum window shows no box.
+TEST_F(SilenceTest, SpectrumIdleAfterAScanShowsNoBox)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    ModalHandler previous;
+    previous = set_modal_handler([&](QDialog* dialog) {
+        auto* setup = qobject_cast<dlgSpectrum*>(dialog);
+        if (!setup)
+            return previous ? previous(dialog) : int(QDialog::Rejected);
+        setup->cmbInst[0]->setEditText(QStringLiteral("500"));
+        setup->cmbInst[1]->setEditText(QStringLiteral("540"));
+        setup->cmdOk->click();
+        return dialog->result();
+    });
+    main->select_function(FUNC_SPECTRUM);
+    set_modal_handler(previous);
+    ASSERT_EQ(state.current_function, FUNC_SPECTRUM);
+    main->toolbar_button(3)->trigger();
+    ASSERT_TRUE(spin_until([&] { return state.spectrum_state.curve_count == 1 && !state.measuring; }, kPatientMs))
+        << "the scan did not end";
+    const qsizetype heard = commands().size();
+    spin_until([] { return false; }, 15000);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(main->panel_text(4), "On-line");
+    EXPECT_EQ(commands().size(), heard) << "the program spoke to the resting instrument";
+}
+
+}  // namespace
+}  // namespace taviro::test
