@@ -53,7 +53,7 @@ public:
     // The instrument reported the end of a scan (however many points came).
     virtual void scan_completed() {}
     // The instrument fell silent while this window's run waited for it: the run ends, what
-    // came stays.
+    // came stays but for a part the window keeps only whole.
     virtual void instrument_silent() {}
 
     // The window's result table (photometry: fgdData's cell texts), which its batches store and

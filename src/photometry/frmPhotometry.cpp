@@ -93,7 +93,7 @@ void frmPhotometry::zero()
     cancel_interval();
     run_active_ = true;
     zero_references_.clear();
-    run_first_reading_ = zero_first_reading_ = state_.photometry_state.reading_count;
+    run_first_reading_ = state_.photometry_state.reading_count;
     if (table_full())
         return;
     restart_link(state_);
@@ -111,11 +111,13 @@ void frmPhotometry::read()
         state_.main_form->toolbar_disable_function();
     PhotometryState& p = state_.photometry_state;
     const int n = p.wavelength_count;
-    if (p.zeroing) {
-        // A zero's readings never share a row with a sample's: a sample row cut short keeps its
-        // readings, and the zero starts on the next row.
-        if (n >= 1 && p.reading_count % n != 0)
-            p.reading_count = static_cast<int16_t>(std::min(reading_row(p.reading_count, n) * n, kMaxPhotometryReadings));
+    // Every Read starts a row: a short row a loaded batch ended with stays as it is, and the
+    // places it lacks hold no reading.
+    if (n >= 1 && p.reading_count % n != 0) {
+        const int start = std::min(next_row_start(p.reading_count, n), kMaxPhotometryReadings);
+        for (int k = p.reading_count; k < start; ++k)
+            state_.reading_flags[size_t(k)] = ReadingFlag{};
+        p.reading_count = static_cast<int16_t>(start);
         if (table_needs_growth(p.reading_count, fgdData->rows(), n))
             fgdData->set_rows(fgdData->rows() + kPhotometryGridRowStep);
     }
@@ -128,7 +130,10 @@ void frmPhotometry::read()
 
 bool frmPhotometry::table_full()
 {
-    if (state_.photometry_state.reading_count < kMaxPhotometryReadings)
+    // Room for a whole row of readings: the last row never stops short.
+    const PhotometryState& p = state_.photometry_state;
+    const int n = std::max<int>(1, p.wavelength_count);
+    if (next_row_start(p.reading_count, n) + n <= kMaxPhotometryReadings)
         return false;
     end_run();
     prompts().message("The number of readings has reached 1000, the run is stopped.", "Warning",
@@ -191,33 +196,28 @@ void frmPhotometry::zero_without_light()
     warn_zero_without_light();
 }
 
-void frmPhotometry::take_back_zero()
+void frmPhotometry::take_back_unfinished_row()
 {
     PhotometryState& p = state_.photometry_state;
     const int n = p.wavelength_count;
+    const bool zero = p.zeroing;
     zero_references_.clear();
-    if (state_.main_form)
-        state_.main_form->set_panel_text(2, QString());
     if (n < 1)
         return;
-    const int first = std::min(zero_first_reading_, int(p.reading_count));
-    const int from = std::clamp(run_first_reading_, first, int(p.reading_count));
-    const int taken = std::min(int(p.reading_count), kMaxPhotometryReadings);
-    for (int k = from; k < taken; ++k) {
-        fgdData->set_text(reading_row(k, n), reading_col(k, n), QString());
-        // A row this zero completed got its equation cell too.
-        if ((k + 1) % n == 0)
-            fgdData->set_text(reading_row(k, n), n + 1, QString());
-        state_.reading_flags[k] = ReadingFlag{};
+    const int k = p.reading_count;
+    // Rows the run finished stay; so does a short row of a loaded batch, which the run did not
+    // continue.
+    const int from = std::min(k, std::max(run_first_reading_, k - k % n));
+    for (int i = from; i < k; ++i) {
+        fgdData->set_text(reading_row(i, n), reading_col(i, n), QString());
+        state_.reading_flags[size_t(i)] = ReadingFlag{};
     }
-    for (int row = reading_row(first, n); row <= reading_row(taken, n) && row < fgdData->rows(); ++row) {
-        // A row begun before the zero keeps the label of its readings.
-        const int row_first = (row - 1) * n;
-        const ReadingFlag& f = state_.reading_flags[row_first];
-        fgdData->set_text(row, 0, row_first < first ? row_label(row, f.selected, f.zero_reading) : QString());
-    }
-    p.reading_count = static_cast<int16_t>(first);
-    p.run_reading_count = 0;
+    p.reading_count = static_cast<int16_t>(from);
+    // The row holds no reading now, also when it was labelled for one that never came.
+    if (from % n == 0 && reading_row(from, n) < fgdData->rows())
+        fgdData->set_text(reading_row(from, n), 0, QString());
+    if ((zero || from < k) && state_.main_form)
+        state_.main_form->set_panel_text(2, QString());
 }
 
 void frmPhotometry::show_data(double value)
@@ -274,18 +274,20 @@ void frmPhotometry::check_complete()
         end_run();
         return;
     }
-    if (table_full())
-        return;
-    if (p.reading_count % n == 0 && p.cycle_interval != 0) {
-        // The pause lets the program run: replies go to the main window meanwhile, and only
-        // Stop is offered.
-        fgdData->viewport()->update();
-        state_.reply_route = ROUTE_MAIN;
-        if (state_.main_form)
-            state_.main_form->toolbar_enable_stop();
-        waiting_ = true;
-        interval_timer_->start(p.cycle_interval * interval_unit_ms_);
-        return;
+    if (p.reading_count % n == 0) {
+        if (table_full())
+            return;
+        if (p.cycle_interval != 0) {
+            // The pause lets the program run: replies go to the main window meanwhile, and only
+            // Stop is offered.
+            fgdData->viewport()->update();
+            state_.reply_route = ROUTE_MAIN;
+            if (state_.main_form)
+                state_.main_form->toolbar_enable_stop();
+            waiting_ = true;
+            interval_timer_->start(p.cycle_interval * interval_unit_ms_);
+            return;
+        }
     }
     send_next_reading();
 }
@@ -314,8 +316,8 @@ void frmPhotometry::resume_after_interval()
 void frmPhotometry::end_run()
 {
     cancel_interval();
-    if (state_.photometry_state.zeroing)
-        take_back_zero();
+    if (run_active_)
+        take_back_unfinished_row();
     run_active_ = false;
     state_.photometry_state.zeroing = false;
     state_.reply_route = ROUTE_MAIN;
@@ -330,18 +332,8 @@ void frmPhotometry::stop_now()
 
 void frmPhotometry::instrument_silent()
 {
-    if (!run_active_)
-        return;
-    const PhotometryState& p = state_.photometry_state;
-    if (p.zeroing) {
+    if (run_active_)
         end_run();
-        return;
-    }
-    const int n = p.wavelength_count;
-    const int k = p.reading_count;
-    if (n >= 1 && k < kMaxPhotometryReadings && k % n == 0)
-        fgdData->set_text(reading_row(k, n), 0, QString());
-    end_run();
 }
 
 void frmPhotometry::row_clicked(int row)

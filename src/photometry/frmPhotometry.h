@@ -32,8 +32,8 @@ public:
     void zero() override;
     void read() override;
     void show_data(double value) override;
-    // The instrument fell silent: the run ends; a row labelled for a reading that never came
-    // loses its label again.
+    // The instrument fell silent or the port closed: the run ends, and the row it left unfinished
+    // goes.
     void instrument_silent() override;
     // Ends the run at once: the cycle pause is cancelled, replies go back to the main window.
     void stop_now() override;
@@ -79,14 +79,15 @@ private:
     void send_next_reading();
     void resume_after_interval();
     void cancel_interval();
-    // Ends the run; a zero cut short is taken back first.
+    // Ends the run; a row it left unfinished is taken back first.
     void end_run();
     // Ends a zero whose reading had no light: only that wavelength's reference is stored, as
     // taken; its row goes, the operator is told once.
     void zero_without_light();
-    // A zero that ends before its row is whole stores nothing: its cells, labels, equation cell
-    // and reading count go back to where it started.
-    void take_back_zero();
+    // Every row, a zero's or a sample's, is whole or nothing: a run that ends before its row is
+    // whole takes that row back (cells, label, flags, reading count, panel 2) and drops the
+    // references a zero still holds.
+    void take_back_unfinished_row();
     bool table_full();
     void set_row_label(int row);
     void fit_table();
@@ -98,9 +99,7 @@ private:
     bool waiting_ = false;
     bool run_active_ = false;
     int run_first_reading_ = 0;  // reading_count when the run began
-    // A zero: reading_count before it moved to a row of its own, and the references it took
-    // (table column, raw mean), stored when its row is whole.
-    int zero_first_reading_ = 0;
+    // The references a zero took (nm - 320, raw mean), stored when its row is whole.
     std::vector<std::pair<int, int32_t>> zero_references_;
     int interval_unit_ms_ = 1000;
 };

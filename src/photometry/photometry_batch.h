@@ -23,13 +23,14 @@ QStringList photometry_parameter_rows(const PhotometryState& p, const ReportText
 // limits of its boxes, an equation in use on a wavelength not in use).
 bool read_photometry_parameters(const QStringList& rows, PhotometryState* p);
 
-// The data rows: the texts of the first reading_count reading cells, cycle by cycle.
+// The data rows: the texts of the first reading_count reading cells, cycle by cycle; a place a
+// short row left empty is written empty, so every row loads back where it was.
 // `cell(row, col)` reads the result table.
 QStringList photometry_data_rows(const PhotometryState& p, const std::function<QString(int, int)>& cell);
 
 // The result table rebuilt from loaded data rows: its row count and, for grid rows 1, 2, ...,
-// the texts of columns 0 (label) to N, plus column N + 1 (R) where a cycle is complete and the
-// equation is on.
+// the texts of columns 0 (label) to N, plus column N + 1 (R) where a cycle's N readings are all
+// there (none empty) and the equation is on.
 struct PhotometryTable {
     int grid_rows = 0;
     std::vector<QStringList> rows;

@@ -44,6 +44,9 @@ bool equation_columns_in_use(const std::array<int16_t, 4>& columns, int waveleng
 // Reading k (0-based) sits in row k / n + 1, column k mod n + 1.
 inline int reading_row(int k, int n) { return k / n + 1; }
 inline int reading_col(int k, int n) { return k % n + 1; }
+// The first reading of the row after `reading_count` readings: a row holds the readings of one
+// Read, so a short row (a batch of an earlier build may end with one) is never continued.
+inline int next_row_start(int reading_count, int n) { return (reading_count + n - 1) / n * n; }
 // Readings a run takes: one row in a zero run, cycle_number rows otherwise.
 int run_length(const PhotometryState& p);
 // " 3  V", " 3  X", " 3  V Zero".

@@ -35,7 +35,7 @@ void print_reading_rows(ReportFrame& frame, const SharedState& state,
     const int wc = std::max<int>(1, p.wavelength_count);
     const double x0 = frame.at(50);
     double row_y = s.current_y();
-    int printed = 0;
+    int rows_printed = 0;
     for (int k = 0; k < p.reading_count && k < int(state.reading_flags.size()); ++k) {
         const ReadingFlag& flag = state.reading_flags[size_t(k)];
         if (!flag.selected)
@@ -46,7 +46,8 @@ void print_reading_rows(ReportFrame& frame, const SharedState& state,
             frame.row_break_check();
             s.set_current_x(x0);
             row_y = s.current_y();
-            QString label = number_text(double(printed) / wc + 1);
+            // Counted in rows, not readings: neither a row left out nor a short one shifts it.
+            QString label = number_text(++rows_printed);
             if (flag.zero_reading)
                 label += QStringLiteral("-z");
             s.print_text(label);
@@ -59,7 +60,6 @@ void print_reading_rows(ReportFrame& frame, const SharedState& state,
             s.move_to(x0 + frame.at(40 + 55 * (c + 1)), row_y);
             s.print_text(input.cell ? input.cell(k / wc + 1, c + 2) : QString());
         }
-        ++printed;
     }
 }
 

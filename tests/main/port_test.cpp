@@ -4,6 +4,10 @@
 #include "main_fixture.h"
 #include "simulator_on_pty.h"
 
+#include "batch_chooser.h"
+#include "core/database_access.h"
+#include "core/format.h"
+
 #include "core/codes.h"
 #include "link/protocol.h"
 #include "instrument-sim/memory_sim.h"
@@ -693,11 +697,110 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
         for (QTimer* timer : main->link().findChildren<QTimer*>())
             timer->installEventFilter(&link_ticks);
         expect_readings_taken_a_few_at_a_time();
-        EXPECT_LE(link_ticks.count, 2000 / (10 * LINK_TICK_MS) + 1) << "a tick more often than every ten beats";
+        // A look every ten beats, and a beat or two more where a look came before the device
+        // handed over the readings it held: far from a tick every beat.
+        EXPECT_LT(link_ticks.count, 2000 / (4 * LINK_TICK_MS)) << "the link ticks as if the line were silent";
     }
     EXPECT_EQ(c.taken(state), taken_by_the_run) << "the ended run went on";
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+// ---- A photometry Read that a hang-up cuts short ----
+
+// The Read of a second sample is cut by a hang-up after its second wavelength: its row goes, and
+// the batch saved then holds the first sample's row alone. With the port opened on the instrument
+// again, the batch loaded and a third sample read, that sample's row holds its readings alone.
+class PhotometryHangUpTest : public SimulatorOnPtyFixture<> {
+protected:
+    void click_read()
+    {
+        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(main->toolbar_button_enabled(3));
+        QTest::mouseClick(bar->widgetForAction(main->toolbar_button(3)), Qt::LeftButton);
+    }
+    frmPhotometry* photometry() const
+    {
+        return qobject_cast<frmPhotometry*>(main->forms().loaded("frmPhotometry"));
+    }
+    bool run_over() const { return photometry() && !photometry()->run_active() && main->toolbar_button_enabled(3); }
+    QStringList row(int r) const
+    {
+        QStringList cells;
+        for (int c = 0; c <= 3; ++c)
+            cells << photometry()->fgdData->text(r, c);
+        return cells;
+    }
+};
+
+TEST_F(PhotometryHangUpTest, TheCutRowGoesAndTheNextSampleReadFillsARowOfItsOwn)
+{
+    PhotometryState& p = state.photometry_state;
+    p.wavelength_count = 3;
+    p.wavelength[0] = 450;
+    p.wavelength[1] = 550;
+    p.wavelength[2] = 650;
+    p.cycle_number = 1;
+    ASSERT_NO_FATAL_FAILURE(on_line_with(FUNC_PHOTOMETRY));
+    main->show();
+    ASSERT_NO_FATAL_FAILURE(click_read());
+    ASSERT_TRUE(spin_until([&] { return p.reading_count == 3 && run_over(); }, kPatientMs)) << "the Read never ended";
+    const QStringList first = row(1);
+    EXPECT_EQ(first[0], " 1  V");
+    EXPECT_NEAR(val(first[2]), 1.2, 0.002);  // the band at 550 nm
+
+    QTimer killer;
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+        if (p.reading_count == 5 && sim.state() != QProcess::NotRunning) {
+            sim.kill();
+            sim.waitForFinished(3000);
+        }
+    });
+    killer.start(1);
+    prompts.expect("was closed: the device hung up");
+    ASSERT_NO_FATAL_FAILURE(click_read());
+    ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty() && run_over(); }, kPatientMs))
+        << "the hang-up was not told";
+    killer.stop();
+    EXPECT_EQ(p.reading_count, 3);
+    EXPECT_EQ(row(1), first);
+    EXPECT_EQ(row(2), QStringList({"", "", "", ""}));
+    EXPECT_EQ(main->panel_text(2), "");
+
+    prompts.expect_input("batch name", QStringLiteral("cut"));
+    main->mnuFileSaveD_Click();
+    const Recordset saved =
+        open_recordset(QStringLiteral("SELECT COUNT(*) FROM data WHERE BatchName='cut' AND ParaType='D'"));
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(saved.value(0, 0).toInt(), 3);
+
+    // The instrument again, with the third sample in the beam: the same absorbance everywhere.
+    const QString fifo = fresh_folder("control") + "/control";
+    ASSERT_NO_FATAL_FAILURE(start(second_sim, {"--sample", "standards", "--control", fifo}));
+    {
+        QFile control(fifo);
+        ASSERT_TRUE(control.open(QIODevice::WriteOnly));
+        ASSERT_GT(control.write("standard 4\n"), 0);  // 0.400 A
+    }
+    ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->sbStatusBar_PanelClick(5); }));
+    main->select_function(FUNC_PHOTOMETRY);
+    ModalHandler port_dialog;
+    port_dialog = set_modal_handler([&](QDialog* dialog) {
+        return qobject_cast<DlgLoadData*>(dialog) ? pick_batch("cut")(dialog) : port_dialog(dialog);
+    });
+    main->mnuFileOpenD_Click();
+    set_modal_handler(port_dialog);
+    ASSERT_EQ(p.reading_count, 3);
+    ASSERT_EQ(row(1), first);
+
+    ASSERT_NO_FATAL_FAILURE(click_read());
+    ASSERT_TRUE(spin_until([&] { return p.reading_count == 6 && run_over(); }, kPatientMs)) << "the Read never ended";
+    EXPECT_EQ(row(1), first);
+    EXPECT_EQ(row(2)[0], " 2  V");
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_NEAR(val(row(2)[c]), 0.4, 0.002) << c;
+    EXPECT_EQ(row(3), QStringList({"", "", "", ""}));
 }
 
 // ---- A zero that goes wrong on the line ----

@@ -170,12 +170,12 @@ TEST_F(PhotometryRun, RowClickTogglesCompleteRowsOnly)
     }
 }
 
-// A zero that began in a row an earlier run left unfinished, and ends without light in the next
-// row: the readings of the earlier run keep their cells and label, nothing of the zero stays.
-// A zero starts on a row of its own after a sample row cut short, which keeps its reading. Its
-// references are stored when its row is whole: one without light at the second wavelength keeps
-// only that wavelength's reference, as taken, and takes back the zero's row.
-TEST_F(PhotometryRun, ZeroWithoutLightTakesBackOnlyItsOwnReadings)
+// Every row holds the readings of one run, whole or not at all. A Read of two cycles cut after the
+// first reading of its second row keeps its first row and takes the cut one back: cells, label,
+// flags, reading count and panel 2. A zero then fills that row; one without light at the second
+// wavelength keeps only that wavelength's reference, as taken, and takes its row back as well.
+// Earlier rows stay as they were, and the next Read starts at the row's first wavelength.
+TEST_F(PhotometryRun, RowsCutShortAreTakenBackWholeAndTheNextRunStartsThem)
 {
     PhotometryState& p = state.photometry_state;
     p.advanced_equation = 1;
@@ -193,18 +193,30 @@ TEST_F(PhotometryRun, ZeroWithoutLightTakesBackOnlyItsOwnReadings)
     win().show_data(12100);
     EXPECT_EQ(state.reference_signal[500 - 320], 11200);
     EXPECT_EQ(state.reference_signal[600 - 320], 12100);
+
+    p.cycle_number = 2;
     toolbar_read();
     win().show_data(raw_for(0.5));
-    win().instrument_silent();  // row 2 keeps its one reading
+    win().show_data(raw_for(0.25));
+    win().show_data(raw_for(0.75));  // the second cycle's first reading
+    ASSERT_EQ(main_form.panels[2], "0.750A");
+    win().instrument_silent();
     Grid* g = win().fgdData;
-    const QStringList row1{g->text(1, 0), g->text(1, 1), g->text(1, 2), g->text(1, 3)};
-    ASSERT_EQ(row1, (QStringList{" 1  V Zero", "0.000", "0.000", "0.000"}));
-    const QStringList row2{" 2  V", "0.500", "", ""};
-    ASSERT_EQ(QStringList({g->text(2, 0), g->text(2, 1), g->text(2, 2), g->text(2, 3)}), row2);
+    auto row = [g](int r) { return QStringList{g->text(r, 0), g->text(r, 1), g->text(r, 2), g->text(r, 3)}; };
+    const QStringList row1{" 1  V Zero", "0.000", "0.000", "0.000"};
+    const QStringList row2{" 2  V", "0.500", "0.250", "0.250"};
+    const QStringList empty{"", "", "", ""};
+    ASSERT_EQ(row(1), row1);
+    ASSERT_EQ(row(2), row2);
+    EXPECT_EQ(row(3), empty);
+    EXPECT_EQ(p.reading_count, 4);
+    EXPECT_FALSE(state.reading_flags[4].selected);
+    EXPECT_EQ(main_form.panels[2], "");
+    EXPECT_FALSE(win().run_active());
 
     toolbar_zero();
     win().read();
-    ASSERT_EQ(state.target_wavelength_nm, 500) << "the zero continued the sample's row";
+    ASSERT_EQ(state.target_wavelength_nm, 500) << "the zero did not start a row";
     ASSERT_EQ(g->text(3, 0), " 3  V Zero");
     win().show_data(11500);
     EXPECT_EQ(g->text(3, 1), "0.000");
@@ -215,11 +227,10 @@ TEST_F(PhotometryRun, ZeroWithoutLightTakesBackOnlyItsOwnReadings)
     EXPECT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(state.reference_signal[600 - 320], 2050);  // kept as taken
     EXPECT_EQ(state.reference_signal[500 - 320], 11200);
-    EXPECT_EQ(QStringList({g->text(1, 0), g->text(1, 1), g->text(1, 2), g->text(1, 3)}), row1);
-    EXPECT_EQ(QStringList({g->text(2, 0), g->text(2, 1), g->text(2, 2), g->text(2, 3)}), row2);
-    EXPECT_EQ(QStringList({g->text(3, 0), g->text(3, 1), g->text(3, 2), g->text(3, 3)}),
-              (QStringList{"", "", "", ""}));
-    EXPECT_EQ(p.reading_count, 3);
+    EXPECT_EQ(row(1), row1);
+    EXPECT_EQ(row(2), row2);
+    EXPECT_EQ(row(3), empty);
+    EXPECT_EQ(p.reading_count, 4);
     EXPECT_FALSE(state.reading_flags[4].selected);
     EXPECT_FALSE(state.reading_flags[4].zero_reading);
     EXPECT_EQ(main_form.panels[2], "");
@@ -229,9 +240,29 @@ TEST_F(PhotometryRun, ZeroWithoutLightTakesBackOnlyItsOwnReadings)
     EXPECT_FALSE(p.zeroing);
     EXPECT_FALSE(win().run_active());
 
-    // The next Read continues the sample's row.
     toolbar_read();
-    EXPECT_EQ(state.target_wavelength_nm, 600);
+    EXPECT_EQ(state.target_wavelength_nm, 500);
+    EXPECT_EQ(g->text(3, 0), " 3  V");
+}
+
+// The window closed in the middle of a row ends the run as silence does: the row goes.
+TEST_F(PhotometryRun, ClosingTheWindowMidRowTakesTheRowBack)
+{
+    set_wavelengths({500, 600, 520});
+    set_reference(500, 11000);
+    set_reference(600, 12000);
+    set_reference(520, 11000);
+    toolbar_read();
+    win().show_data(raw_for(0.5));
+    win().show_data(raw_for(0.25));
+    win().close();
+    EXPECT_EQ(state.photometry_state.reading_count, 0);
+    for (int c = 0; c <= 3; ++c)
+        EXPECT_EQ(win().fgdData->text(1, c), "") << c;
+    EXPECT_FALSE(state.reading_flags[0].selected);
+    EXPECT_EQ(main_form.panels[2], "");
+    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+    EXPECT_EQ(state.current_function, FUNC_IDLE);
 }
 
 TEST_F(PhotometryRun, TableGrowsByTwentyRows)
@@ -285,6 +316,35 @@ TEST_F(PhotometryRun, ReadingCapEndsTheRunWithAWarning)
     EXPECT_EQ(prompts.shown().size(), 3u);
     EXPECT_EQ(last_call(), "toolbar_enable_end_of_run");
     EXPECT_FALSE(p.zeroing);
+}
+
+// With three wavelengths the last whole row ends at reading 999: the run stops there with the
+// box rather than begin a row it cannot finish, and a Read after it sends nothing.
+TEST_F(PhotometryRun, ReadingCapStopsAtTheLastWholeRow)
+{
+    PhotometryState& p = state.photometry_state;
+    p.cycle_number = 99;
+    set_wavelengths({500, 510, 520});
+    for (int nm : {500, 510, 520})
+        set_reference(nm, 11000);
+    prompts.expect("The number of readings has reached 1000, the run is stopped.");
+    for (int run = 0; run < 4; ++run) {
+        toolbar_read();
+        for (int i = 0; i < 3 * 99 && win().run_active(); ++i)
+            win().show_data(11000);
+    }
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(p.reading_count, 999);
+    EXPECT_EQ(win().fgdData->text(333, 3), "0.000");
+    EXPECT_EQ(win().fgdData->text(334, 0), "");
+    EXPECT_EQ(win().fgdData->text(334, 1), "");
+    EXPECT_FALSE(win().run_active());
+
+    prompts.expect("has reached 1000");
+    main_form.sent.clear();
+    toolbar_read();
+    EXPECT_TRUE(main_form.sent.empty());
+    EXPECT_EQ(p.reading_count, 999);
 }
 
 TEST_F(PhotometryRun, CyclePauseRoutesHomeAndResumes)

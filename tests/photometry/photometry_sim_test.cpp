@@ -4,6 +4,7 @@
 
 #include "platform/grid.h"
 #include "core/format.h"
+#include "photometry/photometry_calc.h"
 
 #include <cmath>
 
@@ -57,17 +58,19 @@ TEST_F(PhotometrySim, ZeroThenReadAgreesWithTheSample)
     EXPECT_TRUE(state.reading_flags[2].zero_reading);
 }
 
-// A silent instrument ends the run after 10 s: a row labelled for a reading that never came is
-// empty again, rows that hold readings keep their label, and panel 6 says the run stopped.
-TEST_F(PhotometrySim, SilenceEndsTheRunAndTakesBackAnEmptyRowLabel)
+// A silent instrument ends the run after 10 s: the row it cut, or labelled for a reading that
+// never came, is empty again; whole rows keep their readings and label; panel 6 says the run stopped.
+TEST_F(PhotometrySim, SilenceEndsTheRunAndTakesBackTheRowItCut)
 {
     struct Case {
         int readings_before_silence;
+        int kept;
         QStringList labels;  // rows 1 and 2
     } const cases[] = {
-        {0, {"", ""}},
-        {1, {" 1  V", ""}},
-        {2, {" 1  V", ""}},
+        {0, 0, {"", ""}},
+        {1, 0, {"", ""}},
+        {2, 2, {" 1  V", ""}},
+        {3, 2, {" 1  V", ""}},
     };
     PhotometryState& p = state.photometry_state;
     for (const Case& c : cases) {
@@ -91,7 +94,11 @@ TEST_F(PhotometrySim, SilenceEndsTheRunAndTakesBackAnEmptyRowLabel)
                                            link->tick();
                                        }
                                    }));
-        EXPECT_EQ(p.reading_count, c.readings_before_silence);
+        EXPECT_EQ(p.reading_count, c.kept);
+        EXPECT_EQ(win().fgdData->text(reading_row(c.kept, 2), 1), "");
+        if (c.kept < c.readings_before_silence) {
+            EXPECT_EQ(main_form.panels[2], "") << "the cut row's reading stood in panel 2";
+        }
         EXPECT_EQ(win().fgdData->text(1, 0), c.labels[0]);
         EXPECT_EQ(win().fgdData->text(2, 0), c.labels[1]);
         EXPECT_EQ(main_form.panels[6], "Stopped");

@@ -2,6 +2,7 @@
 // The answer to File > Load data / Load parameter's chooser: it picks batch `name` and takes it;
 // any other dialog keeps its own result, so a setup dialog that opens is cancelled.
 
+#include "platform/grid.h"
 #include "storage/DlgLoadData.h"
 
 #include <QDialog>
