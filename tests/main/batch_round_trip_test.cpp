@@ -6,6 +6,7 @@
 #include "core/batch_values.h"
 #include "core/codes.h"
 #include "damaged_batch.h"
+#include "shown_texts.h"
 #include "main/function_windows.h"
 #include "photometry/dlgPhotometry.h"
 #include "photometry/frmPhotometry.h"
@@ -83,18 +84,6 @@ protected:
             EXPECT_EQ(sent, (QStringList{"78", "06 01 f4"}));
         }
     }
-
-    QStringList table_rows(const Grid& grid, int rows)
-    {
-        QStringList out;
-        for (int r = 0; r <= rows; ++r) {
-            QStringList cells;
-            for (int c = 0; c < grid.cols(); ++c)
-                cells << grid.text(r, c);
-            out << cells.join('|');
-        }
-        return out;
-    }
 };
 
 TEST_F(BatchRoundTripTest, ReadingsSavedAsABatchComeBackIntoTheTable)
@@ -127,7 +116,7 @@ TEST_F(BatchRoundTripTest, ReadingsSavedAsABatchComeBackIntoTheTable)
     run_to("Zero", 3);
     run_to("Read", 6);
     const Grid& grid = *photometry()->fgdData;
-    const QStringList before = table_rows(grid, 2);
+    const QStringList before = grid_rows(grid, 2);
     EXPECT_EQ(before[0], "No. (Unit=ABS)|      450nm|      550nm|      650nm");
     EXPECT_TRUE(before[1].startsWith(" 1  V Zero|0.000|")) << before[1].toStdString();
     EXPECT_TRUE(before[2].startsWith(" 2  V|")) << before[2].toStdString();
@@ -149,7 +138,7 @@ TEST_F(BatchRoundTripTest, ReadingsSavedAsABatchComeBackIntoTheTable)
     // The batch holds the readings, not the row marks: every row comes back selected.
     QStringList expected = before;
     expected[1].replace(" Zero|", "|");
-    EXPECT_EQ(table_rows(*photometry()->fgdData, 2), expected);
+    EXPECT_EQ(grid_rows(*photometry()->fgdData, 2), expected);
     EXPECT_EQ(main->panel_text(6), "Load data completed!");
 }
 

@@ -84,18 +84,6 @@ protected:
 
     static std::string lines(const QStringList& texts) { return texts.join('\n').toStdString(); }
 
-    static QStringList rows_of(const Grid& grid, int rows)
-    {
-        QStringList out;
-        for (int r = 0; r <= rows; ++r) {
-            QStringList cells;
-            for (int c = 0; c < grid.cols(); ++c)
-                cells << grid.text(r, c);
-            out << cells.join('|');
-        }
-        return out;
-    }
-
     // The row's label, then its readings near `a` where given and empty where not, and R.
     void expect_row(int row, const QString& label, std::initializer_list<std::optional<double>> a, bool r)
     {
@@ -168,7 +156,7 @@ TEST_P(PhotometryRows, AReadFillsARowOfItsOwnThroughReportsReloadAndExport)
     expect_row(third, QStringLiteral(" %1  V").arg(third), {0.8, 0.8, 0.8}, true);
     expect_row(third + 1, "", {std::nullopt, std::nullopt, std::nullopt}, false);
     EXPECT_EQ(state.photometry_state.reading_count, 3 * third);
-    const QStringList table = rows_of(*window(*main)->fgdData, third + 1);
+    const QStringList table = grid_rows(*window(*main)->fgdData, third + 1);
 
     // The report preview's table: "No.", the wavelengths and R, then each row's label, readings
     // and R; a short row prints the readings it has.
@@ -227,7 +215,7 @@ TEST_P(PhotometryRows, AReadFillsARowOfItsOwnThroughReportsReloadAndExport)
     // The batch keeps the readings, not the zero mark.
     QStringList reloaded = table;
     reloaded[1].replace(" Zero|", "|");
-    EXPECT_EQ(lines(rows_of(*window(*again)->fgdData, third + 1)), lines(reloaded));
+    EXPECT_EQ(lines(grid_rows(*window(*again)->fgdData, third + 1)), lines(reloaded));
 
     const QString workbook = QStringLiteral("rows-") + QString::fromLatin1(c.name);
     prompts.expect_input("Key in a file name", workbook);

@@ -7,6 +7,7 @@
 #include "core/shared_state.h"
 #include "doubles/recording_surface.h"
 #include "main/frmMain.h"
+#include "platform/grid.h"
 #include "platform/preview_surface.h"
 #include "report/frmReport.h"
 
@@ -20,6 +21,19 @@
 #include <cmath>
 
 namespace taviro::test {
+
+// Rows 0..`last_row` of a grid as the operator reads them: each row's cell texts joined by '|'.
+inline QStringList grid_rows(const Grid& grid, int last_row)
+{
+    QStringList out;
+    for (int r = 0; r <= last_row; ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid.cols(); ++c)
+            cells << grid.text(r, c);
+        out << cells.join('|');
+    }
+    return out;
+}
 
 // A paint device that draws nothing and logs each text, whatever font draws it.
 class PaintedTexts : public QPaintDevice {

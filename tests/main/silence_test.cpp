@@ -95,11 +95,23 @@ protected:
         EXPECT_FALSE(state.measuring);
     }
 
-    // The instrument answers again and reads: on line, with a reading in panel 2.
+    // The instrument answers again: on line.
     void expect_back()
     {
         go_on();
         EXPECT_TRUE(spin_until([&] { return main->panel_text(4) == "On-line"; }, kPatientMs));
+    }
+
+    // The instrument falls silent while it reads by itself: told in time, as expect_told says,
+    // and then it comes back.
+    void silence_told_and_back(const ToolbarSnapshot& toolbar)
+    {
+        prompts.expect(kNoAnswer);
+        fall_silent();
+        const MachineTime since;
+        ASSERT_TRUE(told_in_time(since));
+        expect_told(toolbar);
+        expect_back();
     }
 
     // Status panel 3 clicked; `use` runs while the Lambda window is open, then "Exit".
@@ -157,13 +169,7 @@ protected:
 TEST_P(IdleSilenceTest, TheSilenceIsTold)
 {
     ASSERT_NO_FATAL_FAILURE(on_line_and_idle());
-    const ToolbarSnapshot toolbar = toolbar_snapshot(*main);
-    prompts.expect(kNoAnswer);
-    fall_silent();
-    const MachineTime since;
-    ASSERT_TRUE(told_in_time(since));
-    expect_told(toolbar);
-    expect_back();
+    ASSERT_NO_FATAL_FAILURE(silence_told_and_back(toolbar_snapshot(*main)));
 }
 
 // The Lambda window open with nothing pending: it does not hold the count, as the operator's
@@ -173,12 +179,7 @@ TEST_P(IdleSilenceTest, TheSilenceIsToldWithTheLambdaWindowOpen)
     ASSERT_NO_FATAL_FAILURE(on_line_and_idle());
     const ToolbarSnapshot toolbar = toolbar_snapshot(*main);
     use_lambda_window([&](frmLambda& w) {
-        prompts.expect(kNoAnswer);
-        fall_silent();
-        const MachineTime since;
-        ASSERT_TRUE(told_in_time(since));
-        expect_told(toolbar);
-        expect_back();
+        ASSERT_NO_FATAL_FAILURE(silence_told_and_back(toolbar));
         w.cmbInst->setEditText(QStringLiteral("550"));
         QTest::mouseClick(w.cmdLambda[0], Qt::LeftButton);
         EXPECT_TRUE(spin_until([&] { return main->panel_text(1) == "550nm" && main->panel_text(2).endsWith("A"); },
