@@ -232,8 +232,10 @@ void InstrumentLink::timer_tick()
     // Idle on line the instrument reads every 50 ms by itself: a tick with nothing to write
     // would only wake the program between two readings. The silence is counted every beat once
     // it began, or when a box of the operator's held it back.
-    const bool awaiting = serial_->port_open() && awaiting_instrument();
-    slow_look_ = !tick_has_work(state_) && (!awaiting || (silent_ticks_ == 0 && heard_));
+    // A closed port gives the tick nothing to do: the timer sleeps until the port opens again.
+    const bool open = serial_->port_open();
+    const bool awaiting = open && awaiting_instrument();
+    slow_look_ = !open || (!tick_has_work(state_) && (!awaiting || (silent_ticks_ == 0 && heard_)));
     if (!slow_look_)
         timer_->start(ms_to_beat(1));
     else if (awaiting)

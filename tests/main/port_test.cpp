@@ -23,9 +23,11 @@
 #include "platform/serial_control.h"
 #include "platform/data_folder.h"
 #include "fakes.h"
+#include "machine_time.h"
 #include "test_env.h"
 #include "ticks.h"
 #include "toolbar_snapshot.h"
+#include "wake_ups.h"
 
 #include <QAction>
 #include <QDir>
@@ -40,9 +42,9 @@
 #include <QToolBar>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <optional>
-#include <sys/resource.h>
 
 namespace taviro::test {
 namespace {
@@ -374,15 +376,6 @@ INSTANTIATE_TEST_SUITE_P(EveryFunction, ClosedPortTest, ::testing::ValuesIn(clos
 
 // ---- A line that hangs up ----
 
-// CPU time this process has used, in milliseconds.
-double cpu_ms()
-{
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000.0
-           + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000.0;
-}
-
 struct HangUpCase {
     const char* name;
     std::function<void(frmMain&)> select;
@@ -471,10 +464,14 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     for (int position : {1, 2, 3})
         EXPECT_TRUE(main->toolbar_button_enabled(position)) << position;
 
-    // A dead line the program kept polling would take most of this second.
-    const double before = cpu_ms();
-    spin_until([] { return false; }, 1000);
-    EXPECT_LT(cpu_ms() - before, 100.0);
+    // A dead line the program kept polling would wake it at every poll, on any load: a thousand
+    // times in this second for a poll every millisecond, twenty for the link's tick. With the
+    // port closed, the program wakes only for its few slow timers. A handler that spun instead
+    // would take the GUI thread's CPU.
+    const LoopWakeUps second = wake_ups_over(1000);
+    std::printf("[ seen ] %s\n", second.describe().c_str());
+    EXPECT_LE(second.wake_ups, 10) << second.describe();
+    EXPECT_LT(second.cpu_ms, 100 * kInstrumentation) << second.describe();
     EXPECT_EQ(prompts.shown().size(), boxes);
 
     start(second_sim);

@@ -21,32 +21,46 @@
 //   instrumented). That is the build, not contention: 1 - 1/kInstrumentation of the CPU time
 //   counts as the machine's on any load, and the contention share is taken of the rest.
 // - Time the thread slept or blocked is its own: a handler that sleeps, blocks on a lock or waits
-//   for a process is never excused.
-// - A process the program waits on (the simulator): the run-queue waits of its threads delay
-//   what the program awaits, so they count as the machine's, but only against the time the
-//   measured thread sat idle in the same look (neither on a CPU nor waiting for one), each look
-//   at most that idle time: a wait of theirs while the program itself waited for a CPU held
-//   nothing up that is not already excused. It is an approximation: within a look the two are
-//   not matched in time, so part of such an overlap may still count, and a handler that sleeps
-//   while the simulator waits for a CPU has up to that wait excused.
+//   for a process is never excused, but for what the threads it waits on waited for a CPU
+//   meanwhile (below).
+// - Threads the measured thread waits on: the helpers of its process's thread pools (Qt's raster
+//   engine shares large fills out to them and the GUI thread waits until they are done; Qt names
+//   them kPoolThreadName, and the process's other threads, a test's busy loops among them, are
+//   no helpers), the display server's where the program shows its windows on a local X server
+//   (it waits for the server's replies and for each picture to be taken), and those of a process
+//   the program waits on, if given (the simulator). Their run-queue waits delay what the thread
+//   awaits, so they count as the machine's, but only against the time the measured thread sat
+//   idle in the same look (neither on a CPU nor waiting for one), each look at most that idle
+//   time: a wait of theirs while the thread itself ran or waited for a CPU held nothing up that
+//   is not already excused. It is an approximation: within a look the two are not matched in
+//   time, so part of such an overlap may still count, and a handler that sleeps while those
+//   threads wait for a CPU has up to their wait excused. Threads that want no CPU meanwhile (the
+//   helpers have nothing to do while the handler sleeps) excuse nothing.
 // - Time a hypervisor takes the virtual CPU away while the thread runs (steal) shows as neither
-//   run nor wait, and counts as the program's; it was a quarter of a percent of the machine's
-//   time in our load runs.
+//   run nor wait, and counts as the program's; it was a quarter of a percent to nearly one
+//   percent of the machine's time in our load runs.
 //
 // So the program's own time is never less than (1 - kContentionShare) / kInstrumentation of its
-// CPU time, plus every sleep: a handler spinning 3 s of CPU is charged at least 2250 ms (1125 in
-// the sanitizer build) on any load, and fails a 1000 ms grant.
+// CPU time, plus every sleep less what the threads it waits on waited for a CPU meanwhile: a
+// handler spinning 3 s of CPU is charged at least 2250 ms (1125 in the sanitizer build) on any
+// load, and one sleeping 3 s while its helpers have nothing to do the whole 3 s; both fail a
+// 1000 ms grant.
 
-#include <QDir>
 #include <QFile>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
 #include <map>
+#include <memory>
 #include <pthread.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace taviro::test {
 
@@ -74,17 +88,123 @@ inline SchedFigures sched_figures(const QString& path)
     return f;
 }
 
-// The figures of every thread of process `pid` (a program the test waits on), by thread id.
-inline std::map<QString, SchedFigures> process_figures(qint64 pid)
-{
-    std::map<QString, SchedFigures> out;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const SchedFigures f = sched_figures(tasks + '/' + tid + QStringLiteral("/schedstat"));
-        if (f.valid())
-            out[tid] = f;
+// The name Qt gives the threads of its thread pools, the helpers it hands work to and waits for.
+inline constexpr const char* kPoolThreadName = "Thread (pooled)";
+
+// What a set of threads waited for a CPU: the threads of process `pid`, or only those named
+// `name` if one is given. Their figures are read through descriptors kept open, so a look costs
+// a read of the thread list and one read for each thread (a thread not named so is read for its
+// name at each look instead: a thread just made may not have taken its name yet).
+class ThreadWaits {
+public:
+    explicit ThreadWaits(qint64 pid, std::string name = {})
+        : tasks_(QStringLiteral("/proc/%1/task").arg(pid).toStdString()), name_(std::move(name))
+    {
+        waited_ns();
     }
-    return out;
+    ~ThreadWaits()
+    {
+        for (const auto& [tid, t] : threads_) {
+            if (t.fd >= 0)
+                ::close(t.fd);
+        }
+    }
+    ThreadWaits(const ThreadWaits&) = delete;
+    ThreadWaits& operator=(const ThreadWaits&) = delete;
+
+    // Their wait since the last call (the first, made on construction, counts nothing). A thread
+    // gone since keeps what it had then; one born since counts whole.
+    long long waited_ns()
+    {
+        DIR* dir = ::opendir(tasks_.c_str());
+        if (!dir)
+            return 0;
+        long long waited = 0;
+        for (auto& [tid, t] : threads_)
+            t.listed = false;
+        while (const dirent* entry = ::readdir(dir)) {
+            const pid_t tid = pid_t(std::strtol(entry->d_name, nullptr, 10));
+            if (tid <= 0)
+                continue;
+            auto known = threads_.find(tid);
+            if (known == threads_.end()) {
+                const std::string file = name_.empty() ? "/schedstat" : "/comm";
+                const int fd = ::open((tasks_ + '/' + entry->d_name + file).c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                known = threads_.emplace(tid, Thread{fd, name_.empty(), first_look_ ? -1 : 0, true}).first;
+            }
+            Thread& t = known->second;
+            char text[96];
+            ssize_t got = ::pread(t.fd, text, sizeof text - 1, 0);
+            if (got > 0 && !t.named) {
+                if (std::string(text, size_t(got)) != name_ + '\n') {
+                    t.listed = true;
+                    continue;
+                }
+                ::close(t.fd);
+                t.fd = ::open((tasks_ + '/' + entry->d_name + "/schedstat").c_str(), O_RDONLY | O_CLOEXEC);
+                t.named = true;
+                got = t.fd < 0 ? -1 : ::pread(t.fd, text, sizeof text - 1, 0);
+            }
+            // A thread that ended is dropped: its number, if taken again, is another thread's.
+            t.listed = got > 0;
+            if (got <= 0)
+                continue;
+            text[got] = 0;
+            char* end = nullptr;
+            std::strtoll(text, &end, 10);
+            const long long wait = std::strtoll(end, nullptr, 10);
+            if (t.wait_ns >= 0)
+                waited += std::max(0LL, wait - t.wait_ns);
+            t.wait_ns = wait;
+        }
+        ::closedir(dir);
+        for (auto it = threads_.begin(); it != threads_.end();) {
+            if (it->second.listed) {
+                ++it;
+                continue;
+            }
+            if (it->second.fd >= 0)
+                ::close(it->second.fd);
+            it = threads_.erase(it);
+        }
+        first_look_ = false;
+        return waited;
+    }
+
+private:
+    struct Thread {
+        int fd;             // its schedstat once named `name_`, its name until then
+        bool named;
+        long long wait_ns;  // at the last look; -1: none yet
+        bool listed;
+    };
+
+    std::string tasks_;
+    std::string name_;
+    bool first_look_ = true;
+    std::map<pid_t, Thread> threads_;
+};
+
+// The display server the program shows its windows on, where that is a local X server (the
+// platform xcb): its process id from the lock file of DISPLAY; 0 for none.
+inline qint64 display_server_pid()
+{
+    static const qint64 pid = [] {
+        if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("xcb")))
+            return qint64(0);
+        const QString display = qEnvironmentVariable("DISPLAY");
+        if (!display.startsWith(':'))
+            return qint64(0);
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(display.mid(1).section('.', 0, 0)));
+        if (!lock.open(QIODevice::ReadOnly))
+            return qint64(0);
+        bool ok = false;
+        const qint64 found = lock.readAll().trimmed().toLongLong(&ok);
+        return ok && found > 0 && QFile::exists(QStringLiteral("/proc/%1/task").arg(found)) ? found : qint64(0);
+    }();
+    return pid;
 }
 
 inline long long monotonic_ns()
@@ -152,7 +272,7 @@ struct Contention {
     double elapsed = 0;
     double run = 0;         // the thread on a CPU
     double wait = 0;        // the thread waiting for one
-    double other_wait = 0;  // the other process's threads waiting for one
+    double other_wait = 0;  // the threads it waits on waiting for one
     double excused_contention = 0;
     double excused_instrumentation = 0;
     double excused_other = 0;
@@ -172,7 +292,7 @@ struct Contention {
 };
 
 // One look at a thread, from `from` to `to`: what passed and what the machine took of it.
-// `other_wait_ns`: the run-queue wait of the other process's threads in the same time.
+// `other_wait_ns`: the run-queue wait of the threads it waits on in the same time.
 inline Contention contention_between(const ThreadMoment& from, const ThreadMoment& to, double other_wait_ns = 0)
 {
     const double elapsed = double(to.at_ns - from.at_ns);
@@ -197,24 +317,26 @@ inline std::string describe(const Contention& c)
 {
     char text[400];
     std::snprintf(text, sizeof text,
-                  "%.0f ms: %.0f on a CPU, %.0f waiting for one, the other process %.0f; excused %.0f (the wait, "
-                  "%.0f of contention, %.0f of instrumentation, %.0f of the other process's wait); own %.0f",
+                  "%.0f ms: %.0f on a CPU, %.0f waiting for one, the threads it waits on %.0f; excused %.0f (the "
+                  "wait, %.0f of contention, %.0f of instrumentation, %.0f of their wait); own %.0f",
                   c.elapsed, c.run, c.wait, c.other_wait, c.taken(), c.excused_contention,
                   c.excused_instrumentation, c.excused_other, c.own());
     return text;
 }
 
 // Measures an interval of one thread from its start, read on any one thread at a time; by
-// default the calling thread's, from now. Optionally the threads of another process the program
-// waits on count too, as the header says.
+// default the calling thread's, from now. The threads it waits on count as the header says: the
+// helpers of its process's thread pools, the display server's, and those of `other_pid`, a
+// process the program waits on, if given.
 class MachineTime {
 public:
     explicit MachineTime(qint64 other_pid = 0) : MachineTime(ThreadClock(), other_pid) {}
 
     // From `from`, a moment of `thread` taken earlier by any thread (one that watches a line).
-    MachineTime(const ThreadClock& thread, const ThreadMoment& from) : thread_(thread), start_(from), last_(from)
+    MachineTime(const ThreadClock& thread, const ThreadMoment& from) : thread_(thread)
     {
-        measured_ = from.run_ns >= 0 && from.wait_ns >= 0 && kernel_counts_waits(from);
+        watch_waited_on(0);
+        begin(from);
     }
 
     MachineTime(const MachineTime&) = delete;
@@ -257,11 +379,27 @@ public:
     }
 
 private:
-    MachineTime(const ThreadClock& thread, qint64 other_pid) : MachineTime(thread, thread.now())
+    MachineTime(const ThreadClock& thread, qint64 other_pid) : thread_(thread)
     {
-        other_pid_ = other_pid;
-        if (other_pid_ > 0)
-            other_last_ = process_figures(other_pid_);
+        watch_waited_on(other_pid);
+        begin(thread.now());  // after the threads' first figures: none of their waits before it counts
+    }
+
+    // The threads the measured one waits on: the helpers of its process's thread pools, the
+    // display server's, and those of `other_pid` if given.
+    void watch_waited_on(qint64 other_pid)
+    {
+        waited_on_.push_back(std::make_unique<ThreadWaits>(getpid(), kPoolThreadName));
+        for (const qint64 pid : {display_server_pid(), other_pid}) {
+            if (pid > 0)
+                waited_on_.push_back(std::make_unique<ThreadWaits>(pid));
+        }
+    }
+
+    void begin(const ThreadMoment& from)
+    {
+        start_ = last_ = from;
+        measured_ = from.run_ns >= 0 && from.wait_ns >= 0 && kernel_counts_waits(from);
     }
 
     // A kernel that keeps no figure, or one whose figures never grow (as where a virtual
@@ -284,14 +422,8 @@ private:
         if (now.run_ns < 0 || now.wait_ns < 0)
             return;
         double other_wait = 0;
-        if (other_pid_ > 0) {
-            // A thread gone since the last look keeps what it had then; one born since counts whole.
-            for (const auto& [tid, f] : process_figures(other_pid_)) {
-                const auto before = other_last_.find(tid);
-                other_wait += double(std::max(0LL, f.wait_ns - (before == other_last_.end() ? 0 : before->second.wait_ns)));
-                other_last_[tid] = f;
-            }
-        }
+        for (const std::unique_ptr<ThreadWaits>& threads : waited_on_)
+            other_wait += double(threads->waited_ns());
         seen_ += contention_between(last_, now, other_wait);
         last_ = now;
     }
@@ -299,10 +431,9 @@ private:
     ThreadClock thread_;
     ThreadMoment start_;
     bool measured_ = false;
-    qint64 other_pid_ = 0;
+    std::vector<std::unique_ptr<ThreadWaits>> waited_on_;
     mutable ThreadMoment last_;
     mutable Contention seen_;
-    mutable std::map<QString, SchedFigures> other_last_;
 };
 
 }  // namespace taviro::test

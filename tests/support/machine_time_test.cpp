@@ -4,6 +4,8 @@
 #include "ticks.h"
 
 #include <QObject>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -116,6 +118,39 @@ TEST_F(MachineTimeTest, BusyThreadsOnTheSameCpuAreExcused)
     EXPECT_TRUE(in_time) << clock.report();
     EXPECT_GE(elapsed, 2 * work_ms) << "the threads did not compete";
     EXPECT_GE(taken, elapsed / 2) << "of " << elapsed << " ms";
+}
+
+// A handler that hands 300 ms of work to a helper of a Qt thread pool and waits on a semaphore
+// until it is done, as the raster engine waits for its helpers with a large fill: the helper, on
+// the busy CPU too, waits for it while the handler sits idle, and its wait is excused. (The busy
+// loops are threads of this process too, but no helpers: their wait excuses nothing, see
+// SleepUnderThreeBusyLoops.)
+TEST_F(MachineTimeTest, APoolHelpersWaitForACpuIsExcused)
+{
+    constexpr int work_ms = 300;
+    std::optional<BusyLoops> busy(std::in_place, 3);
+    ASSERT_TRUE(busy->pinned());
+    QThreadPool pool;  // its thread starts from this one, on its CPU, and stays till the end
+    QSemaphore finished;
+    const MachineTime clock;
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        pool.start([&finished] {
+            spin_cpu_ms(work_ms);
+            finished.release();
+        });
+        finished.acquire();
+        done = true;
+    });
+    const bool in_time = wait_within_own([&] { return done; }, work_ms + 200, clock);
+    const qint64 elapsed = clock.elapsed_ms();
+    const Contention seen = clock.seen();
+    busy.reset();
+
+    std::printf("[ seen ] %s\n", clock.report().c_str());
+    EXPECT_TRUE(in_time) << clock.report();
+    EXPECT_GE(elapsed, 2 * work_ms) << "the threads did not compete";
+    EXPECT_GE(seen.excused_other, elapsed / 3.0) << clock.report();
 }
 
 // What a program does on its event loop once the wait starts; it sets `done` when it is through.

@@ -5,13 +5,14 @@
 #include "ticks.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <QPaintEvent>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace taviro::test {
@@ -40,16 +41,19 @@ private:
     QWidget* widget_;
 };
 
-// Waits until the widget has had no paint for a while, so the paints of its opening (late on a
-// loaded machine) are not taken for the paints of the change under test.
-inline bool wait_for_quiet_paints(QWidget* widget, int quiet_ms = 150, int timeout_ms = 5000)
+// Waits until the widget has had no paint for a while of the program's own time (machine_time.h),
+// so the paints of its opening, late on a loaded machine, are not taken for the paints of the
+// change under test: a while in which the machine kept the program from a CPU is no while.
+inline bool wait_for_quiet_paints(QWidget* widget, int quiet_ms = 150, int tries = 30)
 {
     PaintRects log(widget);
-    QElapsedTimer total;
-    total.start();
-    while (total.elapsed() < timeout_ms) {
+    for (int i = 0; i < tries; ++i) {
         log.rects.clear();
-        QTest::qWait(quiet_ms);
+        const MachineTime quiet;
+        if (quiet.measured())
+            wait_within_own([] { return false; }, quiet_ms, quiet);
+        else
+            QTest::qWait(quiet_ms);
         if (log.rects.empty())
             return true;
     }
@@ -61,12 +65,28 @@ inline bool wait_for_quiet_paints(QWidget* widget, int quiet_ms = 150, int timeo
 constexpr int kPaintFrames = (kReadoutMs + 2 * kFrameMs) / kFrameMs + 2;
 
 // Runs the event loop until no paint asked for `widget` waits for its frame any more, then lets
-// the paints asked for be made; whether they were let go within kPaintFrames frames.
-inline bool wait_for_paints(QWidget* widget)
+// the paints asked for be made; whether they were let go and made within kPaintFrames frames of
+// the program's own time, with what was seen if not.
+inline ::testing::AssertionResult wait_for_paints(QWidget* widget)
 {
-    const bool released = wait_within_beats([widget] { return !paint_held(widget); }, kFrameMs, kPaintFrames);
+    const auto let_go = [widget] { return !paint_held(widget); };
+    const qint64 grant_ms = qint64(kPaintFrames) * kFrameMs;
+    const MachineTime clock;
+    const bool released = clock.measured() ? wait_within_own(let_go, grant_ms, clock)
+                                           : wait_within_beats(let_go, kFrameMs, kPaintFrames);
     QCoreApplication::processEvents();
-    return released;
+    if (!clock.measured())
+        return released ? ::testing::AssertionSuccess()
+                        : ::testing::AssertionFailure() << "a paint was held past " << kPaintFrames << " frames";
+    // The paints themselves count: a slow paint keeps the next reading off the screen as long.
+    const qint64 own = clock.own_ms();
+    if (released && own <= grant_ms)
+        return ::testing::AssertionSuccess();
+    if (released)
+        return ::testing::AssertionFailure() << "the paints took " << own << " ms of the program's own time, of "
+                                             << grant_ms << ": " << clock.report();
+    return ::testing::AssertionFailure() << "a paint was held past " << grant_ms
+                                         << " ms of the program's own time: " << clock.report();
 }
 
 }  // namespace taviro::test
