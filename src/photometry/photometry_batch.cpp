@@ -126,8 +126,8 @@ PhotometryTable photometry_table(const PhotometryState& p, const QStringList& da
         QStringList& row = t.rows.back();
         row[column + 1] = data[k];
         // As in the window: R only for a row whose readings are all there.
-        const bool whole = std::none_of(row.cbegin() + 1, row.cend(), [](const QString& v) { return v.isEmpty(); });
-        if (p.advanced_equation == 1 && (k + 1) % n == 0 && whole)
+        if (p.advanced_equation == 1 && (k + 1) % n == 0
+            && std::none_of(row.cbegin() + 1, row.cend(), [](const QString& v) { return v.isEmpty(); }))
             row << photometry_equation_text(p, row);
     }
     return t;

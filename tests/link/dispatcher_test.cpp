@@ -789,6 +789,19 @@ TEST_F(Watchdog, OperatorWindowsStopTheSilenceClock)
         bool stops;
         std::function<void(const std::function<void()>& up)> show;
     };
+    // A modal window of the program's own, made ready by `prepare` before it is run.
+    const auto modal_window = [](std::function<void(QDialog&)> prepare) {
+        return [prepare](const std::function<void()>& up) {
+            const ModalHandler previous = set_modal_handler([up](QDialog*) {
+                up();
+                return int(QDialog::Accepted);
+            });
+            QDialog dialog;
+            prepare(dialog);
+            run_modal(&dialog);
+            set_modal_handler(previous);
+        };
+    };
     const Case cases[] = {
         {"message box", true,
          [this](const std::function<void()>& up) {
@@ -802,38 +815,10 @@ TEST_F(Watchdog, OperatorWindowsStopTheSilenceClock)
              prompts.expect_input("Input the wavelength", QString("500"));
              taviro::prompts().input_box("Input the wavelength(nm):", "Input");
          }},
-        {"dialog", true,
-         [](const std::function<void()>& up) {
-             const ModalHandler previous = set_modal_handler([up](QDialog*) {
-                 up();
-                 return int(QDialog::Accepted);
-             });
-             QDialog dialog;
-             run_modal(&dialog);
-             set_modal_handler(previous);
-         }},
+        {"dialog", true, modal_window([](QDialog&) {})},
         {"window waiting on the device", false,
-         [](const std::function<void()>& up) {
-             const ModalHandler previous = set_modal_handler([up](QDialog*) {
-                 up();
-                 return int(QDialog::Accepted);
-             });
-             QDialog dialog;
-             set_waiting_on_device(&dialog, true);
-             run_modal(&dialog);
-             set_modal_handler(previous);
-         }},
-        {"disabled dialog", false,
-         [](const std::function<void()>& up) {
-             const ModalHandler previous = set_modal_handler([up](QDialog*) {
-                 up();
-                 return int(QDialog::Accepted);
-             });
-             QDialog dialog;
-             dialog.setEnabled(false);
-             run_modal(&dialog);
-             set_modal_handler(previous);
-         }},
+         modal_window([](QDialog& dialog) { set_waiting_on_device(&dialog, true); })},
+        {"disabled dialog", false, modal_window([](QDialog& dialog) { dialog.setEnabled(false); })},
     };
     open();
     const int ten_seconds = NO_ANSWER_MS / LINK_TICK_MS;

@@ -132,7 +132,7 @@ TEST_P(PhotometryRows, AReadFillsARowOfItsOwnThroughReportsReloadAndExport)
     } else {
         ASSERT_NO_FATAL_FAILURE(run_tool("Read"));
         prompts.expect_input("batch name", QStringLiteral("whole"));
-        main->mnuFileSaveD_Click();
+        main->menu_action("mnuFileSaveD")->trigger();
         ASSERT_TRUE(exec_sql(QStringLiteral("INSERT INTO data (BatchName,FunctionName,ParaSeqNo,ParaValue,ParaType,"
                                             "DataSet) SELECT 'short',FunctionName,ParaSeqNo,ParaValue,ParaType,DataSet "
                                             "FROM data WHERE BatchName='whole' AND NOT (ParaType='D' AND ParaSeqNo=9)"))
@@ -192,7 +192,7 @@ TEST_P(PhotometryRows, AReadFillsARowOfItsOwnThroughReportsReloadAndExport)
     EXPECT_EQ(lines(labels), lines(expected_labels));
 
     prompts.expect_input("batch name", QStringLiteral("after"));
-    main->mnuFileSaveD_Click();
+    main->menu_action("mnuFileSaveD")->trigger();
     ASSERT_EQ(main->panel_text(6), "Save data completed!");
 
     // A restart: the program ends, and a new one opens the database file again; the operator
@@ -208,7 +208,7 @@ TEST_P(PhotometryRows, AReadFillsARowOfItsOwnThroughReportsReloadAndExport)
     register_function_windows(*again, fresh);
     again->select_function(FUNC_PHOTOMETRY);  // its setup dialog cancelled
     modal_answer = pick_batch("after");
-    again->mnuFileOpenD_Click();
+    again->menu_action("mnuFileOpenD")->trigger();
     modal_answer = nullptr;
     ASSERT_NE(window(*again), nullptr);
     EXPECT_EQ(fresh.photometry_state.reading_count, 3 * third);
@@ -220,7 +220,7 @@ TEST_P(PhotometryRows, AReadFillsARowOfItsOwnThroughReportsReloadAndExport)
     const QString workbook = QStringLiteral("rows-") + QString::fromLatin1(c.name);
     prompts.expect_input("Key in a file name", workbook);
     prompts.expect("File export to Excel completed.");
-    again->mnuFileExport_Click();
+    again->menu_action("mnuFileExport")->trigger();
     const char* script = R"(
 import sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1])["Read data"]

@@ -686,7 +686,7 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
         EventCount link_ticks(QEvent::Timer);
         for (QTimer* timer : main->link().findChildren<QTimer*>())
             timer->installEventFilter(&link_ticks);
-        spin_until([] { return false; }, 2000);
+        pass_own_time(2000);
         EXPECT_EQ(link_ticks.count, 0) << "the link looks at a line that rests";
     } else {
         ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
@@ -766,7 +766,7 @@ TEST_F(PhotometryHangUpTest, TheCutRowGoesAndTheNextSampleReadFillsARowOfItsOwn)
     EXPECT_EQ(main->panel_text(2), "");
 
     prompts.expect_input("batch name", QStringLiteral("cut"));
-    main->mnuFileSaveD_Click();
+    main->menu_action("mnuFileSaveD")->trigger();
     const Recordset saved =
         open_recordset(QStringLiteral("SELECT COUNT(*) FROM data WHERE BatchName='cut' AND ParaType='D'"));
     ASSERT_TRUE(saved.ok());
@@ -786,7 +786,7 @@ TEST_F(PhotometryHangUpTest, TheCutRowGoesAndTheNextSampleReadFillsARowOfItsOwn)
     port_dialog = set_modal_handler([&](QDialog* dialog) {
         return qobject_cast<DlgLoadData*>(dialog) ? pick_batch("cut")(dialog) : port_dialog(dialog);
     });
-    main->mnuFileOpenD_Click();
+    main->menu_action("mnuFileOpenD")->trigger();
     set_modal_handler(port_dialog);
     ASSERT_EQ(p.reading_count, 3);
     ASSERT_EQ(row(1), first);

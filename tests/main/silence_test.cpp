@@ -212,7 +212,8 @@ TEST_F(SilenceTest, LambdaGotoWaitingForReadinessIsToldAndDropped)
         expect_told(toolbar);
         EXPECT_EQ(next_command(state), 0) << "the Goto still waits";
         expect_back();
-        spin_until([] { return false; }, 1000);  // the simulator answers the queries it was sent
+        // The simulator answers the queries it was sent.
+        ASSERT_TRUE(spin_until([&] { return state.link_ready; }, kPatientMs)) << "the queries were not answered";
         EXPECT_FALSE(commands().contains("06 02 58")) << "the dropped Goto went out";
         EXPECT_NE(main->panel_text(1), "600nm");
 
@@ -271,7 +272,7 @@ TEST_F(SilenceTest, SpectrumIdleAfterAScanShowsNoBox)
     ASSERT_TRUE(spin_until([&] { return state.spectrum_state.curve_count == 1 && !state.measuring; }, kPatientMs))
         << "the scan did not end";
     const qsizetype heard = commands().size();
-    spin_until([] { return false; }, 15000);
+    pass_own_time(15000);
     EXPECT_TRUE(prompts.shown().empty()) << prompts.texts().join(" | ").toStdString();
     EXPECT_EQ(main->panel_text(4), "On-line");
     EXPECT_EQ(commands().size(), heard) << "the program spoke to the resting instrument";

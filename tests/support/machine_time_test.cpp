@@ -9,12 +9,14 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -96,28 +98,49 @@ private:
     std::vector<std::thread> loops_;
 };
 
-// Three threads spin on the GUI thread's CPU while a handler does 300 ms of work: the handler
-// ends about four times as late, and the time the others held the CPU is excused.
-TEST_F(MachineTimeTest, BusyThreadsOnTheSameCpuAreExcused)
+// A handler run once on the event loop while three threads spin on the GUI thread's CPU: whether
+// it ended within `work_ms` + 200 ms of the program's own time, and what the wait saw.
+struct BusyRun {
+    bool pinned = false;
+    bool in_time = false;
+    qint64 elapsed = 0;
+    Contention seen;
+    std::string report;
+};
+
+BusyRun run_beside_three_busy_loops(const std::function<void()>& handler, int work_ms)
 {
-    constexpr int work_ms = 300;
+    BusyRun run;
     std::optional<BusyLoops> busy(std::in_place, 3);
-    ASSERT_TRUE(busy->pinned());
+    run.pinned = busy->pinned();
+    if (!run.pinned)
+        return run;
     const MachineTime clock;
     bool done = false;
     QTimer::singleShot(0, [&] {
-        spin_cpu_ms(work_ms);
+        handler();
         done = true;
     });
-    const bool in_time = wait_within_own([&] { return done; }, work_ms + 200, clock);
-    const qint64 elapsed = clock.elapsed_ms();
-    const qint64 taken = clock.taken_ms();
+    run.in_time = wait_within_own([&] { return done; }, work_ms + 200, clock);
+    run.elapsed = clock.elapsed_ms();
+    clock.taken_ms();  // a last look, before the loops stop
+    run.seen = clock.seen();
     busy.reset();
+    run.report = clock.report();
+    std::printf("[ seen ] %s\n", run.report.c_str());
+    return run;
+}
 
-    std::printf("[ seen ] %s\n", clock.report().c_str());
-    EXPECT_TRUE(in_time) << clock.report();
-    EXPECT_GE(elapsed, 2 * work_ms) << "the threads did not compete";
-    EXPECT_GE(taken, elapsed / 2) << "of " << elapsed << " ms";
+// A handler does 300 ms of work beside them: it ends about four times as late, and the time the
+// others held the CPU is excused.
+TEST_F(MachineTimeTest, BusyThreadsOnTheSameCpuAreExcused)
+{
+    constexpr int work_ms = 300;
+    const BusyRun run = run_beside_three_busy_loops([] { spin_cpu_ms(work_ms); }, work_ms);
+    ASSERT_TRUE(run.pinned);
+    EXPECT_TRUE(run.in_time) << run.report;
+    EXPECT_GE(run.elapsed, 2 * work_ms) << "the threads did not compete";
+    EXPECT_GE(qint64(run.seen.taken()), run.elapsed / 2) << "of " << run.elapsed << " ms";
 }
 
 // A handler that hands 300 ms of work to a helper of a Qt thread pool and waits on a semaphore
@@ -128,29 +151,21 @@ TEST_F(MachineTimeTest, BusyThreadsOnTheSameCpuAreExcused)
 TEST_F(MachineTimeTest, APoolHelpersWaitForACpuIsExcused)
 {
     constexpr int work_ms = 300;
-    std::optional<BusyLoops> busy(std::in_place, 3);
-    ASSERT_TRUE(busy->pinned());
-    QThreadPool pool;  // its thread starts from this one, on its CPU, and stays till the end
+    QThreadPool pool;  // its thread starts from the handler's, on its CPU, and stays till the end
     QSemaphore finished;
-    const MachineTime clock;
-    bool done = false;
-    QTimer::singleShot(0, [&] {
-        pool.start([&finished] {
-            spin_cpu_ms(work_ms);
-            finished.release();
-        });
-        finished.acquire();
-        done = true;
-    });
-    const bool in_time = wait_within_own([&] { return done; }, work_ms + 200, clock);
-    const qint64 elapsed = clock.elapsed_ms();
-    const Contention seen = clock.seen();
-    busy.reset();
-
-    std::printf("[ seen ] %s\n", clock.report().c_str());
-    EXPECT_TRUE(in_time) << clock.report();
-    EXPECT_GE(elapsed, 2 * work_ms) << "the threads did not compete";
-    EXPECT_GE(seen.excused_other, elapsed / 3.0) << clock.report();
+    const BusyRun run = run_beside_three_busy_loops(
+        [&] {
+            pool.start([&finished] {
+                spin_cpu_ms(work_ms);
+                finished.release();
+            });
+            finished.acquire();
+        },
+        work_ms);
+    ASSERT_TRUE(run.pinned);
+    EXPECT_TRUE(run.in_time) << run.report;
+    EXPECT_GE(run.elapsed, 2 * work_ms) << "the threads did not compete";
+    EXPECT_GE(run.seen.excused_other, run.elapsed / 3.0) << run.report;
 }
 
 // What a program does on its event loop once the wait starts; it sets `done` when it is through.

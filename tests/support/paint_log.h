@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QPaintEvent>
 #include <QRect>
-#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
@@ -49,11 +48,7 @@ inline bool wait_for_quiet_paints(QWidget* widget, int quiet_ms = 150, int tries
     PaintRects log(widget);
     for (int i = 0; i < tries; ++i) {
         log.rects.clear();
-        const MachineTime quiet;
-        if (quiet.measured())
-            wait_within_own([] { return false; }, quiet_ms, quiet);
-        else
-            QTest::qWait(quiet_ms);
+        pass_own_time(quiet_ms);
         if (log.rects.empty())
             return true;
     }

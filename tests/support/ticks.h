@@ -128,6 +128,14 @@ inline bool wait_within_own(const std::function<bool()>& done, qint64 grant_ms, 
     return held && !over;
 }
 
+// Runs the event loop for `ms` of the program's own time: a span in which the program is to do
+// nothing (tell, send, tick) lasts as long for it on a loaded machine as on a quiet one.
+inline void pass_own_time(qint64 ms)
+{
+    const MachineTime clock;
+    wait_within_own([] { return false; }, ms, clock);
+}
+
 // Runs the event loop until `done` holds; false when more than `most` beats of `period_ms` of the
 // program's own time pass first (where that is not measured, more than `most` beats of a timer).
 // `other_pid`: a process the program waits on, whose wait for a CPU is excused too.
