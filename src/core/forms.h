@@ -52,8 +52,9 @@ public:
     virtual void show_base_line(double value) {}
     // The instrument reported the end of a scan (however many points came).
     virtual void scan_completed() {}
-    // The instrument fell silent while this window's run waited for it: the run ends, what
-    // came stays but for a part the window keeps only whole.
+    // The instrument fell silent, or the line went, while this window's run waited for it: the
+    // run ends. What the run took stays, except a part the window keeps only whole (a short
+    // photometry row), which goes.
     virtual void instrument_silent() {}
 
     // The window's result table (photometry: fgdData's cell texts), which its batches store and
@@ -86,8 +87,11 @@ public:
     virtual void enable_function(bool enabled) = 0;
     virtual void enable_ZeroSearch() = 0;
     virtual void check_light_level(double mean) = 0;
-    // While shown, the dialog tells the silence of its own requests; the link's watch leaves it.
-    virtual bool watches_silence() const = 0;
+    // A request of the dialog waits for the instrument: replies are taken for it only meanwhile.
+    virtual bool request_pending() const = 0;
+    // The instrument fell silent, or the line went, while a request waited: it ends unanswered,
+    // and the dialog offers what it offered before the request.
+    virtual void instrument_silent() = 0;
 };
 
 // Window registry: windows other code touches before they are shown live here.

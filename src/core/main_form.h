@@ -10,6 +10,13 @@ class QWidget;
 
 namespace taviro {
 
+// How the start-up sequence the port dialog began came to an end.
+enum class StartupEnd {
+    OnLine,     // it ran to the live reading at the preset position
+    BrokenOff,  // the port did not open, or the instrument fell silent or hung up
+    Stopped,    // the instrument failed its zero search or gave a gain table it cannot use
+};
+
 class MainForm {
 public:
     virtual ~MainForm() = default;
@@ -41,6 +48,9 @@ public:
 
     // A pending zero ended (stored or not): windows that waited on it offer their buttons again.
     virtual void zero_ended() {}
+    // The start-up ended: a function window still open when the port was opened again is the
+    // current function again, so its results can still be kept. Nothing by default.
+    virtual void startup_ended(StartupEnd how) {}
 
     // The window that owns modal windows and is input-blocked while a scan waits.
     virtual QWidget* widget() = 0;

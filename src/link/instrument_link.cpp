@@ -269,6 +269,12 @@ void InstrumentLink::wake_timer_if_due()
     timer_->start(int(LINK_TICK_MS - tick_beat_.elapsed() % LINK_TICK_MS));
 }
 
+void InstrumentLink::end_setup_request()
+{
+    if (SystemSetupProcs* setup = state_.forms ? state_.forms->system_setup() : nullptr)
+        setup->instrument_silent();
+}
+
 void InstrumentLink::reset_reading_index() { dispatcher_.reading_index = 0; }
 
 void InstrumentLink::set_wait_runner(WaitRunner runner)
@@ -323,8 +329,9 @@ void InstrumentLink::went_out(int16_t command)
 }
 
 // While the instrument reads by itself, while a command or readiness query awaits its answer or
-// a command waits to be written, and while a run, zero, scan or the start-up waits for it. Not
-// after an exchange that ends by itself (a scan, a dark or gain read): the line is quiet then.
+// a command waits to be written, and while a run, zero, scan, System setup's request or the
+// start-up waits for it. Not after an exchange that ends by itself (a scan, a dark or gain read):
+// the line is quiet then.
 bool InstrumentLink::awaiting_instrument() const
 {
     if (!watch_armed_ || !serial_->port_open())
@@ -332,8 +339,8 @@ bool InstrumentLink::awaiting_instrument() const
     if (wait_window_shown())
         return true;
     if (const SystemSetupProcs* setup = state_.forms ? state_.forms->system_setup() : nullptr;
-        setup && setup->watches_silence())
-        return false;
+        setup && setup->request_pending())
+        return true;
     return state_.measuring || state_.pending_zero.pending
            || (startup_watch_ && state_.current_function == FUNC_STARTUP) || streaming_ || answer_due_
            || next_command(state_) != 0;
@@ -362,10 +369,13 @@ void InstrumentLink::watch_silence(int beats)
 // The instrument stayed silent while awaited: give the operator the program back.
 void InstrumentLink::no_answer()
 {
-    // A command still waiting for the instrument's readiness is not sent when it answers again:
-    // the operator gives it anew.
+    // One silence, one box: what it cut short sends nothing more. A command still waiting for the
+    // instrument's readiness is dropped, and the readiness queries end with it (the link stays
+    // not ready); the operator's next step asks anew.
     discard_stored_commands(state_);
-    end_awaited_run();
+    if (!state_.link_ready)
+        state_.ready_query_count = MAX_READY_QUERIES;
+    end_waits_on_instrument();
     prompts().message(QStringLiteral("The instrument does not answer. Please check the connection."),
                       QStringLiteral("System Message"), PromptIcon::Critical);
 }
@@ -384,23 +394,25 @@ void InstrumentLink::line_lost(const QString& reason)
     const bool run = state_.measuring || wait_depth_ > 0;
     // First, while the zero is still pending: its toolbar comes back as the zero's end gives it.
     if (run)
-        end_awaited_run();
+        end_waits_on_instrument();
     close_port();
     if (MainForm* form = state_.main_form; form && !run) {
         form->set_panel_text(2, QString());
         form->set_panel_text(4, QStringLiteral("Off-line"));
         form->set_panel_text(6, QStringLiteral("Stopped"));
     }
+    end_setup_request();
     if (MainForm* form = state_.main_form)
         form->enable_menus();
     prompts().message(text, QStringLiteral("System Message"), PromptIcon::Critical);
 }
 
 // Ends what awaited the instrument: the wait window, the window's own run with its end-of-run
-// toolbar state (outside a function the menus and status bar); "Off-line", "Stopped", and no
-// reading in panel 2. Work that was not the window's run (the Lambda window's, the live reading)
-// leaves the toolbar as the window's last step gave it.
-void InstrumentLink::end_awaited_run()
+// toolbar state (outside a function the menus and status bar), a start-up that gives the open
+// window its function back, System setup's request, a pending zero; "Off-line", "Stopped", and
+// no reading in panel 2. Work that was not the window's run (the Lambda window's, the live
+// reading) leaves the toolbar as the window's last step gave it.
+void InstrumentLink::end_waits_on_instrument()
 {
     // The window's own run: its toolbar in a measuring state (or the start-up's), or its scan in
     // the wait window.
@@ -424,6 +436,7 @@ void InstrumentLink::end_awaited_run()
         form->set_panel_text(4, QStringLiteral("Off-line"));
         form->set_panel_text(6, QStringLiteral("Stopped"));
     }
+    end_setup_request();
     // After "Stopped", so what the window says of its own run stays in view.
     ResultWindow* window = state_.forms ? state_.forms->result_window(state_.current_function, false) : nullptr;
     if (window && run)
@@ -434,6 +447,9 @@ void InstrumentLink::end_awaited_run()
     // The run is over: readings that come when the instrument answers again feed the read-outs,
     // not the ended run.
     state_.reply_route = ROUTE_MAIN;
+    // Last, as its own end would: the start-up had no window whose run ended above.
+    if (state_.current_function == FUNC_STARTUP && state_.main_form)
+        state_.main_form->startup_ended(StartupEnd::BrokenOff);
 }
 
 }  // namespace taviro

@@ -107,7 +107,9 @@ private:
     void watch_silence(int beats);
     void no_answer();
     void line_lost(const QString& reason);
-    void end_awaited_run();
+    void end_waits_on_instrument();
+    // System setup's request that waited for the instrument ends unanswered.
+    void end_setup_request();
 
     SharedState& state_;
     std::unique_ptr<SerialControl> serial_;

@@ -1,10 +1,13 @@
 // The main window's live reading: mean of ten, conversion to T and A, panel 2 text.
 #include "link/main_reading.h"
 
+#include "core/codes.h"
 #include "core/format.h"
 #include "core/main_form.h"
 #include "core/reading_conversion.h"
 #include "core/shared_state.h"
+#include "link/protocol.h"
+#include "platform/serial_control.h"
 #include "platform/prompts.h"
 
 #include <cmath>
@@ -125,6 +128,14 @@ bool lambda_show_data(SharedState& state, int32_t SampleData)
     if (!text.isEmpty() && state.main_form)
         state.main_form->set_panel_text(2, text);
     return true;
+}
+
+void read_again_for_status_bar(SharedState& state)
+{
+    if (!state.comm || !state.comm->port_open() || !state.main_form)
+        return;
+    state.reply_route = ROUTE_MAIN;
+    state.main_form->send_message(CMD_GOTO_READ);
 }
 
 }  // namespace taviro

@@ -110,7 +110,7 @@ void ReplyDispatcher::on_scan_complete()
 {
     // Counted from REPLY_BASELINE_START; a scan whose start was lost is not taken for whole.
     const bool whole = baseline_index == static_cast<int16_t>(baseline_points.size());
-    if (state_.current_function == FUNC_SYSTEM_SETUP) {
+    if (SystemSetupProcs* setup = setup_request()) {
         host_.hide_wait_window();
         if (whole) {
             panel(6, "Scanning completed...");
@@ -118,8 +118,9 @@ void ReplyDispatcher::on_scan_complete()
         } else {
             keep_baseline();
         }
-        if (SystemSetupProcs* setup = state_.forms ? state_.forms->system_setup() : nullptr)
-            setup->enable_function(true);
+        setup->enable_function(true);
+    } else if (state_.current_function == FUNC_SYSTEM_SETUP) {
+        host_.hide_wait_window();  // a scan told as silent: nothing of it is taken
     } else if (state_.current_function == FUNC_STARTUP) {
         host_.hide_wait_window();
         if (whole)
@@ -196,9 +197,7 @@ void ReplyDispatcher::on_dark_value(int32_t value)
         return;
     if (const RouteReadings* readings = route_readings())
         readings->on_dark_done(*this);
-    if (state_.current_function == FUNC_STARTUP)
-        host_.send_message(CMD_READ_GAIN);
-    if (state_.current_function == FUNC_SYSTEM_SETUP)
+    if (state_.current_function == FUNC_STARTUP || setup_request())
         host_.send_message(CMD_READ_GAIN);
 }
 
@@ -291,8 +290,12 @@ void ReplyDispatcher::on_gain_table(const QByteArray& byte_data)
 {
     for (int band = 0; band <= 4; ++band) {
         const int32_t gain = bytes_to_long(band + 1, 1, byte_data);
-        if (gain < 0 || gain > 3)
-            return;  // the bands before it stay set; the sequence stops here
+        if (gain < 0 || gain > 3) {
+            // The bands before it stay set; the start-up stops here.
+            if (state_.current_function == FUNC_STARTUP)
+                stop_startup("Reading the gain table failed, please check the instrument, then execute ");
+            return;
+        }
         state_.band_dark[band] = state_.dark_by_gain[gain];
     }
     panel(6, "Read gain OK");
@@ -302,7 +305,7 @@ void ReplyDispatcher::on_gain_table(const QByteArray& byte_data)
         else
             end_of_startup();
     }
-    if (state_.current_function == FUNC_SYSTEM_SETUP)
+    if (setup_request())
         host_.send_message(CMD_SCAN_BASELINE);
 }
 
@@ -323,10 +326,9 @@ void ReplyDispatcher::on_zero_dark(const QByteArray& byte_data)
 void ReplyDispatcher::on_zero_position_found()
 {
     panel(6, "Zero found...");
-    if (state_.current_function == FUNC_SYSTEM_SETUP) {
+    if (SystemSetupProcs* setup = setup_request()) {
         state_.zero_search_failed = false;
-        if (SystemSetupProcs* setup = state_.forms ? state_.forms->system_setup() : nullptr)
-            setup->enable_function(true);
+        setup->enable_function(true);
     }
     if (state_.current_function == FUNC_STARTUP)
         host_.send_message(CMD_READ_ERROR_DATA);
@@ -335,20 +337,33 @@ void ReplyDispatcher::on_zero_position_found()
 void ReplyDispatcher::on_zero_position_failed()
 {
     panel(6, "Zero searching failed!");
-    if (state_.current_function == FUNC_SYSTEM_SETUP) {
+    if (SystemSetupProcs* setup = setup_request()) {
         state_.zero_search_failed = true;
         prompts().message("Zero searching failed, please check light source or sample compartment, "
                           "then repeat this procedure again.",
                           "Warning", PromptIcon::Critical);
-        if (SystemSetupProcs* setup = state_.forms ? state_.forms->system_setup() : nullptr)
-            setup->enable_ZeroSearch();
+        setup->enable_ZeroSearch();
     }
-    if (state_.current_function == FUNC_STARTUP) {
-        host_.startup_stopped();
-        prompts().message("Zero searching failed, please check light source or sample compartment, "
-                          "then execute " + state_.software_name + " again.",
-                          "Warning", PromptIcon::Critical);
-    }
+    if (state_.current_function == FUNC_STARTUP)
+        stop_startup("Zero searching failed, please check light source or sample compartment, then execute ");
+}
+
+// Menus, toolbar and status bar stay off; the warning says why. An open window's results can
+// still be kept.
+void ReplyDispatcher::stop_startup(const QString& warning)
+{
+    host_.startup_stopped();
+    prompts().message(warning + state_.software_name + " again.", "Warning", PromptIcon::Critical);
+    if (state_.main_form)
+        state_.main_form->startup_ended(StartupEnd::Stopped);
+}
+
+SystemSetupProcs* ReplyDispatcher::setup_request() const
+{
+    if (state_.current_function != FUNC_SYSTEM_SETUP || !state_.forms)
+        return nullptr;
+    SystemSetupProcs* setup = state_.forms->system_setup();
+    return setup && setup->request_pending() ? setup : nullptr;
 }
 
 void ReplyDispatcher::end_of_startup()
@@ -361,6 +376,8 @@ void ReplyDispatcher::end_of_startup()
     set_target_wavelength(state_, state_.default_wavelength);
     panel(6, "Running to preset position...");
     host_.send_message(CMD_GOTO_READ);
+    if (state_.main_form)
+        state_.main_form->startup_ended(StartupEnd::OnLine);
 }
 
 void ReplyDispatcher::on_reading(int32_t value)

@@ -6,12 +6,14 @@
 #include "link/route_readings.h"
 
 #include <QByteArray>
+#include <QString>
 #include <array>
 #include <cstdint>
 
 namespace taviro {
 
 class ResultWindow;
+class SystemSetupProcs;
 struct SharedState;
 
 // What the dispatcher needs from the link that owns it.
@@ -98,6 +100,11 @@ private:
     void on_zero_position_failed();
 
     void end_of_startup();
+    // The start-up stops for good, with its warning (the program's name and " again." follow).
+    void stop_startup(const QString& warning);
+    // System setup when a request of its dialog waits for the instrument: a reply is taken for
+    // the request only then, never once silence ended it.
+    SystemSetupProcs* setup_request() const;
     // The whole scanned baseline replaces the old one in memory and on file; one with points
     // without light is not taken, and the operator is told.
     void store_baseline();

@@ -6,10 +6,10 @@
 #include "core/format.h"
 #include "core/link_helpers.h"
 #include "core/shared_state.h"
+#include "link/main_reading.h"
 #include "link/protocol.h"
 #include "platform/param_dialog.h"
 #include "platform/prompts.h"
-#include "platform/serial_control.h"
 #include "platform/tab_order.h"
 #include "system_calc.h"
 
@@ -23,15 +23,9 @@
 #include "platform/window_units.h"
 
 #include <QTabWidget>
-#include <QTimer>
 #include <cmath>
 
 namespace taviro {
-
-namespace {
-
-
-}  // namespace
 
 dlgSystem::dlgSystem(SharedState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
@@ -63,10 +57,6 @@ dlgSystem::dlgSystem(SharedState& state, QWidget* parent) : QDialog(parent), sta
     cmdOk = new QPushButton(QStringLiteral("Exit"), this);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     set_tab_order({tsp1, txtOption[0], cmdOption[0], cmdOption[1], cmdOption[2], cmdOption[3], cmdOk});
-
-    silence_timer_ = new QTimer(this);
-    silence_timer_->setInterval(1000);
-    connect(silence_timer_, &QTimer::timeout, this, [this] { silence_tick(); });
 
     Form_Load();
 }
@@ -161,13 +151,7 @@ void dlgSystem::tsp1_Click()
 
 void dlgSystem::enable_function(bool flag_enable)
 {
-    if (flag_enable) {
-        silence_timer_->stop();
-    } else {
-        last_received_ = state_.comm ? state_.comm->bytes_received() : 0;
-        silent_seconds_ = 0;
-        silence_timer_->start();
-    }
+    request_pending_ = !flag_enable;
     setEnabled(flag_enable);
     tsp1->setEnabled(flag_enable);
     cmdOk->setEnabled(flag_enable);
@@ -178,7 +162,7 @@ void dlgSystem::enable_function(bool flag_enable)
 
 void dlgSystem::enable_ZeroSearch()
 {
-    silence_timer_->stop();
+    request_pending_ = false;
     setEnabled(true);
     tsp1->setEnabled(true);
     cmdOption[1]->setEnabled(true);
@@ -189,32 +173,21 @@ void dlgSystem::enable_ZeroSearch()
     txtOption[0]->setEnabled(false);
 }
 
-void dlgSystem::silence_tick()
+// The link told the silence (or the hang-up) and set the panels; the operator may ask anew, but
+// after a failed zero search only for the search.
+void dlgSystem::instrument_silent()
 {
-    if (cmdOk->isEnabled() || !state_.comm)
+    if (!request_pending_)
         return;
-    const long long received = state_.comm->bytes_received();
-    if (received != last_received_ || operator_watch_.interrupted()) {
-        last_received_ = received;
-        silent_seconds_ = 0;
-        return;
-    }
-    if (++silent_seconds_ < 10)
-        return;
-    enable_function(true);
-    // The baseline scan waits in the link's wait window, whose own watch reports the silence.
-    if (pending_request_ == 2)
-        return;
-    if (MainForm* form = state_.main_form)
-        form->set_panel_text(4, QStringLiteral("Off-line"));
-    prompts().message(QStringLiteral("The instrument does not answer. Please check the connection."),
-                      QStringLiteral("System Message"), PromptIcon::Critical);
+    if (state_.zero_search_failed)
+        enable_ZeroSearch();
+    else
+        enable_function(true);
 }
 
 void dlgSystem::cmdOption_Click(int index)
 {
     MainForm* form = state_.main_form;
-    pending_request_ = index;
     switch (index) {
     case 0: {
         // Clicking the button takes the focus from the box, which normalises the text first.
@@ -227,6 +200,8 @@ void dlgSystem::cmdOption_Click(int index)
         }
         restart_link(state_);
         prompts().message(QStringLiteral("Wavelength saved!"), QStringLiteral("Information"), PromptIcon::Information);
+        // The readiness query stopped the instrument's reading, and no request follows.
+        read_again_for_status_bar(state_);
         break;
     }
     case 1:

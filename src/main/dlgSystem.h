@@ -3,7 +3,6 @@
 // baseline scan and the light-level check; the reply dispatcher calls back through SystemSetupProcs.
 
 #include "core/forms.h"
-#include "platform/modal.h"
 
 #include <QDialog>
 #include <array>
@@ -14,7 +13,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTimer;
 
 namespace taviro {
 
@@ -32,7 +30,8 @@ public:
     void enable_function(bool flag_enable) override;
     void enable_ZeroSearch() override;
     void check_light_level(double SampleData) override;
-    bool watches_silence() const override { return isVisible(); }
+    bool request_pending() const override { return request_pending_; }
+    void instrument_silent() override;
 
     // Requests 0..3: save the default wavelength, search the zero position, scan the baseline,
     // check the light intensity. Other indexes do nothing.
@@ -40,10 +39,6 @@ public:
     // "Exit": closes (and destroys) the dialog unless closing is refused.
     void cmdOk_Click();
     void txtOption_LostFocus();
-
-    // One second of waiting for the instrument (a 1 s timer calls it while the dialog is
-    // disabled): after 10 s without a byte the dialog is enabled again and the link is off-line.
-    void silence_tick();
 
     double saved_wavelength() const { return saved_wavelength_; }
     int16_t current_tab() const { return current_tab_; }
@@ -76,11 +71,8 @@ private:
     double saved_wavelength_ = 0;
     int16_t current_tab_ = 0;
     bool unloaded_ = false;
-    QTimer* silence_timer_ = nullptr;
-    long long last_received_ = 0;
-    int silent_seconds_ = 0;
-    OperatorWatch operator_watch_;  // a box up for the operator stops the silence count
-    int pending_request_ = -1;  // the cmdOption index last clicked
+    // A request waits for the instrument: from its click until its answer ends it, or silence.
+    bool request_pending_ = false;
 };
 
 }  // namespace taviro

@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <utility>
 #include <functional>
 #include <unistd.h>
 
@@ -332,6 +333,7 @@ void frmMain::send_lambda_zero()
 
 void frmMain::apply_toolbar_row(const ToolbarStateRow& row)
 {
+    row_in_force_ = row;
     for (int i = 0; i < toolbar_button_count; ++i)
         buttons_[i]->setEnabled(row.enabled[i]);
     if (row.status_bar)
@@ -502,6 +504,34 @@ bool frmMain::open_port(int port, QString* error_text)
 void frmMain::start_link_timer()
 {
     link_->start_timer();
+}
+
+void frmMain::remember_function()
+{
+    resume_ = Resume{state_.current_function, row_in_force_};
+}
+
+// The start-up took the place of the function; the results its window shows stay the operator's.
+void frmMain::startup_ended(StartupEnd how)
+{
+    const std::optional<Resume> resume = std::exchange(resume_, std::nullopt);
+    if (!resume || !function_module(state_, resume->function) || !forms_.result_window(resume->function, false))
+        return;
+    state_.current_function = resume->function;
+    if (how == StartupEnd::Stopped) {
+        // The instrument's functions stay off; what the window holds can still be saved,
+        // exported and printed.
+        state_.measuring = false;
+        for (const char* name : {"mnuFile", "mnuFileSaveD", "mnuFileExport", "mnuFilePrintPreview", "mnuFilePrint",
+                                 "mnuFileExit"})
+            menu_action(QString::fromLatin1(name))->setEnabled(true);
+        return;
+    }
+    // Never a run's state: the menus, and so "Port open", are off while a run lasts.
+    ToolbarStateRow row = resume->row;
+    row.menus = true;
+    row.measuring = false;
+    apply_toolbar_row(row);
 }
 
 void frmMain::show_port_dialog()
@@ -722,14 +752,6 @@ void frmMain::sbStatusBar_PanelClick(int panel)
 
 // ---- File menu ----
 
-void frmMain::read_again_for_status_bar()
-{
-    if (port_open()) {
-        state_.reply_route = ROUTE_MAIN;
-        send_message(CMD_GOTO_READ);
-    }
-}
-
 void frmMain::mnuFileOpenP_Click() { storage_->load_parameter_command(); }
 void frmMain::mnuFileOpenD_Click() { storage_->load_data_command(); }
 void frmMain::mnuFileSaveP_Click() { storage_->save_parameter_command(); }
@@ -757,7 +779,7 @@ void frmMain::mnuFileExport_Click()
         // commands do, or the idle line falls silent.
         restart_link(state_);
         not_available();
-        read_again_for_status_bar();
+        read_again_for_status_bar(state_);
         return;
     }
     const FunctionModule& module = *current_module();
@@ -767,7 +789,7 @@ void frmMain::mnuFileExport_Click()
     }
     restart_link(state_);
     window->ExportExcel();
-    read_again_for_status_bar();
+    read_again_for_status_bar(state_);
 }
 
 void frmMain::mnuFilePrint_Click()

@@ -16,6 +16,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -52,6 +53,7 @@ public:
     void send_message(int16_t command) override;
     void send_lambda_zero() override;
     void zero_ended() override;
+    void startup_ended(StartupEnd how) override;
     void toolbar_disable_function() override;
     void toolbar_enable_stop() override;
     void toolbar_enable_function() override;
@@ -69,6 +71,7 @@ public:
     void close_port() override;
     bool open_port(int port, QString* error_text) override;
     void start_link_timer() override;
+    void remember_function() override;
 
     // Shows the port dialog modally (start routine, port menu, panel 5).
     void show_port_dialog();
@@ -136,7 +139,6 @@ private:
     // export (loaded when needed; nullptr: "The function is not available!").
     const FunctionModule* current_module() const;
     ResultWindow* report_window();
-    void read_again_for_status_bar();
     void build_menus();
     void build_toolbar();
     void build_status_bar();
@@ -159,6 +161,13 @@ private:
     QTimer* panel_clock_ = nullptr;  // runs while a panel holds back a text
     std::map<QString, QAction*> menu_actions_;
     std::unique_ptr<BatchStorage> storage_;
+    ToolbarStateRow row_in_force_;  // as the last toolbar state set it
+    // The function and toolbar state in force when "Port open" was pressed.
+    struct Resume {
+        int16_t function = 0;
+        ToolbarStateRow row;
+    };
+    std::optional<Resume> resume_;
     bool unloaded_ = false;
 };
 

@@ -105,6 +105,7 @@ void frmPortSet::Option1_Click(int index)
 
 void frmPortSet::cmdPortOpen_Click()
 {
+    port_.remember_function();
     state_.current_function = FUNC_STARTUP;
     if (port_.port_open())
         port_.close_port();
@@ -114,6 +115,7 @@ void frmPortSet::cmdPortOpen_Click()
         main_.set_panel_text(4, QStringLiteral("Off-line"));
         prompts().message(error_text, QStringLiteral("System Message"), PromptIcon::Critical);
         main_.enable_menus();
+        main_.startup_ended(StartupEnd::BrokenOff);
         return;
     }
     main_.toolbar_disable_function();

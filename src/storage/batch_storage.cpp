@@ -11,7 +11,7 @@
 #include "core/function_module.h"
 #include "core/link_helpers.h"
 #include "core/shared_state.h"
-#include "link/protocol.h"
+#include "link/main_reading.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "platform/serial_control.h"
@@ -294,19 +294,11 @@ bool write_batch(bool data_table, const QString& name, const QString& fn, const 
 
 BatchStorage::BatchStorage(SharedState& state, StorageHost& host) : state_(state), host_(host) {}
 
-void BatchStorage::closing_reading()
-{
-    if (state_.comm && state_.comm->port_open() && state_.main_form) {
-        state_.reply_route = ROUTE_MAIN;
-        state_.main_form->send_message(CMD_GOTO_READ);
-    }
-}
-
 void BatchStorage::not_available()
 {
     restart_link(state_);
     message(QStringLiteral("The function is not available!"));
-    closing_reading();
+    read_again_for_status_bar(state_);
 }
 
 const FunctionModule* BatchStorage::batch_function() const
@@ -346,16 +338,14 @@ void BatchStorage::save_data_command()
     const BatchNameCheck check = check_batch_name(name);
     if (check != BatchNameCheck::Accepted) {
         message(batch_name_message(check));
-        // Only a name refused for a character still queues the closing reading.
-        if (check == BatchNameCheck::BadCharacter)
-            closing_reading();
-        return;
+    } else {
+        BusyCursor busy;
+        if (state_.main_form)
+            state_.main_form->set_panel_text(6, QStringLiteral("Saving data, please wait..."));
+        data_save(name);
     }
-    BusyCursor busy;
-    if (state_.main_form)
-        state_.main_form->set_panel_text(6, QStringLiteral("Saving data, please wait..."));
-    data_save(name);
-    closing_reading();
+    // The readiness query stopped the instrument's reading: asked again however the name fared.
+    read_again_for_status_bar(state_);
 }
 
 void BatchStorage::save_parameter_command()
@@ -376,7 +366,7 @@ void BatchStorage::save_parameter_command()
         BusyCursor busy;
         parameter_save(name);
     }
-    closing_reading();
+    read_again_for_status_bar(state_);
 }
 
 QString BatchStorage::choose_batch(const QString& kind)
@@ -399,13 +389,14 @@ void BatchStorage::load_data_command()
     }
     restart_link(state_);
     const QString name = choose_batch(QStringLiteral("D"));
-    if (name.isEmpty())
-        return;
-    BusyCursor busy;
-    if (state_.main_form)
-        state_.main_form->set_panel_text(6, QStringLiteral("Loading data, please wait..."));
-    data_load(name);
-    closing_reading();
+    if (!name.isEmpty()) {
+        BusyCursor busy;
+        if (state_.main_form)
+            state_.main_form->set_panel_text(6, QStringLiteral("Loading data, please wait..."));
+        data_load(name);
+    }
+    // Also after a cancelled chooser: the readiness query stopped the instrument's reading.
+    read_again_for_status_bar(state_);
 }
 
 void BatchStorage::load_parameter_command()
@@ -416,11 +407,11 @@ void BatchStorage::load_parameter_command()
     }
     restart_link(state_);
     const QString name = choose_batch(QStringLiteral("P"));
-    if (name.isEmpty())
-        return;
-    BusyCursor busy;
-    parameter_load(name);
-    closing_reading();
+    if (!name.isEmpty()) {
+        BusyCursor busy;
+        parameter_load(name);
+    }
+    read_again_for_status_bar(state_);
 }
 
 // ---- Storage procedures ----

@@ -35,7 +35,6 @@ public:
     bool data_empty() const;
 
 private:
-    void closing_reading();
     void not_available();
     // Shows the chooser for `kind` ("D" or "P") and returns the name it left in batch_name.
     QString choose_batch(const QString& kind);

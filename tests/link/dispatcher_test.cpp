@@ -2,6 +2,7 @@
 #include "link_fixture.h"
 
 #include "core/database_access.h"
+#include "core/link_helpers.h"
 #include "core/settings_store.h"
 #include "link/main_reading.h"
 #include "link/message_queue.h"
@@ -334,13 +335,24 @@ TEST_F(Dispatcher, GainTableSetsBandsAndStopsOnBadIndex)
     EXPECT_EQ(state.band_dark, (std::array<int32_t, 5>{100, 200, 300, 400, 400}));
     EXPECT_EQ(main_form.panels[6], "Read gain OK");
 
+    // In the start-up a gain it cannot use stops the sequence for good, as a failed zero search
+    // does, with its warning; the silence that follows is not told.
     state.current_function = FUNC_STARTUP;
+    link->send_message(CMD_CONNECT);  // the start-up is watched from here
     state.band_dark.fill(0);
     main_form.panels[6] = "";
+    prompts.expect("Reading the gain table failed, please check the instrument, then execute Taviro UV-Vis again.");
     recv(msg({REPLY_GAIN_TABLE, 3, 2, 4, 0, 0}));
     EXPECT_EQ(state.band_dark, (std::array<int32_t, 5>{400, 300, 0, 0, 0}));
     EXPECT_EQ(main_form.panels[6], "");
     EXPECT_TRUE(queued().isEmpty());
+    EXPECT_FALSE(main_form.menus_enabled);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].title, "Warning");
+    EXPECT_EQ(main_form.startup_ends, std::vector<StartupEnd>{StartupEnd::Stopped});
+    for (int i = 0; i < 3 * NO_ANSWER_MS / LINK_TICK_MS; ++i)
+        link->tick();
+    EXPECT_EQ(prompts.shown().size(), 1u);
     EXPECT_FALSE(main_form.menus_enabled);
 }
 
@@ -452,6 +464,7 @@ TEST_F(Dispatcher, BaselineIsTakenOnlyWhole)
 
 TEST_F(Dispatcher, ScanThatEndsDuringThePumpShowsNoWaitWindow)
 {
+    forms.setup_loaded = true;  // its baseline request waits
     state.current_function = FUNC_SYSTEM_SETUP;
     link->set_event_pump([this] { link->serial().deliver_pending(); });
     link->serial().set_rthreshold(1);
@@ -600,6 +613,29 @@ TEST_F(Dispatcher, ConnectedOutsideStartUpStoresPortOnly)
     ASSERT_TRUE(q.exec("SELECT ParaValue FROM system WHERE ParaName='ComPort'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "3");
+}
+
+// Once silence ended System setup's request, a late reply is not taken for it: no command of
+// the request follows, the dialog is not called, no box comes and no baseline is stored.
+TEST_F(Dispatcher, SystemSetupTakesRepliesOnlyWhileItsRequestWaits)
+{
+    forms.setup_loaded = true;
+    forms.setup.pending = false;
+    state.current_function = FUNC_SYSTEM_SETUP;
+    const int rows_before = count_rows("BL%");
+    recv(msg({REPLY_ZERO_POSITION_FOUND}));
+    recv(msg({REPLY_ZERO_POSITION_FAILED}));
+    recv(msg({REPLY_DARK_START}));
+    for (int i = 0; i < 4; ++i)
+        recv(reply24(REPLY_DARK_VALUE, 100 + i));
+    recv(msg({REPLY_GAIN_TABLE, 0, 1, 2, 3, 3}));
+    link->dispatcher().baseline_index = 791;  // as if the whole scan had come
+    recv(reply24(REPLY_SCAN_COMPLETE, 0));
+    EXPECT_EQ(forms.setup.calls, QStringList());
+    EXPECT_EQ(queued(), QStringList());
+    EXPECT_TRUE(prompts.shown().empty()) << qPrintable(prompts.texts().join(" | "));
+    EXPECT_FALSE(state.zero_search_failed);
+    EXPECT_EQ(count_rows("BL%"), rows_before);
 }
 
 TEST_F(Dispatcher, ZeroSearchOutcomes)
@@ -867,18 +903,30 @@ TEST_F(Watchdog, FirstReplyAfterOffLineIsOnLineAgain)
 
 // On line with no run: the instrument is due to send after a go-to or zero command (it reads by
 // itself until the next command), and while a command or readiness query awaits its answer. Ten
-// seconds of silence then are told once, with nothing left in panel 2 and no toolbar state set; a
-// command still waiting for readiness is dropped. After an exchange that ended by itself the quiet
-// line is no silence.
+// seconds of such silence are told once, counted from when it began, also where a step was given
+// in its last half second: nothing left in panel 2, no toolbar state set, the command that waited
+// for readiness dropped, and nothing written after the box, readiness queries included. After an
+// exchange that ended by itself the quiet line is no silence.
 TEST_F(Watchdog, IdleSilenceIsToldOnceWhileTheInstrumentIsDueToSend)
 {
     const char* const no_answer = "The instrument does not answer. Please check the connection.";
+    const int ten_seconds = NO_ANSWER_MS / LINK_TICK_MS;
     struct Case {
         const char* name;
         bool not_ready;            // restart_link before the command: readiness queries first
         int16_t command;
         QList<QByteArray> answer;  // what the instrument sends after the tick that writes it
         bool told;
+        // A step given half a second before the bound (the Lambda window's Goto or Zero).
+        std::function<void()> late = nullptr;
+    };
+    const auto late_goto = [this] {
+        restart_link(state);
+        link->send_message(CMD_GOTO_READ);
+    };
+    const auto late_zero = [this] {
+        restart_link(state);
+        link->send_lambda_zero();
     };
     const Case cases[] = {
         {"go-to and read, its readings stop", false, CMD_GOTO_READ,
@@ -886,13 +934,16 @@ TEST_F(Watchdog, IdleSilenceIsToldOnceWhileTheInstrumentIsDueToSend)
         {"zero at the current wavelength, nothing comes", false, CMD_ZERO, {}, true},
         {"dark read unanswered", false, CMD_READ_DARK, {}, true},
         {"readiness queries unanswered", true, CMD_GOTO_READ, {}, true},
+        {"readings stop, a Goto given late", false, CMD_GOTO_READ,
+         {msg({REPLY_GOTO_READ}), reply24(REPLY_READING, 5)}, true, late_goto},
+        {"readings stop, a Zero given late", false, CMD_GOTO_READ,
+         {msg({REPLY_GOTO_READ}), reply24(REPLY_READING, 5)}, true, late_zero},
         {"dark read answered", false, CMD_READ_DARK,
          {msg({REPLY_DARK_START}), reply24(REPLY_DARK_VALUE, 1), reply24(REPLY_DARK_VALUE, 2),
           reply24(REPLY_DARK_VALUE, 3), reply24(REPLY_DARK_VALUE, 4)},
          false},
         {"gain table answered", false, CMD_READ_GAIN, {msg({REPLY_GAIN_TABLE, 0, 1, 2, 3, 3})}, false},
     };
-    const int ten_seconds = NO_ANSWER_MS / LINK_TICK_MS;
     open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -910,16 +961,25 @@ TEST_F(Watchdog, IdleSilenceIsToldOnceWhileTheInstrumentIsDueToSend)
         link->tick();
         for (const QByteArray& bytes : c.answer)
             deliver(bytes);
-        // Counted from the tick that writes the first command or query: the tick that writes the
-        // last of 20 queries does not start it again.
-        for (int i = 2; i < ten_seconds; ++i)
-            link->tick();
+        // Counted from the tick that writes the first command or query, or from the last reading:
+        // neither the queries nor a late step start it again.
+        int ticks = 1;
+        const auto tick_to = [&](int n) {
+            for (; ticks < n; ++ticks)
+                link->tick();
+        };
+        tick_to(ten_seconds - 10);
+        if (c.late)
+            c.late();
+        tick_to(ten_seconds - 1);
         EXPECT_TRUE(prompts.shown().empty());
         if (c.told)
             prompts.expect(no_answer);
-        for (int i = 0; i < 3 * ten_seconds; ++i)
-            link->tick();
+        tick_to(ten_seconds + 3);
         ASSERT_EQ(prompts.shown().size(), c.told ? 1u : 0u) << prompts.texts().join(" | ").toStdString();
+        const qsizetype written_by_the_box = written.size();
+        tick_to(4 * ten_seconds);
+        EXPECT_EQ(prompts.shown().size(), c.told ? 1u : 0u) << prompts.texts().join(" | ").toStdString();
         if (c.told) {
             EXPECT_EQ(main_form.panels[2], "");
             EXPECT_EQ(main_form.panels[4], "Off-line");
@@ -927,6 +987,8 @@ TEST_F(Watchdog, IdleSilenceIsToldOnceWhileTheInstrumentIsDueToSend)
             EXPECT_FALSE(main_form.calls.contains("toolbar_enable_end_of_run"));
             EXPECT_FALSE(main_form.calls.contains("toolbar_enable_function"));
             EXPECT_EQ(next_command(state), 0) << "a command still waits for readiness";
+            EXPECT_EQ(written.mid(written_by_the_box), QStringList()) << "written after the box";
+            EXPECT_FALSE(state.pending_zero.pending);
         } else {
             EXPECT_EQ(main_form.panels[4], "On-line");
             EXPECT_EQ(link->silent_ticks(), 0);

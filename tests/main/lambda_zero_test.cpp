@@ -354,41 +354,25 @@ TEST_F(LambdaZero, GotoAndZeroPressedTogetherZeroAtTheNewTarget)
     });
 }
 
+// The Lambda window waits on the instrument, not the operator: closing it restarts no silence
+// clock, so a silence that began while it was open is told ten seconds after the last reading.
+TEST_F(LambdaZero, ClosingTheWindowDoesNotRestartTheSilence)
+{
+    use_lambda_window([&](frmLambda& w) {
+        ASSERT_TRUE(go_to(w, 500));
+        control("silent");
+        run([] { return false; }, NO_ANSWER_MS / 2);
+    });
+    EXPECT_TRUE(prompts.shown().empty());
+    prompts.expect(QStringLiteral("The instrument does not answer. Please check the connection."));
+    EXPECT_TRUE(run([&] { return !prompts.shown().empty(); }, NO_ANSWER_MS / 2 + 4 * LINK_TICK_MS))
+        << "the silence was counted again from the window's closing";
+}
+
 // ---- The Lambda window beside a function's window ----
 
 const QString kNoAnswer = QStringLiteral("The instrument does not answer. Please check the connection.");
 
-// A function whose window is open while the Lambda window is used: what its run records.
-struct BesideCase {
-    const char* name;
-    int16_t code;
-    int (*taken)(const SharedState&);
-    void (*prepare)(SharedState&) = [](SharedState&) {};
-};
-
-const BesideCase kBesideCases[] = {
-    {"Photometry", FUNC_PHOTOMETRY, [](const SharedState& s) { return int(s.photometry_state.reading_count); }},
-    {"Spectrum", FUNC_SPECTRUM, [](const SharedState& s) { return int(s.spectrum_state.curve_count); },
-     [](SharedState& s) {
-         s.spectrum_state.start_wavelength = 500;
-         s.spectrum_state.stop_wavelength = 520;
-     }},
-    {"FixedSpan", FUNC_TIMESCAN, [](const SharedState& s) { return int(s.timescan_state.point_index); }},
-    {"FixedInterval", FUNC_TIMESCAN2, [](const SharedState& s) { return int(s.timescan2_state.point_index); }},
-    {"Kinetics", FUNC_KINETIC, [](const SharedState& s) { return int(s.kinetic_state.point_index); }},
-    {"Quantitation", FUNC_QUANTITATIVE, [](const SharedState& s) { return int(s.quant_state.standards_read); },
-     [](SharedState& s) {
-         s.quant_state.standard_count = 3;
-         s.quant_state.reading_standards = true;
-     }},
-    {"Protein", FUNC_PROTEIN, [](const SharedState& s) { return int(s.protein_state.standards_read); },
-     [](SharedState& s) {
-         s.protein_state.standard_count = 3;
-         s.protein_state.reading_standards = true;
-     }},
-};
-
-void PrintTo(const BesideCase& c, std::ostream* os) { *os << c.name; }
 
 // How the Lambda window's work ends.
 enum class LambdaEnd { ZeroSilent, ZeroReplyLost, ZeroWithoutLight, GotoSilent };
@@ -396,41 +380,12 @@ enum class LambdaEnd { ZeroSilent, ZeroReplyLost, ZeroWithoutLight, GotoSilent }
 // The Lambda window's Zero or Goto ends badly while a function's window is open: that was not the
 // window's run, so its toolbar, menus and status bar stay as its last step left them (Setup, Zero
 // and Read on an empty window; the end of its run after one) and it records nothing.
-class LambdaBeside : public LambdaZero, public ::testing::WithParamInterface<BesideCase> {
+class LambdaBeside : public LambdaZero, public ::testing::WithParamInterface<FunctionCase> {
 protected:
     void SetUp() override
     {
         LambdaZero::SetUp();
-        GetParam().prepare(state);
-        modal_answer = [](QDialog* dialog) {
-            if (auto* setup = qobject_cast<dlgSpectrum*>(dialog))
-                setup->cmdOk->click();
-            return dialog->result();
-        };
-        main->select_function(GetParam().code);
-        modal_answer = nullptr;
-        ASSERT_EQ(state.current_function, GetParam().code);
-    }
-
-    bool toolbar_idle() const { return !state.measuring && offered("Read") && !state.pending_zero.pending; }
-
-    // Zero with the blank, then Read of the sample through the toolbar, stopped once it took
-    // something where it runs on.
-    void run_once()
-    {
-        control("sample blank");
-        click_tool("Zero");
-        ASSERT_TRUE(run([&] { return toolbar_idle(); }, 30000))
-            << "the Zero did not end";
-        run([] { return false; }, 200);
-        control("sample bands");
-        const int before = GetParam().taken(state);
-        click_tool("Read");
-        ASSERT_TRUE(run([&] { return GetParam().taken(state) > before; }, 30000)) << "the Read took nothing";
-        if (offered("Stop"))
-            click_tool("Stop");
-        ASSERT_TRUE(run([&] { return toolbar_idle(); }, 30000)) << "the run did not end";
-        run([] { return false; }, 200);
+        ASSERT_NO_FATAL_FAILURE(open_function(GetParam()));
     }
 
     // The cross-hair lines of the window's charts: shown only where the window's run left them.
@@ -476,11 +431,15 @@ protected:
                     control("lamp 1");
                     break;
                 case LambdaEnd::GotoSilent:
+                    // Given half a second before the bound: the silence is still told at the bound,
+                    // counted from the last reading, not from the Goto's readiness queries.
                     control("silent");
+                    run([] { return false; }, NO_ANSWER_MS - 500);
+                    ASSERT_TRUE(prompts.shown().empty());
                     w.cmbInst->setEditText(QStringLiteral("600"));
                     prompts.expect(kNoAnswer);
                     QTest::mouseClick(w.cmdLambda[0], Qt::LeftButton);
-                    ASSERT_TRUE(run([&] { return !prompts.shown().empty(); }, NO_ANSWER_MS + 40 * LINK_TICK_MS));
+                    ASSERT_TRUE(run([&] { return !prompts.shown().empty(); }, 500 + 4 * LINK_TICK_MS));
                     break;
                 }
                 control("resume");
@@ -508,11 +467,11 @@ TEST_P(LambdaBeside, AnEmptyWindowKeepsSetupZeroAndRead)
 
 TEST_P(LambdaBeside, AWindowAfterARunKeepsItsEndOfRun)
 {
-    ASSERT_NO_FATAL_FAILURE(run_once());
+    ASSERT_NO_FATAL_FAILURE(run_once(GetParam()));
     end_lambda_work_badly();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFunction, LambdaBeside, ::testing::ValuesIn(kBesideCases),
+INSTANTIATE_TEST_SUITE_P(EveryFunction, LambdaBeside, ::testing::ValuesIn(kFunctionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

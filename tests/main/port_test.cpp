@@ -5,10 +5,13 @@
 #include "simulator_on_pty.h"
 
 #include "batch_chooser.h"
+#include "batch_rows.h"
+#include "function_cases.h"
 #include "core/database_access.h"
 #include "core/format.h"
 
 #include "core/codes.h"
+#include "core/function_module.h"
 #include "link/protocol.h"
 #include "instrument-sim/memory_sim.h"
 #include "instrument-sim/optics.h"
@@ -32,6 +35,7 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QCheckBox>
 #include <QProcess>
 #include <QRadioButton>
@@ -453,6 +457,7 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     EXPECT_EQ(prompts.shown().back().title, "System Message");
     EXPECT_TRUE(c.cut_short(state));
     EXPECT_FALSE(main->port_open());
+    EXPECT_EQ(main->panel_text(2), "") << "a reading stayed as if live";
     EXPECT_EQ(main->panel_text(4), "Off-line");
     EXPECT_EQ(main->panel_text(6), c.panel6);
     EXPECT_FALSE(state.measuring);
@@ -799,6 +804,130 @@ TEST_F(PhotometryHangUpTest, TheCutRowGoesAndTheNextSampleReadFillsARowOfItsOwn)
         EXPECT_NEAR(val(row(2)[c]), 0.4, 0.002) << c;
     EXPECT_EQ(row(3), QStringList({"", "", "", ""}));
 }
+
+// ---- A window's results through a hang-up and the port opened again ----
+
+struct ReopenCase {
+    FunctionCase function;
+    bool instrument_back;  // a new simulator on the line; otherwise the port does not open
+};
+
+void PrintTo(const ReopenCase& c, std::ostream* os) { *os << c.function.name << (c.instrument_back ? "Back" : "Gone"); }
+
+const ReopenCase reopen_cases[] = {
+    {kFunctionCases[0], true},  {kFunctionCases[0], false}, {kFunctionCases[1], false}, {kFunctionCases[2], true},
+    {kFunctionCases[3], false}, {kFunctionCases[4], true},  {kFunctionCases[5], false}, {kFunctionCases[6], true},
+};
+
+// The line hangs up under a function's window that holds a run, and the operator opens the port
+// again (Setting > "Set com port", "Port open"), on the instrument again or while it is still
+// gone, so the port does not open. Either way the window's function and its toolbar come back,
+// and File > Save data stores what the window held before the hang-up; the batch loads back.
+class ReopenAfterHangUpTest : public SimulatorOnPty<ReopenCase> {
+protected:
+    void click_tool(int position)
+    {
+        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(main->toolbar_button_enabled(position)) << position;
+        QTest::mouseClick(bar->widgetForAction(main->toolbar_button(position)), Qt::LeftButton);
+    }
+    bool idle() const
+    {
+        return !state.measuring && main->toolbar_button_enabled(3) && !state.pending_zero.pending;
+    }
+    void control(const char* line)
+    {
+        QFile fifo(control_);
+        ASSERT_TRUE(fifo.open(QIODevice::WriteOnly));
+        ASSERT_GT(fifo.write(QByteArray(line) + '\n'), 0);
+    }
+    // Zero with the blank, then Read of the sample, stopped once it took something where it
+    // runs on (unless its run goes on to its end).
+    void run_once(const FunctionCase& f)
+    {
+        ASSERT_NO_FATAL_FAILURE(control("sample blank"));
+        ASSERT_NO_FATAL_FAILURE(click_tool(2));
+        ASSERT_TRUE(spin_until([&] { return idle(); }, kPatientMs)) << "the Zero did not end";
+        ASSERT_NO_FATAL_FAILURE(control("sample bands"));
+        const int before = f.taken(state);
+        ASSERT_NO_FATAL_FAILURE(click_tool(3));
+        ASSERT_TRUE(spin_until([&] { return f.taken(state) > before; }, kPatientMs)) << "the Read took nothing";
+        if (main->toolbar_button_enabled(4) && !f.whole_run) {
+            ASSERT_NO_FATAL_FAILURE(click_tool(4));
+        }
+        ASSERT_TRUE(spin_until([&] { return idle(); }, kPatientMs)) << "the run did not end";
+    }
+    // What File > Save data stores of the window now ("" when it has nothing to save).
+    QStringList saved_now(const QString& name)
+    {
+        const FunctionModule* module = function_module(state, state.current_function);
+        if (!module || !module->data_empty || module->data_empty(state)) {
+            prompts.expect("The data is empty!");
+            main->menu_action("mnuFileSaveD")->trigger();
+            return {};
+        }
+        prompts.expect_input("Key in a batch name", name);
+        main->menu_action("mnuFileSaveD")->trigger();
+        const QStringList rows = batch_rows(name);
+        EXPECT_FALSE(rows.isEmpty()) << "nothing was saved";
+        return rows;
+    }
+
+    QString control_ = fresh_folder("control") + "/control";
+};
+
+TEST_P(ReopenAfterHangUpTest, TheWindowsFunctionAndItsResultsStay)
+{
+    const ReopenCase& c = GetParam();
+    const FunctionCase& f = c.function;
+    ASSERT_NO_FATAL_FAILURE(start(sim, {"--control", control_}));
+    ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
+    main->show();
+    f.prepare(state);
+    main->select_function(f.code);
+    ASSERT_EQ(state.current_function, f.code);
+    ASSERT_NO_FATAL_FAILURE(run_once(f));
+    const QStringList before = saved_now("before");
+    const ToolbarSnapshot toolbar = toolbar_snapshot(*main);
+
+    prompts.expect("was closed: the device hung up");
+    sim.kill();
+    sim.waitForFinished(3000);
+    ASSERT_TRUE(spin_until([&] { return !main->port_open(); }, kPatientMs)) << "the hang-up was not heard";
+    if (c.instrument_back) {
+        ASSERT_NO_FATAL_FAILURE(start(second_sim));
+        ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->menu_action("mnuSetComPort")->trigger(); }));
+    } else {
+        prompts.expect("");  // the system's reason the port did not open
+        main->menu_action("mnuSetComPort")->trigger();
+        ASSERT_FALSE(main->port_open());
+    }
+    EXPECT_TRUE(prompts.unmet().isEmpty()) << prompts.unmet().join(" | ").toStdString();
+    EXPECT_EQ(state.current_function, f.code);
+    EXPECT_EQ(toolbar_snapshot(*main), toolbar);
+    EXPECT_FALSE(state.measuring);
+
+    const QStringList kept = saved_now("kept");
+    EXPECT_EQ(kept.join('\n').toStdString(), before.join('\n').toStdString());
+    if (kept.isEmpty())
+        return;
+    prompts.allow("Please press RUN to read samples!");
+    ModalHandler previous;
+    previous = set_modal_handler([&](QDialog* dialog) {
+        return qobject_cast<DlgLoadData*>(dialog) ? pick_batch("kept")(dialog) : previous(dialog);
+    });
+    main->menu_action("mnuFileOpenD")->trigger();
+    set_modal_handler(previous);
+    EXPECT_EQ(main->panel_text(6), "Load data completed!");
+    EXPECT_EQ(state.current_function, f.code);
+    EXPECT_FALSE(function_module(state, f.code)->data_empty(state)) << "the batch did not load";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFunction, ReopenAfterHangUpTest, ::testing::ValuesIn(reopen_cases),
+                         [](const auto& info) {
+                             return std::string(info.param.function.name) + (info.param.instrument_back ? "Back" : "Gone");
+                         });
 
 // ---- A zero that goes wrong on the line ----
 

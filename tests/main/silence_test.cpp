@@ -5,10 +5,13 @@
 // and the toolbar stays as it was, also when the line hangs up under the Lambda window's Zero.
 // After a scan the instrument rests: no box comes.
 #include "simulator_on_pty.h"
+#include "log_capture.h"
+#include "machine_time.h"
 #include "ticks.h"
 #include "toolbar_snapshot.h"
 
 #include "link/message_queue.h"
+#include "main/dlgSystem.h"
 #include "main/frmLambda.h"
 #include "spectrum/dlgSpectrum.h"
 
@@ -16,11 +19,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <csignal>
 #include <functional>
+#include <optional>
 
 namespace taviro::test {
 namespace {
@@ -32,7 +38,7 @@ const QString kNoAnswer = QStringLiteral("The instrument does not answer. Please
 constexpr int kSilenceBeats = NO_ANSWER_MS / LINK_TICK_MS + 10 + 10;
 
 class SilenceTest : public SimulatorOnPtyFixture<> {
-protected:
+public:
     void SetUp() override
     {
         SimulatorOnPtyFixture::SetUp();
@@ -138,6 +144,26 @@ protected:
         EXPECT_TRUE(used) << "the Lambda window did not come up";
     }
 
+    // System setup opened from its menu, `use` run in its dialog, then "Exit".
+    void use_system_setup(const std::function<void(dlgSystem&)>& use)
+    {
+        bool used = false;
+        ModalHandler previous;
+        previous = set_modal_handler([&](QDialog* dialog) {
+            auto* setup = qobject_cast<dlgSystem*>(dialog);
+            if (!setup)
+                return previous ? previous(dialog) : int(QDialog::Rejected);
+            setup->show();
+            use(*setup);
+            used = true;
+            QTest::mouseClick(setup->cmdOk, Qt::LeftButton);
+            return setup->result();
+        });
+        main->menu_action(QStringLiteral("mnuFuncSysSetup"))->trigger();
+        set_modal_handler(previous);
+        EXPECT_TRUE(used) << "System setup did not open";
+    }
+
     // The commands the simulator received, as its log lines ("06 02 58").
     QStringList commands() const
     {
@@ -147,8 +173,23 @@ protected:
         return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
+    // Waits for the box of the silence begun at silence_, within its bound in the program's own
+    // time from then; told_ says whether it came.
+    void wait_for_box() { told_ = told_in_time(*silence_); }
+    // The lines the link wrote, as its debug log gives them ("sent 78").
+    static QStringList sent(const LogCapture& wire)
+    {
+        QStringList out;
+        for (const QString& line : wire.lines_of(QStringLiteral("taviro.link")))
+            if (line.contains(QLatin1String(": sent ")))
+                out << line;
+        return out;
+    }
+
     bool stopped_ = false;
     QString log_;
+    std::optional<MachineTime> silence_;
+    bool told_ = false;
 };
 
 // Idle on line, with nothing open or a function's window open between runs: the live reading
@@ -166,10 +207,16 @@ protected:
     }
 };
 
+// The line comes back and the instrument reads on with no new command: a second silence is told
+// as the first was.
 TEST_P(IdleSilenceTest, TheSilenceIsTold)
 {
     ASSERT_NO_FATAL_FAILURE(on_line_and_idle());
-    ASSERT_NO_FATAL_FAILURE(silence_told_and_back(toolbar_snapshot(*main)));
+    const ToolbarSnapshot toolbar = toolbar_snapshot(*main);
+    ASSERT_NO_FATAL_FAILURE(silence_told_and_back(toolbar));
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+    prompts.clear();
+    ASSERT_NO_FATAL_FAILURE(silence_told_and_back(toolbar));
 }
 
 // The Lambda window open with nothing pending: it does not hold the count, as the operator's
@@ -212,18 +259,121 @@ TEST_F(SilenceTest, LambdaGotoWaitingForReadinessIsToldAndDropped)
         expect_told(toolbar);
         EXPECT_EQ(next_command(state), 0) << "the Goto still waits";
         expect_back();
-        // The simulator answers the queries it was sent.
+        // The simulator answers the queries it was sent before the box; the link ticks that would
+        // have written the Goto pass.
         ASSERT_TRUE(spin_until([&] { return state.link_ready; }, kPatientMs)) << "the queries were not answered";
+        pass_own_time(20 * LINK_TICK_MS);
         EXPECT_FALSE(commands().contains("06 02 58")) << "the dropped Goto went out";
         EXPECT_NE(main->panel_text(1), "600nm");
 
+        // Another wavelength, so the simulator's log tells the two Gotos apart.
+        w.cmbInst->setEditText(QStringLiteral("650"));
         QTest::mouseClick(w.cmdLambda[0], Qt::LeftButton);
-        EXPECT_TRUE(spin_until([&] { return main->panel_text(1) == "600nm" && main->panel_text(2).endsWith("A"); },
+        EXPECT_TRUE(spin_until([&] { return main->panel_text(1) == "650nm" && main->panel_text(2).endsWith("A"); },
                                kPatientMs))
             << "the second Goto did not work: " << main->panel_text(1).toStdString();
+        EXPECT_TRUE(commands().contains("06 02 8a"));
+        EXPECT_FALSE(commands().contains("06 02 58")) << "the dropped Goto went out";
         EXPECT_EQ(prompts.shown().size(), 1u);
     });
 }
+
+// ---- A step given in the last second before the silence is told ----
+
+struct LateStepCase {
+    const char* name;
+    int16_t function;
+    // Given once the silence has lasted over nine seconds (photometry: its own cycle pause ends
+    // then).
+    std::function<void(SilenceTest&)> step;
+};
+
+void PrintTo(const LateStepCase& c, std::ostream* os) { *os << c.name; }
+
+// A Goto, a Read or a Zero given, or a photometry cycle pause ending, in the last second of ten
+// of silence: the silence is told once, at its bound counted from the last byte heard, not ten
+// seconds after the step's readiness queries; and after the box nothing goes out, no readiness
+// query either, until the operator's next step.
+class LateStepTest : public SilenceTest, public ::testing::WithParamInterface<LateStepCase> {
+public:
+    void click_tool(int position)
+    {
+        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(main->toolbar_button_enabled(position)) << position;
+        QTest::mouseClick(bar->widgetForAction(main->toolbar_button(position)), Qt::LeftButton);
+    }
+    // The silence counted by the program has gone past nine seconds.
+    void wait_for_nine_seconds()
+    {
+        ASSERT_TRUE(spin_until([&] { return main->link().silent_ticks() * LINK_TICK_MS > 9000; }, kPatientMs))
+            << "the silence was not counted";
+    }
+};
+
+const LateStepCase kLateSteps[] = {
+    {"LambdaGoto", FUNC_KINETIC,
+     [](SilenceTest& t) {
+         t.use_lambda_window([&](frmLambda& w) {
+             ASSERT_NO_FATAL_FAILURE(static_cast<LateStepTest&>(t).wait_for_nine_seconds());
+             w.cmbInst->setEditText(QStringLiteral("600"));
+             QTest::mouseClick(w.cmdLambda[0], Qt::LeftButton);
+             t.wait_for_box();
+         });
+     }},
+    {"ToolbarRead", FUNC_KINETIC,
+     [](SilenceTest& t) {
+         auto& late = static_cast<LateStepTest&>(t);
+         ASSERT_NO_FATAL_FAILURE(late.wait_for_nine_seconds());
+         ASSERT_NO_FATAL_FAILURE(late.click_tool(3));
+         t.wait_for_box();
+     }},
+    {"ToolbarZero", FUNC_KINETIC,
+     [](SilenceTest& t) {
+         auto& late = static_cast<LateStepTest&>(t);
+         ASSERT_NO_FATAL_FAILURE(late.wait_for_nine_seconds());
+         ASSERT_NO_FATAL_FAILURE(late.click_tool(2));
+         t.wait_for_box();
+     }},
+    {"PhotometryCyclePause", FUNC_PHOTOMETRY, [](SilenceTest& t) { t.wait_for_box(); }},
+};
+
+TEST_P(LateStepTest, OneBoxAtTheBoundAndNothingSentAfterIt)
+{
+    const LateStepCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    PhotometryState& p = state.photometry_state;
+    if (c.function == FUNC_PHOTOMETRY) {
+        // Two cycles nine seconds apart: the silence begins as the pause does.
+        p.cycle_number = 2;
+        p.cycle_interval = 9;
+    }
+    main->select_function(c.function);
+    ASSERT_EQ(state.current_function, c.function);
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+    if (c.function == FUNC_PHOTOMETRY) {
+        ASSERT_NO_FATAL_FAILURE(click_tool(3));
+        ASSERT_TRUE(spin_until([&] { return p.reading_count == p.wavelength_count; }, kPatientMs))
+            << "the first cycle did not end";
+    }
+    LogCapture wire(QStringLiteral("taviro.link.debug=true"));
+    prompts.expect(kNoAnswer);
+    fall_silent();
+    silence_.emplace();
+    ASSERT_NO_FATAL_FAILURE(c.step(*this));
+    ASSERT_TRUE(told_) << "the silence was not told within its bound";
+    const qsizetype sent_by_the_box = sent(wire).size();
+    // Thirty seconds from the silence's start.
+    pass_own_time(std::max<qint64>(0, 30000 - silence_->own_ms()));
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(sent(wire).mid(sent_by_the_box), QStringList()) << "written after the box";
+    EXPECT_FALSE(state.measuring);
+    EXPECT_FALSE(state.pending_zero.pending);
+    EXPECT_EQ(main->panel_text(4), "Off-line");
+}
+
+INSTANTIATE_TEST_SUITE_P(LastSecond, LateStepTest, ::testing::ValuesIn(kLateSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The Lambda window's Zero cut by a hang-up beside a kinetics window with no run: the port's box,
 // the window's toolbar as it was (not the end of a run that never happened), the buttons back.
@@ -247,6 +397,69 @@ TEST_F(SilenceTest, LambdaZeroCutByAHangUpLeavesTheWindowsToolbar)
         EXPECT_EQ(main->panel_text(4), "Off-line");
         EXPECT_TRUE(w.cmdLambda[0]->isEnabled());
         EXPECT_TRUE(w.cmdLambda[1]->isEnabled());
+    });
+}
+
+// ---- System setup's requests into a silent line ----
+
+// The light check into a silent line is told once, as any silence: no number in panel 2,
+// "Off-line", panel 6 no longer "Check light intensity...", the dialog's buttons back. The line
+// returns: the check that was cut short says nothing, and asked again it works.
+TEST_F(SilenceTest, SystemSetupLightCheckIntoASilentLine)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+    use_system_setup([&](dlgSystem& dlg) {
+        prompts.expect(kNoAnswer);
+        fall_silent();
+        const MachineTime since;
+        QTest::mouseClick(dlg.cmdOption[3], Qt::LeftButton);
+        EXPECT_EQ(main->panel_text(6), "Check light intensity...");
+        ASSERT_TRUE(told_in_time(since));
+        EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+        EXPECT_EQ(main->panel_text(2), "");
+        EXPECT_EQ(main->panel_text(4), "Off-line");
+        EXPECT_EQ(main->panel_text(6), "Stopped");
+        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+        EXPECT_TRUE(dlg.cmdOk->isEnabled());
+        EXPECT_TRUE(dlg.cmdOption[3]->isEnabled());
+        go_on();
+        pass_own_time(3000);
+        EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+
+        prompts.expect(QStringLiteral("Light intensity level OK."));
+        QTest::mouseClick(dlg.cmdOption[3], Qt::LeftButton);
+        EXPECT_TRUE(spin_until([&] { return prompts.shown().size() == 2; }, kPatientMs));
+    });
+}
+
+// The baseline's dark read is written and the line falls silent before the instrument takes it:
+// told once. When the line returns the instrument answers the dark read, and that late answer is
+// not taken for the request: no gain read, no scan, no second box.
+TEST_F(SilenceTest, SystemSetupBaselineCutAfterItsDarkRead)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+    use_system_setup([&](dlgSystem& dlg) {
+        LogCapture wire(QStringLiteral("taviro.link.debug=true"));
+        const auto dark_read_sent = [&] { return sent(wire).filter(QRegularExpression(": sent 04$")).size() == 1; };
+        prompts.expect(kNoAnswer);
+        QTest::mouseClick(dlg.cmdOption[2], Qt::LeftButton);
+        ASSERT_TRUE(spin_until(dark_read_sent, kPatientMs)) << "the dark read did not go out";
+        fall_silent();
+        const MachineTime since;
+        ASSERT_TRUE(told_in_time(since));
+        EXPECT_EQ(main->panel_text(4), "Off-line");
+        EXPECT_TRUE(dlg.cmdOk->isEnabled());
+        const qsizetype sent_by_the_box = sent(wire).size();
+        go_on();
+        // The instrument answers the dark read (its values come), and the program sends nothing.
+        ASSERT_TRUE(spin_until([&] { return main->panel_text(4) == "On-line"; }, kPatientMs));
+        pass_own_time(3000);
+        EXPECT_EQ(sent(wire).mid(sent_by_the_box), QStringList()) << "the late answer was taken for the request";
+        EXPECT_FALSE(main->link().wait_window_shown());
+        EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+        EXPECT_TRUE(dlg.cmdOk->isEnabled());
     });
 }
 

@@ -119,14 +119,14 @@ protected:
     }
 
     // "Port open" on COM1 in the port dialog `show` brings up, then the start-up sequence up to
-    // the live reading.
+    // the live reading; the function whose window is open is the current one again.
     void open_on_line(const std::function<void()>& show)
     {
         state.com_port = 1;
         show();
         ASSERT_TRUE(main->port_open());
         ASSERT_TRUE(spin_until([&] {
-            return state.current_function == FUNC_IDLE && main->panel_text(4) == "On-line";
+            return state.current_function != FUNC_STARTUP && main->panel_text(4) == "On-line";
         }, kPatientMs)) << main->panel_text(6).toStdString();
     }
 

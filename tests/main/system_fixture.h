@@ -3,6 +3,7 @@
 // registration) on the real main window, its link on the in-memory line and the
 // simulated instrument, with a fresh database file; simulated time is stepped by the test.
 
+#include "function_cases.h"
 #include "main_fixture.h"
 
 #include "instrument-sim/memory_sim.h"
@@ -16,6 +17,7 @@
 #include "main/verify_module.h"
 #include "platform/database.h"
 #include "platform/grid.h"
+#include "spectrum/dlgSpectrum.h"
 #include "timescan/dlgTimescan.h"
 #include "batch_chooser.h"
 #include "own_time_span.h"
@@ -26,6 +28,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTest>
@@ -33,6 +36,7 @@
 #include <QToolButton>
 #include <QStringList>
 #include <memory>
+#include <ostream>
 
 namespace taviro::test {
 
@@ -104,6 +108,41 @@ protected:
     }
 
     void control(const QString& line_text) { ASSERT_TRUE(sim::apply_control(sim->instrument(), line_text)); }
+
+    // The function's window from the Function menu's procedure, with what its run needs; its
+    // parameter dialog cancelled, the spectrum's accepted as it stands.
+    void open_function(const FunctionCase& f)
+    {
+        f.prepare(state);
+        modal_answer = [](QDialog* dialog) {
+            if (auto* setup = qobject_cast<dlgSpectrum*>(dialog))
+                setup->cmdOk->click();
+            return dialog->result();
+        };
+        main->select_function(f.code);
+        modal_answer = nullptr;
+        ASSERT_EQ(state.current_function, f.code);
+    }
+
+    bool toolbar_idle() const { return !state.measuring && offered("Read") && !state.pending_zero.pending; }
+
+    // Zero with the blank, then Read of the sample through the toolbar, stopped once it took
+    // something where it runs on.
+    void run_once(const FunctionCase& f)
+    {
+        control("sample blank");
+        click_tool("Zero");
+        ASSERT_TRUE(run([&] { return toolbar_idle(); }, 30000)) << "the Zero did not end";
+        run([] { return false; }, 200);
+        control("sample bands");
+        const int before = f.taken(state);
+        click_tool("Read");
+        ASSERT_TRUE(run([&] { return f.taken(state) > before; }, 30000)) << "the Read took nothing";
+        if (offered("Stop") && !f.whole_run)
+            click_tool("Stop");
+        ASSERT_TRUE(run([&] { return toolbar_idle(); }, 30000)) << "the run did not end";
+        run([] { return false; }, 200);
+    }
 
     // A span that starts when the zero still pending has nine of its ten readings, so the
     // next completes it; to be noted when its box comes up.

@@ -5,6 +5,7 @@
 #include "core/database_access.h"
 #include "core/codes.h"
 #include "main/dlgSystem.h"
+#include "link/message_queue.h"
 #include "main/system_calc.h"
 
 #include <QCoreApplication>
@@ -192,56 +193,109 @@ TEST_F(SystemSetup, FailedZeroSearchKeepsOnlyTheSearchUntilItSucceeds)
     EXPECT_TRUE(run([this] { return commands().contains("06 01 f4"); }, 5000));
 }
 
-TEST_F(SystemSetup, SilentInstrumentGivesTheDialogBackAfterTenSeconds)
+// Each request of the dialog into a silent line: the link tells it once, ten seconds after the
+// last byte, as it tells any silence: panel 2 without a number, "Off-line", panel 6 no longer
+// saying the request goes on, the command that waited dropped and the replies the main window's.
+// The dialog serves again, and nothing more goes out until the operator asks anew; the request
+// then works.
+TEST_F(SystemSetup, SilenceDuringARequestIsToldOnceAndTheDialogServesAgain)
 {
-    control("silent");
-    modal_answer = [&](QDialog* d) {
-        auto* dlg = qobject_cast<dlgSystem*>(d);
-        dlg->cmdOption_Click(3);
-        EXPECT_FALSE(run([dlg] { return dlg->cmdOk->isEnabled(); }, 2000));
-        for (int second = 1; second <= 9; ++second)
-            dlg->silence_tick();
-        EXPECT_FALSE(dlg->cmdOk->isEnabled());
-        main->set_panel_text(4, "On-line");
-        prompts.expect("The instrument does not answer. Please check the connection.");
-        dlg->silence_tick();
-        EXPECT_TRUE(dlg->cmdOk->isEnabled());
-        EXPECT_EQ(main->panel_text(4), "Off-line");
-        if (!prompts.shown().empty()) {
-            EXPECT_EQ(prompts.shown().back().title, "System Message");
-        }
-        EXPECT_TRUE(dlg->close());
-        return 1;
+    const char* const no_answer = "The instrument does not answer. Please check the connection.";
+    struct Case {
+        const char* name;
+        int request;
+        // The instrument falls silent before the request, or once this holds.
+        std::function<bool()> silent_once = nullptr;
+        const char* after = "";  // what the request, asked again, says at its end
     };
-    main->mnuFuncSysSetup_Click();
-    EXPECT_EQ(state.current_function, FUNC_IDLE);
+    const Case cases[] = {
+        {"light check", 3, nullptr, "Light intensity level OK."},
+        {"zero search", 1},
+        {"baseline's dark read", 2},
+        {"baseline's dark values", 2, [this] { return main->link().dispatcher().dark_index == 2; }},
+        {"baseline's gain read", 2, [this] { return main->link().dispatcher().dark_index == 4; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modal_answer = [&](QDialog* d) {
+            auto* dlg = qobject_cast<dlgSystem*>(d);
+            if (!dlg)
+                return 0;
+            run([] { return false; }, 500);  // the live reading at the dialog's wavelength
+            if (c.silent_once) {
+                hook = [&] {
+                    if (c.silent_once() && !sim->instrument().silent())
+                        control("silent");
+                };
+            } else {
+                control("silent");
+            }
+            main->set_panel_text(2, QStringLiteral("0.123A"));
+            main->set_panel_text(4, QStringLiteral("On-line"));
+            prompts.expect(no_answer);
+            const qsizetype heard = sim->instrument().commands().size();
+            main->link().dispatcher().dark_index = 0;  // as the dark read's start sets it
+            dlg->cmdOption_Click(c.request);
+            EXPECT_FALSE(dlg->cmdOk->isEnabled());
+            // Within the bound from the last byte (the request's exchange takes well under a
+            // second before the line goes quiet), and no later.
+            EXPECT_TRUE(run([&] { return !prompts.shown().empty(); }, NO_ANSWER_MS + 1500));
+            hook = nullptr;
+            EXPECT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
+            EXPECT_EQ(main->panel_text(2), "");
+            EXPECT_EQ(main->panel_text(4), "Off-line");
+            EXPECT_EQ(main->panel_text(6), "Stopped");
+            EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+            EXPECT_EQ(next_command(state), 0) << "the request's command still waits";
+            EXPECT_TRUE(dlg->cmdOk->isEnabled());
+            for (QPushButton* b : dlg->cmdOption)
+                EXPECT_TRUE(b->isEnabled());
+            // Nothing more goes out after the box: no readiness query, no command of the request.
+            const qsizetype written = commands().size();
+            run([] { return false; }, 3 * NO_ANSWER_MS);
+            EXPECT_EQ(commands().mid(written), QStringList()) << "the program went on writing after the box";
+            EXPECT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
+            EXPECT_GT(commands().size(), heard) << "the request sent nothing";
+
+            control("resume");
+            if (*c.after)
+                prompts.expect(c.after);
+            dlg->cmdOption_Click(c.request);
+            EXPECT_TRUE(answered(dlg));
+            if (*c.after) {
+                EXPECT_TRUE(prompt_shown(c.after));
+            }
+            EXPECT_TRUE(dlg->close());
+            return 1;
+        };
+        main->mnuFuncSysSetup_Click();
+        modal_answer = nullptr;
+        prompts.clear();
+        delete_later_now();
+    }
 }
 
 // A box up for the operator meanwhile is no silence of the instrument: the count stops and
 // starts again from 0 when the box closes.
 TEST_F(SystemSetup, ABoxForTheOperatorStopsTheSilenceCount)
 {
+    const char* const no_answer = "The instrument does not answer. Please check the connection.";
     control("silent");
     modal_answer = [&](QDialog* d) {
         auto* dlg = qobject_cast<dlgSystem*>(d);
         dlg->cmdOption_Click(3);
-        for (int second = 1; second <= 5; ++second)
-            dlg->silence_tick();
+        run([] { return false; }, 5000);
         prompts.expect("Printer failed, please check the printer!");
-        prompts.while_shown = [dlg](const RecordedPrompt&) {
-            for (int second = 1; second <= 20; ++second)
-                dlg->silence_tick();
-        };
+        prompts.while_shown = [this](const RecordedPrompt&) { run([] { return false; }, 20000); };
         taviro::prompts().message("Printer failed, please check the printer!", "System Message");
         prompts.while_shown = nullptr;
         EXPECT_FALSE(dlg->cmdOk->isEnabled());
-        // The tick that sees the box gone starts the count; then ten more seconds are needed.
-        for (int second = 1; second <= 10; ++second)
-            dlg->silence_tick();
+        // Counted again from the box's end: ten more seconds are needed.
+        run([] { return false; }, NO_ANSWER_MS - 500);
         EXPECT_FALSE(dlg->cmdOk->isEnabled());
-        prompts.expect("The instrument does not answer. Please check the connection.");
-        dlg->silence_tick();
-        EXPECT_TRUE(dlg->cmdOk->isEnabled());
+        EXPECT_EQ(prompts.shown().size(), 1u);
+        prompts.expect(no_answer);
+        EXPECT_TRUE(run([&] { return dlg->cmdOk->isEnabled(); }, 1500));
         EXPECT_TRUE(dlg->close());
         return 1;
     };

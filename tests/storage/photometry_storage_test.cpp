@@ -467,9 +467,11 @@ TEST_F(PhotometryStorage, FunctionWithoutBatchesIsNotAvailable)
 namespace taviro::test {
 namespace {
 
-// With the port open, a command that gets through queues a reading at the target wavelength;
-// "Save data" after a blank or too long name and a cancelled chooser queue none.
-TEST_F(PhotometryStorage, ClosingReadingOnlyWhereTheCommandGetsThrough)
+// With the port open, every command that restarted the link queues a reading at the target
+// wavelength as it ends, however it ends: taken, refused, cancelled or not available. The
+// readiness query stopped the instrument's own reading. Only "Save data" with nothing to save
+// restarts nothing, so the instrument reads on.
+TEST_F(PhotometryStorage, EveryCommandThatRestartsTheLinkAsksForTheReadingAgain)
 {
     MemoryLine line;
     SerialControl comm(line.make_program_end());
@@ -480,17 +482,25 @@ TEST_F(PhotometryStorage, ClosingReadingOnlyWhereTheCommandGetsThrough)
 
     struct Case {
         std::function<void()> run;
-        bool reading;
+        bool restarted;  // the command asked for readiness, so it asks for the reading again
     };
     const Case cases[] = {
-        {[&] { prompts.expect_input("", std::nullopt); prompts.expect("blank"); storage.save_data_command(); }, false},
-        {[&] { prompts.expect_input("", QString(21, 'a')); prompts.expect("over 20"); storage.save_data_command(); }, false},
+        {[&] { prompts.expect_input("", std::nullopt); prompts.expect("blank"); storage.save_data_command(); }, true},
+        {[&] { prompts.expect_input("", QString(21, 'a')); prompts.expect("over 20"); storage.save_data_command(); }, true},
         {[&] { prompts.expect_input("", "a b"); prompts.expect("not a-z"); storage.save_data_command(); }, true},
         {[&] { prompts.expect_input("", std::nullopt); prompts.expect("blank"); storage.save_parameter_command(); }, true},
         {[&] { save(true, "ok"); }, true},
-        {[&] { on_chooser = [](DlgLoadData& d) { d.CancelButton_Click(); }; storage.load_data_command(); }, false},
+        {[&] { on_chooser = [](DlgLoadData& d) { d.CancelButton_Click(); }; storage.load_data_command(); }, true},
+        {[&] { on_chooser = [](DlgLoadData& d) { d.CancelButton_Click(); }; storage.load_parameter_command(); }, true},
         {[&] { on_chooser = [](DlgLoadData& d) { d.OKButton_Click(); }; storage.load_data_command(); }, true},
         {[&] { state.current_function = FUNC_IDLE; prompts.expect("not available"); storage.load_parameter_command(); }, true},
+        {[&] {
+             state.current_function = FUNC_PHOTOMETRY;
+             fill_readings(0);
+             prompts.expect("The data is empty!");
+             storage.save_data_command();
+         },
+         false},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -499,9 +509,9 @@ TEST_F(PhotometryStorage, ClosingReadingOnlyWhereTheCommandGetsThrough)
         state.link_ready = true;
         state.reply_route = 0;
         c.run();
-        EXPECT_FALSE(state.link_ready);  // every command restarted the link
-        EXPECT_EQ(main_form.sent, c.reading ? std::vector<int16_t>{CMD_GOTO_READ} : std::vector<int16_t>{});
-        EXPECT_EQ(state.reply_route, c.reading ? ROUTE_MAIN : 0);
+        EXPECT_EQ(state.link_ready, !c.restarted);
+        EXPECT_EQ(main_form.sent, c.restarted ? std::vector<int16_t>{CMD_GOTO_READ} : std::vector<int16_t>{});
+        EXPECT_EQ(state.reply_route, c.restarted ? ROUTE_MAIN : 0);
     }
     state.comm = nullptr;
 }

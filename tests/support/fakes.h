@@ -127,6 +127,8 @@ public:
     void set_status_bar_enabled(bool enabled) override { status_bar_enabled = enabled; }
     void zero_ended() override { ++zero_ended_count; }
     int zero_ended_count = 0;
+    void startup_ended(StartupEnd how) override { startup_ends.push_back(how); }
+    std::vector<StartupEnd> startup_ends;
     void set_panel_text(int panel, const QString& text) override
     {
         if (panel >= 1 && panel <= 6)
@@ -212,7 +214,10 @@ public:
         calls << "check_light_level";
         light_levels.push_back(mean);
     }
-    bool watches_silence() const override { return false; }
+    // Whether a request waits for the instrument; the replies of a request are taken only then.
+    bool pending = true;
+    bool request_pending() const override { return pending; }
+    void instrument_silent() override { calls << "instrument_silent"; }
 };
 
 // The window registry: the windows a test hands it in `windows`, else recording FakeWindows it

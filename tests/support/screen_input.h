@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -104,6 +106,43 @@ inline bool key_to_entry(QComboBox* box, int row)
         press_key(view->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
     press_key(Qt::Key_Return);
     return QTest::qWaitFor([view] { return !view->isVisible(); }, kScreenWaitMs);
+}
+
+// The menus from `menu` down to the one that holds `item`, outermost first; empty when none does.
+inline QList<QMenu*> menus_to(QMenu* menu, QAction* item)
+{
+    if (menu->actions().contains(item))
+        return {menu};
+    for (QAction* a : menu->actions()) {
+        if (QMenu* sub = a->menu(); sub && sub != menu) {
+            const QList<QMenu*> below = menus_to(sub, item);
+            if (!below.isEmpty())
+                return QList<QMenu*>{menu} + below;
+        }
+    }
+    return {};
+}
+
+// Picks `item` as the operator does: a click on its menu's title in the menu bar, on each
+// submenu's entry as it drops down, then on the item. The item's handler runs before this
+// returns. False when no menu of the bar holds the item or a menu did not drop down.
+inline bool pick_menu_item(QMenuBar* bar, QAction* item)
+{
+    for (QAction* title : bar->actions()) {
+        const QList<QMenu*> path = title->menu() ? menus_to(title->menu(), item) : QList<QMenu*>{};
+        if (path.isEmpty())
+            continue;
+        click(bar, bar->actionGeometry(title).center());
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            QMenu* menu = path[i];
+            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, kScreenWaitMs))
+                return false;
+            QAction* next = i + 1 < path.size() ? path[i + 1]->menuAction() : item;
+            click(menu, menu->actionGeometry(next).center());
+        }
+        return true;
+    }
+    return false;
 }
 
 }  // namespace taviro::test
