@@ -9,9 +9,16 @@
 #include "core/codes.h"
 #include "core/format.h"
 #include "core/function_module.h"
+#include "instrument-sim/optics.h"
 #include "platform/param_dialog.h"
+#include "platform/text_table_model.h"
+#include "protein/dlgProtein.h"
+#include "quant/dlgQuant.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <ostream>
 #include <tuple>
 #include <vector>
@@ -78,6 +85,19 @@ public:
         control("sample ramp");
         ASSERT_NO_FATAL_FAILURE(press("Read"));
     }
+    void standards_and_samples()
+    {
+        ASSERT_NO_FATAL_FAILURE(zero_on_blank());
+        control("sample standards");
+        for (int s = 0; s < 4; ++s) {
+            control(QStringLiteral("standard %1").arg(s + 2));
+            ASSERT_NO_FATAL_FAILURE(press("Read"));
+        }
+        control("standard 3");
+        for (int r = 0; r < 2; ++r)
+            ASSERT_NO_FATAL_FAILURE(press("Read"));
+    }
+
 protected:
     QWidget* window() { return main->forms().loaded(function_module(state, std::get<0>(GetParam()).code)->window); }
 
@@ -106,6 +126,27 @@ const FunctionCase kFunctions[] = {
          return QStringList{"Ka = " + format_number(k.ka, "#0.0000"), "Kb = " + format_number(k.kb, "#0.0000")};
      },
      true},
+    {"Quantitation", FUNC_QUANTITATIVE, "mnuFuncQuant",
+     [](QDialog* d) {
+         auto* dialog = qobject_cast<dlgQuant*>(d);
+         dialog->txtStandard[0]->setText("4");
+         dialog->Option1[0]->setChecked(true);
+         dialog->tspFit->setCurrentIndex(1);
+         for (int s = 1; s <= 4; ++s)
+             dialog->standards_table().set_text(s, 1, QString::number(sim::Optics::standard_concentrations()[size_t(s + 1)]));
+     },
+     &FunctionAgain::standards_and_samples, [](const SharedState&) { return QStringList{}; }, false},
+    {"Protein", FUNC_PROTEIN, "mnuFuncProtein",
+     [](QDialog* d) {
+         auto* dialog = qobject_cast<dlgProtein*>(d);
+         dialog->txtInst[2]->setText("1");
+         dialog->txtInst[3]->setText("1");
+         dialog->tspFit->setCurrentIndex(1);
+         dialog->txtStandard[0]->setText("4");
+         for (int s = 1; s <= 4; ++s)
+             dialog->standards_table().set_text(s, 1, QString::number(sim::Optics::standard_concentrations()[size_t(s + 1)]));
+     },
+     &FunctionAgain::standards_and_samples, [](const SharedState&) { return QStringList{}; }, false},
 };
 
 const Way kWays[] = {
