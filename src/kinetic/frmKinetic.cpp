@@ -76,6 +76,9 @@ frmKinetic::frmKinetic(SharedState& state, QWidget* parent) : ChartListsWindow(s
     init();
     shown_frame = 0;
     init_data_area();
+    // The tables start empty: a run kept past them would be saved, exported and printed
+    // without being shown.
+    clear_kinetic_run(state_);
     state_.kinetic_state.zoomed = true;
     set_track(false);
     picKinetic->move(twips_to_px(this, kPictureLeft), chart_top());
@@ -140,13 +143,11 @@ void frmKinetic::init_data_area()
 
 void frmKinetic::clear_form()
 {
-    KineticState& k = state_.kinetic_state;
-    clear_kinetic_data(state_);
+    clear_kinetic_run(state_);
     if (state_.main_form)
         state_.main_form->toolbar_enable_function();
     init();
     init_data_area();
-    k.run_count = 0;
     draw_empty_chart();
 }
 

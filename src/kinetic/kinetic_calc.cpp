@@ -147,6 +147,18 @@ void clear_kinetic_data(SharedState& state)
     state.kinetic_state.fit_data.fill(0);
 }
 
+void clear_kinetic_run(SharedState& state)
+{
+    clear_kinetic_data(state);
+    KineticState& k = state.kinetic_state;
+    k.ka = 0;
+    k.kb = 0;
+    k.abs0 = 0;
+    k.dabs_dt = 0;
+    k.dc_dt = 0;
+    k.run_count = 0;
+}
+
 std::vector<SampledPoint> sampled_points(const KineticState& k, int divide)
 {
     const int n = fit_point_count(divide);

@@ -62,6 +62,9 @@ void calculate_rate_fit(KineticState& k);
 void fill_fit_data(KineticState& k);
 // org_data and fit_data back to 0.
 void clear_kinetic_data(SharedState& state);
+// No run held: the trace, the fit and its results, and the run count back to 0, so the empty
+// rule, the batch, the export and the report agree with an emptied window.
+void clear_kinetic_run(SharedState& state);
 
 // One sampled point of the fit, as the sampled-point table lists it.
 struct SampledPoint {

@@ -102,7 +102,7 @@ void frmProtein::set_form_visible(bool flag_visible)
 
 void frmProtein::init_data_area()
 {
-    protein_init_data_area(fgdData->table(), fgdSample->table());
+    protein_init_data_area(state_.protein_state, fgdData->table(), fgdSample->table());
     // The columns without a width of their own take what their longest texts need.
     const auto data = protein_data_column_texts();
     for (int c = 0; c < int(data.size()); ++c)

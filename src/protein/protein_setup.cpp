@@ -56,8 +56,12 @@ QString average_label(int s)
     return QStringLiteral("Avg") + QString::number(s);
 }
 
-void protein_init_data_area(TextTableModel& fgdData, TextTableModel& fgdSample)
+void protein_init_data_area(ProteinState& p, TextTableModel& fgdData, TextTableModel& fgdSample)
 {
+    // Emptied tables hold no run: the next reading is their first row.
+    p.standards_read = 0;
+    p.standard_row_count = 0;
+    p.sample_row_count = 0;
     fgdData.set_rows(121);
     fgdData.set_cols(6);
     fgdSample.set_rows(3);

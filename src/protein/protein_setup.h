@@ -23,10 +23,11 @@ QString replicate_label(int s, int r);
 // Label of the mean row of standard or sample s: "Avg2".
 QString average_label(int s);
 
-// init_data_area: fgdData 121 rows by 6 columns ("No.", "Conc.", "ABS", "Cal-Conc.", "Diff",
-// "%CV"), fgdSample 3 rows by 4 ("No.", "ABS", "Conc.", "%CV"); emptied but for the headings;
-// fgdData columns 1 and 3 and fgdSample column 2 1500 twips wide.
-void protein_init_data_area(TextTableModel& fgdData, TextTableModel& fgdSample);
+// init_data_area: row counts and the standards read 0; fgdData 121 rows by 6 columns ("No.",
+// "Conc.", "ABS", "Cal-Conc.", "Diff", "%CV"), fgdSample 3 rows by 4 ("No.", "ABS", "Conc.",
+// "%CV"); emptied but for the headings; fgdData columns 1 and 3 and fgdSample column 2 1500 twips
+// wide.
+void protein_init_data_area(ProteinState& p, TextTableModel& fgdData, TextTableModel& fgdSample);
 
 // The longest texts each column can hold, for the columns whose width follows their texts (an
 // empty list: the column keeps its width): the row labels of 20 standards of 5 replicates and of

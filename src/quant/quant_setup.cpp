@@ -102,6 +102,9 @@ void init_data_area(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdS
 {
     q.standard_row_count = 0;
     q.sample_row_count = 0;
+    // Emptied tables hold no run: the next reading is their first row.
+    q.standards_read = 0;
+    q.sample_count = 0;
     fgdData.set_rows(21);
     fgdData.set_cols(3);
     fgdSample.set_rows(120);

@@ -25,8 +25,8 @@ struct QuantDialogSource {
 // The standards table's row label: " 1  V".
 QString standard_row_label(int number);
 
-// init_data_area: row counts 0; fgdData 21 x 3 and fgdSample 120 x 3, columns 1500 twips wide,
-// emptied, with their heading rows.
+// init_data_area: row counts and the standards and samples read 0; fgdData 21 x 3 and fgdSample
+// 120 x 3, columns 1500 twips wide, emptied, with their heading rows.
 void init_data_area(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdSample);
 
 // The known factors of the dialog's factor row for fit tab `fit_tab`: Ka from cell (1, 1), Kb from

@@ -5,8 +5,11 @@
 
 #include "core/batch_values.h"
 #include "core/codes.h"
+#include "core/database_access.h"
+#include "core/format.h"
 #include "damaged_batch.h"
 #include "shown_texts.h"
+#include "kinetic/frmKinetic.h"
 #include "main/function_windows.h"
 #include "photometry/dlgPhotometry.h"
 #include "photometry/frmPhotometry.h"
@@ -140,6 +143,57 @@ TEST_F(BatchRoundTripTest, ReadingsSavedAsABatchComeBackIntoTheTable)
     expected[1].replace(" Zero|", "|");
     EXPECT_EQ(grid_rows(*photometry()->fgdData, 2), expected);
     EXPECT_EQ(main->panel_text(6), "Load data completed!");
+}
+
+// A kinetics sample read from the toolbar and saved through File > Save data holds its output
+// values; with the function chosen again its window is empty, and File > Load data shows the run
+// whole: the trace, the output row, the fit, on the report too.
+TEST_F(BatchRoundTripTest, KineticRunSavedAsABatchComesBackWhole)
+{
+    KineticState& k = state.kinetic_state;
+    // Reports without the time of day, which may move on between the two previews compared.
+    k.print_date = 0;
+    on_line_after_start_up();
+    main->menu_action("mnuFuncKinetic")->trigger();
+    auto kinetic = [this] { return qobject_cast<frmKinetic*>(main->forms().loaded("frmKinetic")); };
+    ASSERT_NE(kinetic(), nullptr);
+    control("sample blank");
+    main->tbToolBar_ButtonClick("Zero");
+    ASSERT_TRUE(run([this, &k] { return k.zero_done && state.reply_route == ROUTE_MAIN && !state.pending_zero.pending; },
+                    20000));
+    control("sample ramp");
+    main->tbToolBar_ButtonClick("Read");
+    ASSERT_TRUE(run([&k] { return k.sample_count == 1; }, 60000));
+
+    const std::array<double, 281> trace = k.org_data;
+    const QStringList output = grid_rows(*kinetic()->fgdValley, 1);
+    const QString kb = "Kb = " + format_number(k.kb, "#0.0000");
+    ASSERT_NE(kb, "Kb = 0.0000");
+    const QStringList printed = report_preview_texts(*main);
+    ASSERT_TRUE(printed.contains(kb));
+    prompts.expect_input("batch name", QStringLiteral("K1"));
+    main->mnuFileSaveD_Click();
+    EXPECT_EQ(main->panel_text(6), "Save data completed!");
+    const Recordset values =
+        open_recordset("SELECT ParaValue FROM data WHERE ParaType='V' AND BatchName='K1' ORDER BY ParaSeqNo");
+    QStringList saved;
+    for (int i = 0; i < values.record_count(); ++i)
+        saved << values.value(i, 0).toString();
+    EXPECT_EQ(saved, output[1].split('|').mid(1));
+
+    main->menu_action("mnuFuncKinetic")->trigger();
+    ASSERT_NE(kinetic(), nullptr);
+    EXPECT_EQ(grid_rows(*kinetic()->fgdValley, 1)[1], "||||");
+
+    open_batch(true, "K1");
+    EXPECT_EQ(status_after_load, "Load data completed!");
+    ASSERT_NE(kinetic(), nullptr);
+    for (std::size_t i = 0; i < trace.size(); ++i)
+        EXPECT_EQ(double_text(k.org_data[i]), double_text(trace[i])) << i;
+    EXPECT_EQ(grid_rows(*kinetic()->fgdValley, 1), output);
+    EXPECT_EQ(k.run_count, 1);
+    EXPECT_EQ(report_preview_texts(*main).join(" | ").toStdString(), printed.join(" | ").toStdString());
+    EXPECT_GT(pixels_of(report_preview_picture(*main), QColor(255, 0, 0)), 0);
 }
 
 // The photometry dialog keeps its wavelengths within 330..1100 nm, the factor and K1, K2 within

@@ -1,7 +1,7 @@
 #pragma once
 // What the operator reads of the current function's chart and report: every text of its chart
 // frame, drawn on the recording surface, and of File > Report preview, played onto a painter that
-// keeps the texts it is handed.
+// keeps the texts it is handed or into a picture.
 
 #include "core/chart_frame.h"
 #include "core/shared_state.h"
@@ -12,6 +12,7 @@
 #include "report/frmReport.h"
 
 #include <QAction>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -106,6 +107,37 @@ inline QStringList report_preview_texts(frmMain& main)
     painter.end();
     close_report_preview();
     return device.texts();
+}
+
+// File > Report preview of the current function, all its pages drawn into one picture of
+// `twips_per_pixel`, and the preview closed again. Lines are not smoothed: a line keeps its colour.
+inline QImage report_preview_picture(frmMain& main, double twips_per_pixel = 15)
+{
+    main.menu_action("mnuFilePrintPreview")->trigger();
+    frmReport* preview = report_preview_window();
+    if (!preview)
+        return {};
+    const PreviewSurface& drawing = preview->surface();
+    QImage picture(int(std::ceil(drawing.width() / twips_per_pixel)), int(std::ceil(drawing.height() / twips_per_pixel)),
+                   QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.scale(1 / twips_per_pixel, 1 / twips_per_pixel);
+    drawing.play(painter, QRectF(0, 0, drawing.width(), drawing.height()));
+    painter.end();
+    close_report_preview();
+    return picture;
+}
+
+// The pixels of a picture in exactly this colour.
+inline int pixels_of(const QImage& picture, QColor colour)
+{
+    int n = 0;
+    const QRgb wanted = colour.rgb();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            n += picture.pixel(x, y) == wanted;
+    return n;
 }
 
 // The texts that are no number where a number belongs ("NaN", "-Infinity", "inf").

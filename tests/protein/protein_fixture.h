@@ -20,7 +20,10 @@ namespace taviro::test {
 
 class FakeProteinWindow : public ProteinResultWindow {
 public:
-    explicit FakeProteinWindow(SharedState& state) : state_(state) { protein_init_data_area(fgdData, fgdSample); }
+    explicit FakeProteinWindow(SharedState& state) : state_(state)
+    {
+        protein_init_data_area(state.protein_state, fgdData, fgdSample);
+    }
     void clear_form() override
     {
         ++clear_count;
