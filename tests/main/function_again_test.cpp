@@ -28,7 +28,7 @@ namespace {
 
 class FunctionAgain;
 
-struct FunctionCase {
+struct EmptiedFunction {
     const char* name;
     int16_t code;
     const char* menu;  // the Function menu's entry
@@ -49,9 +49,9 @@ struct Way {
     int (*answer)(ParameterDialog* dialog);
 };
 
-using Case = std::tuple<FunctionCase, Way>;
+using Case = std::tuple<EmptiedFunction, Way>;
 
-void PrintTo(const FunctionCase& function, std::ostream* os) { *os << function.name; }
+void PrintTo(const EmptiedFunction& function, std::ostream* os) { *os << function.name; }
 void PrintTo(const Way& way, std::ostream* os) { *os << way.name; }
 
 class FunctionAgain : public SystemFixture, public ::testing::WithParamInterface<Case> {
@@ -119,7 +119,7 @@ protected:
     }
 };
 
-const FunctionCase kFunctions[] = {
+const EmptiedFunction kFunctions[] = {
     {"Kinetics", FUNC_KINETIC, "mnuFuncKinetic", nullptr, &FunctionAgain::kinetic_sample,
      [](const SharedState& state) {
          const KineticState& k = state.kinetic_state;
