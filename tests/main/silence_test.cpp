@@ -433,6 +433,28 @@ TEST_F(SilenceTest, SystemSetupLightCheckIntoASilentLine)
     });
 }
 
+// The line hangs up while the light check waits: the port's box alone, nothing in panel 2, the
+// replies the main window's, and the dialog's buttons back.
+TEST_F(SilenceTest, SystemSetupLightCheckCutByAHangUp)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+    use_system_setup([&](dlgSystem& dlg) {
+        prompts.expect(QStringLiteral("was closed: the device hung up"));
+        QTest::mouseClick(dlg.cmdOption[3], Qt::LeftButton);
+        ASSERT_FALSE(dlg.cmdOk->isEnabled());
+        sim.kill();
+        sim.waitForFinished(3000);
+        ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty(); }, kPatientMs)) << "the hang-up was not told";
+        EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+        EXPECT_EQ(main->panel_text(2), "");
+        EXPECT_EQ(main->panel_text(4), "Off-line");
+        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+        EXPECT_TRUE(dlg.cmdOk->isEnabled());
+        EXPECT_TRUE(dlg.cmdOption[3]->isEnabled());
+    });
+}
+
 // The baseline's dark read is written and the line falls silent before the instrument takes it:
 // told once. When the line returns the instrument answers the dark read, and that late answer is
 // not taken for the request: no gain read, no scan, no second box.
