@@ -472,11 +472,13 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     // A dead line the program kept polling would wake it at every poll, on any load: a thousand
     // times in this second for a poll every millisecond, twenty for the link's tick. With the
     // port closed, the program wakes only for its few slow timers. A handler that spun instead
-    // would take the GUI thread's CPU.
+    // would take the GUI thread's CPU: a healthy second takes under a millisecond of it, also
+    // under three busy loops per logical CPU, and once over a hundred was seen on a loaded
+    // machine; a spin of a second or more is far above the bound whatever the load.
     const LoopWakeUps second = wake_ups_over(1000);
     std::printf("[ seen ] %s\n", second.describe().c_str());
     EXPECT_LE(second.wake_ups, 10) << second.describe();
-    EXPECT_LT(second.cpu_ms, 100 * kInstrumentation) << second.describe();
+    EXPECT_LT(second.cpu_ms, 500 * kInstrumentation) << second.describe();
     EXPECT_EQ(prompts.shown().size(), boxes);
 
     start(second_sim);
