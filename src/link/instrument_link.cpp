@@ -271,8 +271,12 @@ void InstrumentLink::wake_timer_if_due()
 
 void InstrumentLink::end_setup_request()
 {
-    if (SystemSetupProcs* setup = state_.forms ? state_.forms->system_setup() : nullptr)
-        setup->instrument_silent();
+    SystemSetupProcs* setup = state_.forms ? state_.forms->system_setup() : nullptr;
+    if (!setup || !setup->request_pending())
+        return;
+    setup->instrument_silent();
+    // No late reading is taken for the light check.
+    state_.reply_route = ROUTE_MAIN;
 }
 
 void InstrumentLink::reset_reading_index() { dispatcher_.reading_index = 0; }

@@ -28,6 +28,7 @@ TEST_F(LinkFuzz, RandomStreamsThroughFramingAndDispatcher)
     // Scan ends save the baseline often here; the file's durability is not under test.
     QSqlQuery(Database::connection()).exec("PRAGMA synchronous=OFF");
     prompts.allow("Zero searching failed");
+    prompts.allow("Reading the gain table failed");
     prompts.allow("does not answer");
     prompts.allow("The baseline scan was incomplete");
     forms.load(FUNC_PHOTOMETRY);

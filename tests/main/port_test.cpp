@@ -717,13 +717,6 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
 // again, the batch loaded and a third sample read, that sample's row holds its readings alone.
 class PhotometryHangUpTest : public SimulatorOnPtyFixture<> {
 protected:
-    void click_read()
-    {
-        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
-        ASSERT_NE(bar, nullptr);
-        ASSERT_TRUE(main->toolbar_button_enabled(3));
-        QTest::mouseClick(bar->widgetForAction(main->toolbar_button(3)), Qt::LeftButton);
-    }
     frmPhotometry* photometry() const
     {
         return qobject_cast<frmPhotometry*>(main->forms().loaded("frmPhotometry"));
@@ -748,7 +741,7 @@ TEST_F(PhotometryHangUpTest, TheCutRowGoesAndTheNextSampleReadFillsARowOfItsOwn)
     p.cycle_number = 1;
     ASSERT_NO_FATAL_FAILURE(on_line_with(FUNC_PHOTOMETRY));
     main->show();
-    ASSERT_NO_FATAL_FAILURE(click_read());
+    ASSERT_NO_FATAL_FAILURE(click_tool(3));
     ASSERT_TRUE(spin_until([&] { return p.reading_count == 3 && run_over(); }, kPatientMs)) << "the Read never ended";
     const QStringList first = row(1);
     EXPECT_EQ(first[0], " 1  V");
@@ -763,7 +756,7 @@ TEST_F(PhotometryHangUpTest, TheCutRowGoesAndTheNextSampleReadFillsARowOfItsOwn)
     });
     killer.start(1);
     prompts.expect("was closed: the device hung up");
-    ASSERT_NO_FATAL_FAILURE(click_read());
+    ASSERT_NO_FATAL_FAILURE(click_tool(3));
     ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty() && run_over(); }, kPatientMs))
         << "the hang-up was not told";
     killer.stop();
@@ -798,7 +791,7 @@ TEST_F(PhotometryHangUpTest, TheCutRowGoesAndTheNextSampleReadFillsARowOfItsOwn)
     ASSERT_EQ(p.reading_count, 3);
     ASSERT_EQ(row(1), first);
 
-    ASSERT_NO_FATAL_FAILURE(click_read());
+    ASSERT_NO_FATAL_FAILURE(click_tool(3));
     ASSERT_TRUE(spin_until([&] { return p.reading_count == 6 && run_over(); }, kPatientMs)) << "the Read never ended";
     EXPECT_EQ(row(1), first);
     EXPECT_EQ(row(2)[0], " 2  V");
@@ -827,13 +820,6 @@ const ReopenCase reopen_cases[] = {
 // and File > Save data stores what the window held before the hang-up; the batch loads back.
 class ReopenAfterHangUpTest : public SimulatorOnPty<ReopenCase> {
 protected:
-    void click_tool(int position)
-    {
-        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
-        ASSERT_NE(bar, nullptr);
-        ASSERT_TRUE(main->toolbar_button_enabled(position)) << position;
-        QTest::mouseClick(bar->widgetForAction(main->toolbar_button(position)), Qt::LeftButton);
-    }
     bool idle() const
     {
         return !state.measuring && main->toolbar_button_enabled(3) && !state.pending_zero.pending;
@@ -971,15 +957,7 @@ const LineZeroCase line_zero_cases[] = {
 // Each function's Zero over the pseudo-terminal, its toolbar button clicked: the zero reply lost
 // or garbled on the line, or the line gone while the Zero waits. The Zero ends with one box,
 // stores nothing, and the whole toolbar is as a Zero's end leaves it.
-class LineZeroTest : public SimulatorOnPty<LineZeroCase> {
-protected:
-    void click_zero()
-    {
-        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
-        ASSERT_NE(bar, nullptr);
-        QTest::mouseClick(bar->widgetForAction(main->toolbar_button(2)), Qt::LeftButton);
-    }
-};
+class LineZeroTest : public SimulatorOnPty<LineZeroCase> {};
 
 TEST_P(LineZeroTest, TheZeroEndsWithOneBoxAndTheToolbarOfItsEnd)
 {
@@ -992,7 +970,7 @@ TEST_P(LineZeroTest, TheZeroEndsWithOneBoxAndTheToolbarOfItsEnd)
     ASSERT_EQ(state.current_function, c.function);
 
     // A Zero that takes its reference: the toolbar as a Zero's end gives it.
-    ASSERT_NO_FATAL_FAILURE(click_zero());
+    ASSERT_NO_FATAL_FAILURE(click_tool(2));
     ASSERT_TRUE(spin_until([&] { return c.ended(state) && main->toolbar_button_enabled(3); }, kPatientMs))
         << "the Zero never ended";
     const ToolbarSnapshot after_zero = toolbar_snapshot(*main);
@@ -1022,7 +1000,7 @@ TEST_P(LineZeroTest, TheZeroEndsWithOneBoxAndTheToolbarOfItsEnd)
         });
         killer.start(1);
     }
-    ASSERT_NO_FATAL_FAILURE(click_zero());
+    ASSERT_NO_FATAL_FAILURE(click_tool(2));
     ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty() && c.ended(state); }, kPatientMs))
         << "the Zero still waits: " << main->panel_text(6).toStdString();
     killer.stop();

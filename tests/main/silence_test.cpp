@@ -296,18 +296,18 @@ void PrintTo(const LateStepCase& c, std::ostream* os) { *os << c.name; }
 // query either, until the operator's next step.
 class LateStepTest : public SilenceTest, public ::testing::WithParamInterface<LateStepCase> {
 public:
-    void click_tool(int position)
-    {
-        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
-        ASSERT_NE(bar, nullptr);
-        ASSERT_TRUE(main->toolbar_button_enabled(position)) << position;
-        QTest::mouseClick(bar->widgetForAction(main->toolbar_button(position)), Qt::LeftButton);
-    }
     // The silence counted by the program has gone past nine seconds.
     void wait_for_nine_seconds()
     {
         ASSERT_TRUE(spin_until([&] { return main->link().silent_ticks() * LINK_TICK_MS > 9000; }, kPatientMs))
             << "the silence was not counted";
+    }
+    // Toolbar button `position` clicked then, and the box awaited.
+    void late_click(int position)
+    {
+        ASSERT_NO_FATAL_FAILURE(wait_for_nine_seconds());
+        ASSERT_NO_FATAL_FAILURE(click_tool(position));
+        wait_for_box();
     }
 };
 
@@ -321,20 +321,8 @@ const LateStepCase kLateSteps[] = {
              t.wait_for_box();
          });
      }},
-    {"ToolbarRead", FUNC_KINETIC,
-     [](SilenceTest& t) {
-         auto& late = static_cast<LateStepTest&>(t);
-         ASSERT_NO_FATAL_FAILURE(late.wait_for_nine_seconds());
-         ASSERT_NO_FATAL_FAILURE(late.click_tool(3));
-         t.wait_for_box();
-     }},
-    {"ToolbarZero", FUNC_KINETIC,
-     [](SilenceTest& t) {
-         auto& late = static_cast<LateStepTest&>(t);
-         ASSERT_NO_FATAL_FAILURE(late.wait_for_nine_seconds());
-         ASSERT_NO_FATAL_FAILURE(late.click_tool(2));
-         t.wait_for_box();
-     }},
+    {"ToolbarRead", FUNC_KINETIC, [](SilenceTest& t) { static_cast<LateStepTest&>(t).late_click(3); }},
+    {"ToolbarZero", FUNC_KINETIC, [](SilenceTest& t) { static_cast<LateStepTest&>(t).late_click(2); }},
     {"PhotometryCyclePause", FUNC_PHOTOMETRY, [](SilenceTest& t) { t.wait_for_box(); }},
 };
 

@@ -21,7 +21,9 @@
 #include <QEventLoop>
 #include <QList>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -137,6 +139,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
         main->select_function(function);
         ASSERT_EQ(state.current_function, function);
+    }
+
+    // A click on toolbar button `position` (1 "Setup" ... 16 "Print") as the operator gives it;
+    // the button must be offered.
+    void click_tool(int position)
+    {
+        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(main->toolbar_button_enabled(position)) << position;
+        QTest::mouseClick(bar->widgetForAction(main->toolbar_button(position)), Qt::LeftButton);
     }
 
     // Waits until the instrument's readings feed panel 2 again with nothing awaited: the device
