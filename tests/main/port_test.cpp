@@ -820,6 +820,11 @@ const ReopenCase reopen_cases[] = {
 // and File > Save data stores what the window held before the hang-up; the batch loads back.
 class ReopenAfterHangUpTest : public SimulatorOnPty<ReopenCase> {
 protected:
+    void SetUp() override
+    {
+        SimulatorOnPtyFixture::SetUp();
+        state.photometry_state.cycle_number = 1;  // a Read of one row
+    }
     bool idle() const
     {
         return !state.measuring && main->toolbar_button_enabled(3) && !state.pending_zero.pending;
