@@ -892,6 +892,9 @@ TEST_P(ReopenAfterHangUpTest, TheWindowsFunctionAndItsResultsStay)
         ASSERT_NO_FATAL_FAILURE(start(second_sim));
         ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->menu_action("mnuSetComPort")->trigger(); }));
     } else {
+        // The device is gone as an unplugged adapter's is; a link left to the freed terminal
+        // could reach another test's simulator.
+        QFile::remove(tty);
         prompts.expect("");  // the system's reason the port did not open
         main->menu_action("mnuSetComPort")->trigger();
         ASSERT_FALSE(main->port_open());
