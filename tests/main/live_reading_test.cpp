@@ -81,7 +81,6 @@ protected:
     {
         SimulatorOnPtyFixture::SetUp();
         state.photometry_state.cycle_number = 1;
-        control_ = fresh_folder("control") + "/control";
     }
 
     void TearDown() override
@@ -94,7 +93,7 @@ protected:
     // On line with the blank in the cell and the photometry window holding one Read.
     void on_line_with_a_read()
     {
-        ASSERT_NO_FATAL_FAILURE(start(sim, {"--sample", "blank", "--control", control_}));
+        ASSERT_NO_FATAL_FAILURE(start(sim, {"--sample", "blank", "--control", control_path}));
         ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
         main->show();
         main->select_function(FUNC_PHOTOMETRY);
@@ -105,13 +104,6 @@ protected:
             << "the Read did not end";
         ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
         ASSERT_EQ(main->panel_text(2), "0.000A");
-    }
-
-    void control(const char* line)
-    {
-        QFile fifo(control_);
-        ASSERT_TRUE(fifo.open(QIODevice::WriteOnly));
-        ASSERT_GT(fifo.write(QByteArray(line) + '\n'), 0);
     }
 
     // The sample is changed in the cell: panel 2 shows its absorbance at 500 nm soon after.
@@ -138,7 +130,6 @@ protected:
         EXPECT_EQ(main->panel_text(4), "Off-line");
     }
 
-    QString control_;
     bool stopped_ = false;
 };
 
@@ -148,21 +139,14 @@ TEST_P(LiveReadingTest, AfterTheCommandAChangedSampleShowsAndSilenceIsTold)
     ASSERT_NO_FATAL_FAILURE(on_line_with_a_read());
     if (route.boxes)
         route.boxes(prompts);
-    bool chooser_opened = false;
-    const ModalHandler previous = set_modal_handler([&](QDialog* dialog) {
-        auto* chooser = qobject_cast<DlgLoadData*>(dialog);
-        if (!chooser || !route.chooser)
-            return int(QDialog::Rejected);
-        chooser_opened = true;
-        chooser->show();
-        route.chooser(*chooser);
-        return chooser->result();
-    });
     const int batches_before = int(open_recordset(QStringLiteral("SELECT DISTINCT BatchName FROM data")).record_count());
-    const bool picked = pick_menu_item(main->menuBar(), main->menu_action(QString::fromLatin1(route.item)));
-    set_modal_handler(previous);
+    bool picked = false;
+    const auto pick = [&] { picked = pick_menu_item(main->menuBar(), main->menu_action(QString::fromLatin1(route.item))); };
+    if (route.chooser)
+        use_modal<DlgLoadData>(pick, [](DlgLoadData&) {}, route.chooser);
+    else
+        pick();
     ASSERT_TRUE(picked) << "the File menu did not drop down";
-    EXPECT_EQ(chooser_opened, bool(route.chooser));
     EXPECT_TRUE(prompts.unmet().isEmpty()) << prompts.unmet().join(" | ").toStdString();
     // Nothing else of the command changed: nothing loaded, nothing saved but a name taken.
     EXPECT_EQ(state.photometry_state.reading_count, 3);
@@ -180,30 +164,23 @@ INSTANTIATE_TEST_SUITE_P(FileMenu, LiveReadingTest, ::testing::ValuesIn(kRoutes)
 // instrument's reading, which comes back while the dialog stays open.
 TEST_F(LiveReadingTest, SystemSetupSendRequestLeavesTheReadingLive)
 {
-    ASSERT_NO_FATAL_FAILURE(start(sim, {"--sample", "blank", "--control", control_}));
+    ASSERT_NO_FATAL_FAILURE(start(sim, {"--sample", "blank", "--control", control_path}));
     ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
     main->show();
     ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
     ASSERT_EQ(main->panel_text(2), "0.000A");
-    bool used = false;
-    const ModalHandler previous = set_modal_handler([&](QDialog* dialog) {
-        auto* setup = qobject_cast<dlgSystem*>(dialog);
-        if (!setup)
-            return int(QDialog::Rejected);
-        used = true;
-        setup->show();
-        prompts.expect(QStringLiteral("Wavelength saved!"));
-        setup->txtOption[0]->setText(QStringLiteral("520"));
-        click(setup->cmdOption[0]);
-        EXPECT_TRUE(prompts.unmet().isEmpty());
-        expect_changed_sample_shown();
-        click(setup->cmdOk);
-        return setup->result();
-    });
-    const bool picked = pick_menu_item(main->menuBar(), main->menu_action(QStringLiteral("mnuFuncSysSetup")));
-    set_modal_handler(previous);
+    bool picked = false;
+    use_modal<dlgSystem>(
+        [&] { picked = pick_menu_item(main->menuBar(), main->menu_action(QStringLiteral("mnuFuncSysSetup"))); },
+        [&](dlgSystem& setup) {
+            prompts.expect(QStringLiteral("Wavelength saved!"));
+            setup.txtOption[0]->setText(QStringLiteral("520"));
+            click(setup.cmdOption[0]);
+            EXPECT_TRUE(prompts.unmet().isEmpty());
+            expect_changed_sample_shown();
+        },
+        [](dlgSystem& setup) { click(setup.cmdOk); });
     ASSERT_TRUE(picked);
-    EXPECT_TRUE(used) << "System setup did not open";
 }
 
 }  // namespace

@@ -68,20 +68,7 @@ protected:
         run([] { return false; }, 200);
     }
 
-    // What File > Save data stores of the window now ("" when it has nothing to save).
-    QStringList saved_now(const QString& name)
-    {
-        const FunctionModule* module = function_module(state, state.current_function);
-        if (!module || !module->data_empty || module->data_empty(state)) {
-            prompts.expect(QStringLiteral("The data is empty!"));
-            main->menu_action("mnuFileSaveD")->trigger();
-            return {};
-        }
-        save_data(name);
-        const QStringList rows = batch_rows(name);
-        EXPECT_FALSE(rows.isEmpty()) << "nothing was saved";
-        return rows;
-    }
+    QStringList saved_now(const QString& name) { return save_data_through_menu(*main, state, prompts, name); }
 
     // File > Save data stores what the window held before the port was opened again, and the
     // batch loads back into the window.

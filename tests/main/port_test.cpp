@@ -773,13 +773,8 @@ TEST_F(PhotometryHangUpTest, TheCutRowGoesAndTheNextSampleReadFillsARowOfItsOwn)
     EXPECT_EQ(saved.value(0, 0).toInt(), 3);
 
     // The instrument again, with the third sample in the beam: the same absorbance everywhere.
-    const QString fifo = fresh_folder("control") + "/control";
-    ASSERT_NO_FATAL_FAILURE(start(second_sim, {"--sample", "standards", "--control", fifo}));
-    {
-        QFile control(fifo);
-        ASSERT_TRUE(control.open(QIODevice::WriteOnly));
-        ASSERT_GT(control.write("standard 4\n"), 0);  // 0.400 A
-    }
+    ASSERT_NO_FATAL_FAILURE(start(second_sim, {"--sample", "standards", "--control", control_path}));
+    ASSERT_NO_FATAL_FAILURE(control("standard 4"));  // 0.400 A
     ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->sbStatusBar_PanelClick(5); }));
     main->select_function(FUNC_PHOTOMETRY);
     ModalHandler port_dialog;
@@ -829,12 +824,6 @@ protected:
     {
         return !state.measuring && main->toolbar_button_enabled(3) && !state.pending_zero.pending;
     }
-    void control(const char* line)
-    {
-        QFile fifo(control_);
-        ASSERT_TRUE(fifo.open(QIODevice::WriteOnly));
-        ASSERT_GT(fifo.write(QByteArray(line) + '\n'), 0);
-    }
     // Zero with the blank, then Read of the sample, stopped once it took something where it
     // runs on (unless its run goes on to its end).
     void run_once(const FunctionCase& f)
@@ -851,30 +840,14 @@ protected:
         }
         ASSERT_TRUE(spin_until([&] { return idle(); }, kPatientMs)) << "the run did not end";
     }
-    // What File > Save data stores of the window now ("" when it has nothing to save).
-    QStringList saved_now(const QString& name)
-    {
-        const FunctionModule* module = function_module(state, state.current_function);
-        if (!module || !module->data_empty || module->data_empty(state)) {
-            prompts.expect("The data is empty!");
-            main->menu_action("mnuFileSaveD")->trigger();
-            return {};
-        }
-        prompts.expect_input("Key in a batch name", name);
-        main->menu_action("mnuFileSaveD")->trigger();
-        const QStringList rows = batch_rows(name);
-        EXPECT_FALSE(rows.isEmpty()) << "nothing was saved";
-        return rows;
-    }
-
-    QString control_ = fresh_folder("control") + "/control";
+    QStringList saved_now(const QString& name) { return save_data_through_menu(*main, state, prompts, name); }
 };
 
 TEST_P(ReopenAfterHangUpTest, TheWindowsFunctionAndItsResultsStay)
 {
     const ReopenCase& c = GetParam();
     const FunctionCase& f = c.function;
-    ASSERT_NO_FATAL_FAILURE(start(sim, {"--control", control_}));
+    ASSERT_NO_FATAL_FAILURE(start(sim, {"--control", control_path}));
     ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
     main->show();
     f.prepare(state);
@@ -970,8 +943,7 @@ class LineZeroTest : public SimulatorOnPty<LineZeroCase> {};
 TEST_P(LineZeroTest, TheZeroEndsWithOneBoxAndTheToolbarOfItsEnd)
 {
     const LineZeroCase& c = GetParam();
-    const QString fifo = fresh_folder("control") + "/control";
-    ASSERT_NO_FATAL_FAILURE(start(sim, {"--control", fifo}));
+    ASSERT_NO_FATAL_FAILURE(start(sim, {"--control", control_path}));
     ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
     main->show();
     main->select_function(c.function);
@@ -987,10 +959,7 @@ TEST_P(LineZeroTest, TheZeroEndsWithOneBoxAndTheToolbarOfItsEnd)
     const auto darks = state.band_dark;
 
     if (*c.control) {
-        QFile control(fifo);
-        ASSERT_TRUE(control.open(QIODevice::WriteOnly));
-        ASSERT_GT(control.write(QByteArray(c.control) + '\n'), 0);
-        control.close();
+        ASSERT_NO_FATAL_FAILURE(control(c.control));
         spin_until([] { return false; }, 200);  // the simulator has read it
     }
     const QString box = c.hang_up ? QStringLiteral("was closed: the device hung up")

@@ -123,45 +123,20 @@ public:
     // Status panel 3 clicked; `use` runs while the Lambda window is open, then "Exit".
     void use_lambda_window(const std::function<void(frmLambda&)>& use)
     {
-        bool used = false;
-        ModalHandler previous;
-        previous = set_modal_handler([&](QDialog* dialog) {
-            auto* window = qobject_cast<frmLambda*>(dialog);
-            if (!window)
-                return previous ? previous(dialog) : int(QDialog::Rejected);
-            use(*window);
-            used = true;
-            QTest::mouseClick(window->cmdLambda[3], Qt::LeftButton);
-            return dialog->result();
-        });
         QLabel* panel3 = nullptr;
         for (QLabel* label : main->statusBar()->findChildren<QLabel*>())
             if (label->toolTip() == QLatin1String("Lambda"))
                 panel3 = label;
         ASSERT_NE(panel3, nullptr);
-        QTest::mouseClick(panel3, Qt::LeftButton);
-        set_modal_handler(previous);
-        EXPECT_TRUE(used) << "the Lambda window did not come up";
+        use_modal<frmLambda>([&] { QTest::mouseClick(panel3, Qt::LeftButton); }, use,
+                             [](frmLambda& w) { QTest::mouseClick(w.cmdLambda[3], Qt::LeftButton); });
     }
 
     // System setup opened from its menu, `use` run in its dialog, then "Exit".
     void use_system_setup(const std::function<void(dlgSystem&)>& use)
     {
-        bool used = false;
-        ModalHandler previous;
-        previous = set_modal_handler([&](QDialog* dialog) {
-            auto* setup = qobject_cast<dlgSystem*>(dialog);
-            if (!setup)
-                return previous ? previous(dialog) : int(QDialog::Rejected);
-            setup->show();
-            use(*setup);
-            used = true;
-            QTest::mouseClick(setup->cmdOk, Qt::LeftButton);
-            return setup->result();
-        });
-        main->menu_action(QStringLiteral("mnuFuncSysSetup"))->trigger();
-        set_modal_handler(previous);
-        EXPECT_TRUE(used) << "System setup did not open";
+        use_modal<dlgSystem>([&] { main->menu_action(QStringLiteral("mnuFuncSysSetup"))->trigger(); }, use,
+                             [](dlgSystem& setup) { QTest::mouseClick(setup.cmdOk, Qt::LeftButton); });
     }
 
     // The commands the simulator received, as its log lines ("06 02 58").

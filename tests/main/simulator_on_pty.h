@@ -19,6 +19,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QTest>
@@ -141,6 +142,38 @@ protected:
         ASSERT_EQ(state.current_function, function);
     }
 
+    // A line for the simulator's control channel (e.g. "sample bands"); the simulator was started
+    // with "--control" control_path.
+    void control(const char* line)
+    {
+        QFile fifo(control_path);
+        ASSERT_TRUE(fifo.open(QIODevice::WriteOnly));
+        ASSERT_GT(fifo.write(QByteArray(line) + '\n'), 0);
+    }
+
+    // `open` brings up a modal window of type W as the operator does; `use` runs in it, shown,
+    // and `leave` closes it. Other modal windows go to the handler that was there before.
+    template <class W>
+    void use_modal(const std::function<void()>& open, const std::function<void(W&)>& use,
+                   const std::function<void(W&)>& leave)
+    {
+        bool used = false;
+        ModalHandler previous;
+        previous = set_modal_handler([&](QDialog* dialog) {
+            auto* window = qobject_cast<W*>(dialog);
+            if (!window)
+                return previous ? previous(dialog) : int(QDialog::Rejected);
+            window->show();
+            use(*window);
+            used = true;
+            leave(*window);
+            return dialog->result();
+        });
+        open();
+        set_modal_handler(previous);
+        EXPECT_TRUE(used) << W::staticMetaObject.className() << " did not come up";
+    }
+
     // A click on toolbar button `position` (1 "Setup" ... 16 "Print") as the operator gives it;
     // the button must be offered.
     void click_tool(int position)
@@ -180,6 +213,7 @@ protected:
     QProcess sim;
     QProcess second_sim;
     QString tty;
+    const QString control_path = fresh_folder("control") + "/control";
 
 private:
     QByteArray previous_com1_;
