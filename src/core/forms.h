@@ -89,8 +89,8 @@ public:
     virtual void check_light_level(double mean) = 0;
     // A request of the dialog waits for the instrument: replies are taken for it only meanwhile.
     virtual bool request_pending() const = 0;
-    // The instrument fell silent, or the line went, while a request waited: it ends unanswered,
-    // and the dialog offers what it offered before the request.
+    // The instrument fell silent, or the line went: a request that waited ends unanswered, and
+    // the dialog offers what it offered before the request, and its Exit.
     virtual void instrument_silent() = 0;
 };
 

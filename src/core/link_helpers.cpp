@@ -2,8 +2,10 @@
 
 #include "link_helpers.h"
 
+#include "main_form.h"
 #include "shared_state.h"
 
+#include "platform/prompts.h"
 #include "platform/serial_control.h"
 
 namespace taviro {
@@ -25,6 +27,17 @@ bool restart_link(SharedState& state)
         state.link_ready = false;
         state.ready_query_count = 0;
     }
+    return true;
+}
+
+bool refused_port_closed(SharedState& state)
+{
+    if (state.comm && state.comm->port_open())
+        return false;
+    if (state.main_form)
+        state.main_form->set_panel_text(6, QStringLiteral("Port closed"));
+    prompts().message(QStringLiteral("The port is closed. Please open it (panel 5) first."),
+                      QStringLiteral("System Message"), PromptIcon::Information);
     return true;
 }
 

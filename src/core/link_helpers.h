@@ -12,6 +12,11 @@ struct SharedState;
 // instrument whether it is ready before the next queued command. Always true.
 bool restart_link(SharedState& state);
 
+// No answer would come back through a closed port, and nothing would end a wait for one: every
+// step that sends a command and waits for the instrument asks this first, before it changes
+// anything. True when the port is closed; the operator is then told, and panel 6 says so.
+bool refused_port_closed(SharedState& state);
+
 // Gain band 0..4 of a wavelength in nm (320-379, 380-459, 460-559, 560-759, 760-1100),
 // -1 outside them (also strictly between two bands, e.g. 379.5).
 int gain_band(double wavelength);

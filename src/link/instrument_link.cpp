@@ -272,11 +272,13 @@ void InstrumentLink::wake_timer_if_due()
 void InstrumentLink::end_setup_request()
 {
     SystemSetupProcs* setup = state_.forms ? state_.forms->system_setup() : nullptr;
-    if (!setup || !setup->request_pending())
+    if (!setup)
         return;
+    const bool waited = setup->request_pending();
     setup->instrument_silent();
     // No late reading is taken for the light check.
-    state_.reply_route = ROUTE_MAIN;
+    if (waited)
+        state_.reply_route = ROUTE_MAIN;
 }
 
 void InstrumentLink::reset_reading_index() { dispatcher_.reading_index = 0; }
@@ -451,7 +453,8 @@ void InstrumentLink::end_waits_on_instrument()
     // The run is over: readings that come when the instrument answers again feed the read-outs,
     // not the ended run.
     state_.reply_route = ROUTE_MAIN;
-    // Last, as its own end would: the start-up had no window whose run ended above.
+    // A start-up cut short gives the window it found open back its function; last, so that
+    // nothing above undoes it.
     if (state_.current_function == FUNC_STARTUP && state_.main_form)
         state_.main_form->startup_ended(StartupEnd::BrokenOff);
 }

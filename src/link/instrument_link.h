@@ -108,7 +108,7 @@ private:
     void no_answer();
     void line_lost(const QString& reason);
     void end_waits_on_instrument();
-    // System setup's request that waited for the instrument ends unanswered.
+    // System setup learns the line was lost: a request that waited ends unanswered.
     void end_setup_request();
 
     SharedState& state_;

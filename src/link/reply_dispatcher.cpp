@@ -110,7 +110,7 @@ void ReplyDispatcher::on_scan_complete()
 {
     // Counted from REPLY_BASELINE_START; a scan whose start was lost is not taken for whole.
     const bool whole = baseline_index == static_cast<int16_t>(baseline_points.size());
-    if (SystemSetupProcs* setup = setup_request()) {
+    if (SystemSetupProcs* setup = pending_setup_request()) {
         host_.hide_wait_window();
         if (whole) {
             panel(6, "Scanning completed...");
@@ -197,7 +197,7 @@ void ReplyDispatcher::on_dark_value(int32_t value)
         return;
     if (const RouteReadings* readings = route_readings())
         readings->on_dark_done(*this);
-    if (state_.current_function == FUNC_STARTUP || setup_request())
+    if (state_.current_function == FUNC_STARTUP || pending_setup_request())
         host_.send_message(CMD_READ_GAIN);
 }
 
@@ -291,9 +291,17 @@ void ReplyDispatcher::on_gain_table(const QByteArray& byte_data)
     for (int band = 0; band <= 4; ++band) {
         const int32_t gain = bytes_to_long(band + 1, 1, byte_data);
         if (gain < 0 || gain > 3) {
-            // The bands before it stay set; the start-up stops here.
-            if (state_.current_function == FUNC_STARTUP)
+            // The bands before it stay set; the start-up stops here, and System setup's baseline
+            // ends with the same warning and its buttons back.
+            if (state_.current_function == FUNC_STARTUP) {
                 stop_startup("Reading the gain table failed, please check the instrument, then execute ");
+            } else if (SystemSetupProcs* setup = pending_setup_request()) {
+                panel(6, "Read gain failed");
+                prompts().message("Reading the gain table failed, please check the instrument, "
+                                  "then repeat this procedure again.",
+                                  "Warning", PromptIcon::Critical);
+                setup->enable_function(true);
+            }
             return;
         }
         state_.band_dark[band] = state_.dark_by_gain[gain];
@@ -305,7 +313,7 @@ void ReplyDispatcher::on_gain_table(const QByteArray& byte_data)
         else
             end_of_startup();
     }
-    if (setup_request())
+    if (pending_setup_request())
         host_.send_message(CMD_SCAN_BASELINE);
 }
 
@@ -326,7 +334,7 @@ void ReplyDispatcher::on_zero_dark(const QByteArray& byte_data)
 void ReplyDispatcher::on_zero_position_found()
 {
     panel(6, "Zero found...");
-    if (SystemSetupProcs* setup = setup_request()) {
+    if (SystemSetupProcs* setup = pending_setup_request()) {
         state_.zero_search_failed = false;
         setup->enable_function(true);
     }
@@ -337,7 +345,7 @@ void ReplyDispatcher::on_zero_position_found()
 void ReplyDispatcher::on_zero_position_failed()
 {
     panel(6, "Zero searching failed!");
-    if (SystemSetupProcs* setup = setup_request()) {
+    if (SystemSetupProcs* setup = pending_setup_request()) {
         state_.zero_search_failed = true;
         prompts().message("Zero searching failed, please check light source or sample compartment, "
                           "then repeat this procedure again.",
@@ -358,7 +366,7 @@ void ReplyDispatcher::stop_startup(const QString& warning)
         state_.main_form->startup_ended(StartupEnd::Stopped);
 }
 
-SystemSetupProcs* ReplyDispatcher::setup_request() const
+SystemSetupProcs* ReplyDispatcher::pending_setup_request() const
 {
     if (state_.current_function != FUNC_SYSTEM_SETUP || !state_.forms)
         return nullptr;

@@ -104,7 +104,7 @@ private:
     void stop_startup(const QString& warning);
     // System setup when a request of its dialog waits for the instrument: a reply is taken for
     // the request only then, never once silence ended it.
-    SystemSetupProcs* setup_request() const;
+    SystemSetupProcs* pending_setup_request() const;
     // The whole scanned baseline replaces the old one in memory and on file; one with points
     // without light is not taken, and the operator is told.
     void store_baseline();

@@ -8,6 +8,7 @@
 #include "core/shared_state.h"
 #include "link/main_reading.h"
 #include "link/protocol.h"
+#include "platform/modal.h"
 #include "platform/param_dialog.h"
 #include "platform/prompts.h"
 #include "platform/tab_order.h"
@@ -57,6 +58,9 @@ dlgSystem::dlgSystem(SharedState& state, QWidget* parent) : QDialog(parent), sta
     cmdOk = new QPushButton(QStringLiteral("Exit"), this);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     set_tab_order({tsp1, txtOption[0], cmdOption[0], cmdOption[1], cmdOption[2], cmdOption[3], cmdOk});
+    // The dialog is a window on the instrument: its silence is told while the dialog is open,
+    // not held as the operator's time.
+    set_waiting_on_device(this, true);
 
     Form_Load();
 }
@@ -173,16 +177,19 @@ void dlgSystem::enable_ZeroSearch()
     txtOption[0]->setEnabled(false);
 }
 
-// The link told the silence (or the hang-up) and set the panels; the operator may ask anew, but
-// after a failed zero search only for the search.
+// The link told the silence (or the hang-up) and set the panels; the operator may ask anew. After
+// a failed zero search only the search is offered, and Exit: no search succeeds on a lost line,
+// and the operator must be able to leave, open the port again and search again.
 void dlgSystem::instrument_silent()
 {
-    if (!request_pending_)
+    if (!request_pending_ && !state_.zero_search_failed)
         return;
-    if (state_.zero_search_failed)
+    if (state_.zero_search_failed) {
         enable_ZeroSearch();
-    else
+        cmdOk->setEnabled(true);
+    } else {
         enable_function(true);
+    }
 }
 
 void dlgSystem::cmdOption_Click(int index)
@@ -205,6 +212,8 @@ void dlgSystem::cmdOption_Click(int index)
         break;
     }
     case 1:
+        if (refused_port_closed(state_))
+            return;
         enable_function(false);
         restart_link(state_);
         if (form) {
@@ -214,12 +223,16 @@ void dlgSystem::cmdOption_Click(int index)
         }
         break;
     case 2:
+        if (refused_port_closed(state_))
+            return;
         enable_function(false);
         restart_link(state_);
         if (form)
             form->send_message(CMD_READ_DARK);
         break;
     case 3:
+        if (refused_port_closed(state_))
+            return;
         enable_function(false);
         if (form)
             form->set_panel_text(6, QStringLiteral("Check light intensity..."));
@@ -241,9 +254,10 @@ void dlgSystem::check_light_level(double SampleData)
                       QStringLiteral("Information"), PromptIcon::Information);
 }
 
+// A failed zero search leaves Exit off until a search succeeds, or the line is lost.
 bool dlgSystem::Form_QueryUnload() const
 {
-    return !state_.zero_search_failed && cmdOk->isEnabled();
+    return cmdOk->isEnabled();
 }
 
 void dlgSystem::Form_Unload()

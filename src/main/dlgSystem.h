@@ -61,7 +61,8 @@ protected:
 private:
     void Form_Load();
     void lay_out_page();
-    // False while the dialog waits for the instrument or a failed zero search is not repeated.
+    // False while Exit is off: the dialog waits for the instrument, or a failed zero search is
+    // not repeated on a line still there.
     bool Form_QueryUnload() const;
     void Form_Unload();
     bool try_close();

@@ -149,6 +149,8 @@ void frmLambda::cmdLambda_Click(int index)
 {
     switch (index) {
     case 0: {
+        if (refused_port_closed(state_))
+            return;
         // Only a wavelength the instrument can go to is sent, and the box shows it, also when no
         // focus change limited the box first; its list grows only when the box is left.
         const int nm = lambda_wavelength_limited(cmbInst->currentText());
@@ -165,6 +167,8 @@ void frmLambda::cmdLambda_Click(int index)
         break;
     }
     case 1:
+        if (refused_port_closed(state_))
+            return;
         // Zeroes at the target, where its reference is stored, wherever the instrument stands
         // (a scan ends past its stop; a Goto not yet sent). The zero reply arms the zero:
         // readings before the instrument zeroed are no reference.

@@ -831,18 +831,6 @@ void frmMain::tbToolBar_ButtonClick(const QString& key)
         toolbar_action_run(*action);
 }
 
-// No reading would come back through a closed port and nothing would end the wait for it: a zero
-// or a reading is refused before anything changes.
-bool frmMain::refused_port_closed()
-{
-    if (port_open())
-        return false;
-    set_panel_text(6, QStringLiteral("Port closed"));
-    prompts().message(QStringLiteral("The port is closed. Please open it (panel 5) first."), kSystemMessage,
-                      PromptIcon::Information);
-    return true;
-}
-
 // The steps every function shares run here; the function's registration does the rest.
 void frmMain::toolbar_action_run(ToolbarAction action)
 {
@@ -871,14 +859,14 @@ void frmMain::toolbar_action_run(ToolbarAction action)
             pass_over([&] { run_dialog(module->dialog); });
         return;
     case ToolbarAction::Zero:
-        if (!step || refused_port_closed())
+        if (!step || refused_port_closed(state_))
             return;
         set_panel_text(6, QStringLiteral("Preparing..."));
         toolbar_disable_function();
         run(*step);
         return;
     case ToolbarAction::Read:
-        if (!step || refused_port_closed())
+        if (!step || refused_port_closed(state_))
             return;
         // Nothing is read against a reference taken without light: refused before its command.
         if (module->read_without_light && module->read_without_light(state_)) {

@@ -133,8 +133,6 @@ private:
     void run_dialog(const QString& name) override;
     void show_zoom_dialog();
     void not_available();
-    // With the port closed: "Port closed" and a box saying so; true when refused.
-    bool refused_port_closed();
     // The registration of the current function, and its result window for print, preview and
     // export (loaded when needed; nullptr: "The function is not available!").
     const FunctionModule* current_module() const;

@@ -6,6 +6,7 @@
 #include "core/link_helpers.h"
 #include "core/shared_state.h"
 #include "link/protocol.h"
+#include "platform/serial_control.h"
 
 #include <algorithm>
 
@@ -41,7 +42,8 @@ QString light_level_message(int32_t sample_data, int32_t band_dark)
 void run_to_previous_position(SharedState& state, double wavelength)
 {
     state.current_function = FUNC_IDLE;
-    if (state.main_form)
+    // Through a closed port nothing runs, and no text says it does.
+    if (state.main_form && state.comm && state.comm->port_open())
         state.main_form->set_panel_text(6, QStringLiteral("Running to previous position..."));
     set_target_wavelength(state, wavelength);
     restart_link(state);

@@ -182,7 +182,7 @@ void SpectrumScan::scan_completed()
         return;
     }
     if (!sample_whole()) {
-        sample_incomplete();
+        sample_incomplete(true);
         return;
     }
     if (running_) {
@@ -200,8 +200,9 @@ bool SpectrumScan::sample_whole() const
 }
 
 // Placed by their count, the points after a gap would sit at the wrong wavelengths and the
-// missing ones would read as zeros: such a curve is worse than none.
-void SpectrumScan::sample_incomplete()
+// missing ones would read as zeros: such a curve is worse than none. A scan cut by a lost line is
+// told by the line's own box: one silence, one box.
+void SpectrumScan::sample_incomplete(bool tell)
 {
     SpectrumState& s = state_.spectrum_state;
     running_ = false;
@@ -225,8 +226,9 @@ void SpectrumScan::sample_incomplete()
     if (state_.forms)
         state_.forms->hide_wait_window();
     panel(6, "Scan incomplete");
-    prompts().message("The scan was incomplete and was not kept. Please scan again.", "Warning",
-                      PromptIcon::Exclamation);
+    if (tell)
+        prompts().message("The scan was incomplete and was not kept. Please scan again.", "Warning",
+                          PromptIcon::Exclamation);
 }
 
 void SpectrumScan::baseline_incomplete()
@@ -250,7 +252,7 @@ void SpectrumScan::baseline_incomplete()
 void SpectrumScan::instrument_silent()
 {
     if (sample_open_) {
-        sample_incomplete();
+        sample_incomplete(false);
         return;
     }
     awaiting_end_ = false;

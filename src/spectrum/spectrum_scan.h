@@ -51,8 +51,9 @@ private:
     void baseline_incomplete();
     // Every point of the sample scan has come, no more and no fewer.
     bool sample_whole() const;
-    // The sample scan ended without all its points: its curve goes, the store is as before.
-    void sample_incomplete();
+    // The sample scan ended without all its points: its curve goes, the store is as before;
+    // `tell` says so in a box of its own.
+    void sample_incomplete(bool tell);
     void panel(int index, const QString& text);
 
     SharedState& state_;

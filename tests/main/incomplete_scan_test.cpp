@@ -59,6 +59,7 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         int silent_after;  // points sent before the line goes quiet; -1 never
         int drop, garble;  // every n-th reply
     } const cases[] = {
+        {"silent0", 0, 0, 0},
         {"silent391", 391, 0, 0},
         {"dropped", -1, 150, 0},
         {"garbled", -1, 0, 200},
@@ -81,18 +82,22 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         sim->instrument().set_silent_after_points(c.silent_after);
         sim->instrument().set_drop_every(c.drop);
         sim->instrument().set_garble_every(c.garble);
-        prompts.expect("The scan was incomplete and was not kept. Please scan again.");
+        // A scan cut by silence is told by the silence's box alone: one silence, one box.
         if (silent)
             prompts.expect("The instrument does not answer. Please check the connection.");
-        const std::size_t boxes = prompts.shown().size() + (silent ? 2 : 1);
+        else
+            prompts.expect("The scan was incomplete and was not kept. Please scan again.");
+        const std::size_t boxes = prompts.shown().size() + 1;
         main->tbToolBar_ButtonClick("Read");
         ASSERT_TRUE(run([&] { return prompts.shown().size() >= boxes; }, 15000));
+        // Longer than the silence allowed: no second box follows.
+        run([] { return false; }, 12000);
         sim->instrument().set_silent_after_points(-1);
         sim->instrument().set_drop_every(0);
         sim->instrument().set_garble_every(0);
         sim->instrument().set_silent(false);
-        ASSERT_EQ(prompts.shown().size(), boxes);
-        EXPECT_EQ(prompts.shown()[boxes - (silent ? 2 : 1)].title, "Warning");
+        ASSERT_EQ(prompts.shown().size(), boxes) << qPrintable(prompts.texts().join(" | "));
+        EXPECT_EQ(prompts.shown().back().title, silent ? "System Message" : "Warning");
         EXPECT_EQ(main->panel_text(6), "Scan incomplete");
         EXPECT_TRUE(main->toolbar_button_enabled(3));
         EXPECT_EQ(s.curve_count, 1);

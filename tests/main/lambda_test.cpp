@@ -57,9 +57,13 @@ TEST(LambdaCalc, FactorIsLimitedToZeroAndTenThousand)
 
 class LambdaWindowTest : public MainFixture {
 protected:
+    // On line, as the window is used: a closed port refuses Goto and Zero.
     void SetUp() override
     {
         MainFixture::SetUp();
+        QString error;
+        ASSERT_TRUE(main->open_port(1, &error)) << error.toStdString();
+        state.link_ready = true;
         window = std::make_unique<frmLambda>(state, *main, main.get());
     }
     void TearDown() override
@@ -151,9 +155,6 @@ TEST_F(LambdaWindowTest, GotoZeroAndDigitsWriteTheSharedStateAndQueueCommands)
 {
     QByteArray written;
     line.on_from_program = [&](const QByteArray& bytes) { written += bytes; };
-    QString error;
-    ASSERT_TRUE(main->open_port(1, &error)) << error.toStdString();
-    state.link_ready = true;
 
     window->cmbInst->setEditText("656");
     window->cmbInst_LostFocus();

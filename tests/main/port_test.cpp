@@ -386,8 +386,6 @@ struct HangUpCase {
     int button;                                        // pressed before the hang-up; 0: none
     std::function<bool(const SharedState&)> due;       // the simulator is killed once this holds
     std::function<bool(const SharedState&)> cut_short;  // the run was still under way then
-    // What the run's window says of its own end before the port's box; empty: nothing.
-    const char* window_box = "";
     const char* panel6 = "Stopped";
 };
 
@@ -402,11 +400,12 @@ const HangUpCase hang_up_cases[] = {
          const PhotometryState& p = s.photometry_state;
          return p.reading_count < p.wavelength_count * p.cycle_number;
      }},
-    // The scan waits in the blocking wait window when the line goes.
+    // The scan waits in the blocking wait window when the line goes; the port's box alone tells
+    // that it was cut short.
     {"SpectrumScan", selected(FUNC_SPECTRUM), 3,
      [](const SharedState& s) { return s.spectrum_state.received_points >= 5; },
      [](const SharedState& s) { return s.spectrum_state.received_points <= s.spectrum_state.scan_points; },
-     "The scan was incomplete and was not kept. Please scan again.", "Scan incomplete"},
+     "Scan incomplete"},
 };
 
 // The simulator is killed, and the program closes the port, gives the operator the program back,
@@ -433,16 +432,13 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     });
     killer.start(1);
     const QString text = QStringLiteral("The port COM1 (%1) was closed: the device hung up.").arg(tty);
-    const size_t boxes = *c.window_box ? 2 : 1;
-    if (*c.window_box)
-        prompts.expect(c.window_box);
     prompts.expect(text);
     if (c.button)
         main->toolbar_button(c.button)->trigger();
     ASSERT_TRUE(spin_until([&] { return since_end.has_value(); }, kPatientMs)) << "the run stalled";
     // The program hears the hang-up when it next reads the line (an idle hold lasts ten beats), not
     // by the instrument's silence (two hundred).
-    const auto said = [&] { return prompts.shown().size() >= boxes; };
+    const auto said = [&] { return !prompts.shown().empty(); };
     if (since_end->measured()) {
         ASSERT_TRUE(wait_within_own(said, 20 * LINK_TICK_MS, *since_end))
             << "the box did not come within 20 beats: " << since_end->own_ms() << " ms of the program's own time, "
@@ -453,7 +449,7 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     killer.stop();
     ASSERT_EQ(sim.state(), QProcess::NotRunning);
 
-    EXPECT_EQ(prompts.shown().size(), boxes) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
     EXPECT_EQ(prompts.shown().back().title, "System Message");
     EXPECT_TRUE(c.cut_short(state));
     EXPECT_FALSE(main->port_open());
@@ -470,16 +466,20 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
         EXPECT_TRUE(main->toolbar_button_enabled(position)) << position;
 
     // A dead line the program kept polling would wake it at every poll, on any load: a thousand
-    // times in this second for a poll every millisecond, twenty for the link's tick. With the
-    // port closed, the program wakes only for its few slow timers. A handler that spun instead
-    // would take the GUI thread's CPU: a healthy second takes under a millisecond of it, also
-    // under three busy loops per logical CPU, and once over a hundred was seen on a loaded
-    // machine; a spin of a second or more is far above the bound whatever the load.
+    // times in a second for a poll every millisecond, twenty for the link's tick. With the port
+    // closed, the program wakes only for its few slow timers. A handler that spun instead would
+    // take the GUI thread's CPU every second: a healthy second takes under a millisecond of it,
+    // also under three busy loops per logical CPU, while a second that happens to hold a piece of
+    // work done once was seen past a hundred on a loaded machine. The calmer of two seconds tells
+    // the two apart: a spin of a quarter of every second is far above the bound on any load.
+    const LoopWakeUps first = wake_ups_over(1000);
     const LoopWakeUps second = wake_ups_over(1000);
-    std::printf("[ seen ] %s\n", second.describe().c_str());
+    const LoopWakeUps& calmer = first.cpu_ms <= second.cpu_ms ? first : second;
+    std::printf("[ seen ] %s | %s\n", first.describe().c_str(), second.describe().c_str());
+    EXPECT_LE(first.wake_ups, 10) << first.describe();
     EXPECT_LE(second.wake_ups, 10) << second.describe();
-    EXPECT_LT(second.cpu_ms, 500 * kInstrumentation) << second.describe();
-    EXPECT_EQ(prompts.shown().size(), boxes);
+    EXPECT_LT(calmer.cpu_ms, 60 * kInstrumentation) << first.describe() << " | " << second.describe();
+    EXPECT_EQ(prompts.shown().size(), 1u);
 
     start(second_sim);
     open_on_line([&] { main->sbStatusBar_PanelClick(5); });

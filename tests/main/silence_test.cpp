@@ -15,6 +15,7 @@
 #include "main/frmLambda.h"
 #include "spectrum/dlgSpectrum.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -161,6 +162,24 @@ public:
         return out;
     }
 
+    // The instrument unplugged: the simulator gone, the port's box.
+    void hang_up()
+    {
+        prompts.expect(QStringLiteral("was closed: the device hung up"));
+        const std::size_t boxes = prompts.shown().size();
+        sim.kill();
+        sim.waitForFinished(3000);
+        ASSERT_TRUE(spin_until([&] { return !main->port_open() && prompts.shown().size() > boxes; }, kPatientMs))
+            << "the hang-up was not told";
+    }
+
+    // The silence counted by the program has gone past nine seconds.
+    void wait_for_nine_seconds()
+    {
+        ASSERT_TRUE(spin_until([&] { return main->link().silent_ticks() * LINK_TICK_MS > 9000; }, kPatientMs))
+            << "the silence was not counted";
+    }
+
     bool stopped_ = false;
     QString log_;
     std::optional<MachineTime> silence_;
@@ -271,12 +290,6 @@ void PrintTo(const LateStepCase& c, std::ostream* os) { *os << c.name; }
 // query either, until the operator's next step.
 class LateStepTest : public SilenceTest, public ::testing::WithParamInterface<LateStepCase> {
 public:
-    // The silence counted by the program has gone past nine seconds.
-    void wait_for_nine_seconds()
-    {
-        ASSERT_TRUE(spin_until([&] { return main->link().silent_ticks() * LINK_TICK_MS > 9000; }, kPatientMs))
-            << "the silence was not counted";
-    }
     // Toolbar button `position` clicked then, and the box awaited.
     void late_click(int position)
     {
@@ -290,7 +303,7 @@ const LateStepCase kLateSteps[] = {
     {"LambdaGoto", FUNC_KINETIC,
      [](SilenceTest& t) {
          t.use_lambda_window([&](frmLambda& w) {
-             ASSERT_NO_FATAL_FAILURE(static_cast<LateStepTest&>(t).wait_for_nine_seconds());
+             ASSERT_NO_FATAL_FAILURE(t.wait_for_nine_seconds());
              w.cmbInst->setEditText(QStringLiteral("600"));
              QTest::mouseClick(w.cmdLambda[0], Qt::LeftButton);
              t.wait_for_box();
@@ -418,34 +431,285 @@ TEST_F(SilenceTest, SystemSetupLightCheckCutByAHangUp)
     });
 }
 
-// The baseline's dark read is written and the line falls silent before the instrument takes it:
-// told once. When the line returns the instrument answers the dark read, and that late answer is
-// not taken for the request: no gain read, no scan, no second box.
+// The line falls silent as the baseline's dark read is written, before the instrument can take it:
+// told once. When the line returns the instrument answers the dark read, and that late answer
+// reaches the program but is not taken for the request: no gain read, no scan, no second box.
 TEST_F(SilenceTest, SystemSetupBaselineCutAfterItsDarkRead)
 {
     ASSERT_NO_FATAL_FAILURE(on_line());
     ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
     use_system_setup([&](dlgSystem& dlg) {
+        std::optional<MachineTime> since;
         LogCapture wire(QStringLiteral("taviro.link.debug=true"));
-        const auto dark_read_sent = [&] { return sent(wire).filter(QRegularExpression(": sent 04$")).size() == 1; };
+        // Stopped while the link logs the dark read, before its byte is written.
+        wire.on_line = [&](const QString& line) {
+            if (!stopped_ && line.endsWith(QLatin1String(": sent 04"))) {
+                fall_silent();
+                since.emplace();
+            }
+        };
+        const auto dark_values = [&] {
+            return wire.lines_of(QStringLiteral("taviro.link")).filter(QRegularExpression(": received 55 ")).size();
+        };
         prompts.expect(kNoAnswer);
         QTest::mouseClick(dlg.cmdOption[2], Qt::LeftButton);
-        ASSERT_TRUE(spin_until(dark_read_sent, kPatientMs)) << "the dark read did not go out";
-        fall_silent();
-        const MachineTime since;
-        ASSERT_TRUE(told_in_time(since));
+        ASSERT_TRUE(spin_until([&] { return since.has_value(); }, kPatientMs)) << "the dark read did not go out";
+        ASSERT_TRUE(told_in_time(*since));
         EXPECT_EQ(main->panel_text(4), "Off-line");
         EXPECT_TRUE(dlg.cmdOk->isEnabled());
+        ASSERT_EQ(dark_values(), 0) << "the instrument answered before it was stopped";
         const qsizetype sent_by_the_box = sent(wire).size();
         go_on();
-        // The instrument answers the dark read (its values come), and the program sends nothing.
-        ASSERT_TRUE(spin_until([&] { return main->panel_text(4) == "On-line"; }, kPatientMs));
+        // The instrument answers the dark read (its four values come), and the program sends nothing.
+        ASSERT_TRUE(spin_until([&] { return dark_values() == 4; }, kPatientMs)) << "the late answer did not come";
+        EXPECT_EQ(main->panel_text(4), "On-line");
         pass_own_time(3000);
         EXPECT_EQ(sent(wire).mid(sent_by_the_box), QStringList()) << "the late answer was taken for the request";
         EXPECT_FALSE(main->link().wait_window_shown());
         EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
         EXPECT_TRUE(dlg.cmdOk->isEnabled());
     });
+}
+
+// ---- The port closed under the windows that wait on the instrument ----
+
+enum class LineWindow { Lambda, Setup, Verify };
+
+struct LineGoneStep {
+    const char* name;
+    LineWindow window;
+    // The operator's step in the window once the line has hung up; it may leave the window.
+    std::function<void(QWidget&)> step;
+    bool refused;  // the step is refused with the closed port's box
+};
+
+void PrintTo(const LineGoneStep& c, std::ostream* os) { *os << c.name; }
+
+class LineGoneStepTest : public SilenceTest, public ::testing::WithParamInterface<LineGoneStep> {};
+
+void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+const LineGoneStep kLineGoneSteps[] = {
+    {"LambdaGoto", LineWindow::Lambda, [](QWidget& w) { click(static_cast<frmLambda&>(w).cmdLambda[0]); }, true},
+    {"LambdaZero", LineWindow::Lambda, [](QWidget& w) { click(static_cast<frmLambda&>(w).cmdLambda[1]); }, true},
+    {"SetupSearchZero", LineWindow::Setup, [](QWidget& w) { click(static_cast<dlgSystem&>(w).cmdOption[1]); }, true},
+    {"SetupScanBaseline", LineWindow::Setup, [](QWidget& w) { click(static_cast<dlgSystem&>(w).cmdOption[2]); }, true},
+    {"SetupCheckLight", LineWindow::Setup, [](QWidget& w) { click(static_cast<dlgSystem&>(w).cmdOption[3]); }, true},
+    {"SetupExit", LineWindow::Setup, [](QWidget& w) { click(static_cast<dlgSystem&>(w).cmdOk); }, false},
+    {"SetupCloseRequest", LineWindow::Setup, [](QWidget& w) { w.close(); }, false},
+    {"VerifyClosed", LineWindow::Verify, [](QWidget& w) { w.parentWidget()->close(); }, false},
+};
+
+// After a hang-up every step that would send a command and wait for the instrument is refused
+// with the toolbar's words before anything changes, and the window stays usable; a window left
+// says nothing runs: no panel 6 text of work that goes on.
+TEST_P(LineGoneStepTest, EveryStepThatWouldWaitIsRefusedAndTheWindowServes)
+{
+    const LineGoneStep& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+    const auto step = [&](QWidget& w) {
+        ASSERT_NO_FATAL_FAILURE(hang_up());
+        if (c.refused)
+            prompts.expect(QStringLiteral("The port is closed. Please open it (panel 5) first."));
+        c.step(w);
+        EXPECT_EQ(prompts.shown().size(), c.refused ? 2u : 1u) << prompts.texts().join(" | ").toStdString();
+        EXPECT_EQ(main->panel_text(6), c.refused ? "Port closed" : "Stopped");
+        EXPECT_FALSE(state.pending_zero.pending);
+        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+        if (auto* lambda = qobject_cast<frmLambda*>(&w)) {
+            EXPECT_TRUE(lambda->cmdLambda[0]->isEnabled());
+            EXPECT_TRUE(lambda->cmdLambda[1]->isEnabled());
+        }
+        if (auto* setup = qobject_cast<dlgSystem*>(&w); setup && c.refused) {
+            EXPECT_FALSE(setup->request_pending());
+            EXPECT_TRUE(setup->cmdOk->isEnabled());
+            for (QPushButton* b : setup->cmdOption)
+                EXPECT_TRUE(b->isEnabled());
+        }
+    };
+    const auto leave = [](QAbstractButton* exit) {
+        if (exit->window()->isVisible())
+            click(exit);
+    };
+    switch (c.window) {
+    case LineWindow::Lambda:
+        use_lambda_window([&](frmLambda& w) { step(w); });
+        break;
+    case LineWindow::Setup:
+        use_modal<dlgSystem>([&] { main->menu_action(QStringLiteral("mnuFuncSysSetup"))->trigger(); },
+                             [&](dlgSystem& w) { step(w); }, [&](dlgSystem& w) { leave(w.cmdOk); });
+        break;
+    case LineWindow::Verify: {
+        main->menu_action(QStringLiteral("mnuFuncSysVerify"))->trigger();
+        QWidget* verify = main->forms().loaded(QStringLiteral("frmVerify"));
+        ASSERT_NE(verify, nullptr);
+        step(*verify);
+        break;
+    }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->forms().loaded(QStringLiteral("dlgSystem")), nullptr);
+    EXPECT_EQ(main->forms().loaded(QStringLiteral("frmVerify")), nullptr);
+    EXPECT_EQ(main->panel_text(6), c.refused ? "Port closed" : "Stopped");
+    EXPECT_TRUE(main->menu_action(QStringLiteral("mnuSetComPort"))->isEnabled());
+    EXPECT_TRUE(main->status_bar_enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(LineGone, LineGoneStepTest, ::testing::ValuesIn(kLineGoneSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- System setup after a failed zero search, the line then lost ----
+
+struct FailedSearchCase {
+    const char* name;
+    bool silence;        // the next search goes into a silent line; otherwise the line hangs up
+    bool close_request;  // left by the window manager's close request; otherwise by "Exit"
+};
+
+void PrintTo(const FailedSearchCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedSearchTest : public SilenceTest, public ::testing::WithParamInterface<FailedSearchCase> {};
+
+// A failed search keeps the dialog to the search alone while the instrument is there. Once the
+// line is lost no search can succeed: the dialog offers Exit too, and leaving it, by Exit or the
+// window manager, gives the program back.
+TEST_P(FailedSearchTest, TheDialogCanBeLeftOnceTheLineIsLost)
+{
+    const FailedSearchCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(sim, {"--log", log_, "--control", control_path}));
+    ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
+    main->show();
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+    bool closed = false;
+    use_modal<dlgSystem>([&] { main->menu_action(QStringLiteral("mnuFuncSysSetup"))->trigger(); },
+                         [&](dlgSystem& dlg) {
+        ASSERT_NO_FATAL_FAILURE(control("zero-search fail"));
+        prompts.expect(QStringLiteral("Zero searching failed, please check light source"));
+        click(dlg.cmdOption[1]);
+        ASSERT_TRUE(spin_until([&] { return !prompts.shown().empty() && dlg.cmdOption[1]->isEnabled(); }, kPatientMs))
+            << "the search did not fail";
+        EXPECT_FALSE(dlg.cmdOk->isEnabled());
+        EXPECT_FALSE(dlg.close()) << "left with the search failed on a line still there";
+        prompts.clear();
+        if (c.silence) {
+            prompts.expect(kNoAnswer);
+            fall_silent();
+            const MachineTime since;
+            click(dlg.cmdOption[1]);
+            ASSERT_TRUE(told_in_time(since));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(hang_up());
+        }
+        EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+        EXPECT_TRUE(dlg.cmdOk->isEnabled());
+        EXPECT_TRUE(dlg.cmdOption[1]->isEnabled());
+        if (c.close_request)
+            closed = dlg.close();
+        else
+            click(dlg.cmdOk);
+        closed = closed || !dlg.isVisible();
+    }, [](dlgSystem&) {});
+    EXPECT_TRUE(closed) << "the dialog could not be left";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->forms().loaded(QStringLiteral("dlgSystem")), nullptr);
+    EXPECT_EQ(state.current_function, FUNC_IDLE);
+    EXPECT_TRUE(main->menu_action(QStringLiteral("mnuSetComPort"))->isEnabled());
+    EXPECT_TRUE(main->status_bar_enabled());
+    if (!c.silence) {
+        EXPECT_EQ(main->panel_text(6), "Stopped");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SystemSetup, FailedSearchTest,
+                         ::testing::Values(FailedSearchCase{"HangUpThenExit", false, false},
+                                           FailedSearchCase{"HangUpThenCloseRequest", false, true},
+                                           FailedSearchCase{"SilenceThenExit", true, false},
+                                           FailedSearchCase{"SilenceThenCloseRequest", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- System setup open: a window on the instrument ----
+
+enum class SetupOpen { Idle, AfterSendRequest, RequestLate };
+
+class SetupOpenSilenceTest : public SilenceTest, public ::testing::WithParamInterface<SetupOpen> {};
+
+// With System setup open, idle or after "Send request", the live reading's silence is told as it
+// is with nothing open, within the same bound from the last byte heard; a request given in the
+// silence's last second does not put it off. One box, no number in panel 2, "Off-line", and the
+// dialog's buttons serve: the light check works once the instrument is back.
+TEST_P(SetupOpenSilenceTest, TheSilenceIsToldOnceWithinItsBound)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+    use_system_setup([&](dlgSystem& dlg) {
+        if (GetParam() == SetupOpen::AfterSendRequest) {
+            prompts.expect(QStringLiteral("Wavelength saved!"));
+            click(dlg.cmdOption[0]);
+            ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+            prompts.clear();
+        }
+        prompts.expect(kNoAnswer);
+        fall_silent();
+        const MachineTime since;
+        if (GetParam() == SetupOpen::RequestLate) {
+            ASSERT_NO_FATAL_FAILURE(wait_for_nine_seconds());
+            click(dlg.cmdOption[3]);
+        }
+        ASSERT_TRUE(told_in_time(since));
+        EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+        EXPECT_EQ(main->panel_text(2), "");
+        EXPECT_EQ(main->panel_text(4), "Off-line");
+        EXPECT_EQ(state.reply_route, ROUTE_MAIN);
+        EXPECT_TRUE(dlg.cmdOk->isEnabled());
+        for (QPushButton* b : dlg.cmdOption)
+            EXPECT_TRUE(b->isEnabled());
+        go_on();
+        prompts.expect(QStringLiteral("Light intensity level OK."));
+        click(dlg.cmdOption[3]);
+        EXPECT_TRUE(spin_until([&] { return prompts.shown().size() == 2; }, kPatientMs))
+            << prompts.texts().join(" | ").toStdString();
+        EXPECT_EQ(main->panel_text(4), "On-line");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(SystemSetup, SetupOpenSilenceTest,
+                         ::testing::Values(SetupOpen::Idle, SetupOpen::AfterSendRequest, SetupOpen::RequestLate),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case SetupOpen::Idle: return std::string("Idle");
+                             case SetupOpen::AfterSendRequest: return std::string("AfterSendRequest");
+                             default: return std::string("RequestLate");
+                             }
+                         });
+
+// The spectrum's Read into a silent line, before any point came: the silence's box alone, no curve
+// left, and the toolbar back.
+TEST_F(SilenceTest, SpectrumReadIntoASilentLineIsToldOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    ModalHandler previous;
+    previous = set_modal_handler([&](QDialog* dialog) {
+        auto* setup = qobject_cast<dlgSpectrum*>(dialog);
+        if (!setup)
+            return previous ? previous(dialog) : int(QDialog::Rejected);
+        setup->cmdOk->click();
+        return dialog->result();
+    });
+    main->select_function(FUNC_SPECTRUM);
+    set_modal_handler(previous);
+    ASSERT_EQ(state.current_function, FUNC_SPECTRUM);
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
+    prompts.expect(kNoAnswer);
+    fall_silent();
+    const MachineTime since;
+    ASSERT_NO_FATAL_FAILURE(click_tool(3));
+    ASSERT_TRUE(told_in_time(since));
+    pass_own_time(3000);
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(state.spectrum_state.curve_count, 0);
+    EXPECT_FALSE(state.measuring);
+    EXPECT_TRUE(main->toolbar_button_enabled(3));
 }
 
 // A scan ends by itself and the instrument rests: the quiet line is not silence, and the idle

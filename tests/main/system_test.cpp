@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace taviro::test {
 namespace {
@@ -273,6 +274,44 @@ TEST_F(SystemSetup, SilenceDuringARequestIsToldOnceAndTheDialogServesAgain)
         prompts.clear();
         delete_later_now();
     }
+}
+
+// "Scan baseline" on an instrument whose gain table no band can have: the request ends as the
+// start-up's would, with the warning once, and the dialog serves again; panel 6 no longer says the
+// request goes on, and no silence is told after it. With a sound table the baseline is scanned.
+TEST_F(SystemSetup, AGainTableTheBaselineCannotUseIsToldOnceAndTheDialogServesAgain)
+{
+    control("gain-table bad");
+    modal_answer = [&](QDialog* d) {
+        auto* dlg = qobject_cast<dlgSystem*>(d);
+        if (!dlg)
+            return 0;
+        dlg->show();
+        prompts.expect("Reading the gain table failed, please check the instrument, then repeat this procedure again.");
+        QTest::mouseClick(dlg->cmdOption[2], Qt::LeftButton);
+        EXPECT_FALSE(dlg->cmdOk->isEnabled());
+        EXPECT_TRUE(answered(dlg)) << "the request still waits";
+        EXPECT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
+        EXPECT_EQ(prompts.shown().back().title, "Warning");
+        EXPECT_EQ(main->panel_text(6), "Read gain failed");
+        for (QPushButton* b : dlg->cmdOption)
+            EXPECT_TRUE(b->isEnabled());
+        run([] { return false; }, 3 * NO_ANSWER_MS);
+        EXPECT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
+        EXPECT_EQ(main->panel_text(4), "On-line");
+        EXPECT_FALSE(main->link().wait_window_shown());
+
+        control("gain-table ok");
+        QTest::mouseClick(dlg->cmdOption[2], Qt::LeftButton);
+        EXPECT_TRUE(answered(dlg));
+        EXPECT_EQ(main->panel_text(6), "Baseline saved...");
+        EXPECT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
+        QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
+        return 1;
+    };
+    main->mnuFuncSysSetup_Click();
+    modal_answer = nullptr;
+    delete_later_now();
 }
 
 // A box up for the operator meanwhile is no silence of the instrument: the count stops and

@@ -427,7 +427,8 @@ TEST(Instrument, ControlLinesAreCheckedBeforeTheyChangeAnything)
     for (const Case& c : {Case{"sample bands", true}, Case{"sample Ramp", true}, Case{"sample fog", false},
                           Case{"lamp 0.2", true}, Case{"lamp -1", false}, Case{"lamp dim", false},
                           Case{"standard 5", true}, Case{"standard 6", false}, Case{"standard -1", false},
-                          Case{"zero-search maybe", false}, Case{"", false}, Case{"silent now", false},
+                          Case{"zero-search maybe", false}, Case{"gain-table bad", true},
+                          Case{"gain-table maybe", false}, Case{"", false}, Case{"silent now", false},
                           Case{"lose 51", true}, Case{"lose 256", false}, Case{"garble x", false}})
         EXPECT_EQ(apply_control(inst, c.line), c.accepted) << c.line;
     EXPECT_EQ(inst.optics().sample(), SampleKind::ramp);

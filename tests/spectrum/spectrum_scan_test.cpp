@@ -179,15 +179,17 @@ TEST_F(SpectrumScanRun, IncompleteScanIsNotKept)
         const OrgData org_before = window->org_data();
         const auto states_before = s.curve_state;
 
+        // Cut by silence, the silence's box alone tells it: one silence, one box.
         const bool silent = c.silent_after >= 0;
-        prompts.expect("The scan was incomplete and was not kept. Please scan again.");
         if (silent)
             prompts.expect("The instrument does not answer. Please check the connection.");
-        const std::size_t boxes = silent ? 2 : 1;
+        else
+            prompts.expect("The scan was incomplete and was not kept. Please scan again.");
+        const std::size_t boxes = 1;
         read();
         ASSERT_TRUE(run([&] { return prompts.shown().size() >= boxes; }, 15000)) << s.received_points;
         ASSERT_EQ(prompts.shown().size(), boxes);
-        EXPECT_EQ(prompts.shown()[0].title, "Warning");
+        EXPECT_EQ(prompts.shown()[0].title, silent ? "System Message" : "Warning");
 
         EXPECT_EQ(state.spectra, spectra_before);
         EXPECT_EQ(window->org_data(), org_before);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 
 namespace taviro::test {
 
@@ -31,6 +32,8 @@ public:
 
     // Lines "<category> <debug|info|warning|critical>: <message>".
     const QStringList& lines() const { return lines_; }
+    // Called with each line as it is logged, on the logging thread, before the program goes on.
+    std::function<void(const QString&)> on_line;
     QStringList lines_of(const QString& category) const
     {
         QStringList out;
@@ -50,10 +53,14 @@ private:
     {
         static const char* const names[] = {"debug", "warning", "critical", "fatal", "info"};
         const int index = int(type);
-        if (LogCapture* c = current())
-            c->lines_ << QStringLiteral("%1 %2: %3")
-                             .arg(QString::fromLatin1(context.category ? context.category : "default"),
-                                  QString::fromLatin1(index >= 0 && index < 5 ? names[index] : "other"), message);
+        LogCapture* c = current();
+        if (!c)
+            return;
+        c->lines_ << QStringLiteral("%1 %2: %3")
+                         .arg(QString::fromLatin1(context.category ? context.category : "default"),
+                              QString::fromLatin1(index >= 0 && index < 5 ? names[index] : "other"), message);
+        if (c->on_line)
+            c->on_line(c->lines_.back());
     }
 
     QString rules_;

@@ -263,6 +263,8 @@ void Instrument::on_whole_command(const QByteArray& cmd)
         b[0] = static_cast<char>(reply::gain_table);
         for (int i = 0; i < 5; ++i)
             b[i + 1] = static_cast<char>(Optics::gain_of_band[i]);
+        if (gain_table_bad_)
+            b[3] = 4;
         plan_fixed(t, b);
         break;
     }

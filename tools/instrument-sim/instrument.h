@@ -73,6 +73,8 @@ public:
     bool set_standard(int index) { return optics_.set_standard(index); }
     void set_zero_search_ok(bool ok) { zero_search_ok_ = ok; }
     bool zero_search_ok() const { return zero_search_ok_; }
+    // A gain table with a gain index no band can have (4 in band 2), as a faulty unit sends.
+    void set_gain_table_bad(bool bad) { gain_table_bad_ = bad; }
     // True absorbance of the sample now in the beam, at the current simulated time.
     double true_absorbance(double nm) const { return optics_.true_absorbance(nm, now_ms_); }
     int position_nm() const { return position_nm_; }
@@ -117,6 +119,7 @@ private:
     double pace_ms_ = default_pace_ms;
     int position_nm_ = 500;
     bool zero_search_ok_ = true;
+    bool gain_table_bad_ = false;
 
     QByteArray partial_;
     QList<QByteArray> commands_;

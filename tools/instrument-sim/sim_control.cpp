@@ -56,6 +56,12 @@ bool apply_control(Instrument& instrument, const QString& line)
         const int index = arg.toInt(&ok);
         return ok && instrument.set_standard(index);
     }
+    if (word == "gain-table") {
+        if (arg == "bad" || arg == "ok") {
+            instrument.set_gain_table_bad(arg == "bad");
+            return true;
+        }
+    }
     if (word == "zero-search") {
         if (arg == "fail" || arg == "ok") {
             instrument.set_zero_search_ok(arg == "ok");
