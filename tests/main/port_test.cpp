@@ -468,17 +468,17 @@ TEST_P(HangUpTest, PortClosesRunEndsOneBoxNoSpinAndThePortDialogOpensAgain)
     // A dead line the program kept polling would wake it at every poll, on any load: a thousand
     // times in a second for a poll every millisecond, twenty for the link's tick. With the port
     // closed, the program wakes only for its few slow timers. A handler that spun instead would
-    // take the GUI thread's CPU every second: a healthy second takes under a millisecond of it,
-    // also under three busy loops per logical CPU, while a second that happens to hold a piece of
-    // work done once was seen past a hundred on a loaded machine. The calmer of two seconds tells
-    // the two apart: a spin of a quarter of every second is far above the bound on any load.
+    // take the GUI thread's CPU: two healthy seconds take under a millisecond of it, also under
+    // three busy loops per logical CPU, while some work done once after the box
+    // was seen past a hundred on a loaded machine. A spin of a quarter of every second takes at
+    // least 400 ms of any two seconds, far above the bound.
     const LoopWakeUps first = wake_ups_over(1000);
     const LoopWakeUps second = wake_ups_over(1000);
-    const LoopWakeUps& calmer = first.cpu_ms <= second.cpu_ms ? first : second;
     std::printf("[ seen ] %s | %s\n", first.describe().c_str(), second.describe().c_str());
     EXPECT_LE(first.wake_ups, 10) << first.describe();
     EXPECT_LE(second.wake_ups, 10) << second.describe();
-    EXPECT_LT(calmer.cpu_ms, 60 * kInstrumentation) << first.describe() << " | " << second.describe();
+    EXPECT_LT(first.cpu_ms + second.cpu_ms, 150 * kInstrumentation)
+        << first.describe() << " | " << second.describe();
     EXPECT_EQ(prompts.shown().size(), 1u);
 
     start(second_sim);
