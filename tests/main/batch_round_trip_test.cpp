@@ -7,8 +7,10 @@
 #include "core/codes.h"
 #include "core/database_access.h"
 #include "core/format.h"
+#include "batch_rows.h"
 #include "damaged_batch.h"
 #include "shown_texts.h"
+#include "chart/chart_picture.h"
 #include "kinetic/frmKinetic.h"
 #include "main/function_windows.h"
 #include "photometry/dlgPhotometry.h"
@@ -194,6 +196,59 @@ TEST_F(BatchRoundTripTest, KineticRunSavedAsABatchComesBackWhole)
     EXPECT_EQ(k.run_count, 1);
     EXPECT_EQ(report_preview_texts(*main).join(" | ").toStdString(), printed.join(" | ").toStdString());
     EXPECT_GT(pixels_of(report_preview_picture(*main), QColor(255, 0, 0)), 0);
+}
+
+// A kinetics sample stopped after about a hundred of its points: the batch holds those and no
+// more, and File > Load data shows the trace as the Stop left it, without a fit, on the chart, in
+// the export and on the report.
+TEST_F(BatchRoundTripTest, KineticSampleStoppedEarlyComesBackAsMeasured)
+{
+    KineticState& k = state.kinetic_state;
+    k.print_date = 0;
+    on_line_after_start_up();
+    main->menu_action("mnuFuncKinetic")->trigger();
+    auto kinetic = [this] { return qobject_cast<frmKinetic*>(main->forms().loaded("frmKinetic")); };
+    ASSERT_NE(kinetic(), nullptr);
+    control("sample blank");
+    main->tbToolBar_ButtonClick("Zero");
+    ASSERT_TRUE(run([this, &k] { return k.zero_done && state.reply_route == ROUTE_MAIN && !state.pending_zero.pending; },
+                    20000));
+    control("sample ramp");
+    main->tbToolBar_ButtonClick("Read");
+    ASSERT_TRUE(run([&k] { return k.trace_points >= 100; }, 60000));
+    main->tbToolBar_ButtonClick("Stop");
+    const int n = k.trace_points;
+    ASSERT_LT(n, 281);
+    QStringList measured;
+    for (int i = 0; i < n; ++i)
+        measured << double_text(k.org_data[size_t(i)]);
+    const QColor trace(255, 0, 0);
+    const int shown_end = right_most_x(kinetic()->picKinetic->canvas().image(), trace, QRect(61, 21, 279, 279));
+    EXPECT_NEAR(shown_end, 59 + n, 1);
+    const QStringList report = report_preview_texts(*main);
+    const QImage report_picture = report_preview_picture(*main);
+    const QStringList exported = exported_sheet(*main, prompts, "KShown", "Read data");
+    EXPECT_EQ(exported.size(), n);
+
+    const QStringList rows = save_data_through_menu(*main, state, prompts, "KCut");
+    const QStringList trace_rows = rows.filter(QRegularExpression("^D\\|"));
+    ASSERT_EQ(trace_rows.size(), n);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(trace_rows[i], QStringLiteral("D||%1|%2").arg(i + 1).arg(measured[i]));
+
+    main->menu_action("mnuFuncKinetic")->trigger();
+    ASSERT_NE(kinetic(), nullptr);
+    open_batch(true, "KCut");
+    EXPECT_EQ(status_after_load, "Load data completed!");
+    EXPECT_EQ(k.trace_points, n);
+    QStringList loaded;
+    for (int i = 0; i < n; ++i)
+        loaded << double_text(k.org_data[size_t(i)]);
+    EXPECT_EQ(loaded, measured);
+    EXPECT_EQ(right_most_x(kinetic()->picKinetic->canvas().image(), trace, QRect(61, 21, 279, 279)), shown_end);
+    EXPECT_EQ(report_preview_texts(*main), report);
+    EXPECT_TRUE(report_preview_picture(*main) == report_picture) << "the report's graph is not the one shown";
+    EXPECT_EQ(exported_sheet(*main, prompts, "KLoaded", "Read data"), exported);
 }
 
 // The photometry dialog keeps its wavelengths within 330..1100 nm, the factor and K1, K2 within
