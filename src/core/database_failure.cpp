@@ -9,58 +9,49 @@ namespace taviro {
 
 namespace {
 
-// Why, by SQLite's primary result code (the low byte of an extended code).
+struct Reason {
+    int code;  // SQLite's primary result code
+    const char* text;
+};
+
+const Reason kReasons[] = {
+    {13, "the disk is full"},                                                // SQLITE_FULL
+    {5, "the database is in use by another program; please try again"},     // SQLITE_BUSY
+    {6, "the database is in use by another program; please try again"},     // SQLITE_LOCKED
+    {8, "the database file is read-only"},                                   // SQLITE_READONLY
+    {3, "access to the database file was refused"},                          // SQLITE_PERM
+    {23, "access to the database file was refused"},                         // SQLITE_AUTH
+    {14, "the database file cannot be opened"},                              // SQLITE_CANTOPEN
+    {10, "the database file could not be read or written"},                  // SQLITE_IOERR
+    {11, "the database file is damaged"},                                    // SQLITE_CORRUPT
+    {26, "the database file is damaged"},                                    // SQLITE_NOTADB
+};
+
+// Why, by the primary code (the low byte of an extended one).
 QString reason(const SqlResult& r)
 {
     bool number = false;
     const int code = r.error_number.toInt(&number) & 0xff;
-    if (!number)
-        return QStringLiteral("the database refused it");
-    switch (code) {
-    case 13:  // SQLITE_FULL
-        return QStringLiteral("the disk is full");
-    case 5:  // SQLITE_BUSY
-    case 6:  // SQLITE_LOCKED
-        return QStringLiteral("the database is in use by another program; please try again");
-    case 8:  // SQLITE_READONLY
-        return QStringLiteral("the database file is read-only");
-    case 3:   // SQLITE_PERM
-    case 23:  // SQLITE_AUTH
-        return QStringLiteral("access to the database file was refused");
-    case 14:  // SQLITE_CANTOPEN
-        return QStringLiteral("the database file cannot be opened");
-    case 10:  // SQLITE_IOERR
-        return QStringLiteral("the database file could not be read or written");
-    case 11:  // SQLITE_CORRUPT
-    case 26:  // SQLITE_NOTADB
-        return QStringLiteral("the database file is damaged");
-    default:
-        return QStringLiteral("the database refused it");
-    }
+    for (const Reason& known : kReasons)
+        if (number && known.code == code)
+            return QString::fromLatin1(known.text);
+    return QStringLiteral("the database refused it");
 }
+
+// What was not done, by task, without its full stop.
+const char* const kNotDone[] = {"Nothing was saved", "Nothing was loaded", "Nothing was deleted",
+                                "The stored batches cannot be listed"};
 
 }  // namespace
 
 QString database_failure_status(DatabaseTask task)
 {
-    switch (task) {
-    case DatabaseTask::Save:
-        return QStringLiteral("Nothing was saved.");
-    case DatabaseTask::Load:
-        return QStringLiteral("Nothing was loaded.");
-    case DatabaseTask::Delete:
-        return QStringLiteral("Nothing was deleted.");
-    case DatabaseTask::List:
-        return QStringLiteral("The stored batches cannot be listed.");
-    }
-    return {};
+    return QString::fromLatin1(kNotDone[int(task)]) + u'.';
 }
 
 QString database_failure_text(DatabaseTask task, const SqlResult& result)
 {
-    QString status = database_failure_status(task);
-    status.chop(1);
-    return status + QStringLiteral(": ") + reason(result) + QStringLiteral(".");
+    return QString::fromLatin1(kNotDone[int(task)]) + QStringLiteral(": ") + reason(result) + u'.';
 }
 
 void tell_database_failure(DatabaseTask task, const SqlResult& result)

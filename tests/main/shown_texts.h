@@ -143,6 +143,9 @@ inline int pixels_of(const QImage& picture, QColor colour)
     return n;
 }
 
+// Inside a chart's plot box (x 60..340, y 20..300 in picture units), where only curves are drawn.
+inline const QRect kInsidePlot(61, 21, 279, 279);
+
 // The right-most column of `area` of a picture holding a pixel of exactly this colour; -1 for none.
 inline int right_most_x(const QImage& picture, QColor colour, const QRect& area)
 {

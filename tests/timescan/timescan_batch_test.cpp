@@ -139,9 +139,6 @@ TEST_F(SpanBatch, DataBatchComesBackAsCurvesOneToK)
     EXPECT_DOUBLE_EQ(t.curve_data[4][100], 5.1);
 }
 
-// Inside the plot box (x 60..340, y 20..300), where only curves are drawn.
-const QRect kInsidePlot(61, 21, 279, 279);
-
 // A 15 s run of the ramp sample ended after about a hundred points, by Stop or by the
 // instrument falling silent: the chart, the export and the report show the points measured, the
 // batch holds those and no more, and File > Load data brings back the same chart, export and
