@@ -27,11 +27,15 @@ SqlResult failure(const QSqlError& e)
     return r;
 }
 
-SqlResult failure(const QString& text)
+// SQLite's result code for a file that cannot be opened.
+constexpr int kSqliteCantOpen = 14;
+
+SqlResult failure(const QString& text, int code = -1)
 {
     SqlResult r;
-    r.error_number = QStringLiteral("-1");
+    r.error_number = QString::number(code);
     r.error = text;
+    qCWarning(lcCore).noquote() << "Database statement failed:" << r.error_number << r.error;
     return r;
 }
 
@@ -82,7 +86,8 @@ bool connection_ready(SqlResult* result)
         return true;
     }
     *result = failure(Database::error().isEmpty() ? QStringLiteral("The database cannot be opened.")
-                                                  : Database::error());
+                                                  : Database::error(),
+                      kSqliteCantOpen);
     return false;
 }
 
@@ -98,11 +103,6 @@ bool prepare_and_bind(QSqlQuery& q, const QString& sql, const QVariantList& para
 }
 
 }  // namespace
-
-QString SqlResult::message() const
-{
-    return error_number + QStringLiteral(" : ") + error;
-}
 
 int Recordset::field_index(const QString& name) const
 {
@@ -233,12 +233,19 @@ bool SqlStatement::exec()
     return false;
 }
 
-SqlTransaction::SqlTransaction()
+SqlTransaction::SqlTransaction(TransactionLock lock)
 {
     if (!connection_ready(&begin_))
         return;
     QSqlDatabase db = Database::connection();
-    if (!db.transaction()) {
+    if (lock == TransactionLock::Immediate) {
+        // The driver's own begin is deferred; COMMIT and ROLLBACK below are the same for both.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            begin_ = failure(q.lastError());
+            return;
+        }
+    } else if (!db.transaction()) {
         begin_ = failure(db.lastError());
         return;
     }

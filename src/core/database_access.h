@@ -13,13 +13,12 @@ class QSqlQuery;
 
 namespace taviro {
 
-// The outcome of a statement: the database's error number and description on failure.
+// The outcome of a statement: the database's error number and description on failure, for the
+// log; database_failure.h words it for the operator.
 struct SqlResult {
     bool ok = false;
     QString error_number;  // the engine's own error code, as text
     QString error;         // description
-    // "number : description", as the error boxes show it.
-    QString message() const;
     explicit operator bool() const { return ok; }
 };
 
@@ -104,10 +103,15 @@ private:
     SqlResult result_;
 };
 
+// When a transaction takes the database's write lock: at its first write (Deferred), or at once
+// (Immediate), so what it reads before writing cannot change under it; a file another program is
+// writing is waited for up to the busy time-out, then the begin fails.
+enum class TransactionLock { Deferred, Immediate };
+
 // One transaction on the connection; rolled back on destruction unless committed.
 class SqlTransaction {
 public:
-    SqlTransaction();
+    explicit SqlTransaction(TransactionLock lock = TransactionLock::Deferred);
     ~SqlTransaction();
     SqlTransaction(const SqlTransaction&) = delete;
     SqlTransaction& operator=(const SqlTransaction&) = delete;

@@ -44,6 +44,9 @@ struct KineticState : ReportState {
     int16_t point_index = 0;
     int32_t tick_count = 0;
     std::array<double, 281> org_data{};
+    // Points of org_data the last read measured: 281 for a whole sample, fewer for one stopped
+    // or cut short. Only these are drawn, exported and stored.
+    int16_t trace_points = 281;
     std::array<double, 281> fit_data{};
     float ka = 0;  // ABS per second
     float kb = 0;

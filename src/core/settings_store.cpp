@@ -3,11 +3,11 @@
 #include "settings_store.h"
 
 #include "database_access.h"
+#include "database_failure.h"
 #include "defaults.h"
 #include "format.h"
 #include "shared_state.h"
 
-#include "platform/prompts.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -28,11 +28,6 @@ void show_panel6(SharedState& state, const QString& text)
         state.main_form->show_panel_text_now(6, text);
 }
 
-void report_error(const SqlResult& r)
-{
-    prompts().message(r.message(), QStringLiteral("System Message"), PromptIcon::Critical);
-}
-
 // Commits when every step so far went well; otherwise (or when the commit fails) rolls back and
 // shows the error.
 bool commit_or_report(SqlTransaction& transaction, SqlResult r)
@@ -41,7 +36,7 @@ bool commit_or_report(SqlTransaction& transaction, SqlResult r)
         r = transaction.commit();
     if (!r) {
         transaction.rollback();
-        report_error(r);
+        tell_database_failure(DatabaseTask::Save, r);
         return false;
     }
     return true;
@@ -93,7 +88,7 @@ void load_settings(SharedState& state)
         QStringLiteral("SELECT ParaValue,ParaName FROM system where ParaName NOT like 'BL%'"));
     bool have_default_wl = false;
     if (!rs.ok()) {
-        report_error(rs.result());
+        tell_database_failure(DatabaseTask::Load, rs.result());
     } else {
         for (; !rs.eof(); rs.move_next()) {
             const QString name = rs.text(1);
@@ -155,7 +150,7 @@ bool load_baseline(SharedState& state)
     Recordset rs = open_recordset(QStringLiteral(
         "SELECT ParaValue,ParaName FROM system where ParaName like 'BL%' order by paraname"));
     if (!rs.ok()) {
-        report_error(rs.result());
+        tell_database_failure(DatabaseTask::Load, rs.result());
         state.baseline_missing = true;
         return false;
     }

@@ -114,9 +114,9 @@ struct SharedState : FunctionRecords {
     int16_t lambda_window_measure_mode = 0;  // 0 ABS, 1 %T, 2 factor * ABS
     bool lambda_window_digits = false;       // true: 4 decimals
     PendingZero pending_zero;
-    // A Zero that failed (no light, not confirmed) is told in panel 6 until the operator's next
-    // step: the live readings' "OK" does not replace it.
-    bool zero_failure_told = false;
+    // A failure (a Zero without light or not confirmed, a batch not saved or not loaded) is told
+    // in panel 6 until the operator's next step: the live readings' "OK" does not replace it.
+    bool failure_told = false;
     float lambda_window_factor = 0;
     int32_t last_signal = 0;
     double last_absorbance = 0;

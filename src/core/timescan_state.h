@@ -12,6 +12,16 @@
 
 namespace taviro {
 
+// Every point of a fixed-span curve: 0..280.
+inline constexpr int16_t kWholeRunPoints = 281;
+
+constexpr std::array<int16_t, 21> whole_curves()
+{
+    std::array<int16_t, 21> a{};
+    a.fill(kWholeRunPoints);
+    return a;
+}
+
 // The report fields, the curve set and the zoom box are the groups the chart records share.
 struct TimescanState : ReportState, CurveSetState, ZoomBoxState {
     bool parameter_changed = true;
@@ -35,6 +45,9 @@ struct TimescanState : ReportState, CurveSetState, ZoomBoxState {
     int16_t point_index = 0;
     int32_t tick_count = 0;  // readings of 0.05053 s each
     std::array<std::array<double, 281>, 21> curve_data{};  // [curve 1..20][point 0..280]
+    // Points measured of each curve, [curve 1..20]: 281 for a whole run, fewer for one stopped or
+    // cut short. Only these are drawn, exported and stored.
+    std::array<int16_t, 21> curve_points = whole_curves();
     std::array<double, 282> work_curve{};                  // by chart column
     bool zero_done = true;
     int16_t track_row_count = 0;

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <algorithm>
+#include <span>
 
 namespace taviro {
 
@@ -197,8 +198,10 @@ void frmKinetic::zoom_auto()
 {
     KineticState& k = state_.kinetic_state;
     k.zoomed = true;
-    // Every point counts, the lead-in and lead-out too; the values are ABS.
-    const ValueRange range = auto_value_range(k.org_data, 0);
+    // Every measured point counts, the lead-in and lead-out too; the values are ABS.
+    if (k.trace_points < 1)
+        return;
+    const ValueRange range = auto_value_range(std::span<const double>(k.org_data).first(size_t(std::min<int>(k.trace_points, 281))), 0);
     k.display_high = range.high;
     k.display_low = range.low;
 }
@@ -207,9 +210,12 @@ void frmKinetic::zoom_data()
 {
     draw_chart_frame(state_, picKinetic->canvas(), this);
     draw_trace(state_, picKinetic->canvas());
-    draw_cross(state_.kinetic_state.sampling_number);
-    calculate();
-    draw_linear_fit();
+    // A sample stopped or cut short has no analysis: its sampled points were never measured.
+    if (trace_whole(state_.kinetic_state)) {
+        draw_cross(state_.kinetic_state.sampling_number);
+        calculate();
+        draw_linear_fit();
+    }
     picKinetic->refresh();
 }
 
@@ -295,6 +301,8 @@ void frmKinetic::read()
     set_target_wavelength(state_, val(k.wavelength_text));
     k.point_index = 0;
     k.tick_count = 0;
+    // The trace holds what this read measures; the last read's points beyond it are not its own.
+    k.trace_points = 0;
     if (restart_link(state_) && state_.main_form)
         state_.main_form->send_message(CMD_GOTO_READ);
     set_crosshair_visible(*picKinetic, false);
@@ -311,6 +319,7 @@ void frmKinetic::show_data(double value)
     k.transmittance = r.transmittance;
     k.absorbance = r.absorbance;
     k.org_data[k.point_index] = k.absorbance;
+    k.trace_points = int16_t(k.point_index + 1);
     if (point_drawn(k.lag_time, k.rate_time, k.point_index))
         draw_data(k.point_index);
     ++k.point_index;

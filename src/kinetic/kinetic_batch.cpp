@@ -64,8 +64,9 @@ bool read_kinetic_parameters(const QStringList& rows, KineticState* k)
 std::vector<BatchRow> kinetic_trace_rows(const KineticState& k)
 {
     std::vector<BatchRow> rows;
-    rows.reserve(kKineticTraceRows);
-    for (int i = 0; i < kKineticTraceRows; ++i)
+    const int n = std::clamp<int>(k.trace_points, 0, kKineticTraceRows);
+    rows.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
         rows.push_back({i + 1, double_text(k.org_data[size_t(i)]), QVariant()});
     return rows;
 }
@@ -81,15 +82,18 @@ std::vector<BatchRow> kinetic_output_rows(const KineticState& k, const TextTable
     return rows;
 }
 
-bool read_kinetic_trace(const std::vector<StoredRow>& rows, std::array<double, 281>* trace)
+bool read_kinetic_trace(const std::vector<StoredRow>& rows, std::array<double, 281>* trace, int16_t* points)
 {
-    if (rows.size() != size_t(kKineticTraceRows))
+    if (rows.size() > size_t(kKineticTraceRows))
         return false;
     std::array<double, 281> t{};
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!double_from_text(rows[i].value, &t[i]))
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int16_t seq = 0;
+        if (!integer_from_stored(rows[i].seq, &seq) || seq != int(i) + 1 || !double_from_text(rows[i].value, &t[i]))
             return false;
+    }
     *trace = t;
+    *points = int16_t(rows.size());
     return true;
 }
 

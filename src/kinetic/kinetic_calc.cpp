@@ -141,6 +141,11 @@ void fill_fit_data(KineticState& k)
     }
 }
 
+bool trace_whole(const KineticState& k)
+{
+    return k.trace_points > kKineticLastPoint;
+}
+
 void clear_kinetic_data(SharedState& state)
 {
     state.kinetic_state.org_data.fill(0);

@@ -36,6 +36,8 @@ double point_time_after_delay(int lag_time, int rate_time, int point);
 bool point_drawn(int lag_time, int rate_time, int point);
 // True once the last point is stored (point_index past 280).
 inline bool sample_complete(int point_index) { return point_index > kKineticLastPoint; }
+// True when the trace holds every point of its read, not one stopped or cut short.
+bool trace_whole(const KineticState& k);
 
 // ---- Rate fit ----
 

@@ -10,6 +10,8 @@
 #include "core/shared_state.h"
 #include "platform/drawing_surface.h"
 
+#include <algorithm>
+
 namespace taviro {
 
 namespace {
@@ -67,7 +69,9 @@ void draw_trace_segment(SharedState& state, DrawingSurface& pic, int n)
 
 void draw_trace(SharedState& state, DrawingSurface& pic)
 {
-    for (int i = 1; i <= kKineticLastPoint; ++i)
+    // Only the measured points: a trace cut short ends where its read stopped.
+    const int last = std::min<int>(state.kinetic_state.trace_points - 1, kKineticLastPoint);
+    for (int i = 1; i <= last; ++i)
         draw_trace_segment(state, pic, i);
 }
 

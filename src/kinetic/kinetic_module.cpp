@@ -3,6 +3,7 @@
 
 #include "kinetic/dlgKinetic.h"
 #include "kinetic/kinetic_batch.h"
+#include "kinetic/kinetic_calc.h"
 #include "kinetic/frmKinetic.h"
 #include "kinetic/kinetic_chart.h"
 #include "kinetic/kinetic_frame.h"
@@ -17,6 +18,8 @@
 #include "core/shared_state.h"
 #include "link/route_readings.h"
 #include "platform/grid.h"
+
+#include <algorithm>
 
 namespace taviro {
 
@@ -70,9 +73,9 @@ private:
 // A checked kinetics batch: the parameters, and for a data batch the trace and output cells.
 class KineticLoad : public LoadedBatch {
 public:
-    KineticLoad(const KineticState& loaded, const std::array<double, 281>& trace, std::vector<QStringList> outputs,
-                bool with_data)
-        : loaded_(loaded), trace_(trace), outputs_(std::move(outputs)), with_data_(with_data)
+    KineticLoad(const KineticState& loaded, const std::array<double, 281>& trace, int16_t points,
+                std::vector<QStringList> outputs, bool with_data)
+        : loaded_(loaded), trace_(trace), points_(points), outputs_(std::move(outputs)), with_data_(with_data)
     {
     }
     void take_parameters(SharedState& state) override { state.kinetic_state = loaded_; }
@@ -82,6 +85,7 @@ public:
             return;
         KineticState& k = state.kinetic_state;
         k.org_data = trace_;
+        k.trace_points = points_;
         auto* window = w ? dynamic_cast<frmKinetic*>(w) : nullptr;
         int16_t r = 0;
         for (const QStringList& cells : outputs_) {
@@ -93,21 +97,26 @@ public:
             }
             ++r;
         }
-        k.run_count = r;
+        // A sample cut short counts as the run it was, with no output row: it can be saved again.
+        k.run_count = int16_t(std::max<int>(r, points_ > 0 && !trace_whole(k) ? 1 : 0));
         k.sample_count = r;
         if (!window)
             return;
-        for (int i = 0; i <= 280; ++i)
+        for (int i = 0; i < points_; ++i)
             window->draw_data(i);
-        window->draw_cross(k.sampling_number);
-        window->calculate();
-        window->draw_linear_fit();
+        // A sample cut short comes back as the stop left it: without sampled points and fit.
+        if (trace_whole(k)) {
+            window->draw_cross(k.sampling_number);
+            window->calculate();
+            window->draw_linear_fit();
+        }
         window->set_track(true);
     }
 
 private:
     KineticState loaded_;
     std::array<double, 281> trace_;
+    int16_t points_;
     std::vector<QStringList> outputs_;
     bool with_data_;
 };
@@ -150,10 +159,11 @@ public:
         if (!read_kinetic_parameters(parameters, &loaded))
             return nullptr;
         std::array<double, 281> trace{};
+        int16_t points = 0;
         std::vector<QStringList> outputs;
-        if (data && (!read_kinetic_trace(*data, &trace) || !read_kinetic_outputs(values, &outputs)))
+        if (data && (!read_kinetic_trace(*data, &trace, &points) || !read_kinetic_outputs(values, &outputs)))
             return nullptr;
-        return std::make_unique<KineticLoad>(loaded, trace, std::move(outputs), data != nullptr);
+        return std::make_unique<KineticLoad>(loaded, trace, points, std::move(outputs), data != nullptr);
     }
 };
 

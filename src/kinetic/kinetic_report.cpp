@@ -54,11 +54,11 @@ const TextTableModel* grid_of(const KineticReportInput& input, int table)
     return table == 1 ? input.track : table == 2 ? input.peak : input.valley;
 }
 
-// The trace, points 0 to 279: a segment along a range limit is black.
+// The trace, points 0 to 279 of those measured: a segment along a range limit is black.
 void draw_curve(SharedState& state, DrawingSurface& s, int16_t u)
 {
     const KineticState& k = state.kinetic_state;
-    for (int i = 1; i <= 279; ++i) {
+    for (int i = 1; i <= std::min<int>(279, k.trace_points - 1); ++i) {
         const double y1 = PrtGetPixelY(state, k.org_data[i - 1], k.display_high, k.display_low);
         const double y2 = PrtGetPixelY(state, k.org_data[i], k.display_high, k.display_low);
         const bool on_limit = (y1 == 240 && y2 == 240) || (y1 == 520 && y2 == 520);
@@ -155,7 +155,9 @@ void draw_kinetic_report_graph(SharedState& state, ReportFrame& frame)
     for (double x : {135.0, 345.0})
         s.line(frame.at(x), frame.at(240), frame.at(x), frame.at(520), Qt::black);
     draw_curve(state, s, frame.u());
-    draw_linear_fit(state, s, frame.u());
+    // As on screen: a sample stopped or cut short was not fitted.
+    if (trace_whole(k))
+        draw_linear_fit(state, s, frame.u());
     draw_marks(state, s, frame.u());
 }
 
@@ -377,7 +379,7 @@ std::vector<ExportSheet> kinetic_sheets(const SharedState& state, const KineticR
     ExportSheet read;
     read.name = QStringLiteral("Read data");
     read.column_formats = {QString(), QStringLiteral("##0.0000")};
-    for (int i = 0; i <= kKineticLastPoint; ++i)
+    for (int i = 0; i <= std::min<int>(kKineticLastPoint, k.trace_points - 1); ++i)
         read.rows.push_back({format_number(point_time_after_delay(k.lag_time, k.rate_time, i), "#0.00") + "sec",
                              format_number(k.org_data[size_t(i)], "##0.0000")});
     sheets.push_back(std::move(read));

@@ -88,7 +88,7 @@ void InstrumentLink::start_afresh()
     serial_->set_idle_gather_ms(0);
     last_received_ = serial_->bytes_received();
     silent_ticks_ = 0;
-    state_.zero_failure_told = false;
+    state_.failure_told = false;
     dispatcher_.end_zero();
 }
 
@@ -426,7 +426,7 @@ void InstrumentLink::end_waits_on_instrument()
     watch_armed_ = false;
     startup_watch_ = false;
     silent_ticks_ = 0;
-    state_.zero_failure_told = false;
+    state_.failure_told = false;
     if (wait_depth_ > 0)
         wait_hidden_ = true;
     if (MainForm* form = state_.main_form) {

@@ -56,7 +56,7 @@ QString nm_range(int first_nm, int last_nm)
 
 void tell_zero_failed(SharedState& state, const char* status)
 {
-    state.zero_failure_told = true;
+    state.failure_told = true;
     if (state.main_form)
         state.main_form->set_panel_text(6, QString::fromLatin1(status));
 }

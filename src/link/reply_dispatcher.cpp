@@ -282,6 +282,10 @@ void ReplyDispatcher::on_wavelength(int32_t nm)
 void ReplyDispatcher::on_measure_start()
 {
     reading_index = 0;
+    // A failure told in panel 6 stays: a command the operator gave would have ended it, so this
+    // is the live reading starting again, whose progress text would hide it.
+    if (state_.failure_told)
+        return;
     if (const RouteReadings* readings = function_readings())
         readings->on_measure_start(*this);
 }
@@ -418,13 +422,13 @@ void ReplyDispatcher::reading_main()
         main_status_step();
         return;
     }
-    if (!state_.zero_failure_told)
+    if (!state_.failure_told)
         panel(6, QString::fromLatin1(kNoReferenceLightStatus));
 }
 
 void ReplyDispatcher::main_status_step()
 {
-    if (state_.zero_failure_told)
+    if (state_.failure_told)
         return;
     const QString status = state_.main_form ? state_.main_form->panel_text(6) : QString();
     panel(6, status.size() >= 6 ? QStringLiteral("OK") : status + ".");
@@ -436,8 +440,8 @@ void ReplyDispatcher::command_queued(int16_t command, int16_t zero_owner)
 {
     if (command == CMD_READY_QUERY)
         return;
-    // The operator's next step: a Zero's failure is no longer what panel 6 tells.
-    state_.zero_failure_told = false;
+    // The operator's next step: a failure is no longer what panel 6 tells.
+    state_.failure_told = false;
     // The command's sender sets the toolbar for what it starts: only the main window is told.
     // A zero at the current wavelength (CMD_ZERO) carries none, so it takes no reference.
     if (command != CMD_GOTO_ZERO) {

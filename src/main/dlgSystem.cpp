@@ -3,6 +3,7 @@
 
 #include "core/codes.h"
 #include "core/database_access.h"
+#include "core/database_failure.h"
 #include "core/format.h"
 #include "core/link_helpers.h"
 #include "core/shared_state.h"
@@ -202,7 +203,7 @@ void dlgSystem::cmdOption_Click(int index)
         const SqlResult saved = exec_sql(QStringLiteral("UPDATE system SET ParaValue = ? WHERE ParaName = ?"),
                                          {txtOption[0]->text(), QStringLiteral("Default WL")});
         if (!saved) {
-            prompts().message(saved.message(), QStringLiteral("System Message"), PromptIcon::Critical);
+            tell_database_failure(DatabaseTask::Save, saved);
             return;
         }
         restart_link(state_);

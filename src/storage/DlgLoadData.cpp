@@ -4,6 +4,7 @@
 #include "platform/window_units.h"
 #include "batch_catalog.h"
 #include "core/batch_values.h"
+#include "core/database_failure.h"
 
 #include "core/function_module.h"
 #include "core/shared_state.h"
@@ -76,16 +77,11 @@ void DlgLoadData::choose(const QString& name)
     state_.batch_name = name;
 }
 
-void DlgLoadData::show_failure(const QString& number, const QString& description)
-{
-    prompts().message(number + QStringLiteral("\n") + description, kSystemMessage, PromptIcon::Information);
-}
-
 void DlgLoadData::load_batch_list()
 {
     const BatchList list = list_batches(state_.batch_kind, batch_function_name(state_));
     if (!list.result.ok)
-        show_failure(list.result.error_number, list.result.error);
+        tell_database_failure(DatabaseTask::List, list.result);
     const QSignalBlocker block(msgData);
     msgData->set_rows(1);
     msgData->set_rows(1 + int(list.names.size()));
@@ -142,7 +138,7 @@ void DlgLoadData::Command1_Click(int16_t Index)
         return;
     }
     if (!result.ok)
-        show_failure(result.error_number, result.error);
+        tell_database_failure(DatabaseTask::Delete, result);
     load_batch_list();
 }
 

@@ -41,7 +41,6 @@ public slots:
 
 private:
     void choose(const QString& name);
-    void show_failure(const QString& number, const QString& description);
 
     SharedState& state_;
 };

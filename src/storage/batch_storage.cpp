@@ -7,6 +7,7 @@
 #include "core/batch_values.h"
 #include "core/codes.h"
 #include "core/database_access.h"
+#include "core/database_failure.h"
 #include "core/function_batches.h"
 #include "core/function_module.h"
 #include "core/link_helpers.h"
@@ -28,11 +29,6 @@ const QString kSystemMessage = QStringLiteral("System Message");
 void message(const QString& text)
 {
     prompts().message(text, kSystemMessage, PromptIcon::Information);
-}
-
-void report_failure(const SqlResult& r)
-{
-    message(r.error_number + QStringLiteral("\n") + r.error);
 }
 
 void report_damaged()
@@ -74,41 +70,34 @@ QString table_name(bool data_table)
     return data_table ? QStringLiteral("data") : QStringLiteral("parameter");
 }
 
-// 1: the batch exists, 0: it does not, -1: the test failed (reported).
-int batch_exists(bool data_table, const QString& name, const QString& fn)
+// Whether the batch exists; the test's failure in `result`.
+bool batch_exists(bool data_table, const QString& name, const QString& fn, SqlResult* result)
 {
     const Recordset rs = open_recordset(
         QStringLiteral("SELECT 1 FROM %1 WHERE BatchName=? AND FunctionName=? LIMIT 1").arg(table_name(data_table)),
         {name, fn});
-    if (!rs.ok()) {
-        report_failure(rs.result());
-        return -1;
-    }
-    return rs.record_count() > 0 ? 1 : 0;
+    *result = rs.result();
+    return rs.ok() && rs.record_count() > 0;
 }
 
-// The ParaValue texts of a selection, in its order; false after reporting a failure.
-bool select_values(const QString& sql, const QVariantList& params, QStringList* rows)
+// The ParaValue texts of a selection, in its order; none when it failed.
+SqlResult select_values(const QString& sql, const QVariantList& params, QStringList* rows)
 {
     const SqlResult r = select_rows(sql, params, [rows](const SqlRow& row) { *rows << row.value(0).toString(); });
-    if (!r.ok) {
+    if (!r.ok)
         rows->clear();
-        report_failure(r);
-    }
-    return r.ok;
+    return r;
 }
 
-// The parameter rows in ParaSeqNo order; false when there is none or the selection failed.
-bool select_parameters(bool data_table, const QString& name, const QString& fn, QStringList* rows)
+// The parameter rows in ParaSeqNo order.
+SqlResult select_parameters(bool data_table, const QString& name, const QString& fn, QStringList* rows)
 {
-    const bool ok =
-        data_table ? select_values(QStringLiteral("SELECT ParaValue FROM data WHERE ParaType=? AND BatchName=? "
-                                                  "AND FunctionName=? ORDER BY ParaSeqNo"),
-                                   {QStringLiteral("P"), name, fn}, rows)
-                   : select_values(QStringLiteral("SELECT ParaValue FROM parameter WHERE BatchName=? "
-                                                  "AND FunctionName=? ORDER BY ParaSeqNo"),
-                                   {name, fn}, rows);
-    return ok && !rows->isEmpty();
+    return data_table ? select_values(QStringLiteral("SELECT ParaValue FROM data WHERE ParaType=? AND BatchName=? "
+                                                     "AND FunctionName=? ORDER BY ParaSeqNo"),
+                                      {QStringLiteral("P"), name, fn}, rows)
+                      : select_values(QStringLiteral("SELECT ParaValue FROM parameter WHERE BatchName=? "
+                                                     "AND FunctionName=? ORDER BY ParaSeqNo"),
+                                      {name, fn}, rows);
 }
 
 // Rows per insert: the statement compiles in a moment once per save, and the driver's cost of a run
@@ -116,19 +105,17 @@ bool select_parameters(bool data_table, const QString& name, const QString& fn, 
 constexpr int kRowsPerStatement = 32;
 constexpr std::size_t kRowsReserved = 32768;
 
-// The "D" rows of a data batch; false after reporting a failure.
-bool select_data_rows(const QString& sql, const QString& name, const QString& fn, std::vector<StoredRow>* data)
+// The "D" rows of a data batch; none when the selection failed.
+SqlResult select_data_rows(const QString& sql, const QString& name, const QString& fn, std::vector<StoredRow>* data)
 {
     // ParaValue comes as its stored UTF-8 bytes: the driver's UTF-16 copy made inside SQLite
     // costs more than the rest of the row.
     const SqlResult r = select_rows(sql, {QStringLiteral("D"), name, fn}, [data](const SqlRow& row) {
         data->emplace_back(QString::fromUtf8(row.value(0).toByteArray()), row.value(1), row.value(2));
     });
-    if (!r.ok) {
+    if (!r.ok)
         data->clear();
-        report_failure(r);
-    }
-    return r.ok;
+    return r;
 }
 
 // True when the rows stand in strictly rising DataSet, ParaSeqNo order, as ORDER BY DataSet,
@@ -241,16 +228,10 @@ private:
     std::vector<std::pair<QString, QVariant>> shared_;
 };
 
-// Writes the parameter rows and the data rows of one batch in one transaction: the batch lands
-// whole or not at all. False after reporting a failure.
-bool write_batch(bool data_table, const QString& name, const QString& fn, const QStringList& parameters,
-                 const std::vector<BatchRow>& data_rows, const std::vector<BatchRow>& value_rows = {})
+// Writes the parameter rows and the data rows of one batch, inside the caller's transaction.
+SqlResult write_batch(bool data_table, const QString& name, const QString& fn, const QStringList& parameters,
+                      const std::vector<BatchRow>& data_rows, const std::vector<BatchRow>& value_rows)
 {
-    SqlTransaction transaction;
-    if (!transaction.begin_result().ok) {
-        report_failure(transaction.begin_result());
-        return false;
-    }
     std::vector<BatchRow> parameter_rows;
     parameter_rows.reserve(parameters.size());
     for (int i = 0; i < parameters.size(); ++i)
@@ -280,14 +261,7 @@ bool write_batch(bool data_table, const QString& name, const QString& fn, const 
         rows.share(QStringLiteral(":function"), fn);
         r = rows.insert(parameter_rows);
     }
-    if (r.ok)
-        r = transaction.commit();
-    if (!r.ok) {
-        transaction.rollback();
-        report_failure(r);
-        return false;
-    }
-    return true;
+    return r;
 }
 
 }  // namespace
@@ -336,6 +310,7 @@ void BatchStorage::save_data_command()
     restart_link(state_);
     const QString name = prompts().input_box(kNamePrompt, QStringLiteral("Save data"), QString()).value_or(QString());
     const BatchNameCheck check = check_batch_name(name);
+    failed_ = false;
     if (check != BatchNameCheck::Accepted) {
         message(batch_name_message(check));
     } else {
@@ -346,6 +321,7 @@ void BatchStorage::save_data_command()
     }
     // The readiness query stopped the instrument's reading: asked again however the name fared.
     read_again_for_status_bar(state_);
+    keep_failure_told();
 }
 
 void BatchStorage::save_parameter_command()
@@ -358,6 +334,7 @@ void BatchStorage::save_parameter_command()
     const QString name =
         prompts().input_box(kNamePrompt, QStringLiteral("Save parameter"), QString()).value_or(QString());
     const BatchNameCheck check = check_batch_name(name);
+    failed_ = false;
     if (check != BatchNameCheck::Accepted) {
         message(batch_name_message(check));
     } else {
@@ -367,6 +344,7 @@ void BatchStorage::save_parameter_command()
         parameter_save(name);
     }
     read_again_for_status_bar(state_);
+    keep_failure_told();
 }
 
 QString BatchStorage::choose_batch(const QString& kind)
@@ -389,6 +367,7 @@ void BatchStorage::load_data_command()
     }
     restart_link(state_);
     const QString name = choose_batch(QStringLiteral("D"));
+    failed_ = false;
     if (!name.isEmpty()) {
         BusyCursor busy;
         if (state_.main_form)
@@ -397,6 +376,7 @@ void BatchStorage::load_data_command()
     }
     // Also after a cancelled chooser: the readiness query stopped the instrument's reading.
     read_again_for_status_bar(state_);
+    keep_failure_told();
 }
 
 void BatchStorage::load_parameter_command()
@@ -407,11 +387,34 @@ void BatchStorage::load_parameter_command()
     }
     restart_link(state_);
     const QString name = choose_batch(QStringLiteral("P"));
+    failed_ = false;
     if (!name.isEmpty()) {
         BusyCursor busy;
         parameter_load(name);
     }
     read_again_for_status_bar(state_);
+    keep_failure_told();
+}
+
+void BatchStorage::fail(DatabaseTask task, const SqlResult& result)
+{
+    failed_ = true;
+    failure_status_ = database_failure_status(task);
+    state_.failure_told = true;
+    if (state_.main_form)
+        state_.main_form->set_panel_text(6, failure_status_);
+    CursorPause pause;
+    tell_database_failure(task, result);
+}
+
+void BatchStorage::keep_failure_told()
+{
+    // The closing reading is no step of the operator's: the failure stays in panel 6.
+    if (!failed_)
+        return;
+    state_.failure_told = true;
+    if (state_.main_form)
+        state_.main_form->set_panel_text(6, failure_status_);
 }
 
 // ---- Storage procedures ----
@@ -446,15 +449,6 @@ void BatchStorage::parameter_load(const QString& strBatchName)
 
 namespace {
 
-// The existence refusal shared by every save; true when the save may go on.
-bool name_free(bool data_table, const QString& name, const QString& fn)
-{
-    const int exists = batch_exists(data_table, name, fn);
-    if (exists == 1)
-        message(QStringLiteral("The batch name has already existed, please try another!"));
-    return exists == 0;
-}
-
 void saved(SharedState& state, bool data_table)
 {
     if (state.main_form)
@@ -467,25 +461,46 @@ void saved(SharedState& state, bool data_table)
 void BatchStorage::save(const FunctionModule& module, const QString& name, bool with_data)
 {
     const QString& fn = module.function_name;
-    if (!name_free(with_data, name, fn))
+    // The name's test and the rows are one transaction that holds the write lock from its start:
+    // another program saving the same name meanwhile waits for it, then finds the name taken.
+    SqlTransaction transaction(TransactionLock::Immediate);
+    SqlResult r = transaction.begin_result();
+    if (r && batch_exists(with_data, name, fn, &r)) {
+        // The lock goes before the box: the other program is not held while the operator reads.
+        transaction.rollback();
+        message(QStringLiteral("The batch name has already existed, please try another!"));
         return;
-    const QStringList parameters = with_data ? module.batches->data_parameter_rows(state_)
-                                             : module.batches->parameter_rows(state_);
-    std::vector<BatchRow> data_rows;
-    std::vector<BatchRow> value_rows;
-    if (with_data) {
-        data_rows = module.batches->data_rows(state_);
-        value_rows = module.batches->value_rows(state_);
     }
-    if (write_batch(with_data, name, fn, parameters, data_rows, value_rows))
-        saved(state_, with_data);
+    if (r) {
+        const QStringList parameters = with_data ? module.batches->data_parameter_rows(state_)
+                                                 : module.batches->parameter_rows(state_);
+        std::vector<BatchRow> data_rows;
+        std::vector<BatchRow> value_rows;
+        if (with_data) {
+            data_rows = module.batches->data_rows(state_);
+            value_rows = module.batches->value_rows(state_);
+        }
+        r = write_batch(with_data, name, fn, parameters, data_rows, value_rows);
+    }
+    if (r)
+        r = transaction.commit();
+    if (!r) {
+        transaction.rollback();
+        fail(DatabaseTask::Save, r);
+        return;
+    }
+    saved(state_, with_data);
 }
 
 void BatchStorage::load(const FunctionModule& module, const QString& name, bool with_data)
 {
     const QString& fn = module.function_name;
     QStringList parameters;
-    if (!select_parameters(with_data, name, fn, &parameters))
+    if (const SqlResult r = select_parameters(with_data, name, fn, &parameters); !r) {
+        fail(DatabaseTask::Load, r);
+        return;
+    }
+    if (parameters.isEmpty())
         return;
     // Every row is read and checked before anything changes.
     std::vector<StoredRow> data;
@@ -497,20 +512,27 @@ void BatchStorage::load(const FunctionModule& module, const QString& name, bool 
         // this program saves is DataSet, ParaSeqNo order; SQLite sorts only rows stored otherwise.
         const QString select = QStringLiteral("SELECT CAST(ParaValue AS BLOB),DataSet,ParaSeqNo FROM data WHERE "
                                               "ParaType=? AND BatchName=? AND FunctionName=?");
-        if (!select_data_rows(select, name, fn, &data))
-            return;
-        if (!in_data_order(data)) {
+        SqlResult r = select_data_rows(select, name, fn, &data);
+        if (r && !in_data_order(data)) {
             data.clear();
-            if (!select_data_rows(select + QStringLiteral(" ORDER BY DataSet,ParaSeqNo"), name, fn, &data))
-                return;
+            r = select_data_rows(select + QStringLiteral(" ORDER BY DataSet,ParaSeqNo"), name, fn, &data);
+        }
+        if (!r) {
+            fail(DatabaseTask::Load, r);
+            return;
         }
     }
     QStringList values;
     const bool with_values = with_data && module.batches->has_value_rows();
-    if (with_values && !select_values(QStringLiteral("SELECT ParaValue FROM data WHERE ParaType=? AND BatchName=? AND "
-                                                     "FunctionName=? ORDER BY ParaSeqNo"),
-                                      {QStringLiteral("V"), name, fn}, &values))
-        return;
+    if (with_values) {
+        const SqlResult r = select_values(QStringLiteral("SELECT ParaValue FROM data WHERE ParaType=? AND BatchName=? "
+                                                         "AND FunctionName=? ORDER BY ParaSeqNo"),
+                                          {QStringLiteral("V"), name, fn}, &values);
+        if (!r) {
+            fail(DatabaseTask::Load, r);
+            return;
+        }
+    }
     const std::unique_ptr<LoadedBatch> loaded =
         with_values ? module.batches->read_with_values(state_, parameters, &data, values)
                     : module.batches->read(state_, parameters, with_data ? &data : nullptr);

@@ -9,8 +9,10 @@
 namespace taviro {
 
 class StorageHost;
+enum class DatabaseTask;
 struct FunctionModule;
 struct SharedState;
+struct SqlResult;
 
 class BatchStorage {
 public:
@@ -36,6 +38,10 @@ public:
 
 private:
     void not_available();
+    // A save or load the database failed: its box, and panel 6 saying nothing was done.
+    void fail(DatabaseTask task, const SqlResult& result);
+    // After the command's closing reading: a failure stays told in panel 6.
+    void keep_failure_told();
     // Shows the chooser for `kind` ("D" or "P") and returns the name it left in batch_name.
     QString choose_batch(const QString& kind);
     // The active function's registration when it has a batch format; nullptr otherwise.
@@ -45,6 +51,8 @@ private:
 
     SharedState& state_;
     StorageHost& host_;
+    bool failed_ = false;  // the current command's save or load failed
+    QString failure_status_;
 };
 
 }  // namespace taviro

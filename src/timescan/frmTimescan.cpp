@@ -246,6 +246,8 @@ void frmTimescan::read()
     }
     ++t.curve_count;
     t.curve_state[size_t(t.curve_count)] = 2;
+    // The new curve holds what this run measures, nothing of what the slot held before.
+    t.curve_points[size_t(t.curve_count)] = 0;
     go_to_wavelength(state_, t.wavelength_text);
     t.point_index = 0;
     t.tick_count = 0;
@@ -462,7 +464,7 @@ void frmTimescan::smooth_data()
     if (c >= 1 && c <= 20) {
         SpanCurve y;
         std::copy_n(t.curve_data[size_t(c)].begin(), 281, y.begin());
-        const SpanCurve s = smooth5(y);
+        const SpanCurve s = smooth5(y, t.curve_points[size_t(c)]);
         std::copy_n(s.begin(), 281, t.curve_data[size_t(c)].begin());
     }
     zoom_data();

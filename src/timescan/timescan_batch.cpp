@@ -62,8 +62,12 @@ std::vector<SpanCurveRow> timescan_curve_rows(const TimescanState& t)
     for (int c = 1; c <= std::clamp<int>(t.curve_count, 0, 20); ++c) {
         if (t.curve_state[size_t(c)] != 1 && t.curve_state[size_t(c)] != 2)
             continue;
+        // A curve cut short keeps only its measured points; one without any takes no number.
+        const int points = std::clamp<int>(t.curve_points[size_t(c)], 0, 281);
+        if (points == 0)
+            continue;
         ++set;
-        for (int p = 0; p <= 280; ++p)
+        for (int p = 0; p < points; ++p)
             rows.push_back({set, int16_t(p + 1), t.curve_data[size_t(c)][size_t(p)]});
     }
     return rows;
@@ -73,7 +77,7 @@ bool read_timescan_curves(const std::vector<QString>& values, const std::vector<
                           const std::vector<QVariant>& seqs, std::vector<SpanCurveRow>* rows)
 {
     const std::size_t n = values.size();
-    if (data_sets.size() != n || seqs.size() != n || n % 281 != 0 || n / 281 > 20)
+    if (data_sets.size() != n || seqs.size() != n)
         return false;
     std::vector<SpanCurveRow> out(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -81,7 +85,11 @@ bool read_timescan_curves(const std::vector<QString>& values, const std::vector<
         if (!integer_from_stored(data_sets[i], &row.data_set) || !integer_from_stored(seqs[i], &row.seq) ||
             !double_from_text(values[i], &row.value))
             return false;
-        if (row.data_set != int(i / 281) + 1 || row.seq != int(i % 281) + 1)
+        // Each curve runs from point 1 on without a gap; a new DataSet is the next number.
+        const SpanCurveRow* before = i > 0 ? &out[i - 1] : nullptr;
+        const bool next_point = before && row.data_set == before->data_set && row.seq == before->seq + 1;
+        const bool next_curve = row.seq == 1 && row.data_set == (before ? before->data_set + 1 : 1);
+        if ((!next_point && !next_curve) || row.data_set > 20 || row.seq > 281)
             return false;
     }
     *rows = std::move(out);

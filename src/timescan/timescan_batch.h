@@ -32,11 +32,13 @@ struct SpanCurveRow {
     double value = 0;
 };
 
-// The rows of the shown curves (state 1 or 2) among 1..curve_count.
+// The rows of the shown curves (state 1 or 2) among 1..curve_count: the measured points of each,
+// all 281 of a whole run; a curve without any measured point is left out.
 std::vector<SpanCurveRow> timescan_curve_rows(const TimescanState& t);
 
 // Checks the loaded rows, in DataSet, ParaSeqNo order: DataSets 1..k without gaps, each with
-// ParaSeqNo 1..281 in order, numbers as values, k at most 20. False when any row breaks that.
+// ParaSeqNo 1..m in order (m at most 281: fewer for a curve cut short), numbers as values, k at
+// most 20. False when any row breaks that.
 bool read_timescan_curves(const std::vector<QString>& values, const std::vector<QVariant>& data_sets,
                           const std::vector<QVariant>& seqs, std::vector<SpanCurveRow>* rows);
 

@@ -125,6 +125,7 @@ SpanPoint take_span_point(SharedState& state, int32_t raw)
     if (in_curve) {
         r.curve_data[size_t(r.curve_count)][size_t(p.point)] = p.value;
         r.work_curve[size_t(p.point)] = p.value;
+        r.curve_points[size_t(r.curve_count)] = int16_t(p.point + 1);
     }
     r.point_time = r.span_time / 280 * p.point;
     p.panel1 = run_time_text(r.point_time);

@@ -46,10 +46,13 @@ void timescan_zoom_auto(TimescanState& t)
     if (run <= 0)
         return;
     const auto& y = t.curve_data[size_t(c)];
-    const int i0 = std::clamp(int(std::trunc(t.display_start * 280 / run)), 0, 280);
+    const int points = std::clamp<int>(t.curve_points[size_t(c)], 0, 281);
+    if (points == 0)
+        return;
+    const int i0 = std::clamp(int(std::trunc(t.display_start * 280 / run)), 0, points - 1);
     double hi = y[size_t(i0)];
     double lo = hi;
-    for (int p = 0; p <= 280; ++p) {
+    for (int p = 0; p < points; ++p) {
         const double time = p * run / 280;
         if (time < t.display_start || time > t.display_stop)
             continue;
@@ -91,25 +94,27 @@ void walk_span_curve(TimescanState& t, int curve, const std::function<void(int, 
     if (curve < 1 || curve > 20 || run <= 0 || t.display_span <= 0)
         return;
     const auto& y = t.curve_data[size_t(curve)];
+    // A curve cut short ends at its last measured point: nothing is walked beyond it.
+    const int last = std::clamp<int>(t.curve_points[size_t(curve)], 0, 281) - 1;
     const double n = t.display_span / run * 280;
     const double s = 280 / n;
     const int i0 = round_to_long(t.display_start / run * 280);
     int next = 0;  // the first column not yet filled
     for (int j = 0; next <= kLastColumn; ++j) {
-        // Past the last point the columns hold its value.
+        // Past the last point of a whole curve the columns hold its value.
         const int a = std::min(i0 + j, 280);
-        if (a < 0)
+        if (a < 0 || a > last)
             break;
         const double ya = y[size_t(a)];
-        const double yb = a < 280 ? y[size_t(a + 1)] : ya;
+        const double yb = a < last ? y[size_t(a + 1)] : ya;
         const double slope = (yb - ya) / s;
         const int k0 = round_to_long(s * j);
-        const int k1 = round_to_long(s * (j + 1)) - 1;
+        const int k1 = a < last || last == 280 ? round_to_long(s * (j + 1)) - 1 : k0;
         for (int k = std::max(k0, next); k <= std::min(k1, kLastColumn); ++k) {
             put(k, ya + (k - k0) * slope);
             next = k + 1;
         }
-        if (k0 > kLastColumn)
+        if (k0 > kLastColumn || (a == last && last < 280))
             break;
     }
 }
@@ -227,15 +232,20 @@ MarkSearch span_mark_search(TimescanState& t)
     return m;
 }
 
-SpanCurve smooth5(const SpanCurve& y)
+SpanCurve smooth5(const SpanCurve& y, int points)
 {
-    SpanCurve s{};
-    for (int i = 2; i <= 278; ++i)
+    const int n = std::clamp(points, 0, 281);
+    // Fewer than five points have no window: the curve stays as it is.
+    if (n < 5)
+        return y;
+    SpanCurve s = y;
+    const int e = n - 1;
+    for (int i = 2; i <= e - 2; ++i)
         s[i] = (-3 * y[i - 2] + 12 * y[i - 1] + 17 * y[i] + 12 * y[i + 1] - 3 * y[i + 2]) / 35;
     s[0] = (69 * y[0] + 4 * y[1] - 6 * y[2] + 4 * y[3] - y[4]) / 70;
     s[1] = (2 * y[0] + 27 * y[1] + 12 * y[2] - 8 * y[3] + 2 * y[4]) / 35;
-    s[279] = (2 * y[276] - 8 * y[277] + 12 * y[278] + 27 * y[279] + 2 * y[280]) / 35;
-    s[280] = (-y[276] + 4 * y[277] - 6 * y[278] + 4 * y[279] + 69 * y[280]) / 70;
+    s[e - 1] = (2 * y[e - 4] - 8 * y[e - 3] + 12 * y[e - 2] + 27 * y[e - 1] + 2 * y[e]) / 35;
+    s[e] = (-y[e - 4] + 4 * y[e - 3] - 6 * y[e - 2] + 4 * y[e - 1] + 69 * y[e]) / 70;
     return s;
 }
 

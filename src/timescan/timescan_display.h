@@ -27,8 +27,9 @@ void timescan_zoom_auto(TimescanState& t);
 void timescan_zoom_cursor(TimescanState& t);
 
 // The walk of stored curve `curve` over the shown time range: put(column, value) for columns 0 to
-// 280 in order, each column once, by straight lines between the stored points. The walk goes on
-// until column 280 is filled; an interval that starts at point 280 holds that point's value.
+// 280 in order, each column once, by straight lines between the stored points. The walk of a whole
+// curve goes on until column 280 is filled; an interval that starts at point 280 holds that
+// point's value. A curve cut short ends at the column of its last measured point.
 // Sets display_span.
 void walk_span_curve(TimescanState& t, int curve, const std::function<void(int column, double value)>& put);
 
@@ -62,7 +63,8 @@ QString span_track_value_text(int16_t measure_mode, double value, bool typed);
 // The peak and valley search over work_curve for the shown range (threshold 0.003 ABS, 0.3 %T).
 MarkSearch span_mark_search(TimescanState& t);
 
-// One pass of 5-point quadratic smoothing over all 281 points, the ends by their own weights.
-SpanCurve smooth5(const SpanCurve& y);
+// One pass of 5-point quadratic smoothing over the first `points` points (a whole curve: all
+// 281), the ends by their own weights; points beyond them stay as they are.
+SpanCurve smooth5(const SpanCurve& y, int points = 281);
 
 }  // namespace taviro

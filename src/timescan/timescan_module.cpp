@@ -73,6 +73,8 @@ public:
         TimescanState& t = state.timescan_state;
         for (const SpanCurveRow& r : curves_) {
             t.curve_data[size_t(r.data_set)][size_t(r.seq - 1)] = r.value;
+            // A curve holds the points its batch stored: a short one stays short.
+            t.curve_points[size_t(r.data_set)] = r.seq;
             if (w)
                 w->load_org_data(r.data_set, int16_t(r.seq - 1), r.value);
         }

@@ -310,12 +310,13 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldBaselineAndReportsIt)
                     .ok);
     const auto old_baseline = state->spectra[0];
     fill_baseline(5);
-    prompts.expect("disk on fire");
+    prompts.expect("Nothing was saved: the database refused it.");
     EXPECT_FALSE(save_baseline(*state));
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].title, "System Message");
     EXPECT_EQ(prompts.shown()[0].icon, PromptIcon::Critical);
-    EXPECT_TRUE(prompts.shown()[0].text.contains(" : "));
+    // The engine's own words stay in the log.
+    EXPECT_FALSE(prompts.shown()[0].text.contains("disk on fire"));
 
     auto loaded = std::make_unique<SharedState>();
     ASSERT_TRUE(load_baseline(*loaded));

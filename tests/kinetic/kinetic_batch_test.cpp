@@ -157,7 +157,8 @@ TEST_F(KineticBatch, DamagedBatchesAreRefusedWithTheStateKept)
         const char* name;
         const char* damage;
     } cases[] = {
-        {"short trace", "DELETE FROM data WHERE BatchName='short trace' AND ParaType='D' AND ParaSeqNo=281"},
+        // A trace ends where its sample stopped; a point missing before its end is a gap.
+        {"gap in the trace", "DELETE FROM data WHERE BatchName='gap in the trace' AND ParaType='D' AND ParaSeqNo=100"},
         {"odd cells", "DELETE FROM data WHERE BatchName='odd cells' AND ParaType='V' AND ParaSeqNo=8"},
         {"one point", "UPDATE data SET ParaValue='1' WHERE BatchName='one point' AND ParaType='P' AND ParaSeqNo=2"},
         {"no rate", "UPDATE data SET ParaValue='abc' WHERE BatchName='no rate' AND ParaType='P' AND ParaSeqNo=4"},

@@ -206,9 +206,9 @@ TEST_F(StartUp, ABoxForTheOperatorIsNoSilence)
     store_baseline();
     ASSERT_TRUE(exec_sql("CREATE TRIGGER busy BEFORE INSERT ON system WHEN NEW.ParaName = 'ComPort' "
                          "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
-    prompts.expect("database is locked");
+    prompts.expect("Nothing was saved");
     prompts.while_shown = [this](const RecordedPrompt& box) {
-        if (box.text.contains("database is locked"))
+        if (box.text.contains("Nothing was saved"))
             run([] { return false; }, 25000);  // the operator reads it for 25 s
     };
     port_open(false);

@@ -7,8 +7,10 @@
 #include "core/codes.h"
 #include "core/database_access.h"
 #include "core/format.h"
+#include "batch_rows.h"
 #include "damaged_batch.h"
 #include "shown_texts.h"
+#include "chart/chart_picture.h"
 #include "kinetic/frmKinetic.h"
 #include "main/function_windows.h"
 #include "photometry/dlgPhotometry.h"
@@ -40,6 +42,23 @@ protected:
     }
 
     frmPhotometry* photometry() { return qobject_cast<frmPhotometry*>(main->forms().loaded("frmPhotometry")); }
+    frmKinetic* kinetic_window() { return qobject_cast<frmKinetic*>(main->forms().loaded("frmKinetic")); }
+
+    // Kinetics chosen from the Function menu on line, zeroed on the blank, and a Read of the ramp
+    // sample started from the toolbar.
+    void read_kinetic_ramp()
+    {
+        const KineticState& k = state.kinetic_state;
+        on_line_after_start_up();
+        main->menu_action("mnuFuncKinetic")->trigger();
+        ASSERT_NE(kinetic_window(), nullptr);
+        control("sample blank");
+        main->tbToolBar_ButtonClick("Zero");
+        ASSERT_TRUE(run([&] { return k.zero_done && state.reply_route == ROUTE_MAIN && !state.pending_zero.pending; },
+                        20000));
+        control("sample ramp");
+        main->tbToolBar_ButtonClick("Read");
+    }
 
     // The toolbar button, then simulated time until the run has stored `readings` in all.
     void run_to(const QString& key, int readings)
@@ -153,20 +172,11 @@ TEST_F(BatchRoundTripTest, KineticRunSavedAsABatchComesBackWhole)
     KineticState& k = state.kinetic_state;
     // Reports without the time of day, which may move on between the two previews compared.
     k.print_date = 0;
-    on_line_after_start_up();
-    main->menu_action("mnuFuncKinetic")->trigger();
-    auto kinetic = [this] { return qobject_cast<frmKinetic*>(main->forms().loaded("frmKinetic")); };
-    ASSERT_NE(kinetic(), nullptr);
-    control("sample blank");
-    main->tbToolBar_ButtonClick("Zero");
-    ASSERT_TRUE(run([this, &k] { return k.zero_done && state.reply_route == ROUTE_MAIN && !state.pending_zero.pending; },
-                    20000));
-    control("sample ramp");
-    main->tbToolBar_ButtonClick("Read");
+    ASSERT_NO_FATAL_FAILURE(read_kinetic_ramp());
     ASSERT_TRUE(run([&k] { return k.sample_count == 1; }, 60000));
 
     const std::array<double, 281> trace = k.org_data;
-    const QStringList output = grid_rows(*kinetic()->fgdValley, 1);
+    const QStringList output = grid_rows(*kinetic_window()->fgdValley, 1);
     const QString kb = "Kb = " + format_number(k.kb, "#0.0000");
     ASSERT_NE(kb, "Kb = 0.0000");
     const QStringList printed = report_preview_texts(*main);
@@ -182,18 +192,62 @@ TEST_F(BatchRoundTripTest, KineticRunSavedAsABatchComesBackWhole)
     EXPECT_EQ(saved, output[1].split('|').mid(1));
 
     main->menu_action("mnuFuncKinetic")->trigger();
-    ASSERT_NE(kinetic(), nullptr);
-    EXPECT_EQ(grid_rows(*kinetic()->fgdValley, 1)[1], "||||");
+    ASSERT_NE(kinetic_window(), nullptr);
+    EXPECT_EQ(grid_rows(*kinetic_window()->fgdValley, 1)[1], "||||");
 
     open_batch(true, "K1");
     EXPECT_EQ(status_after_load, "Load data completed!");
-    ASSERT_NE(kinetic(), nullptr);
+    ASSERT_NE(kinetic_window(), nullptr);
     for (std::size_t i = 0; i < trace.size(); ++i)
         EXPECT_EQ(double_text(k.org_data[i]), double_text(trace[i])) << i;
-    EXPECT_EQ(grid_rows(*kinetic()->fgdValley, 1), output);
+    EXPECT_EQ(grid_rows(*kinetic_window()->fgdValley, 1), output);
     EXPECT_EQ(k.run_count, 1);
     EXPECT_EQ(report_preview_texts(*main).join(" | ").toStdString(), printed.join(" | ").toStdString());
     EXPECT_GT(pixels_of(report_preview_picture(*main), QColor(255, 0, 0)), 0);
+}
+
+// A kinetics sample stopped after about a hundred of its points: the batch holds those and no
+// more, and File > Load data shows the trace as the Stop left it, without a fit, on the chart, in
+// the export and on the report.
+TEST_F(BatchRoundTripTest, KineticSampleStoppedEarlyComesBackAsMeasured)
+{
+    KineticState& k = state.kinetic_state;
+    k.print_date = 0;
+    ASSERT_NO_FATAL_FAILURE(read_kinetic_ramp());
+    ASSERT_TRUE(run([&k] { return k.trace_points >= 100; }, 60000));
+    main->tbToolBar_ButtonClick("Stop");
+    const int n = k.trace_points;
+    ASSERT_LT(n, 281);
+    QStringList measured;
+    for (int i = 0; i < n; ++i)
+        measured << double_text(k.org_data[size_t(i)]);
+    const QColor trace(255, 0, 0);
+    const int shown_end = right_most_x(kinetic_window()->picKinetic->canvas().image(), trace, kInsidePlot);
+    EXPECT_NEAR(shown_end, 59 + n, 1);
+    const QStringList report = report_preview_texts(*main);
+    const QImage report_picture = report_preview_picture(*main);
+    const QStringList exported = exported_sheet(*main, prompts, "KShown", "Read data");
+    EXPECT_EQ(exported.size(), n);
+
+    const QStringList rows = save_data_through_menu(*main, state, prompts, "KCut");
+    const QStringList trace_rows = rows.filter(QRegularExpression("^D\\|"));
+    ASSERT_EQ(trace_rows.size(), n);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(trace_rows[i], QStringLiteral("D||%1|%2").arg(i + 1).arg(measured[i]));
+
+    main->menu_action("mnuFuncKinetic")->trigger();
+    ASSERT_NE(kinetic_window(), nullptr);
+    open_batch(true, "KCut");
+    EXPECT_EQ(status_after_load, "Load data completed!");
+    EXPECT_EQ(k.trace_points, n);
+    QStringList loaded;
+    for (int i = 0; i < n; ++i)
+        loaded << double_text(k.org_data[size_t(i)]);
+    EXPECT_EQ(loaded, measured);
+    EXPECT_EQ(right_most_x(kinetic_window()->picKinetic->canvas().image(), trace, kInsidePlot), shown_end);
+    EXPECT_EQ(report_preview_texts(*main), report);
+    EXPECT_TRUE(report_preview_picture(*main) == report_picture) << "the report's graph is not the one shown";
+    EXPECT_EQ(exported_sheet(*main, prompts, "KLoaded", "Read data"), exported);
 }
 
 // The photometry dialog keeps its wavelengths within 330..1100 nm, the factor and K1, K2 within

@@ -5,11 +5,14 @@
 
 #include "core/chart_frame.h"
 #include "core/shared_state.h"
+#include "doubles/scripted_prompts.h"
 #include "doubles/recording_surface.h"
 #include "main/frmMain.h"
+#include "platform/data_folder.h"
 #include "platform/grid.h"
 #include "platform/preview_surface.h"
 #include "report/frmReport.h"
+#include "test_env.h"
 
 #include <QAction>
 #include <QImage>
@@ -138,6 +141,39 @@ inline int pixels_of(const QImage& picture, QColor colour)
         for (int x = 0; x < picture.width(); ++x)
             n += picture.pixel(x, y) == wanted;
     return n;
+}
+
+// Inside a chart's plot box (x 60..340, y 20..300 in picture units), where only curves are drawn.
+inline const QRect kInsidePlot(61, 21, 279, 279);
+
+// The right-most column of `area` of a picture holding a pixel of exactly this colour; -1 for none.
+inline int right_most_x(const QImage& picture, QColor colour, const QRect& area)
+{
+    const QRgb wanted = colour.rgb();
+    const QRect inside = area.intersected(picture.rect());
+    for (int x = inside.right(); x >= inside.left(); --x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (picture.pixel(x, y) == wanted)
+                return x;
+    return -1;
+}
+
+// File > Data export to Excel of the current function as `name`, and the workbook's sheet
+// `sheet` read back: a line per row, its cells joined by '|'.
+inline QStringList exported_sheet(frmMain& main, ScriptedPrompts& prompts, const QString& name, const QString& sheet)
+{
+    prompts.expect_input(QStringLiteral("Key in a file name"), name);
+    prompts.expect(QStringLiteral("File export to Excel completed.\r\nFile path "));
+    main.menu_action("mnuFileExport")->trigger();
+    const char* script = R"(
+import sys, openpyxl
+name, sheet = sys.argv[1].split("|", 1)
+for row in openpyxl.load_workbook(name)[sheet].iter_rows():
+    print("|".join("" if c.value is None else str(c.value) for c in row))
+)";
+    const PythonRun py = run_python(script, data_path(name + QStringLiteral(".xlsx")) + u'|' + sheet);
+    EXPECT_TRUE(py.finished) << py.errors;
+    return py.lines;
 }
 
 // The texts that are no number where a number belongs ("NaN", "-Infinity", "inf").

@@ -316,9 +316,10 @@ TEST_F(PhotometryStorage, FailedInsertRollsBackWholeBatchAndKeepsEarlierOnes)
     ASSERT_TRUE(exec_sql("CREATE TRIGGER fail_nth BEFORE INSERT ON data BEGIN "
                          "UPDATE counter SET n = n + 1; "
                          "SELECT RAISE(ABORT, 'disk says no') WHERE (SELECT n FROM counter) = 30; END"));
-    prompts.expect("disk says no");
+    prompts.expect("Nothing was saved: the database refused it.");
     save(true, "second");
     EXPECT_EQ(prompts.shown().back().title, "System Message");
+    EXPECT_EQ(prompts.shown().back().icon, PromptIcon::Critical);
     EXPECT_EQ(count("data WHERE BatchName='second'"), 0);
     EXPECT_EQ(rows("SELECT * FROM data ORDER BY rowid"), data_before);
     EXPECT_NE(main_form.panel_text(6), "Save data completed!");
@@ -364,7 +365,7 @@ TEST_F(PhotometryStorage, ReadingsOnEitherSideOfAStatementsWorthLandWholeOrNotAt
     ASSERT_TRUE(exec_sql("CREATE TRIGGER fail_nth BEFORE INSERT ON data BEGIN "
                          "UPDATE counter SET n = n + 1; "
                          "SELECT RAISE(ABORT, 'disk says no') WHERE (SELECT n FROM counter) = 27 + 70; END"));
-    prompts.expect("disk says no");
+    prompts.expect("Nothing was saved: the database refused it.");
     save(true, "late");
     EXPECT_EQ(rows("SELECT * FROM data ORDER BY rowid"), data_before);
     EXPECT_NE(main_form.panel_text(6), "Save data completed!");

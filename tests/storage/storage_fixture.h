@@ -181,7 +181,7 @@ protected:
     static QStringList rows(const QString& sql, const QVariantList& params = {})
     {
         const Recordset rs = open_recordset(sql, params);
-        EXPECT_TRUE(rs.ok()) << qPrintable(rs.result().message());
+        EXPECT_TRUE(rs.ok()) << qPrintable(rs.result().error);
         QStringList out;
         for (int r = 0; r < rs.record_count(); ++r) {
             QStringList f;

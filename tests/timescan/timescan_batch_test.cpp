@@ -1,16 +1,21 @@
 // Fixed-span batches on the real main window and database file: the rows written, a data batch
-// saved and loaded back, a parameter batch, and damaged batches refused with the state kept.
+// saved and loaded back, a run stopped or cut short stored and loaded as measured, a parameter
+// batch, and damaged batches refused with the state kept.
 
+#include "main/batch_rows.h"
+#include "main/shown_texts.h"
 #include "main/system_fixture.h"
 
 #include "main/function_windows.h"
 #include "storage/DlgLoadData.h"
 #include "timescan/dlgTimescan.h"
+#include "chart/chart_picture.h"
 #include "timescan/frmTimescan.h"
 #include "timescan/timescan_batch.h"
 
 #include "core/batch_values.h"
 #include "core/database_access.h"
+#include "core/palette_scaling.h"
 #include "platform/grid.h"
 
 #include <QLineEdit>
@@ -124,6 +129,7 @@ TEST_F(SpanBatch, DataBatchComesBackAsCurvesOneToK)
               (std::array<int16_t, 4>{1, 1, 1, 2}));
     EXPECT_EQ(t.curve_data[3][10], 4.01);
     EXPECT_EQ(t.curve_data[4][280], 5.28);
+    EXPECT_EQ(t.curve_points[4], 281);  // stored whole, drawn whole
     EXPECT_EQ(t.curve_data[5][0], 0);
     EXPECT_EQ(t.curve_data[1][7], 0.123456789012346);  // stored to 15 significant digits
     EXPECT_DOUBLE_EQ(t.work_curve[100], 5.1);
@@ -131,6 +137,76 @@ TEST_F(SpanBatch, DataBatchComesBackAsCurvesOneToK)
     t.curve_data[4][100] = -1;
     main->tbToolBar_ButtonClick("Original");
     EXPECT_DOUBLE_EQ(t.curve_data[4][100], 5.1);
+}
+
+// A 15 s run of the ramp sample ended after about a hundred points, by Stop or by the
+// instrument falling silent: the chart, the export and the report show the points measured, the
+// batch holds those and no more, and File > Load data brings back the same chart, export and
+// report.
+TEST_F(SpanBatch, RunCutShortIsStoredAndLoadedAsMeasured)
+{
+    on_setup = [](dlgTimescan& d) { d.txtInst[0]->setText("15"); };
+    main->menu_action("mnuFuncTimescan")->trigger();
+    on_setup = nullptr;
+    ASSERT_EQ(t.span_time, 15);
+    t.print_date = 0;  // reports without the time of day
+    on_line_after_start_up();
+    control("sample blank");
+    click_tool("Zero");
+    ASSERT_TRUE(run([&] { return toolbar_idle(); }, 30000));
+    const QColor curve1 = color_from_rgb(state.curve_colors[0]);
+    for (const bool silence : {false, true}) {
+        const QString name = silence ? QStringLiteral("Cut") : QStringLiteral("Stopped");
+        SCOPED_TRACE(name.toStdString());
+        control("sample ramp");
+        click_tool("Read");
+        ASSERT_TRUE(run([&] { return t.point_index >= 110; }, 30000));
+        if (silence) {
+            prompts.expect("The instrument does not answer. Please check the connection.");
+            control("silent");
+            ASSERT_TRUE(run([&] { return prompts.unmet().isEmpty(); }, 30000));
+            control("resume");
+        } else {
+            click_tool("Stop");
+        }
+        ASSERT_TRUE(run([&] { return toolbar_idle(); }, 30000));
+        ASSERT_EQ(t.curve_count, 1);
+        const int n = t.curve_points[1];
+        ASSERT_GE(n, 110);
+        ASSERT_LT(n, 281);
+        QStringList measured;
+        for (int p = 0; p < n; ++p)
+            measured << double_text(t.curve_data[1][size_t(p)]);
+        // The curve drawn live ends at its last point, column 59 + n.
+        const int shown_end = right_most_x(window()->picTimescan->canvas().image(), curve1, kInsidePlot);
+        EXPECT_NEAR(shown_end, 59 + n, 1);
+        const QStringList report = report_preview_texts(*main);
+        const QImage report_picture = report_preview_picture(*main);
+        const QStringList exported = exported_sheet(*main, prompts, name + "Shown", "Read data1");
+        EXPECT_EQ(exported.size(), n);
+
+        const QStringList rows = save_data_through_menu(*main, state, prompts, name);
+        const QStringList curve_rows = rows.filter(QRegularExpression("^D\\|"));
+        ASSERT_EQ(curve_rows.size(), n);
+        for (int p = 0; p < n; ++p)
+            ASSERT_EQ(curve_rows[p], QStringLiteral("D|1|%1|%2").arg(p + 1).arg(measured[p]));
+
+        window()->clear_form();
+        load_name = name;
+        main->mnuFileOpenD_Click();
+        EXPECT_EQ(main->panel_text(6), "Load data completed!");
+        EXPECT_EQ(t.curve_count, 1);
+        EXPECT_EQ(t.curve_points[1], n);
+        QStringList loaded;
+        for (int p = 0; p < n; ++p)
+            loaded << double_text(t.curve_data[1][size_t(p)]);
+        EXPECT_EQ(loaded, measured);
+        EXPECT_EQ(right_most_x(window()->picTimescan->canvas().image(), curve1, kInsidePlot), shown_end);
+        EXPECT_EQ(report_preview_texts(*main), report);
+        EXPECT_TRUE(report_preview_picture(*main) == report_picture) << "the report's graph is not the one shown";
+        EXPECT_EQ(exported_sheet(*main, prompts, name + "Loaded", "Read data1"), exported);
+        window()->clear_form();
+    }
 }
 
 TEST_F(SpanBatch, EveryCurveHiddenLoadsEmpty)

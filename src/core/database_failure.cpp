@@ -1,0 +1,62 @@
+// Database failures in the operator's words.
+#include "database_failure.h"
+
+#include "database_access.h"
+
+#include "platform/prompts.h"
+
+namespace taviro {
+
+namespace {
+
+struct Reason {
+    int code;  // SQLite's primary result code
+    const char* text;
+};
+
+const Reason kReasons[] = {
+    {13, "the disk is full"},                                                // SQLITE_FULL
+    {5, "the database is in use by another program; please try again"},     // SQLITE_BUSY
+    {6, "the database is in use by another program; please try again"},     // SQLITE_LOCKED
+    {8, "the database file is read-only"},                                   // SQLITE_READONLY
+    {3, "access to the database file was refused"},                          // SQLITE_PERM
+    {23, "access to the database file was refused"},                         // SQLITE_AUTH
+    {14, "the database file cannot be opened"},                              // SQLITE_CANTOPEN
+    {10, "the database file could not be read or written"},                  // SQLITE_IOERR
+    {11, "the database file is damaged"},                                    // SQLITE_CORRUPT
+    {26, "the database file is damaged"},                                    // SQLITE_NOTADB
+};
+
+// Why, by the primary code (the low byte of an extended one).
+QString reason(const SqlResult& r)
+{
+    bool number = false;
+    const int code = r.error_number.toInt(&number) & 0xff;
+    for (const Reason& known : kReasons)
+        if (number && known.code == code)
+            return QString::fromLatin1(known.text);
+    return QStringLiteral("the database refused it");
+}
+
+// What was not done, by task, without its full stop.
+const char* const kNotDone[] = {"Nothing was saved", "Nothing was loaded", "Nothing was deleted",
+                                "The stored batches cannot be listed"};
+
+}  // namespace
+
+QString database_failure_status(DatabaseTask task)
+{
+    return QString::fromLatin1(kNotDone[int(task)]) + u'.';
+}
+
+QString database_failure_text(DatabaseTask task, const SqlResult& result)
+{
+    return QString::fromLatin1(kNotDone[int(task)]) + QStringLiteral(": ") + reason(result) + u'.';
+}
+
+void tell_database_failure(DatabaseTask task, const SqlResult& result)
+{
+    prompts().message(database_failure_text(task, result), QStringLiteral("System Message"), PromptIcon::Critical);
+}
+
+}  // namespace taviro

@@ -1,0 +1,22 @@
+#pragma once
+// The one rule for telling the operator of a failed database statement: what was not done and
+// why, in words, in a "System Message" box with the critical icon. The engine's number and text
+// go to the log only.
+
+#include <QString>
+
+namespace taviro {
+
+struct SqlResult;
+
+// What the failed statement was doing for the operator.
+enum class DatabaseTask { Save, Load, Delete, List };
+
+// "Nothing was saved: the disk is full." and the like.
+QString database_failure_text(DatabaseTask task, const SqlResult& result);
+// Panel 6 after a failed save or load: "Nothing was saved." / "Nothing was loaded."
+QString database_failure_status(DatabaseTask task);
+// The box of database_failure_text.
+void tell_database_failure(DatabaseTask task, const SqlResult& result);
+
+}  // namespace taviro
