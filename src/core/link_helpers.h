@@ -8,8 +8,12 @@ namespace taviro {
 
 struct SharedState;
 
-// Clears link_ready and the query count when the port is open, so the link timer asks the
-// instrument whether it is ready before the next queued command. Always true.
+// The port is open and the start-up did not stop for good: the program may talk to the
+// instrument of its own accord (a readiness query, the reading asked for again).
+bool instrument_in_reach(const SharedState& state);
+
+// Clears link_ready and the query count when the instrument is in reach, so the link timer asks
+// it whether it is ready before the next queued command. Always true.
 bool restart_link(SharedState& state);
 
 // Gain band 0..4 of a wavelength in nm (320-379, 380-459, 460-559, 560-759, 760-1100),

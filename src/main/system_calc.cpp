@@ -5,7 +5,7 @@
 #include "core/format.h"
 #include "core/link_helpers.h"
 #include "core/shared_state.h"
-#include "link/protocol.h"
+#include "link/main_reading.h"
 
 #include <algorithm>
 
@@ -46,8 +46,7 @@ void run_to_previous_position(SharedState& state, double wavelength)
     set_target_wavelength(state, wavelength);
     restart_link(state);
     state.reply_route = ROUTE_MAIN;
-    if (state.main_form)
-        state.main_form->send_message(CMD_GOTO_READ);
+    read_again_for_status_bar(state);
 }
 
 }  // namespace taviro
