@@ -192,6 +192,27 @@ TEST_F(PortAgain, AFailedZeroSearchUnderTheBandwidthWindowSendsNothingOnExit)
     EXPECT_EQ(commands().mid(sent).join(" | ").toStdString(), "") << "sent after the warning";
 }
 
+// "Port open" pressed again while the start-up it began still runs: the window that was open
+// before the first is the one the start-up gives back, with its toolbar.
+TEST_F(PortAgain, PortOpenAgainDuringTheStartUpGivesTheSameWindowBack)
+{
+    const FunctionCase& photometry = kFunctionCases[0];
+    ASSERT_NO_FATAL_FAILURE(open_function(photometry));
+    ASSERT_NO_FATAL_FAILURE(run_once(photometry));
+    const ToolbarSnapshot before = toolbar_snapshot(*main);
+    frmPortSet& dialog = main->port_dialog();
+    dialog.Form_Activate();
+    dialog.cmdPortOpen_Click();
+    ASSERT_TRUE(run([&] { return commands().last() == "03"; }, 2000)) << "the start-up did not search the zero";
+    dialog.cmdPortOpen_Click();
+    ASSERT_TRUE(run([&] { return state.current_function != FUNC_STARTUP; }, 2 * NO_ANSWER_MS))
+        << "the start-up did not end: " << main->panel_text(6).toStdString();
+    EXPECT_EQ(main->panel_text(4), "On-line");
+    EXPECT_EQ(state.current_function, FUNC_PHOTOMETRY);
+    EXPECT_EQ(toolbar_snapshot(*main), before);
+    EXPECT_FALSE(state.measuring);
+}
+
 // The bandwidth verification's window after a measurement: its function and its toolbar come back.
 TEST_F(PortAgain, TheBandwidthWindowIsTheFunctionAgain)
 {

@@ -906,6 +906,37 @@ TEST_F(StoppedStartupTest, TheFileMenuServesTheWindowAndNothingMoreGoesOut)
     nothing_sent_after("Exit");
 }
 
+// The instrument is unplugged (the hang-up gives the menus back) and another plugged in; "Port
+// open" from the Setting menu again gives the window its own toolbar back, and its Zero and Read
+// measure on into the kept table.
+TEST_F(StoppedStartupTest, ThePortOpenedOnAnotherInstrumentGivesTheWindowItsToolbarBack)
+{
+    ASSERT_NO_FATAL_FAILURE(three_rows_then_a_stopped_start_up());
+    prompts.expect("was closed: the device hung up");
+    sim.kill();
+    sim.waitForFinished(3000);
+    ASSERT_TRUE(spin_until([&] { return !main->port_open() && prompts.unmet().isEmpty(); }, kPatientMs))
+        << "the hang-up was not heard";
+    ASSERT_NO_FATAL_FAILURE(start(second_sim, {"--control", control_path}));
+    ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->menu_action("mnuSetComPort")->trigger(); }));
+    EXPECT_EQ(main->panel_text(4), "On-line");
+    EXPECT_EQ(state.current_function, FUNC_PHOTOMETRY);
+    EXPECT_EQ(toolbar_snapshot(*main), toolbar);
+    EXPECT_FALSE(state.measuring);
+
+    // A Zero with the blank in the beam takes a row of its own, then a Read of the sample.
+    ASSERT_NO_FATAL_FAILURE(control("sample blank"));
+    ASSERT_NO_FATAL_FAILURE(one_row(2));
+    ASSERT_NO_FATAL_FAILURE(control("sample bands"));
+    ASSERT_NO_FATAL_FAILURE(one_row(3));
+    const QStringList now = grid_rows(*photometry()->fgdData, 6);
+    EXPECT_EQ(now.mid(0, 4).join('\n').toStdString(), table.mid(0, 4).join('\n').toStdString());
+    EXPECT_NEAR(val(row(4)[1]), 0.0, 0.002) << row(4).join('|').toStdString();
+    EXPECT_EQ(row(5)[0], " 5  V");
+    EXPECT_NEAR(val(row(5)[1]), 1.2, 0.002) << row(5).join('|').toStdString();  // the band at 550 nm
+    EXPECT_TRUE(QString(now[6]).remove('|').isEmpty()) << now[6].toStdString();
+}
+
 // ---- A window's results through a hang-up and the port opened again ----
 
 struct ReopenCase {
