@@ -780,11 +780,7 @@ void frmMain::mnuFileExport_Click()
 {
     ResultWindow* window = report_window();
     if (!window) {
-        // The readiness query stops the instrument's own reading: ask for it again, as the batch
-        // commands do, or the idle line falls silent.
-        restart_link(state_);
-        not_available();
-        read_again_for_status_bar(state_);
+        storage_->not_available();
         return;
     }
     const FunctionModule& module = *current_module();

@@ -34,8 +34,11 @@ public:
     // "Save data"'s test: the active function has no result to store.
     bool data_empty() const;
 
-private:
+    // A File command with no function to serve: "The function is not available!", with the
+    // link restarted and the reading asked for again around the box.
     void not_available();
+
+private:
     // Shows the chooser for `kind` ("D" or "P") and returns the name it left in batch_name.
     QString choose_batch(const QString& kind);
     // The active function's registration when it has a batch format; nullptr otherwise.
