@@ -21,9 +21,14 @@ constexpr Band kBands[5] = {{320, 379}, {380, 459}, {460, 559}, {560, 759}, {760
 
 }  // namespace
 
+bool instrument_in_reach(const SharedState& state)
+{
+    return state.comm && state.comm->port_open() && !state.startup_stopped;
+}
+
 bool restart_link(SharedState& state)
 {
-    if (state.comm && state.comm->port_open()) {
+    if (instrument_in_reach(state)) {
         state.link_ready = false;
         state.ready_query_count = 0;
     }

@@ -8,8 +8,12 @@ namespace taviro {
 
 struct SharedState;
 
-// Clears link_ready and the query count when the port is open, so the link timer asks the
-// instrument whether it is ready before the next queued command. Always true.
+// The port is open and the start-up did not stop for good: the program may talk to the
+// instrument of its own accord (a readiness query, the reading asked for again).
+bool instrument_in_reach(const SharedState& state);
+
+// Clears link_ready and the query count when the instrument is in reach, so the link timer asks
+// it whether it is ready before the next queued command. Always true.
 bool restart_link(SharedState& state);
 
 // No answer would come back through a closed port, and nothing would end a wait for one: every

@@ -88,6 +88,9 @@ struct SharedState : FunctionRecords {
     SerialControl* comm = nullptr;
     bool link_ready = false;
     int16_t ready_query_count = 0;
+    // The start-up stopped for good (a failed zero search, a gain table it cannot use): nothing
+    // more goes to the instrument until the port is opened again.
+    bool startup_stopped = false;
     std::array<QueuedMessage, 1001> message_queue{};  // ring of 0..999, 1000 unused
     int16_t queue_write_index = 0;
     int16_t queue_send_index = 0;

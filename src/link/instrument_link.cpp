@@ -74,6 +74,7 @@ void InstrumentLink::start_afresh()
 {
     state_.link_ready = true;
     state_.ready_query_count = 0;
+    state_.startup_stopped = false;
     for (QueuedMessage& slot : state_.message_queue) {
         slot.payload.clear();
         slot.reply_length = 0;

@@ -3,11 +3,11 @@
 
 #include "core/codes.h"
 #include "core/format.h"
+#include "core/link_helpers.h"
 #include "core/main_form.h"
 #include "core/reading_conversion.h"
 #include "core/shared_state.h"
 #include "link/protocol.h"
-#include "platform/serial_control.h"
 #include "platform/prompts.h"
 
 #include <cmath>
@@ -132,7 +132,7 @@ bool lambda_show_data(SharedState& state, int32_t SampleData)
 
 void read_again_for_status_bar(SharedState& state)
 {
-    if (!state.comm || !state.comm->port_open() || !state.main_form)
+    if (!instrument_in_reach(state) || !state.main_form)
         return;
     state.reply_route = ROUTE_MAIN;
     state.main_form->send_message(CMD_GOTO_READ);

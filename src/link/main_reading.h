@@ -53,9 +53,10 @@ QString now_reading_text(const SharedState& state);
 // empties panel 2. Returns show_now_abs's result.
 bool lambda_show_data(SharedState& state, int32_t SampleData);
 
-// With the port open, the reading at target_wavelength asked for again on the main window's
-// route: a step whose readiness query stopped the instrument's own reading ends with it, however
-// the step ends, so panel 2 is live again.
+// With the instrument in reach (the port open, the start-up not stopped for good), the reading at
+// target_wavelength asked for again on the main window's route: a step whose readiness query
+// stopped the instrument's own reading ends with it, however the step ends, so panel 2 is live
+// again.
 void read_again_for_status_bar(SharedState& state);
 
 }  // namespace taviro

@@ -360,10 +360,11 @@ void ReplyDispatcher::on_zero_position_failed()
         stop_startup("Zero searching failed, please check light source or sample compartment, then execute ");
 }
 
-// Menus, toolbar and status bar stay off; the warning says why. An open window's results can
-// still be kept.
+// Menus, toolbar and status bar stay off and nothing more is sent; the warning says why. An open
+// window's results can still be kept.
 void ReplyDispatcher::stop_startup(const QString& warning)
 {
+    state_.startup_stopped = true;
     host_.startup_stopped();
     prompts().message(warning + state_.software_name + " again.", "Warning", PromptIcon::Critical);
     if (state_.main_form)

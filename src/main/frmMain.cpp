@@ -333,7 +333,8 @@ void frmMain::send_lambda_zero()
 
 void frmMain::apply_toolbar_row(const ToolbarStateRow& row)
 {
-    row_in_force_ = row;
+    if (!resume_function_)
+        own_row_ = row;
     for (int i = 0; i < toolbar_button_count; ++i)
         buttons_[i]->setEnabled(row.enabled[i]);
     if (row.status_bar)
@@ -508,16 +509,19 @@ void frmMain::start_link_timer()
 
 void frmMain::remember_function()
 {
-    resume_ = Resume{state_.current_function, row_in_force_};
+    // A second "Port open" before the start-up ended: the function is still the one the first
+    // found, not the start-up.
+    if (!resume_function_)
+        resume_function_ = state_.current_function;
 }
 
 // The start-up took the place of the function; the results its window shows stay the operator's.
 void frmMain::startup_ended(StartupEnd how)
 {
-    const std::optional<Resume> resume = std::exchange(resume_, std::nullopt);
-    if (!resume || !function_module(state_, resume->function) || !forms_.result_window(resume->function, false))
+    const std::optional<int16_t> resume = std::exchange(resume_function_, std::nullopt);
+    if (!resume || !function_module(state_, *resume) || !forms_.result_window(*resume, false))
         return;
-    state_.current_function = resume->function;
+    state_.current_function = *resume;
     if (how == StartupEnd::Stopped) {
         // The instrument's functions stay off; what the window holds can still be saved,
         // exported and printed.
@@ -527,8 +531,9 @@ void frmMain::startup_ended(StartupEnd how)
             menu_action(QString::fromLatin1(name))->setEnabled(true);
         return;
     }
-    // Never a run's state: the menus, and so "Port open", are off while a run lasts.
-    ToolbarStateRow row = resume->row;
+    // The window's own row: the last one set while no start-up was under way, so never one a
+    // start-up (or a start-up that stopped) put up; with the menus on and no run going.
+    ToolbarStateRow row = own_row_;
     row.menus = true;
     row.measuring = false;
     apply_toolbar_row(row);
@@ -775,11 +780,7 @@ void frmMain::mnuFileExport_Click()
 {
     ResultWindow* window = report_window();
     if (!window) {
-        // The readiness query stops the instrument's own reading: ask for it again, as the batch
-        // commands do, or the idle line falls silent.
-        restart_link(state_);
-        not_available();
-        read_again_for_status_bar(state_);
+        storage_->not_available();
         return;
     }
     const FunctionModule& module = *current_module();

@@ -159,13 +159,11 @@ private:
     QTimer* panel_clock_ = nullptr;  // runs while a panel holds back a text
     std::map<QString, QAction*> menu_actions_;
     std::unique_ptr<BatchStorage> storage_;
-    ToolbarStateRow row_in_force_;  // as the last toolbar state set it
-    // The function and toolbar state in force when "Port open" was pressed.
-    struct Resume {
-        int16_t function = 0;
-        ToolbarStateRow row;
-    };
-    std::optional<Resume> resume_;
+    // The function window's own toolbar state, as the last state set outside a start-up put it;
+    // the start-up gives it back.
+    ToolbarStateRow own_row_;
+    // From "Port open" to the start-up's end: the function current when the port was opened.
+    std::optional<int16_t> resume_function_;
     bool unloaded_ = false;
 };
 

@@ -24,8 +24,8 @@ public:
     // Sets the line to "57600,N,8,1" on COM `port` and opens it; false with the system's text.
     virtual bool open_port(int port, QString* error_text) = 0;
     virtual void start_link_timer() = 0;
-    // Remembers the current function and its toolbar state, which the start-up that follows
-    // gives back when it ends (MainForm::startup_ended).
+    // Remembers the current function: the start-up that follows gives its window back, with the
+    // window's own toolbar state, when it ends (MainForm::startup_ended).
     virtual void remember_function() = 0;
 };
 

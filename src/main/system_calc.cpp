@@ -5,8 +5,7 @@
 #include "core/format.h"
 #include "core/link_helpers.h"
 #include "core/shared_state.h"
-#include "link/protocol.h"
-#include "platform/serial_control.h"
+#include "link/main_reading.h"
 
 #include <algorithm>
 
@@ -42,14 +41,13 @@ QString light_level_message(int32_t sample_data, int32_t band_dark)
 void run_to_previous_position(SharedState& state, double wavelength)
 {
     state.current_function = FUNC_IDLE;
-    // Through a closed port nothing runs, and no text says it does.
-    if (state.main_form && state.comm && state.comm->port_open())
+    // With the instrument out of reach nothing runs, and no text says it does.
+    if (state.main_form && instrument_in_reach(state))
         state.main_form->set_panel_text(6, QStringLiteral("Running to previous position..."));
     set_target_wavelength(state, wavelength);
     restart_link(state);
     state.reply_route = ROUTE_MAIN;
-    if (state.main_form)
-        state.main_form->send_message(CMD_GOTO_READ);
+    read_again_for_status_bar(state);
 }
 
 }  // namespace taviro

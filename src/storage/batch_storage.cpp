@@ -268,6 +268,8 @@ SqlResult write_batch(bool data_table, const QString& name, const QString& fn, c
 
 BatchStorage::BatchStorage(SharedState& state, StorageHost& host) : state_(state), host_(host) {}
 
+// The readiness query stops the instrument's own reading: the reading is asked for again, or the
+// idle line falls silent.
 void BatchStorage::not_available()
 {
     restart_link(state_);

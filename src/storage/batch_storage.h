@@ -36,8 +36,11 @@ public:
     // "Save data"'s test: the active function has no result to store.
     bool data_empty() const;
 
-private:
+    // A File command with no function to serve: "The function is not available!", with the
+    // link restarted and the reading asked for again around the box.
     void not_available();
+
+private:
     // A save or load the database failed: its box, and panel 6 saying nothing was done.
     void fail(DatabaseTask task, const SqlResult& result);
     // After the command's closing reading: a failure stays told in panel 6.

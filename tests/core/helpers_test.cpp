@@ -52,7 +52,8 @@ TEST(Helpers, StoreBandDarkChangesOnlyTheTargetBand)
     EXPECT_EQ(state->band_dark, (std::array<int32_t, 5>{0, 0, 0, 0x010203, 0}));
 }
 
-TEST(Helpers, RestartLinkClearsTheHandshakeOnlyWithThePortOpen)
+// With the port closed, or open after a start-up that stopped for good, nothing changes.
+TEST(Helpers, RestartLinkClearsTheHandshakeOnlyWithTheInstrumentInReach)
 {
     auto state = std::make_unique<SharedState>();
     MemoryLine line;
@@ -65,6 +66,12 @@ TEST(Helpers, RestartLinkClearsTheHandshakeOnlyWithThePortOpen)
     EXPECT_EQ(state->ready_query_count, 5);
 
     ASSERT_TRUE(comm.open());
+    state->startup_stopped = true;
+    EXPECT_TRUE(restart_link(*state));
+    EXPECT_TRUE(state->link_ready);
+    EXPECT_EQ(state->ready_query_count, 5);
+
+    state->startup_stopped = false;
     EXPECT_TRUE(restart_link(*state));
     EXPECT_FALSE(state->link_ready);
     EXPECT_EQ(state->ready_query_count, 0);

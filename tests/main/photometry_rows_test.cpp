@@ -221,20 +221,7 @@ TEST_P(PhotometryRows, AReadFillsARowOfItsOwnThroughReportsReloadAndExport)
     prompts.expect_input("Key in a file name", workbook);
     prompts.expect("File export to Excel completed.");
     again->menu_action("mnuFileExport")->trigger();
-    const char* script = R"(
-import sys, openpyxl
-ws = openpyxl.load_workbook(sys.argv[1])["Read data"]
-def text(v):
-    if v is None:
-        return ""
-    if isinstance(v, str):
-        return v
-    s = format(v, ".3f")
-    return "0.000" if s == "-0.000" else s
-for row in ws.iter_rows():
-    print("|".join(text(c.value) for c in row))
-)";
-    const PythonRun py = run_python(script, data_path(workbook + ".xlsx"));
+    const PythonRun py = read_data_sheet_rows(data_path(workbook + ".xlsx"));
     ASSERT_TRUE(py.finished) << py.errors;
     EXPECT_EQ(lines(py.lines.mid(0, reloaded.size())), lines(reloaded)) << py.errors;
 }

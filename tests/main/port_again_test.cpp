@@ -17,6 +17,8 @@ namespace taviro::test {
 namespace {
 
 const QString kNoAnswer = QStringLiteral("The instrument does not answer. Please check the connection.");
+const QString kZeroSearchFailed = QStringLiteral(
+    "Zero searching failed, please check light source or sample compartment, then execute Taviro UV-Vis again.");
 
 class PortAgain : public SystemFixture {
 protected:
@@ -59,13 +61,6 @@ protected:
         ASSERT_TRUE(main->port_open());
         ASSERT_TRUE(run([&] { return state.current_function != FUNC_STARTUP; }, 2 * NO_ANSWER_MS))
             << "the start-up did not end: " << main->panel_text(6).toStdString();
-    }
-
-    void save_data(const QString& name)
-    {
-        prompts.expect_input(QStringLiteral("Key in a batch name"), name);
-        main->menu_action("mnuFileSaveD")->trigger();
-        run([] { return false; }, 200);
     }
 
     QStringList saved_now(const QString& name) { return save_data_through_menu(*main, state, prompts, name); }
@@ -151,16 +146,19 @@ INSTANTIATE_TEST_SUITE_P(EveryFunction, PortAgainFunction,
                          });
 
 // The start-up stops for good on a failed zero search: the instrument's functions stay off, as
-// on the first start-up, but the open window's results can still be saved, exported and printed.
+// on the first start-up, but the open window's results can still be saved, exported and printed,
+// and nothing more goes to the instrument.
 TEST_F(PortAgain, AFailedZeroSearchKeepsTheResultsWithinReach)
 {
     const FunctionCase& photometry = kFunctionCases[0];
     ASSERT_NO_FATAL_FAILURE(open_function(photometry));
     ASSERT_NO_FATAL_FAILURE(run_once(photometry));
+    const QStringList results = saved_now(QStringLiteral("before"));
+    ASSERT_FALSE(results.isEmpty());
     control("zero-search fail");
-    prompts.expect(QStringLiteral("Zero searching failed, please check light source or sample compartment, "
-                                  "then execute Taviro UV-Vis again."));
+    prompts.expect(kZeroSearchFailed);
     ASSERT_NO_FATAL_FAILURE(open_port_again());
+    const qsizetype sent = commands().size();
     EXPECT_EQ(state.current_function, FUNC_PHOTOMETRY);
     EXPECT_FALSE(state.measuring);
     for (int position = 1; position <= 16; ++position)
@@ -171,8 +169,48 @@ TEST_F(PortAgain, AFailedZeroSearchKeepsTheResultsWithinReach)
         EXPECT_FALSE(main->menu_action(off)->isEnabled()) << off;
     for (const char* on : {"mnuFile", "mnuFileSaveD", "mnuFileExport", "mnuFilePrintPreview", "mnuFilePrint"})
         EXPECT_TRUE(main->menu_action(on)->isEnabled()) << on;
-    save_data(QStringLiteral("kept"));
-    EXPECT_FALSE(batch_rows(QStringLiteral("kept")).isEmpty()) << "nothing was saved";
+    const QStringList kept = saved_now(QStringLiteral("kept"));
+    EXPECT_EQ(kept.join('\n').toStdString(), results.join('\n').toStdString());
+    run([] { return false; }, 2000);
+    EXPECT_EQ(commands().mid(sent).join(" | ").toStdString(), "") << "sent after the warning";
+}
+
+// A failed zero search with the bandwidth verification's window open: File > Exit unloads the
+// window, and its end, which goes back to the wavelength before, sends nothing either.
+TEST_F(PortAgain, AFailedZeroSearchUnderTheBandwidthWindowSendsNothingOnExit)
+{
+    main->mnuFuncSysVerify_Click();
+    ASSERT_NE(main->forms().loaded("frmVerify"), nullptr);
+    control("zero-search fail");
+    prompts.expect(kZeroSearchFailed);
+    ASSERT_NO_FATAL_FAILURE(open_port_again());
+    ASSERT_EQ(state.current_function, FUNC_VERIFY);
+    const qsizetype sent = commands().size();
+    main->menu_action("mnuFileExit")->trigger();
+    EXPECT_EQ(main->forms().loaded("frmVerify"), nullptr);
+    run([] { return false; }, 2000);
+    EXPECT_EQ(commands().mid(sent).join(" | ").toStdString(), "") << "sent after the warning";
+}
+
+// "Port open" pressed again while the start-up it began still runs: the window that was open
+// before the first is the one the start-up gives back, with its toolbar.
+TEST_F(PortAgain, PortOpenAgainDuringTheStartUpGivesTheSameWindowBack)
+{
+    const FunctionCase& photometry = kFunctionCases[0];
+    ASSERT_NO_FATAL_FAILURE(open_function(photometry));
+    ASSERT_NO_FATAL_FAILURE(run_once(photometry));
+    const ToolbarSnapshot before = toolbar_snapshot(*main);
+    frmPortSet& dialog = main->port_dialog();
+    dialog.Form_Activate();
+    dialog.cmdPortOpen_Click();
+    ASSERT_TRUE(run([&] { return commands().last() == "03"; }, 2000)) << "the start-up did not search the zero";
+    dialog.cmdPortOpen_Click();
+    ASSERT_TRUE(run([&] { return state.current_function != FUNC_STARTUP; }, 2 * NO_ANSWER_MS))
+        << "the start-up did not end: " << main->panel_text(6).toStdString();
+    EXPECT_EQ(main->panel_text(4), "On-line");
+    EXPECT_EQ(state.current_function, FUNC_PHOTOMETRY);
+    EXPECT_EQ(toolbar_snapshot(*main), before);
+    EXPECT_FALSE(state.measuring);
 }
 
 // The bandwidth verification's window after a measurement: its function and its toolbar come back.

@@ -9,6 +9,9 @@
 #include "function_cases.h"
 #include "core/database_access.h"
 #include "core/format.h"
+#include "doubles/pdf_print_target.h"
+#include "platform/printer_surface.h"
+#include "shown_texts.h"
 
 #include "core/codes.h"
 #include "core/function_module.h"
@@ -793,6 +796,145 @@ TEST_F(PhotometryHangUpTest, TheCutRowGoesAndTheNextSampleReadFillsARowOfItsOwn)
     for (int c = 1; c <= 3; ++c)
         EXPECT_NEAR(val(row(2)[c]), 0.4, 0.002) << c;
     EXPECT_EQ(row(3), QStringList({"", "", "", ""}));
+}
+
+// ---- A start-up that stops for good ----
+
+const QString kZeroSearchFailed = QStringLiteral(
+    "Zero searching failed, please check light source or sample compartment, then execute Taviro UV-Vis again.");
+
+// Photometry holds three rows when the operator opens the port again (Setting > "Set com port",
+// "Port open") on an instrument whose zero search fails: the start-up stops for good with its
+// warning.
+class StoppedStartupTest : public PhotometryHangUpTest {
+protected:
+    void SetUp() override
+    {
+        PhotometryHangUpTest::SetUp();
+        PhotometryState& p = state.photometry_state;
+        p.wavelength_count = 1;
+        p.wavelength[0] = 550;
+        p.cycle_number = 1;
+    }
+
+    // The toolbar button `position` (2 Zero, 3 Read) clicked, and its row read to the end.
+    void one_row(int position)
+    {
+        const int before = state.photometry_state.reading_count;
+        ASSERT_NO_FATAL_FAILURE(click_tool(position));
+        ASSERT_TRUE(spin_until([&] { return state.photometry_state.reading_count == before + 1 && run_over(); },
+                               kPatientMs))
+            << "the row was never read";
+    }
+
+    // Function > Photometry, three rows read with the sample in the beam, then the port opened
+    // again from the Setting menu on an instrument whose zero search fails, up to its warning.
+    void three_rows_then_a_stopped_start_up()
+    {
+        ASSERT_NO_FATAL_FAILURE(start(sim, {"--control", control_path, "--log", log}));
+        ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
+        main->show();
+        main->menu_action("mnuFuncPhotometry")->trigger();  // its setup dialog cancelled
+        ASSERT_EQ(state.current_function, FUNC_PHOTOMETRY);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NO_FATAL_FAILURE(one_row(3));
+        table = grid_rows(*photometry()->fgdData, 4);
+        ASSERT_TRUE(QString(table[4]).remove('|').isEmpty()) << table[4].toStdString();
+        toolbar = toolbar_snapshot(*main);
+        batch = save_data_through_menu(*main, state, prompts, "before");
+
+        ASSERT_NO_FATAL_FAILURE(control("zero-search fail"));
+        prompts.expect(kZeroSearchFailed);
+        main->menu_action("mnuSetComPort")->trigger();
+        ASSERT_TRUE(spin_until([&] { return prompts.unmet().isEmpty(); }, kPatientMs))
+            << "no warning: " << main->panel_text(6).toStdString();
+        ASSERT_EQ(state.current_function, FUNC_PHOTOMETRY);
+        for (int position = 1; position <= 16; ++position)
+            ASSERT_FALSE(main->toolbar_button_enabled(position)) << position;
+    }
+
+    const QString log = fresh_folder("stopped") + "/commands.log";
+    QStringList table;  // the grid's head and rows 1 to 4 before the zero search failed
+    ToolbarSnapshot toolbar;  // as it was then
+    QStringList batch;  // the rows File > Save data stored then
+};
+
+// File > Save data, Data export, Report preview, Print and Exit serve the window's rows, and
+// nothing more goes to the instrument: the zero search it failed stays the last command it
+// received after each of them, and no live reading comes back into panel 2.
+TEST_F(StoppedStartupTest, TheFileMenuServesTheWindowAndNothingMoreGoesOut)
+{
+    ASSERT_NO_FATAL_FAILURE(three_rows_then_a_stopped_start_up());
+    pass_own_time(500);  // the last commands reach the simulator's log
+    const QStringList logged = logged_commands(log);
+    ASSERT_GE(logged.size(), 2);
+    ASSERT_EQ(logged.mid(logged.size() - 2).join(" | ").toStdString(), "01 | 03")
+        << "the start-up went on after the warning";
+    main->set_panel_text(2, "");
+    // The program runs on a while after the command, as the operator would leave it.
+    const auto nothing_sent_after = [&](const char* command) {
+        pass_own_time(500);
+        EXPECT_EQ(logged_commands(log).mid(logged.size()).join(" | ").toStdString(), "") << "sent after " << command;
+    };
+
+    EXPECT_EQ(save_data_through_menu(*main, state, prompts, "kept"), batch);
+    nothing_sent_after("Save data");
+
+    prompts.expect_input("Key in a file name", QStringLiteral("stopped"));
+    prompts.expect("File export to Excel completed.");
+    main->menu_action("mnuFileExport")->trigger();
+    nothing_sent_after("Data export");
+    const PythonRun sheet = read_data_sheet_rows(data_path("stopped.xlsx"));
+    ASSERT_TRUE(sheet.finished) << sheet.errors;
+    EXPECT_EQ(sheet.lines.mid(0, 4).join('\n').toStdString(), table.mid(0, 4).join('\n').toStdString()) << sheet.errors;
+
+    const QString first_reading = table[1].split('|')[1];
+    EXPECT_TRUE(report_preview_texts(*main).contains(first_reading));
+    nothing_sent_after("Report preview");
+    const QString pdf = fresh_folder("stopped") + "/report.pdf";
+    {
+        PdfPrintTarget target(pdf);
+        set_print_target(&target);
+        main->menu_action("mnuFilePrint")->trigger();
+        set_print_target(nullptr);
+    }
+    EXPECT_TRUE(pdf_text(pdf).contains(first_reading));
+    nothing_sent_after("Print");
+    EXPECT_EQ(main->panel_text(2).toStdString(), "") << "the live reading came back";
+
+    main->menu_action("mnuFileExit")->trigger();
+    nothing_sent_after("Exit");
+}
+
+// The instrument is unplugged (the hang-up gives the menus back) and another plugged in; "Port
+// open" from the Setting menu again gives the window its own toolbar back, and its Zero and Read
+// measure on into the kept table.
+TEST_F(StoppedStartupTest, ThePortOpenedOnAnotherInstrumentGivesTheWindowItsToolbarBack)
+{
+    ASSERT_NO_FATAL_FAILURE(three_rows_then_a_stopped_start_up());
+    prompts.expect("was closed: the device hung up");
+    sim.kill();
+    sim.waitForFinished(3000);
+    ASSERT_TRUE(spin_until([&] { return !main->port_open() && prompts.unmet().isEmpty(); }, kPatientMs))
+        << "the hang-up was not heard";
+    ASSERT_NO_FATAL_FAILURE(start(second_sim, {"--control", control_path}));
+    ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->menu_action("mnuSetComPort")->trigger(); }));
+    EXPECT_EQ(main->panel_text(4), "On-line");
+    EXPECT_EQ(state.current_function, FUNC_PHOTOMETRY);
+    EXPECT_EQ(toolbar_snapshot(*main), toolbar);
+    EXPECT_FALSE(state.measuring);
+
+    // A Zero with the blank in the beam takes a row of its own, then a Read of the sample.
+    ASSERT_NO_FATAL_FAILURE(control("sample blank"));
+    ASSERT_NO_FATAL_FAILURE(one_row(2));
+    ASSERT_NO_FATAL_FAILURE(control("sample bands"));
+    ASSERT_NO_FATAL_FAILURE(one_row(3));
+    const QStringList now = grid_rows(*photometry()->fgdData, 6);
+    EXPECT_EQ(now.mid(0, 4).join('\n').toStdString(), table.mid(0, 4).join('\n').toStdString());
+    EXPECT_NEAR(val(row(4)[1]), 0.0, 0.002) << row(4).join('|').toStdString();
+    EXPECT_EQ(row(5)[0], " 5  V");
+    EXPECT_NEAR(val(row(5)[1]), 1.2, 0.002) << row(5).join('|').toStdString();  // the band at 550 nm
+    EXPECT_TRUE(QString(now[6]).remove('|').isEmpty()) << now[6].toStdString();
 }
 
 // ---- A window's results through a hang-up and the port opened again ----

@@ -39,6 +39,27 @@ inline QStringList grid_rows(const Grid& grid, int last_row)
     return out;
 }
 
+// The rows of the "Read data" sheet of the photometry workbook at `path`, read back by the
+// spreadsheet library, each row's cells joined by '|' as grid_rows joins a grid's: a number with
+// three decimals, an empty cell empty.
+inline PythonRun read_data_sheet_rows(const QString& path)
+{
+    const char* script = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])["Read data"]
+def text(v):
+    if v is None:
+        return ""
+    if isinstance(v, str):
+        return v
+    s = format(v, ".3f")
+    return "0.000" if s == "-0.000" else s
+for row in ws.iter_rows():
+    print("|".join(text(c.value) for c in row))
+)";
+    return run_python(script, path);
+}
+
 // A paint device that draws nothing and logs each text, whatever font draws it.
 class PaintedTexts : public QPaintDevice {
 public:

@@ -141,13 +141,7 @@ public:
     }
 
     // The commands the simulator received, as its log lines ("06 02 58").
-    QStringList commands() const
-    {
-        QFile file(log_);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
+    QStringList commands() const { return logged_commands(log_); }
 
     // Waits for the box of the silence begun at silence_, within its bound in the program's own
     // time from then; told_ says whether it came.

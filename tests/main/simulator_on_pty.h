@@ -142,6 +142,15 @@ protected:
         ASSERT_EQ(state.current_function, function);
     }
 
+    // The commands a simulator started with "--log" `path` received, as its log lines ("06 02 58").
+    static QStringList logged_commands(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
     // A line for the simulator's control channel (e.g. "sample bands"); the simulator was started
     // with "--control" control_path.
     void control(const char* line)
