@@ -196,19 +196,6 @@ void frmProtein::read_standard()
 
 void frmProtein::read_sample()
 {
-    const ProteinState& p = state_.protein_state;
-    // Samples are read only against a curve fitted to this run's standards.
-    if (!p.curve_valid) {
-        state_.reply_route = ROUTE_MAIN;
-        prompts().message("There is no valid standard curve. Please check the standards!", "Warning",
-                          PromptIcon::Critical);
-        return;
-    }
-    if (sample_table_full(p)) {
-        state_.reply_route = ROUTE_MAIN;
-        prompts().message("The sample table is full!", "Warning", PromptIcon::Critical);
-        return;
-    }
     start_reading();
 }
 

@@ -201,14 +201,6 @@ void frmQuant::read_sample()
 
 void frmQuant::start_reading()
 {
-    QuantState& q = state_.quant_state;
-    // Samples need a curve: a refused fit leaves none.
-    if (!q.reading_standards && !q.curve_valid) {
-        state_.reply_route = ROUTE_MAIN;
-        prompts().message(QStringLiteral("There is no valid standard curve. Please check the standards!"),
-                          QStringLiteral("Warning"), PromptIcon::Critical);
-        return;
-    }
     state_.link_ready = false;
     if (state_.main_form)
         state_.main_form->toolbar_disable_function();

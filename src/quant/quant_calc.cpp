@@ -37,6 +37,15 @@ void show_invalid_input()
     prompts().message(QStringLiteral("Invalid input!"), QStringLiteral("Warning"), PromptIcon::Critical);
 }
 
+bool curve_for_samples(bool reading_standards, bool curve_valid)
+{
+    if (reading_standards || curve_valid)
+        return true;
+    prompts().message(QStringLiteral("There is no valid standard curve. Please check the standards!"),
+                      QStringLiteral("Warning"), PromptIcon::Critical);
+    return false;
+}
+
 bool quant_fit(QuantState& q, int16_t fit_type)
 {
     const std::size_t n = std::size_t(std::clamp<int>(q.standard_count, 0, 20));

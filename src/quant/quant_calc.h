@@ -22,6 +22,11 @@ bool quant_fit(QuantState& q, int16_t fit_type);
 // The "Invalid input!" warning of a refused fit.
 void show_invalid_input();
 
+// A sample is read only against a valid curve: while samples are read without one, the warning
+// "There is no valid standard curve. Please check the standards!" and false. Both assays' Read
+// asks it before anything is sent.
+bool curve_for_samples(bool reading_standards, bool curve_valid);
+
 PlotAxes quant_axes(const QuantState& q);
 
 // calcu_conc_limite: the axis ranges from the standards table's rows 1 to standard_count

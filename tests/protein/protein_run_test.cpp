@@ -70,7 +70,7 @@ TEST_F(ProteinRunTest, WorkedRunFillsEveryCell)
 }
 
 // A fit the standards refuse leaves the run without a curve: no prompt for samples, and Read
-// refuses to read them.
+// refuses to read them before anything is prepared.
 TEST_F(ProteinRunTest, RefusedFitThenReadIsRefused)
 {
     frmProtein* w = open({2, 1, 1, {1, 2}, 2});
@@ -83,9 +83,11 @@ TEST_F(ProteinRunTest, RefusedFitThenReadIsRefused)
     EXPECT_EQ(w->fgdData->text(1, 3), "");
     EXPECT_EQ(w->current_page, 0);
 
+    main->set_panel_text(6, "OK");
     prompts.expect("There is no valid standard curve. Please check the standards!");
     main->tbToolBar_ButtonClick("Read");
     expect_prompts_settled(prompts);
+    EXPECT_EQ(main->panel_text(6), "OK");  // nothing is being prepared
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_EQ(p().sample_row_count, 0);
     EXPECT_TRUE(main->toolbar_button_enabled(3));
@@ -113,9 +115,11 @@ TEST_F(ProteinRunTest, FullSampleTableReadsNothing)
     prompts.expect("Please press RUN to read samples!");
     read(0.1);
     p().sample_row_count = 32761;
+    main->set_panel_text(6, "OK");
     prompts.expect("The sample table is full!");
     main->tbToolBar_ButtonClick("Read");
     expect_prompts_settled(prompts);
+    EXPECT_EQ(main->panel_text(6), "OK");  // nothing is being prepared
     EXPECT_EQ(prompts.shown().back().icon, PromptIcon::Critical);
     EXPECT_EQ(prompts.shown().back().title, "Warning");
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);

@@ -189,7 +189,7 @@ TEST_F(QuantRun, SetupAfterTheStandardsKeepsTheCurve)
 }
 
 // Two standards of one absorbance refuse the straight line: no curve, no "read samples"
-// message, and Read for a sample refuses without a command.
+// message, and Read for a sample refuses without a command, before anything is prepared.
 TEST_F(QuantRun, RefusedFitLeavesNoCurveAndReadIsRefused)
 {
     prompts.expect("Please press RUN to read standards!");
@@ -206,8 +206,10 @@ TEST_F(QuantRun, RefusedFitLeavesNoCurveAndReadIsRefused)
     EXPECT_EQ(win()->selected_tab(), 2);
 
     const int sent = commands_sent();
+    main->set_panel_text(6, "OK");
     prompts.expect("There is no valid standard curve. Please check the standards!");
     main->tbToolBar_ButtonClick("Read");
+    EXPECT_EQ(main->panel_text(6), "OK");  // nothing is being prepared
     run_for(2000);
     EXPECT_EQ(commands_sent(), sent);
     EXPECT_EQ(q.sample_count, 0);
@@ -244,10 +246,15 @@ TEST_F(QuantRun, HundredthSampleAsksToRestart)
             EXPECT_EQ(win()->fgdSample->text(100, 1), "0.300");
         }
     }
-    // With 100 held a press asks first; Cancel measures nothing and gives the toolbar back.
+    // With 100 held a press asks first; Cancel measures nothing, writes no "Preparing..." and
+    // gives the toolbar back.
     const int sent = commands_sent();
-    prompts.expect("Data number >100, restart from 1 ?", PromptAnswer::Cancel);
-    main->tbToolBar_ButtonClick("Read");
+    for (const char* key : {"Read", "Zero"}) {
+        main->set_panel_text(6, "OK");
+        prompts.expect("Data number >100, restart from 1 ?", PromptAnswer::Cancel);
+        main->tbToolBar_ButtonClick(key);
+        EXPECT_EQ(main->panel_text(6), "OK") << key;  // nothing is being prepared
+    }
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     run_for(2000);
     EXPECT_EQ(commands_sent(), sent);
