@@ -16,8 +16,9 @@ struct SharedState;
 
 // The fit of fit_type (1..4) over standards 0 to standard_count - 1; the through-zero types
 // first write the origin into entry standard_count of both arrays. Success stores ka, kb, kc and
-// r_squared; a refusal shows "Invalid input!" and leaves them as they were.
-bool quant_fit(QuantState& q, int16_t fit_type);
+// r_squared; a refusal shows "Invalid input!" (unless `tell_refusal` is false) and leaves them as
+// they were.
+bool quant_fit(QuantState& q, int16_t fit_type, bool tell_refusal = true);
 
 // The "Invalid input!" warning of a refused fit.
 void show_invalid_input();

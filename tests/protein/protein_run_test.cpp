@@ -3,6 +3,8 @@
 // simulated instrument.
 #include "protein_window_fixture.h"
 
+#include "chart_image.h"
+
 #include "core/format.h"
 #include "core/link_helpers.h"
 
@@ -106,6 +108,34 @@ TEST_F(ProteinRunTest, NegativeReplicateWarnsBeforeTheSamples)
     EXPECT_EQ(prompts.shown()[1].title, "Warning");
     EXPECT_EQ(prompts.shown()[1].icon, PromptIcon::Critical);
     EXPECT_LT(p().low_value, 0);
+}
+
+// After a run with its fit, OK with new concentrations prepares a run that holds nothing of the
+// one before: its graphs show the new concentration axis and no curve, exactly as the window
+// shows them when it is chosen again from the Function menu and its dialog cancelled.
+TEST_F(ProteinRunTest, NewRunShowsWhatTheWindowChosenAgainShows)
+{
+    frmProtein* w = worked_run();
+    ASSERT_TRUE(p().curve_valid);
+    const QImage fitted = shown_image(*w->picProtein);
+
+    modal_answer = [this](QDialog* d) {
+        auto* dlg = qobject_cast<dlgProtein*>(d);
+        fill(*dlg, {3, 1, 1, {5, 10, 20}, 2});
+        prompts.expect("Please press RUN to read standards!");
+        dlg->cmdOk->click();
+        return dlg->result();
+    };
+    main->tbToolBar_ButtonClick("Setup");
+    modal_answer = nullptr;
+    const QImage prepared = shown_image(*window()->picProtein);
+    EXPECT_FALSE(same_drawing(prepared, fitted));
+    EXPECT_FALSE(p().curve_valid);
+
+    main->menu_action("mnuFuncProtein")->trigger();  // the dialog cancelled
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(same_drawing(shown_image(*window()->picProtein), prepared));
+    EXPECT_EQ(p().conc_axis_max, 20);
 }
 
 TEST_F(ProteinRunTest, FullSampleTableReadsNothing)
