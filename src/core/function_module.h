@@ -85,6 +85,11 @@ struct FunctionModule {
     // True when the next Read would go against a reference taken without light (at any of its
     // wavelengths); the toolbar's Read is then refused before anything changes. Null: never.
     std::function<bool(const SharedState&)> read_without_light;
+    // Its own refusals and questions before a Zero or a Read, asked ahead of the common steps:
+    // false ends the press there, having told the operator, so panel 6 never reads
+    // "Preparing..." for a command that is not sent. Null: none.
+    std::function<bool(SharedState&)> zero_allowed;
+    std::function<bool(SharedState&)> read_allowed;
 
     // Its batch rows; null: its batch commands store and load nothing.
     const FunctionBatches* batches = nullptr;

@@ -849,6 +849,12 @@ void frmMain::toolbar_action_run(ToolbarAction action)
     auto entry = module->actions.find(action);
     const FunctionStep* step = entry == module->actions.end() ? nullptr : &entry->second;
     auto run = [this](const FunctionStep& f) { pass_over([&] { f(state_); }); };
+    // A check that fails by an error lets nothing through.
+    auto allowed = [this](const std::function<bool(SharedState&)>& check) {
+        bool yes = !check;
+        pass_over([&] { yes = yes || check(state_); });
+        return yes;
+    };
 
     switch (action) {
     case ToolbarAction::Setup:
@@ -860,7 +866,7 @@ void frmMain::toolbar_action_run(ToolbarAction action)
             pass_over([&] { run_dialog(module->dialog); });
         return;
     case ToolbarAction::Zero:
-        if (!step || refused_port_closed(state_))
+        if (!step || refused_port_closed(state_) || !allowed(module->zero_allowed))
             return;
         set_panel_text(6, QStringLiteral("Preparing..."));
         toolbar_disable_function();
@@ -874,6 +880,8 @@ void frmMain::toolbar_action_run(ToolbarAction action)
             warn_no_reference_light();
             return;
         }
+        if (!allowed(module->read_allowed))
+            return;
         set_panel_text(6, QStringLiteral("Preparing..."));
         if (module->reading_route)
             state_.reply_route = module->reading_route;

@@ -225,9 +225,7 @@ void dlgProtein::reload_parameter()
     set_box_usable(txtStandard[0], true);
     build_standards_table();
     txtStandard_Change(1);
-    const int n = std::min<int>(p.standard_count, standards_->rows() - 1);
-    for (int i = 0; i < n; ++i)
-        standards_->set_text(i + 1, 1, number_text(p.standard_conc[std::size_t(i)]));
+    fill_protein_standards_from_record(p, *standards_);
 
     for (int i = 0; i < 4; ++i)
         txtReport[i]->setText(p.report_text[i]);

@@ -77,6 +77,9 @@ frmProtein::frmProtein(SharedState& state, QWidget* parent) : ResultForm(state, 
     // Form_Load.
     set_form_visible(false);
     init_data_area();
+    // A window chosen again holds no run it does not show: it starts the run its parameters
+    // prepare, whatever the dialog that follows answers.
+    protein_start_from_record(state_.protein_state, fgdData->table(), fgdSample->table());
     resize(opening_width(), 460);
     draw_chart_frame(state_, picProtein->canvas(), this);
     DiffDrawWindow();
@@ -147,12 +150,11 @@ void frmProtein::show_data_tab(int tab)
 void frmProtein::clear_form()
 {
     ProteinState& p = state_.protein_state;
-    // The frames are drawn before the new concentration axis is set: they show the previous
-    // run's axis until the next drawing.
-    draw_chart_frame(state_, picProtein->canvas(), this);
-    DiffDrawWindow();
     dlgProtein* dialog = parameter_dialog ? parameter_dialog() : nullptr;
     protein_clear_form(p, dialog ? &dialog->standards_table() : nullptr, fgdData->table(), fgdSample->table());
+    // The frames show the new run's axes, none of the run before.
+    draw_chart_frame(state_, picProtein->canvas(), this);
+    DiffDrawWindow();
     if (state_.main_form)
         state_.main_form->toolbar_enable_function();
 }
@@ -196,19 +198,6 @@ void frmProtein::read_standard()
 
 void frmProtein::read_sample()
 {
-    const ProteinState& p = state_.protein_state;
-    // Samples are read only against a curve fitted to this run's standards.
-    if (!p.curve_valid) {
-        state_.reply_route = ROUTE_MAIN;
-        prompts().message("There is no valid standard curve. Please check the standards!", "Warning",
-                          PromptIcon::Critical);
-        return;
-    }
-    if (sample_table_full(p)) {
-        state_.reply_route = ROUTE_MAIN;
-        prompts().message("The sample table is full!", "Warning", PromptIcon::Critical);
-        return;
-    }
     start_reading();
 }
 
@@ -325,6 +314,8 @@ void frmProtein::load_data(const std::vector<QStringList>& standard_rows, const 
         for (int c = 0; c < sample_rows[r].size() && c < fgdSample->cols(); ++c)
             fgdSample->set_text(int(r) + 1, c, sample_rows[r][c]);
     p.reading_standards = false;
+    // The fit takes the means the table shows, never a run's before.
+    standard_means_from_table(p, fgdData->table());
     if (fit_and_draw())
         prompts().message("Please press RUN to read samples!", "Information", PromptIcon::Information);
     show_data_tab(2);

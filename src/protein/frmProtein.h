@@ -62,8 +62,8 @@ public:
 
     // The window side of a data-batch load, after the dialog's reload_parameter and the storage's
     // clear_form: the stored rows into both grids (each row's cells from column 0; the standards
-    // keep the labels of clear_form), the samples to read next,
-    // the fit and its drawings, "Please press RUN to read samples!" (unless the fit was
+    // keep the labels of clear_form), the samples to read next, the fit of the standards' means
+    // the table shows and its drawings, "Please press RUN to read samples!" (unless the fit was
     // refused), the "Sample data" page, and the toolbar of a finished sample.
     void load_data(const std::vector<QStringList>& standard_rows, const std::vector<QStringList>& sample_rows);
 

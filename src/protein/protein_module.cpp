@@ -5,6 +5,9 @@
 #include "protein/frmProtein.h"
 #include "protein/protein_batch.h"
 #include "protein/protein_frame.h"
+#include "protein/protein_readings.h"
+
+#include "quant/quant_calc.h"
 
 #include "core/codes.h"
 #include "core/function_batches.h"
@@ -12,6 +15,7 @@
 #include "core/function_steps.h"
 #include "core/shared_state.h"
 #include "link/route_readings.h"
+#include "platform/prompts.h"
 #include "platform/grid.h"
 #include "platform/text_table_model.h"
 
@@ -157,6 +161,18 @@ FunctionModule make_module()
              call_window(state, FUNC_PROTEIN, state.protein_state.reading_standards ? &ResultWindow::read_standard
                                                                                     : &ResultWindow::read_sample);
          }},
+    };
+    // Samples are read only against a curve fitted to this run's standards, and while the table
+    // has room for one more.
+    m.read_allowed = [](SharedState& state) {
+        const ProteinState& p = state.protein_state;
+        if (!curve_for_samples(p.reading_standards, p.curve_valid))
+            return false;
+        if (!p.reading_standards && sample_table_full(p)) {
+            prompts().message("The sample table is full!", "Warning", PromptIcon::Critical);
+            return false;
+        }
+        return true;
     };
     static const ZeroThenMeanReadings readings(FUNC_PROTEIN,
                                                [](const SharedState& state) { return state.protein_state.zero_done; });

@@ -43,6 +43,14 @@ int sample_replicates(const ProteinState& p)
     return std::max<int>(p.sample_replicates, 1);
 }
 
+// The mean shown in the "Avg" row labelled `label` as the absorbance of its standard.
+void take_mean(ProteinState& p, const QString& label, const QString& mean)
+{
+    const int s = int(val(label.mid(3)));
+    if (s >= 1 && s <= 20)
+        p.standard_abs[std::size_t(s - 1)] = val(mean);
+}
+
 }  // namespace
 
 bool record_standard_reading(ProteinState& p, TextTableModel& fgdData, double absorbance)
@@ -59,11 +67,19 @@ bool record_standard_reading(ProteinState& p, TextTableModel& fgdData, double ab
     const QString mean = cell_text(column_mean(fgdData, 2, p.standard_row_count - R + 1, p.standard_row_count),
                                    kAbsFormat);
     fgdData.set_text(avg_row, 2, mean);
-    const int s = int(val(label.mid(3)));
-    if (s >= 1 && s <= 20)
-        p.standard_abs[std::size_t(s - 1)] = val(mean);
+    take_mean(p, label, mean);
     ++p.standard_row_count;
     return true;
+}
+
+void standard_means_from_table(ProteinState& p, const TextTableModel& fgdData)
+{
+    const int rows = std::min<int>(p.standard_row_count, fgdData.rows() - 1);
+    for (int r = 1; r <= rows; ++r) {
+        const QString label = fgdData.text(r, 0);
+        if (label.startsWith(QStringLiteral("Avg")) && !fgdData.text(r, 2).isEmpty())
+            take_mean(p, label, fgdData.text(r, 2));
+    }
 }
 
 bool standards_all_read(const ProteinState& p)

@@ -121,9 +121,10 @@ void graph_block(ReportFrame& frame, SharedState& state, const TextTableModel& f
     const int rows = rows_in_use(p.standard_row_count, fgdData);
     const QColor average = color_from_rgb(state.curve_colors[0]);
 
-    // The curve and the standards' points (print_draw_curve / report_draw_curve).
+    // The curve and the standards' points (print_draw_curve / report_draw_curve), as the window
+    // draws them: with a valid curve only.
     const int fit = p.fit_type;
-    if (fit >= 1 && fit <= 4) {
+    if (fit >= 1 && fit <= 4 && p.curve_valid) {
         const bool second = fit >= 3;
         const double step = (p.high_value - p.low_value) / 280;
         const int last = preview ? 279 : 280;
@@ -161,9 +162,9 @@ void graph_block(ReportFrame& frame, SharedState& state, const TextTableModel& f
     }
 }
 
-CurveFit fit_of(const ProteinState& p)
+std::optional<CurveFit> fit_of(const ProteinState& p)
 {
-    return CurveFit{p.ka, p.kb, p.kc, p.r_squared};
+    return shown_curve(p.curve_valid, CurveFit{p.ka, p.kb, p.kc, p.r_squared});
 }
 
 // Rows 0..last of a grid from x = 50 units, each row after the page-full test.

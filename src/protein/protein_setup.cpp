@@ -44,6 +44,27 @@ QStringList cv_texts()
     return {format_number(-999.999, QStringLiteral("#0.000")) + QLatin1Char('%')};
 }
 
+// The window holds no run: its counters, the standard to read, the fit with its table columns'
+// values and the axes it set go; the parameters stay for the run they prepare.
+void no_run(ProteinState& p)
+{
+    const ProteinState fresh;
+    p.standards_read = 0;
+    p.standard_row_count = 0;
+    p.sample_row_count = 0;
+    p.reading_standards = false;
+    p.curve_valid = false;
+    p.standard_abs.fill(0);
+    p.ka = 0;
+    p.kb = 0;
+    p.kc = 0;
+    p.r_squared = 0;
+    p.low_value = fresh.low_value;
+    p.high_value = fresh.high_value;
+    p.diff_axis_min = fresh.diff_axis_min;
+    p.diff_axis_max = fresh.diff_axis_max;
+}
+
 }  // namespace
 
 QString replicate_label(int s, int r)
@@ -58,10 +79,7 @@ QString average_label(int s)
 
 void protein_init_data_area(ProteinState& p, TextTableModel& fgdData, TextTableModel& fgdSample)
 {
-    // Emptied tables hold no run: the next reading is their first row.
-    p.standards_read = 0;
-    p.standard_row_count = 0;
-    p.sample_row_count = 0;
+    no_run(p);
     fgdData.set_rows(121);
     fgdData.set_cols(6);
     fgdSample.set_rows(3);
@@ -106,9 +124,7 @@ void protein_clear_form(ProteinState& p, const TextTableModel* standards, TextTa
     const int R = std::clamp<int>(p.standard_replicates, 0, kProteinReplicatesMax);
     const int Rs = std::clamp<int>(p.sample_replicates, 0, kProteinReplicatesMax);
 
-    p.standards_read = 0;
-    p.sample_row_count = 0;
-    p.standard_row_count = 0;
+    no_run(p);
     fgdSample.set_cols(4);
     fgdSample.set_rows(Rs + 2);
     fgdSample.clear_texts();
@@ -126,7 +142,6 @@ void protein_clear_form(ProteinState& p, const TextTableModel* standards, TextTa
     }
 
     p.reading_standards = true;
-    p.curve_valid = false;
     for (int s = 1; s <= n; ++s) {
         p.standard_conc[s - 1] = standards ? val(standards->text(s, 1)) : 0.0;
         const QString conc = format_number(p.standard_conc[s - 1], kConcFormat);
@@ -137,6 +152,20 @@ void protein_clear_form(ProteinState& p, const TextTableModel* standards, TextTa
     p.conc_axis_min = 0;
     if (n > 0)
         p.conc_axis_max = *std::max_element(p.standard_conc.begin(), p.standard_conc.begin() + n);
+}
+
+void fill_protein_standards_from_record(const ProteinState& p, TextTableModel& standards)
+{
+    const int n = std::clamp<int>(p.standard_count, 0, 20);
+    for (int s = 1; s <= n; ++s)
+        standards.set_text(s, 1, number_text(p.standard_conc[std::size_t(s - 1)]));
+}
+
+void protein_start_from_record(ProteinState& p, TextTableModel& fgdData, TextTableModel& fgdSample)
+{
+    TextTableModel standards(21, 2);
+    fill_protein_standards_from_record(p, standards);
+    protein_clear_form(p, &standards, fgdData, fgdSample);
 }
 
 QString protein_clear_refusal(const ProteinState& p, const TextTableModel* standards)

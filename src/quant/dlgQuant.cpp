@@ -206,31 +206,13 @@ void dlgQuant::reload_parameter()
     txtStandard_Change(q.standard_count);
 
     const int n = std::clamp<int>(q.standard_count, 0, 20);
-    switch (q.standard_type) {
-    case 0:
-        for (int k = 0; k < n; ++k) {
+    if (q.standard_type == 0 || q.standard_type == 1) {
+        for (int k = 0; k < n; ++k)
             state_.peak_rows[k].selected = true;
-            standards_->set_text(k + 1, 1, number_text(q.standard_conc[k]));
-        }
-        break;
-    case 1:
-        q.standard_row_count = q.standard_count;
-        for (int k = 0; k < n; ++k) {
-            state_.peak_rows[k].selected = true;
-            standards_->set_text(k + 1, 1, number_text(q.standard_conc[k]));
-            standards_->set_text(k + 1, 2, format_number(q.standard_abs[k], "0.000"));
-        }
-        break;
-    case 2:
-        standards_->set_text(1, 1, number_text(q.ka));
-        if (q.fit_type >= 2 && q.fit_type <= 4)
-            standards_->set_text(1, 2, number_text(q.kb));
-        if (q.fit_type == 4)
-            standards_->set_text(1, 3, number_text(q.kc));
-        break;
-    default:
-        break;
     }
+    if (q.standard_type == 1)
+        q.standard_row_count = q.standard_count;
+    fill_standards_from_record(q, *standards_);
 
     for (int i = 0; i < 4; ++i)
         txtReport[i]->setText(q.report_text[i]);

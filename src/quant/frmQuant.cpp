@@ -9,7 +9,6 @@
 #include "quant/standard_curve.h"
 
 #include "chart/chart_picture.h"
-#include "core/chart_frame.h"
 #include "core/codes.h"
 #include "core/format.h"
 #include "core/helpers.h"
@@ -90,7 +89,9 @@ frmQuant::frmQuant(SharedState& state, QWidget* parent) : ResultForm(state, pare
     set_form_visible(false);
     init_data_area();
     picQuant->set_picture_size(twips_to_px(this, kPictureTwips), twips_to_px(this, kPictureHeightTwips));
-    draw_chart_frame(state_, picQuant->canvas(), nullptr);
+    // A window chosen again holds no run it does not show: it starts the run its parameters
+    // prepare, whatever the dialog that follows answers, and draws its chart.
+    quant_start_from_record(state_, fgdData->table(), fgdSample->table(), picQuant->canvas());
     picQuant->refresh();
     // Narrower than its whole size the tables and their tabs scroll, down to where the layout
     // holds: the tab strip (W/2 - 75 by H - 300 twips) keeps its pages' 200 by 500 twips of margins.
@@ -201,14 +202,6 @@ void frmQuant::read_sample()
 
 void frmQuant::start_reading()
 {
-    QuantState& q = state_.quant_state;
-    // Samples need a curve: a refused fit leaves none.
-    if (!q.reading_standards && !q.curve_valid) {
-        state_.reply_route = ROUTE_MAIN;
-        prompts().message(QStringLiteral("There is no valid standard curve. Please check the standards!"),
-                          QStringLiteral("Warning"), PromptIcon::Critical);
-        return;
-    }
     state_.link_ready = false;
     if (state_.main_form)
         state_.main_form->toolbar_disable_function();

@@ -37,7 +37,16 @@ void show_invalid_input()
     prompts().message(QStringLiteral("Invalid input!"), QStringLiteral("Warning"), PromptIcon::Critical);
 }
 
-bool quant_fit(QuantState& q, int16_t fit_type)
+bool curve_for_samples(bool reading_standards, bool curve_valid)
+{
+    if (reading_standards || curve_valid)
+        return true;
+    prompts().message(QStringLiteral("There is no valid standard curve. Please check the standards!"),
+                      QStringLiteral("Warning"), PromptIcon::Critical);
+    return false;
+}
+
+bool quant_fit(QuantState& q, int16_t fit_type, bool tell_refusal)
 {
     const std::size_t n = std::size_t(std::clamp<int>(q.standard_count, 0, 20));
     if (fit_through_zero(fit_type)) {
@@ -47,7 +56,8 @@ bool quant_fit(QuantState& q, int16_t fit_type)
     const auto fit = fit_standard_curve(fit_type, std::span(q.standard_abs).first(n),
                                         std::span(q.standard_conc).first(n));
     if (!fit) {
-        show_invalid_input();
+        if (tell_refusal)
+            show_invalid_input();
         return false;
     }
     q.ka = fit->ka;

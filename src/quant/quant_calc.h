@@ -16,11 +16,17 @@ struct SharedState;
 
 // The fit of fit_type (1..4) over standards 0 to standard_count - 1; the through-zero types
 // first write the origin into entry standard_count of both arrays. Success stores ka, kb, kc and
-// r_squared; a refusal shows "Invalid input!" and leaves them as they were.
-bool quant_fit(QuantState& q, int16_t fit_type);
+// r_squared; a refusal shows "Invalid input!" (unless `tell_refusal` is false) and leaves them as
+// they were.
+bool quant_fit(QuantState& q, int16_t fit_type, bool tell_refusal = true);
 
 // The "Invalid input!" warning of a refused fit.
 void show_invalid_input();
+
+// A sample is read only against a valid curve: while samples are read without one, the warning
+// "There is no valid standard curve. Please check the standards!" and false. Both assays' Read
+// asks it before anything is sent.
+bool curve_for_samples(bool reading_standards, bool curve_valid);
 
 PlotAxes quant_axes(const QuantState& q);
 

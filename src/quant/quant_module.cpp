@@ -5,6 +5,7 @@
 #include "quant/dlgQuant.h"
 #include "quant/frmQuant.h"
 #include "quant/quant_batch.h"
+#include "quant/quant_calc.h"
 #include "quant/concentration_frame.h"
 
 #include "core/codes.h"
@@ -37,8 +38,6 @@ bool sample_limit_ok(SharedState& state)
         if (state.main_form)
             state.main_form->toolbar_enable_end_of_run();
         state.link_ready = true;
-        // The Read press routed readings here already; streaming ones must not become a sample.
-        state.reply_route = ROUTE_MAIN;
         return false;
     }
     if (auto* w = dynamic_cast<frmQuant*>(function_window(state, FUNC_QUANTITATIVE)))
@@ -88,17 +87,19 @@ FunctionModule make_module()
                  state.main_form->run_dialog(kDialog);
          }},
         {ToolbarAction::Zero, [](SharedState& state) {
-             if (!sample_limit_ok(state))
-                 return;
              state.reply_route = ROUTE_QUANT;
              call_window(state, FUNC_QUANTITATIVE, &ResultWindow::zero);
          }},
         {ToolbarAction::Read, [](SharedState& state) {
-             if (!sample_limit_ok(state))
-                 return;
              call_window(state, FUNC_QUANTITATIVE, state.quant_state.reading_standards ? &ResultWindow::read_standard
                                                                                         : &ResultWindow::read_sample);
          }},
+    };
+    m.zero_allowed = sample_limit_ok;
+    m.read_allowed = [](SharedState& state) {
+        const QuantState& q = state.quant_state;
+        // A refused Read asks nothing that would empty the samples table.
+        return curve_for_samples(q.reading_standards, q.curve_valid) && sample_limit_ok(state);
     };
     static const ZeroThenMeanReadings readings(FUNC_QUANTITATIVE,
                                                [](const SharedState& state) { return state.quant_state.zero_done; });

@@ -34,9 +34,9 @@ QString factor_line(const char* name, double value)
     return QString::fromLatin1(name) + QStringLiteral(" = ") + format_number(value, QStringLiteral("0.0000"));
 }
 
-CurveFit fit_of(const QuantState& q)
+std::optional<CurveFit> fit_of(const QuantState& q)
 {
-    return CurveFit{q.ka, q.kb, q.kc, q.r_squared};
+    return shown_curve(q.curve_valid, CurveFit{q.ka, q.kb, q.kc, q.r_squared});
 }
 
 void print_parameter_block(ReportFrame& frame, const QuantState& q)
@@ -126,7 +126,7 @@ void draw_report_curve(DrawingSurface& s, double u, const QuantState& q, bool kn
                        bool& warned)
 {
     const int t = q.fit_type;
-    if (t < 1 || t > 4)
+    if (t < 1 || t > 4 || !q.curve_valid)
         return;
     const PlotAxes axes = quant_axes(q);
     empty_span_warning(axes, warned);
@@ -158,13 +158,25 @@ void draw_report_curve(DrawingSurface& s, double u, const QuantState& q, bool kn
     }
 }
 
-void print_fit_block(DrawingSurface& s, double u, double x, int fit_type, const CurveFit& fit)
+std::optional<CurveFit> shown_curve(bool curve_valid, const CurveFit& fit)
+{
+    if (!curve_valid)
+        return std::nullopt;
+    return fit;
+}
+
+void print_fit_block(DrawingSurface& s, double u, double x, int fit_type, const std::optional<CurveFit>& shown)
 {
     const int t = fit_type;
     if (t < 1 || t > 4)
         return;
     s.set_current_x(x * u);
     s.print_text(QStringLiteral("Fit type = ") + QString::fromLatin1(kFitNames[t - 1]));
+    if (!shown) {
+        s.move_to(0, s.current_y());
+        return;
+    }
+    const CurveFit& fit = *shown;
     const double y0 = s.current_y();
     s.move_to(x * u, y0);
     s.print_text(equation_text(t));
@@ -191,12 +203,13 @@ void print_fit_block(DrawingSurface& s, double u, double x, int fit_type, const 
     s.move_to(0, below);
 }
 
-ExportSheet equation_sheet(int fit_type, const CurveFit& fit)
+ExportSheet equation_sheet(int fit_type, const std::optional<CurveFit>& shown)
 {
     ExportSheet equation;
     equation.name = QStringLiteral("Equation");
     const int t = fit_type;
-    if (t >= 1 && t <= 4) {
+    if (t >= 1 && t <= 4 && shown) {
+        const CurveFit& fit = *shown;
         const QString texts[4] = {QStringLiteral("Conc. = Ka * ABS"), QStringLiteral("Conc. = Ka * ABS + Kb"),
                                   QStringLiteral("Conc. = Ka * ABS2    + Kb * ABS"),
                                   QStringLiteral("Conc. = Ka * ABS2    + Kb * ABS + Kc")};

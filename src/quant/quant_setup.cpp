@@ -1,7 +1,9 @@
-// init_data_area and the body of clear_form on the result window's models.
+// init_data_area, the body of clear_form and the run the record prepares, on the result
+// window's models.
 
 #include "quant_setup.h"
 
+#include "concentration_frame.h"
 #include "curve_limits.h"
 #include "equation_display.h"
 #include "quant_calc.h"
@@ -26,6 +28,33 @@ void sample_headings(TextTableModel& fgdSample)
     fgdSample.set_text(0, 0, QStringLiteral("No."));
     fgdSample.set_text(0, 1, QStringLiteral("ABS"));
     fgdSample.set_text(0, 2, QStringLiteral("Conc."));
+}
+
+// The window holds no run: its counters, the standard to read, the curve and both tables' rows
+// go; the parameters stay for the run they prepare.
+void no_run(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdSample)
+{
+    q.standards_read = 0;
+    q.sample_count = 0;
+    q.standard_row_count = 0;
+    q.sample_row_count = 0;
+    q.reading_standards = false;
+    q.curve_valid = false;
+    fgdData.clear_texts();
+    fgdSample.clear_texts();
+    fgdData.set_text(0, 0, QStringLiteral("No."));
+    fgdData.set_text(0, 1, QStringLiteral("Conc."));
+    fgdData.set_text(0, 2, QStringLiteral("ABS"));
+    sample_headings(fgdSample);
+}
+
+// Coefficients no fit of this run gave.
+void drop_coefficients(QuantState& q)
+{
+    q.ka = 0;
+    q.kb = 0;
+    q.kc = 0;
+    q.r_squared = 0;
 }
 
 void curve_and_equation(SharedState& state, const QuantDialogSource& dialog, const TextTableModel& fgdData,
@@ -100,11 +129,6 @@ QString quant_clear_refusal(const QuantState& q, const QuantDialogSource& dialog
 
 void init_data_area(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdSample)
 {
-    q.standard_row_count = 0;
-    q.sample_row_count = 0;
-    // Emptied tables hold no run: the next reading is their first row.
-    q.standards_read = 0;
-    q.sample_count = 0;
     fgdData.set_rows(21);
     fgdData.set_cols(3);
     fgdSample.set_rows(120);
@@ -113,12 +137,31 @@ void init_data_area(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdS
         fgdData.set_col_width(c, 1500);
         fgdSample.set_col_width(c, 1500);
     }
-    fgdData.clear_texts();
-    fgdSample.clear_texts();
-    fgdData.set_text(0, 0, QStringLiteral("No."));
-    fgdData.set_text(0, 1, QStringLiteral("Conc."));
-    fgdData.set_text(0, 2, QStringLiteral("ABS"));
-    sample_headings(fgdSample);
+    no_run(q, fgdData, fgdSample);
+}
+
+void fill_standards_from_record(const QuantState& q, TextTableModel& standards)
+{
+    const int n = std::clamp<int>(q.standard_count, 0, 20);
+    switch (q.standard_type) {
+    case 0:
+    case 1:
+        for (int k = 0; k < n; ++k) {
+            standards.set_text(k + 1, 1, number_text(q.standard_conc[k]));
+            if (q.standard_type == 1)
+                standards.set_text(k + 1, 2, format_number(q.standard_abs[k], kConcFormat));
+        }
+        break;
+    case 2:
+        standards.set_text(1, 1, number_text(q.ka));
+        if (q.fit_type >= 2 && q.fit_type <= 4)
+            standards.set_text(1, 2, number_text(q.kb));
+        if (q.fit_type == 4)
+            standards.set_text(1, 3, number_text(q.kc));
+        break;
+    default:
+        break;
+    }
 }
 
 void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextTableModel& fgdData,
@@ -130,23 +173,16 @@ void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextT
     const int n = std::clamp<int>(q.standard_count, 0, 20);
     const int16_t t = dialog.fit_tab;
 
-    q.standards_read = 0;
-    q.sample_count = 0;
-    // A new sample 1 must not inherit the old rows' marks or clicks.
-    q.sample_row_count = 0;
-    q.curve_valid = false;
-    fgdData.clear_texts();
-    fgdSample.clear_texts();
-    sample_headings(fgdSample);
-    fgdData.set_text(0, 0, QStringLiteral("No."));
+    no_run(q, fgdData, fgdSample);
     for (int k = 1; k <= n; ++k)
         fgdData.set_text(k, 0, standard_row_label(k));
 
     switch (q.standard_type) {
     case 0: {
-        fgdData.set_text(0, 1, QStringLiteral("Conc."));
-        fgdData.set_text(0, 2, QStringLiteral("ABS"));
         q.reading_standards = true;
+        // The absorbances and the curve are this run's readings' to give.
+        q.standard_abs.fill(0);
+        drop_coefficients(q);
         for (int k = 0; k < n; ++k) {
             q.standard_conc[k] = val(table.text(k + 1, 1));
             fgdData.set_text(k + 1, 1, format_number(q.standard_conc[k], kConcFormat));
@@ -157,25 +193,25 @@ void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextT
         break;
     }
     case 1: {
-        fgdData.set_text(0, 1, QStringLiteral("Conc."));
-        fgdData.set_text(0, 2, QStringLiteral("ABS"));
-        q.reading_standards = false;
         for (int k = 0; k < n; ++k) {
             q.standard_conc[k] = val(table.text(k + 1, 1));
             fgdData.set_text(k + 1, 1, format_number(q.standard_conc[k], kConcFormat));
             q.standard_abs[k] = val(table.text(k + 1, 2));
             fgdData.set_text(k + 1, 2, format_number(q.standard_abs[k], kConcFormat));
+            state.peak_rows[size_t(k)].selected = true;
         }
-        if (quant_fit(q, t)) {
+        // The keyed-in rows stand in the table: the reports go through them.
+        q.standard_row_count = int16_t(n);
+        if (quant_fit(q, t, dialog.tell_refused_fit)) {
             q.curve_valid = true;
             curve_and_equation(state, dialog, fgdData, picQuant, t);
+        } else {
+            drop_coefficients(q);
         }
         break;
     }
     case 2: {
         fgdData.clear_texts();
-        q.standard_row_count = 0;
-        q.reading_standards = false;
         q.r_squared = 1.0;
         const CurveFit f = known_factors(table, t);
         q.ka = f.ka;
@@ -188,6 +224,22 @@ void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextT
     default:
         break;
     }
+    if (!q.curve_valid)
+        draw_quant_frame(state, picQuant, nullptr);
+}
+
+void quant_start_from_record(SharedState& state, TextTableModel& fgdData, TextTableModel& fgdSample,
+                             DrawingSurface& picQuant)
+{
+    const QuantState& q = state.quant_state;
+    TextTableModel standards(21, 4);
+    fill_standards_from_record(q, standards);
+    QuantDialogSource source;
+    source.standards = &standards;
+    source.fit_tab = q.fit_type;
+    source.known_factor_option = q.standard_type == 2;
+    source.tell_refused_fit = false;
+    quant_clear_form(state, source, fgdData, fgdSample, picQuant);
 }
 
 }  // namespace taviro

@@ -15,19 +15,28 @@ struct QuantState;
 struct SharedState;
 
 // What the rebuild reads of the parameter dialog as it stands: its standards table, the
-// selected fit tab (1..4) and whether its "Known factor" option is selected.
+// selected fit tab (1..4) and whether its "Known factor" option is selected; and whether a fit
+// the standards refuse says so (the window's own start from the record prepares silently).
 struct QuantDialogSource {
     const TextTableModel* standards = nullptr;
     int16_t fit_tab = 1;
     bool known_factor_option = false;
+    bool tell_refused_fit = true;
 };
 
 // The standards table's row label: " 1  V".
 QString standard_row_label(int number);
 
-// init_data_area: row counts and the standards and samples read 0; fgdData 21 x 3 and fgdSample
-// 120 x 3, columns 1500 twips wide, emptied, with their heading rows.
+// init_data_area: fgdData 21 x 3 and fgdSample 120 x 3, columns 1500 twips wide, emptied, with
+// their heading rows, and no run: the row counts and the standards and samples read 0, no
+// standard to read and no valid curve until a run is prepared.
 void init_data_area(QuantState& q, TextTableModel& fgdData, TextTableModel& fgdSample);
+
+// The cells reload_parameter gives the dialog's standards table from the record, by the stored
+// standard type: rows 1 to standard_count with the concentration (general number text) and, for
+// keyed-in absorbances, the absorbance ("0.000"); for known factors Ka, Kb and Kc in row 1 as
+// far as the fit type uses them. Cells the table does not have are left out.
+void fill_standards_from_record(const QuantState& q, TextTableModel& standards);
 
 // The known factors of the dialog's factor row for fit tab `fit_tab`: Ka from cell (1, 1), Kb from
 // (1, 2) for tabs 2 to 4, Kc from (1, 3) for tab 4, the others 0.
@@ -50,13 +59,21 @@ QString quant_clear_layout_refusal(const QuantState& q, int dialog_type, double 
 // known_factors_kept ("Invalid input!").
 QString quant_clear_refusal(const QuantState& q, const QuantDialogSource& dialog);
 
-// clear_form without the toolbar (the window enables Setup, Zero and Read afterwards): the run
-// counters and the sample rows back to 0, no valid curve until a fit or known factors give one,
-// both tables emptied, and by the stored standard type and number the
-// concentrations, keyed-in absorbances or factors taken from the dialog's table (a cell the table
-// no longer has reads as empty); keyed-in absorbances are fitted and, like known factors, give the
-// axes, the curve and its equation on picQuant.
+// clear_form without the toolbar (the window enables Setup, Zero and Read afterwards): a new run
+// that holds nothing of the one before. The run counters and both tables' rows back to 0, no
+// valid curve until a fit or known factors give one, both tables emptied, and by the stored
+// standard type and number the concentrations, keyed-in absorbances or factors taken from the
+// dialog's table (a cell the table no longer has reads as empty). Standards to read start with
+// no absorbances and no coefficients; keyed-in absorbances are fitted (their rows counted for
+// the reports, a refused fit leaves no coefficients) and, like known factors, give the axes,
+// the curve and its equation on picQuant. Without a curve picQuant shows the empty chart.
 void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextTableModel& fgdData,
                       TextTableModel& fgdSample, DrawingSurface& picQuant);
+
+// The run the stored parameters prepare, as OK with the dialog unchanged does but without a box:
+// quant_clear_form from fill_standards_from_record, the stored fit type and standard type. The
+// window's load runs it, so a window chosen again shows all it holds.
+void quant_start_from_record(SharedState& state, TextTableModel& fgdData, TextTableModel& fgdSample,
+                             DrawingSurface& picQuant);
 
 }  // namespace taviro

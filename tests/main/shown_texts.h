@@ -1,7 +1,7 @@
 #pragma once
-// What the operator reads of the current function's chart and report: every text of its chart
-// frame, drawn on the recording surface, and of File > Report preview, played onto a painter that
-// keeps the texts it is handed or into a picture.
+// What the operator reads of the current function's chart, tables and report: every text of its
+// chart frame, drawn on the recording surface, the cells of its window's tables, and of File >
+// Report preview, played onto a painter that keeps the texts it is handed or into a picture.
 
 #include "core/chart_frame.h"
 #include "core/shared_state.h"
@@ -23,6 +23,8 @@
 #include <QStringList>
 #include <climits>
 #include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace taviro::test {
 
@@ -58,6 +60,42 @@ for row in ws.iter_rows():
     print("|".join(text(c.value) for c in row))
 )";
     return run_python(script, path);
+}
+
+// The texts of every table of a window (its grids in the order they were made), by table and row.
+using WindowTables = std::vector<std::vector<QStringList>>;
+
+inline WindowTables window_tables(const QWidget& window)
+{
+    WindowTables out;
+    for (const Grid* grid : window.findChildren<Grid*>()) {
+        std::vector<QStringList> rows;
+        for (int r = 0; r < grid->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid->cols(); ++c)
+                cells << grid->text(r, c);
+            rows.push_back(cells);
+        }
+        out.push_back(rows);
+    }
+    return out;
+}
+
+// Every cell `shown` held below the heading rows stands in `again` as it was (a batch loaded
+// back); cells that were empty may have been filled since.
+inline void expect_cells_kept(const WindowTables& shown, const WindowTables& again)
+{
+    ASSERT_EQ(again.size(), shown.size());
+    for (size_t t = 0; t < shown.size(); ++t) {
+        for (size_t r = 1; r < shown[t].size(); ++r) {
+            for (int c = 0; c < shown[t][r].size(); ++c) {
+                if (shown[t][r][c].isEmpty())
+                    continue;
+                ASSERT_LT(r, again[t].size()) << "table " << t;
+                EXPECT_EQ(again[t][r][c], shown[t][r][c]) << "table " << t << " row " << r << " column " << c;
+            }
+        }
+    }
 }
 
 // A paint device that draws nothing and logs each text, whatever font draws it.

@@ -213,8 +213,9 @@ TEST_F(ProteinReport, CurveTwinsAtTheBoxEdges)
     }
 }
 
-// Before any reading the graphs draw no points, and after "Clear data" with empty
-// concentrations the zero span pins them with one warning.
+// Before the fit the graphs draw what the window draws: no curve, no points, no equation, but
+// the rows read; after "Clear data" with empty concentrations the zero span pins them with one
+// warning.
 TEST_F(ProteinReport, ReportBeforeTheFitAndOnAZeroSpan)
 {
     open({2, 2, 1, {1, 2}, 2});
@@ -222,8 +223,9 @@ TEST_F(ProteinReport, ReportBeforeTheFitAndOnAZeroSpan)
     read(0.1);
     RecordingSurface s;
     draw_protein_report(s, false, 1.0f, state, input());
-    // The one ABS cell read gets its point; no "Diff" yet, so no difference point.
-    EXPECT_EQ(s.ops_of(DrawOp::Kind::Box).size(), 2u + 1u);
+    // The two graph boxes alone; the row read is in the standards table.
+    EXPECT_EQ(s.ops_of(DrawOp::Kind::Box).size(), 2u);
+    EXPECT_EQ(s.find_text("Ka = "), nullptr);
     EXPECT_NE(s.find_text(" 1- 1"), nullptr);
 
     dialog()->standards_table().set_text(1, 1, "");

@@ -3,6 +3,8 @@
 // simulated instrument.
 #include "protein_window_fixture.h"
 
+#include "chart_image.h"
+
 #include "core/format.h"
 #include "core/link_helpers.h"
 
@@ -70,7 +72,7 @@ TEST_F(ProteinRunTest, WorkedRunFillsEveryCell)
 }
 
 // A fit the standards refuse leaves the run without a curve: no prompt for samples, and Read
-// refuses to read them.
+// refuses to read them before anything is prepared.
 TEST_F(ProteinRunTest, RefusedFitThenReadIsRefused)
 {
     frmProtein* w = open({2, 1, 1, {1, 2}, 2});
@@ -83,9 +85,11 @@ TEST_F(ProteinRunTest, RefusedFitThenReadIsRefused)
     EXPECT_EQ(w->fgdData->text(1, 3), "");
     EXPECT_EQ(w->current_page, 0);
 
+    main->set_panel_text(6, "OK");
     prompts.expect("There is no valid standard curve. Please check the standards!");
     main->tbToolBar_ButtonClick("Read");
     expect_prompts_settled(prompts);
+    EXPECT_EQ(main->panel_text(6), "OK");  // nothing is being prepared
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     EXPECT_EQ(p().sample_row_count, 0);
     EXPECT_TRUE(main->toolbar_button_enabled(3));
@@ -106,6 +110,34 @@ TEST_F(ProteinRunTest, NegativeReplicateWarnsBeforeTheSamples)
     EXPECT_LT(p().low_value, 0);
 }
 
+// After a run with its fit, OK with new concentrations prepares a run that holds nothing of the
+// one before: its graphs show the new concentration axis and no curve, exactly as the window
+// shows them when it is chosen again from the Function menu and its dialog cancelled.
+TEST_F(ProteinRunTest, NewRunShowsWhatTheWindowChosenAgainShows)
+{
+    frmProtein* w = worked_run();
+    ASSERT_TRUE(p().curve_valid);
+    const QImage fitted = shown_image(*w->picProtein);
+
+    modal_answer = [this](QDialog* d) {
+        auto* dlg = qobject_cast<dlgProtein*>(d);
+        fill(*dlg, {3, 1, 1, {5, 10, 20}, 2});
+        prompts.expect("Please press RUN to read standards!");
+        dlg->cmdOk->click();
+        return dlg->result();
+    };
+    main->tbToolBar_ButtonClick("Setup");
+    modal_answer = nullptr;
+    const QImage prepared = shown_image(*window()->picProtein);
+    EXPECT_FALSE(same_drawing(prepared, fitted));
+    EXPECT_FALSE(p().curve_valid);
+
+    main->menu_action("mnuFuncProtein")->trigger();  // the dialog cancelled
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(same_drawing(shown_image(*window()->picProtein), prepared));
+    EXPECT_EQ(p().conc_axis_max, 20);
+}
+
 TEST_F(ProteinRunTest, FullSampleTableReadsNothing)
 {
     open({1, 1, 3, {1}, 1});
@@ -113,9 +145,11 @@ TEST_F(ProteinRunTest, FullSampleTableReadsNothing)
     prompts.expect("Please press RUN to read samples!");
     read(0.1);
     p().sample_row_count = 32761;
+    main->set_panel_text(6, "OK");
     prompts.expect("The sample table is full!");
     main->tbToolBar_ButtonClick("Read");
     expect_prompts_settled(prompts);
+    EXPECT_EQ(main->panel_text(6), "OK");  // nothing is being prepared
     EXPECT_EQ(prompts.shown().back().icon, PromptIcon::Critical);
     EXPECT_EQ(prompts.shown().back().title, "Warning");
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);

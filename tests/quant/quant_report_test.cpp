@@ -64,6 +64,7 @@ protected:
         q.fit_type = 1;
         q.ka = 2;
         q.r_squared = 0.9987;
+        q.curve_valid = true;  // the window shows this curve
         q.print_date = 0;
         q.print_page_number = 1;
         q.print_parameter = 1;
@@ -387,6 +388,37 @@ TEST_F(QuantReport, CurveTwinsClampTheirSegments)
     for (const DrawOp& o : flat.ops_of(DrawOp::Kind::Line))
         EXPECT_DOUBLE_EQ(o.x2, 99);
     EXPECT_DOUBLE_EQ(flat.ops_of(DrawOp::Kind::Box).front().x1, 99);
+}
+
+// A record without a valid curve (a run just prepared, a refused fit) is what the window shows:
+// the report on paper and in the preview, the graph quick print and the export's "Equation"
+// sheet hold no curve, no standards' points, no equation, coefficients or R². The fit type, a
+// parameter, is still printed.
+TEST_F(QuantReport, NoCurveShownNoneIsPrinted)
+{
+    QuantState& q = state.quant_state;
+    standards(3);
+    samples(2);
+    q.curve_valid = false;
+    auto expect_no_curve = [](const RecordingSurface& s) {
+        EXPECT_TRUE(s.texts().contains("Fit type = 1st order through zero"));
+        for (const char* part : {"Conc. = ", "Ka = ", "R   = "})
+            EXPECT_EQ(s.find_text(part), nullptr) << part;
+        for (const DrawOp& o : s.ops())
+            EXPECT_FALSE(o.color == QColor(255, 0, 0) || o.color == QColor(0, 0, 255)) << o.x1 << "," << o.y1;
+    };
+    for (const ReportTarget target : {ReportTarget::Printer, ReportTarget::Preview}) {
+        RecordingSurface report;
+        draw_quant_report(report, target, 1.0f, state, input);
+        expect_no_curve(report);
+    }
+    RecordingSurface graph;
+    draw_quant_graph_quick_print(graph, state, input);
+    expect_no_curve(graph);
+    const std::vector<ExportSheet> sheets = quant_sheets(q, input);
+    ASSERT_FALSE(sheets.empty());
+    EXPECT_EQ(sheets[0].name, "Equation");
+    EXPECT_TRUE(sheets[0].rows.empty());
 }
 
 // The graph quick print's fit block, and the data quick print of the tab shown.

@@ -2,6 +2,8 @@
 // the in-memory line: zero, standards, the fit after the last one, samples and their limit.
 #include "quant_main_fixture.h"
 
+#include "chart_image.h"
+
 #include "core/format.h"
 #include "core/link_helpers.h"
 #include "doubles/pdf_print_target.h"
@@ -189,7 +191,7 @@ TEST_F(QuantRun, SetupAfterTheStandardsKeepsTheCurve)
 }
 
 // Two standards of one absorbance refuse the straight line: no curve, no "read samples"
-// message, and Read for a sample refuses without a command.
+// message, and Read for a sample refuses without a command, before anything is prepared.
 TEST_F(QuantRun, RefusedFitLeavesNoCurveAndReadIsRefused)
 {
     prompts.expect("Please press RUN to read standards!");
@@ -206,8 +208,10 @@ TEST_F(QuantRun, RefusedFitLeavesNoCurveAndReadIsRefused)
     EXPECT_EQ(win()->selected_tab(), 2);
 
     const int sent = commands_sent();
+    main->set_panel_text(6, "OK");
     prompts.expect("There is no valid standard curve. Please check the standards!");
     main->tbToolBar_ButtonClick("Read");
+    EXPECT_EQ(main->panel_text(6), "OK");  // nothing is being prepared
     run_for(2000);
     EXPECT_EQ(commands_sent(), sent);
     EXPECT_EQ(q.sample_count, 0);
@@ -244,10 +248,15 @@ TEST_F(QuantRun, HundredthSampleAsksToRestart)
             EXPECT_EQ(win()->fgdSample->text(100, 1), "0.300");
         }
     }
-    // With 100 held a press asks first; Cancel measures nothing and gives the toolbar back.
+    // With 100 held a press asks first; Cancel measures nothing, writes no "Preparing..." and
+    // gives the toolbar back.
     const int sent = commands_sent();
-    prompts.expect("Data number >100, restart from 1 ?", PromptAnswer::Cancel);
-    main->tbToolBar_ButtonClick("Read");
+    for (const char* key : {"Read", "Zero"}) {
+        main->set_panel_text(6, "OK");
+        prompts.expect("Data number >100, restart from 1 ?", PromptAnswer::Cancel);
+        main->tbToolBar_ButtonClick(key);
+        EXPECT_EQ(main->panel_text(6), "OK") << key;  // nothing is being prepared
+    }
     EXPECT_EQ(state.reply_route, ROUTE_MAIN);
     run_for(2000);
     EXPECT_EQ(commands_sent(), sent);
@@ -260,6 +269,41 @@ TEST_F(QuantRun, HundredthSampleAsksToRestart)
     EXPECT_EQ(q.sample_count, 0);
     EXPECT_EQ(win()->fgdSample->text(100, 1), "");
     ASSERT_TRUE(run([&] { return q.zero_done; }, 5000));
+}
+
+// After a run with its curve, Setup's OK with standards to read again prepares a run that holds
+// nothing of the one before: its picture is the empty chart over the new concentrations, as the
+// window shows it when it is chosen again from the Function menu and its dialog cancelled.
+TEST_F(QuantRun, NewRunShowsWhatTheWindowChosenAgainShows)
+{
+    prepare_three_standards(2);
+    zero_on_blank();
+    prompts.allow("Please press RUN to read samples!");
+    for (const int s : {2, 3, 4}) {
+        control("sample standards");
+        control(QStringLiteral("standard %1").arg(s));
+        ASSERT_TRUE(read_one()) << s;
+    }
+    ASSERT_TRUE(state.quant_state.curve_valid);
+    const QImage fitted = shown_image(*win()->picQuant);
+
+    modal_answer = [this](QDialog* d) {
+        auto* dlg = qobject_cast<dlgQuant*>(d);
+        fill_dialog(*dlg, {"500", 0, 2, "3", {{1, 1, "5"}, {2, 1, "10"}, {3, 1, "20"}}});
+        prompts.expect("Please press RUN to read standards!");
+        dlg->cmdOk->click();
+        return dlg->result();
+    };
+    main->tbToolBar_ButtonClick("Setup");
+    modal_answer = nullptr;
+    const QImage prepared = shown_image(*win()->picQuant);
+    EXPECT_FALSE(same_drawing(prepared, fitted));
+    EXPECT_FALSE(state.quant_state.curve_valid);
+
+    main->menu_action("mnuFuncQuant")->trigger();  // the dialog cancelled
+    ASSERT_NE(win(), nullptr);
+    EXPECT_TRUE(same_drawing(shown_image(*win()->picQuant), prepared));
+    EXPECT_EQ(state.quant_state.conc_axis_max, 20);
 }
 
 // A new run after sample 1 was excluded: the new sample 1 is marked and its row label says V.

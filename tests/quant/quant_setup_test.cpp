@@ -56,7 +56,8 @@ TEST_F(QuantSetup, ReadAbsShowsConcentrationsAndWaitsForReadings)
     q.sample_row_count = 7;
     state.valley_rows[2].selected = true;
     window.fgdSample.set_text(1, 1, "0.200");
-    const double ka = q.ka;
+    q.standard_abs[1] = 0.7;
+    q.curve_valid = true;
     dialog_rows(0, {{"0.5"}, {"2"}, {"1"}});
     rebuild(1);
     EXPECT_EQ(column(window.fgdData, 0, 3), (QStringList{"No.", " 1  V", " 2  V", " 3  V"}));
@@ -65,8 +66,15 @@ TEST_F(QuantSetup, ReadAbsShowsConcentrationsAndWaitsForReadings)
     EXPECT_TRUE(q.reading_standards);
     EXPECT_EQ(q.conc_axis_min, 0);
     EXPECT_EQ(q.conc_axis_max, 2);
-    EXPECT_EQ(q.ka, ka);
-    EXPECT_TRUE(window.pic.ops().empty());  // no curve until the standards are read
+    // Nothing of the run before: no absorbance, no coefficient, and the picture shows the empty
+    // chart over the new axis until the standards are read.
+    EXPECT_EQ(q.standard_abs[1], 0);
+    EXPECT_EQ(q.ka, 0);
+    EXPECT_EQ(q.r_squared, 0);
+    EXPECT_EQ(window.pic.count(DrawOp::Kind::Clear), 1);
+    EXPECT_TRUE(window.pic.ops_of(DrawOp::Kind::Box).empty());
+    EXPECT_EQ(window.pic.find_text("Ka"), nullptr);
+    EXPECT_NE(window.pic.find_text("2.000"), nullptr);
     // The samples are cleared with their row count; the marks wait for the next sample.
     EXPECT_EQ(q.sample_count, 0);
     EXPECT_EQ(window.fgdSample.text(1, 1), "");
@@ -95,7 +103,9 @@ TEST_F(QuantSetup, KeyedInAbsorbancesAreFittedAndDrawn)
     EXPECT_NE(window.pic.find_text("R   ="), nullptr);
 }
 
-TEST_F(QuantSetup, RefusedFitKeepsCurveAxesAndCoefficients)
+// A refused fit leaves no curve: the coefficients of the run before go with it, the axes stay
+// and the picture shows the empty chart. The keyed-in rows stand in the table for the reports.
+TEST_F(QuantSetup, RefusedFitLeavesNoCurveNorCoefficients)
 {
     QuantState& q = state.quant_state;
     q.standard_type = 1;
@@ -104,15 +114,20 @@ TEST_F(QuantSetup, RefusedFitKeepsCurveAxesAndCoefficients)
     q.r_squared = 0.5;
     q.conc_axis_max = 7;
     q.high_value = 2;
+    q.curve_valid = true;
     dialog_rows(1, {{"1", "0.5"}, {"2", "0.5"}, {"3", "0.5"}});
     prompts.expect("Invalid input!");
     rebuild(2);
     EXPECT_EQ(column(window.fgdData, 1, 3), (QStringList{"Conc.", "1.000", "2.000", "3.000"}));
-    EXPECT_EQ(q.ka, 4);
-    EXPECT_EQ(q.r_squared, 0.5);
+    EXPECT_EQ(q.standard_row_count, 3);
+    EXPECT_FALSE(q.curve_valid);
+    EXPECT_EQ(q.ka, 0);
+    EXPECT_EQ(q.r_squared, 0);
     EXPECT_EQ(q.conc_axis_max, 7);
     EXPECT_EQ(q.high_value, 2);
-    EXPECT_TRUE(window.pic.ops().empty());
+    EXPECT_EQ(window.pic.count(DrawOp::Kind::Clear), 1);
+    EXPECT_EQ(window.pic.find_text("Ka"), nullptr);
+    EXPECT_NE(window.pic.find_text("7.000"), nullptr);
 }
 
 TEST_F(QuantSetup, KnownFactorsGiveTheCurveWithoutAStandardsTable)
