@@ -314,9 +314,11 @@ void frmProtein::load_data(const std::vector<QStringList>& standard_rows, const 
         for (int c = 0; c < sample_rows[r].size() && c < fgdSample->cols(); ++c)
             fgdSample->set_text(int(r) + 1, c, sample_rows[r][c]);
     p.reading_standards = false;
-    // The fit takes the means the table shows, never a run's before.
-    standard_means_from_table(p, fgdData->table());
-    if (fit_and_draw())
+    // The fit takes the means the table shows, never a run's before. A run saved before all its
+    // standards were read has no curve: a standard it never read is no point of one.
+    if (standard_means_from_table(p, fgdData->table()) < p.standard_count)
+        p.curve_valid = false;
+    else if (fit_and_draw())
         prompts().message("Please press RUN to read samples!", "Information", PromptIcon::Information);
     show_data_tab(2);
     if (state_.main_form)

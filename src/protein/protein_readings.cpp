@@ -72,14 +72,18 @@ bool record_standard_reading(ProteinState& p, TextTableModel& fgdData, double ab
     return true;
 }
 
-void standard_means_from_table(ProteinState& p, const TextTableModel& fgdData)
+int standard_means_from_table(ProteinState& p, const TextTableModel& fgdData)
 {
     const int rows = std::min<int>(p.standard_row_count, fgdData.rows() - 1);
+    int means = 0;
     for (int r = 1; r <= rows; ++r) {
         const QString label = fgdData.text(r, 0);
-        if (label.startsWith(QStringLiteral("Avg")) && !fgdData.text(r, 2).isEmpty())
+        if (label.startsWith(QStringLiteral("Avg")) && !fgdData.text(r, 2).isEmpty()) {
             take_mean(p, label, fgdData.text(r, 2));
+            ++means;
+        }
     }
+    return means;
 }
 
 bool standards_all_read(const ProteinState& p)

@@ -22,8 +22,9 @@ bool record_standard_reading(ProteinState& p, TextTableModel& fgdData, double ab
 
 // The standards' mean absorbances as the standards table shows them, for the fit of rows a batch
 // brought back: the ABS cell of each "Avg" row in use into standard_abs of the standard its label
-// names. A standard without a filled "Avg" row keeps what the record holds.
-void standard_means_from_table(ProteinState& p, const TextTableModel& fgdData);
+// names. A standard without a filled "Avg" row keeps what the record holds. Returns how many
+// standards the table shows a mean for.
+int standard_means_from_table(ProteinState& p, const TextTableModel& fgdData);
 
 // True once every replicate of every standard is read.
 bool standards_all_read(const ProteinState& p);

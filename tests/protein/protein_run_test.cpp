@@ -192,6 +192,27 @@ TEST_F(ProteinRunTest, DataLoadRebuildsAndRefits)
     EXPECT_EQ(row(*w->fgdSample, 4), (QStringList{" 2- 1", "0.300", "3.000", ""}));
 }
 
+// A run saved before all its standards were read comes back with the standards it read and no
+// curve: the standard it never read is no point of a fit, so no sample is read against one.
+TEST_F(ProteinRunTest, PartlyReadStandardsLoadWithNoCurve)
+{
+    frmProtein* w = open({2, 2, 2, {1, 2}, 2});
+    p().standard_abs[0] = 0.1;
+    p().standard_abs[1] = 0.2;  // an earlier run's, not shown
+    const std::vector<QStringList> standards{{" 1- 1", "1.000", "0.100"}, {" 1- 2", "1.000", "0.100"},
+                                             {"Avg1", "1.000", "0.100"}};
+    main->toolbar_disable_function();
+    w->clear_form();
+    w->load_data(standards, {});
+    expect_prompts_settled(prompts);
+    EXPECT_EQ(row(*w->fgdData, 3), (QStringList{"Avg1", "1.000", "0.100", "", "", ""}));
+    EXPECT_FALSE(p().curve_valid);
+    prompts.expect("There is no valid standard curve. Please check the standards!");
+    main->tbToolBar_ButtonClick("Read");
+    expect_prompts_settled(prompts);
+    EXPECT_EQ(p().sample_row_count, 0);
+}
+
 // Silence during a reading or a zero, and closing the window during one, end it.
 TEST_F(ProteinRunTest, SilenceOrClosingEndsAZeroOrReading)
 {
