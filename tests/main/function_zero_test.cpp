@@ -3,6 +3,7 @@
 // reference is the blank's, nothing is read against a reference taken without light, and however
 // the zero ends the operator gets the toolbar back.
 #include "system_fixture.h"
+#include "link_texts.h"
 #include "toolbar_snapshot.h"
 
 #include "core/format.h"
@@ -26,7 +27,6 @@ namespace {
 
 const QString kZeroNoLight = QStringLiteral("Zero failed: there was no light at this wavelength.");
 const QString kReadRefused = QStringLiteral("The reference at this wavelength was taken without light");
-const QString kNoAnswer = QStringLiteral("The instrument does not answer.");
 const QString kNotConfirmed = QStringLiteral("Zero failed: the instrument did not confirm the Zero");
 
 struct ZeroCase {

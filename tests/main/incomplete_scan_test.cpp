@@ -2,6 +2,7 @@
 // loses its end or some of its points leaves no curve behind, and the batch saved afterwards
 // holds only the curves that were measured whole.
 #include "spectrum_session_fixture.h"
+#include "link_texts.h"
 
 #include "core/batch_values.h"
 #include "core/codes.h"
@@ -84,7 +85,7 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         sim->instrument().set_garble_every(c.garble);
         // A scan cut by silence is told by the silence's box alone: one silence, one box.
         if (silent)
-            prompts.expect("The instrument does not answer. Please check the connection.");
+            prompts.expect(kNoAnswer);
         else
             prompts.expect("The scan was incomplete and was not kept. Please scan again.");
         const std::size_t boxes = prompts.shown().size() + 1;

@@ -4,6 +4,7 @@
 // wavelength where the instrument zeroed; a zero reply lost or garbled, or an instrument that
 // falls silent, ends the zero with one box and the buttons back.
 #include "system_fixture.h"
+#include "link_texts.h"
 #include "toolbar_snapshot.h"
 
 #include "chart/chart_picture.h"
@@ -291,7 +292,7 @@ TEST_F(LambdaZero, SilenceDuringTheZeroIsToldAndTheButtonsComeBack)
         control("sample bands");
         ASSERT_TRUE(go_to(w, 500));
         control("silent");
-        prompts.expect(QStringLiteral("The instrument does not answer."));
+        prompts.expect(kNoAnswer);
         ASSERT_TRUE(zero_ended_after_click(w, NO_ANSWER_MS + 40 * LINK_TICK_MS)) << "no end to the zero";
         EXPECT_TRUE(prompts.unmet().isEmpty());
         EXPECT_EQ(prompts.texts().size(), 1);
@@ -364,14 +365,13 @@ TEST_F(LambdaZero, ClosingTheWindowDoesNotRestartTheSilence)
         run([] { return false; }, NO_ANSWER_MS / 2);
     });
     EXPECT_TRUE(prompts.shown().empty());
-    prompts.expect(QStringLiteral("The instrument does not answer. Please check the connection."));
+    prompts.expect(kNoAnswer);
     EXPECT_TRUE(run([&] { return !prompts.shown().empty(); }, NO_ANSWER_MS / 2 + 4 * LINK_TICK_MS))
         << "the silence was counted again from the window's closing";
 }
 
 // ---- The Lambda window beside a function's window ----
 
-const QString kNoAnswer = QStringLiteral("The instrument does not answer. Please check the connection.");
 
 
 // How the Lambda window's work ends.

@@ -4,6 +4,7 @@
 // told. The program on the real serial backend, the simulator program on a pseudo-terminal, the
 // menu and the boxes answered as the operator answers them.
 #include "simulator_on_pty.h"
+#include "link_texts.h"
 #include "screen_input.h"
 #include "ticks.h"
 
@@ -27,7 +28,6 @@
 namespace taviro::test {
 namespace {
 
-const QString kNoAnswer = QStringLiteral("The instrument does not answer. Please check the connection.");
 const QString kNamePrompt = QStringLiteral("Key in a batch name");
 
 // From the last byte heard: the silence allowed, the look at it that may come up to ten beats

@@ -4,6 +4,7 @@
 // reference is refused before its command goes out, recording nothing. A photometry Zero cut
 // short stores nothing and leaves no row.
 #include "system_fixture.h"
+#include "link_texts.h"
 #include "toolbar_snapshot.h"
 
 #include "core/format.h"
@@ -313,7 +314,7 @@ TEST_F(NoLight, PhotometryZeroCutShortLeavesNoRow)
             }
         };
         if (silence)
-            prompts.expect("The instrument does not answer.");
+            prompts.expect(kNoAnswer);
         click_tool("Zero");
         ASSERT_TRUE(run([&] { return !photometry()->run_active(); }, 15000)) << "the Zero did not end";
         EXPECT_TRUE(prompts.unmet().isEmpty());
@@ -360,7 +361,7 @@ TEST_F(NoLight, SpectrumBaselineCutShortKeepsTheBaseline)
             sim->instrument().set_silent(true);
         }
     };
-    prompts.expect("The instrument does not answer.");
+    prompts.expect(kNoAnswer);
     click_tool("Zero");
     ASSERT_TRUE(run([&] { return offered("Read"); }, 15000)) << "the baseline did not end";
     EXPECT_TRUE(prompts.unmet().isEmpty());

@@ -3,6 +3,7 @@
 // loaded, and another sample's Read after it; the rows as the table, the report preview, the
 // quick print, the batch reloaded after a restart and the export give them.
 #include "system_fixture.h"
+#include "link_texts.h"
 
 #include "batch_chooser.h"
 #include "core/database_access.h"
@@ -122,7 +123,7 @@ TEST_P(PhotometryRows, AReadFillsARowOfItsOwnThroughReportsReloadAndExport)
             if (state.photometry_state.reading_count == 8)
                 sim->instrument().set_silent(true);
         };
-        prompts.expect("The instrument does not answer. Please check the connection.");
+        prompts.expect(kNoAnswer);
         ASSERT_NO_FATAL_FAILURE(click_tool("Read"));
         ASSERT_TRUE(run([this] { return prompts.unmet().isEmpty(); }, 30000)) << "the silence was not told";
         hook = nullptr;

@@ -5,6 +5,7 @@
 // the instrument's functions stay off, but File > Save data, export and print still serve the
 // window. The real main window on the simulated line, in simulated time.
 #include "batch_rows.h"
+#include "link_texts.h"
 #include "system_fixture.h"
 #include "toolbar_snapshot.h"
 
@@ -16,7 +17,6 @@
 namespace taviro::test {
 namespace {
 
-const QString kNoAnswer = QStringLiteral("The instrument does not answer. Please check the connection.");
 const QString kZeroSearchFailed = QStringLiteral(
     "Zero searching failed, please check light source or sample compartment, then execute Taviro UV-Vis again.");
 

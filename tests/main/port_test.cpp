@@ -2,6 +2,7 @@
 // simulated instrument on the in-memory line; Zero and Read with the port closed; a line that
 // hangs up under the program, with the simulator on a pseudo-terminal.
 #include "main_fixture.h"
+#include "link_texts.h"
 #include "simulator_on_pty.h"
 
 #include "batch_chooser.h"
@@ -234,7 +235,7 @@ TEST_F(StartupTest, SilentInstrumentEndsOffLineWithThePortDialogReachable)
     sim->instrument().set_silent_after(0);
     press_open();
     main->link().stop_timer();
-    prompts.expect("The instrument does not answer. Please check the connection.");
+    prompts.expect(kNoAnswer);
     ASSERT_TRUE(run_until([&] { return prompts.unmet().isEmpty(); }, 12000));
     EXPECT_EQ(main->panel_text(4), "Off-line");
     EXPECT_TRUE(main->status_bar_enabled());
@@ -658,7 +659,7 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
         << "the run took nothing";
 
     ::kill(pid_t(sim.processId()), SIGSTOP);
-    prompts.expect("The instrument does not answer. Please check the connection.");
+    prompts.expect(kNoAnswer);
     // The silence is timed in the program's own time from the stop (the stopped simulator takes
     // nothing more from the machine); where that is not measured, in the link timer's ticks.
     const MachineTime silence;

@@ -5,6 +5,7 @@
 // and the toolbar stays as it was, also when the line hangs up under the Lambda window's Zero.
 // After a scan the instrument rests: no box comes.
 #include "simulator_on_pty.h"
+#include "link_texts.h"
 #include "log_capture.h"
 #include "machine_time.h"
 #include "ticks.h"
@@ -32,7 +33,6 @@
 namespace taviro::test {
 namespace {
 
-const QString kNoAnswer = QStringLiteral("The instrument does not answer. Please check the connection.");
 
 // From the last byte heard: the silence allowed, the look at it that may come up to ten beats
 // late, and room for the handling.

@@ -1,6 +1,7 @@
 // System setup: the default wavelength row, zero-position search, baseline scan and light check,
 // against the simulated instrument through the real main window and database file.
 #include "system_fixture.h"
+#include "link_texts.h"
 
 #include "core/database_access.h"
 #include "core/codes.h"
@@ -201,7 +202,6 @@ TEST_F(SystemSetup, FailedZeroSearchKeepsOnlyTheSearchUntilItSucceeds)
 // then works.
 TEST_F(SystemSetup, SilenceDuringARequestIsToldOnceAndTheDialogServesAgain)
 {
-    const char* const no_answer = "The instrument does not answer. Please check the connection.";
     struct Case {
         const char* name;
         int request;
@@ -233,7 +233,7 @@ TEST_F(SystemSetup, SilenceDuringARequestIsToldOnceAndTheDialogServesAgain)
             }
             main->set_panel_text(2, QStringLiteral("0.123A"));
             main->set_panel_text(4, QStringLiteral("On-line"));
-            prompts.expect(no_answer);
+            prompts.expect(kNoAnswer);
             const qsizetype heard = sim->instrument().commands().size();
             main->link().dispatcher().dark_index = 0;  // as the dark read's start sets it
             dlg->cmdOption_Click(c.request);
@@ -318,7 +318,6 @@ TEST_F(SystemSetup, AGainTableTheBaselineCannotUseIsToldOnceAndTheDialogServesAg
 // starts again from 0 when the box closes.
 TEST_F(SystemSetup, ABoxForTheOperatorStopsTheSilenceCount)
 {
-    const char* const no_answer = "The instrument does not answer. Please check the connection.";
     control("silent");
     modal_answer = [&](QDialog* d) {
         auto* dlg = qobject_cast<dlgSystem*>(d);
@@ -333,7 +332,7 @@ TEST_F(SystemSetup, ABoxForTheOperatorStopsTheSilenceCount)
         run([] { return false; }, NO_ANSWER_MS - 500);
         EXPECT_FALSE(dlg->cmdOk->isEnabled());
         EXPECT_EQ(prompts.shown().size(), 1u);
-        prompts.expect(no_answer);
+        prompts.expect(kNoAnswer);
         EXPECT_TRUE(run([&] { return dlg->cmdOk->isEnabled(); }, 1500));
         EXPECT_TRUE(dlg->close());
         return 1;

@@ -1,6 +1,7 @@
 // Zero and Read against the simulated instrument on the in-memory line, through the real link
 // and reply dispatcher: the table must agree with the sample's true absorbance.
 #include "photometry_sim_fixture.h"
+#include "link_texts.h"
 
 #include "platform/grid.h"
 #include "core/format.h"
@@ -82,7 +83,7 @@ TEST_F(PhotometrySim, SilenceEndsTheRunAndTakesBackTheRowItCut)
         p.wavelength[1] = 550;
         win().clear_form();
         sim->instrument().set_silent(false);
-        prompts.expect("The instrument does not answer. Please check the connection.");
+        prompts.expect(kNoAnswer);
         toolbar_read();
         int ticks = 0;
         ASSERT_TRUE(sim->run_until([this] { return !win().run_active(); }, 15000, 1.0,

@@ -2,6 +2,7 @@
 // columns, the refusals, the data-load procedure, a run cut short, and a run against the
 // simulated instrument.
 #include "protein_window_fixture.h"
+#include "link_texts.h"
 
 #include "chart_image.h"
 
@@ -237,7 +238,7 @@ TEST_F(ProteinRunTest, SilentInstrumentEndsTheReading)
 {
     frmProtein* w = open({1, 2, 1, {1}, 1});
     control("silent");
-    prompts.expect("The instrument does not answer. Please check the connection.");
+    prompts.expect(kNoAnswer);
     main->tbToolBar_ButtonClick("Read");
     ASSERT_TRUE(run([w] { return !w->run_active(); }, 15000));
     expect_prompts_settled(prompts);

@@ -1,6 +1,7 @@
 // The quantitation run through the main window's toolbar against the simulated instrument on
 // the in-memory line: zero, standards, the fit after the last one, samples and their limit.
 #include "quant_main_fixture.h"
+#include "link_texts.h"
 
 #include "chart_image.h"
 
@@ -343,7 +344,7 @@ TEST_F(QuantRun, SilentInstrumentEndsTheReading)
         prepare_for(standard);
         zero_on_blank();
         control("silent");
-        prompts.expect("The instrument does not answer. Please check the connection.");
+        prompts.expect(kNoAnswer);
         main->tbToolBar_ButtonClick("Read");
         run_for(11000);
         expect_step_ended(standard);

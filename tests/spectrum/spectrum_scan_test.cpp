@@ -2,6 +2,7 @@
 // curve against the true absorbance, live plot, end sequence with automatic zoom and peaks.
 
 #include "scan_fixture.h"
+#include "link_texts.h"
 
 #include "spectrum/scan_calc.h"
 #include "spectrum/spectrum_display_calc.h"
@@ -182,7 +183,7 @@ TEST_F(SpectrumScanRun, IncompleteScanIsNotKept)
         // Cut by silence, the silence's box alone tells it: one silence, one box.
         const bool silent = c.silent_after >= 0;
         if (silent)
-            prompts.expect("The instrument does not answer. Please check the connection.");
+            prompts.expect(kNoAnswer);
         else
             prompts.expect("The scan was incomplete and was not kept. Please scan again.");
         const std::size_t boxes = 1;

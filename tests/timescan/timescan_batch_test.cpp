@@ -3,6 +3,7 @@
 // batch, and damaged batches refused with the state kept.
 
 #include "main/batch_rows.h"
+#include "link_texts.h"
 #include "main/shown_texts.h"
 #include "main/system_fixture.h"
 
@@ -162,7 +163,7 @@ TEST_F(SpanBatch, RunCutShortIsStoredAndLoadedAsMeasured)
         click_tool("Read");
         ASSERT_TRUE(run([&] { return t.point_index >= 110; }, 30000));
         if (silence) {
-            prompts.expect("The instrument does not answer. Please check the connection.");
+            prompts.expect(kNoAnswer);
             control("silent");
             ASSERT_TRUE(run([&] { return prompts.unmet().isEmpty(); }, 30000));
             control("resume");
