@@ -9,6 +9,7 @@
 #include "core/shared_state.h"
 #include "link/message_queue.h"
 #include "link/protocol.h"
+#include "link/reply_framing.h"
 #include "platform/modal.h"
 #include "platform/prompts.h"
 #include "platform/serial_control.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace taviro {
 
@@ -31,8 +33,11 @@ InstrumentLink::InstrumentLink(SharedState& state, std::unique_ptr<SerialBackend
 {
     state_.comm = serial_.get();
     serial_->set_settings(QString::fromLatin1(LINE_SETTINGS));
-    serial_->set_frame_length(&reply_length);
+    auto framing = std::make_unique<ReplyFraming>(state_.link_ready, first_reply_threshold_);
+    framing_ = framing.get();
+    serial_->set_framing(std::move(framing));
     connect(serial_.get(), &SerialControl::message_received, this, &InstrumentLink::recv_message);
+    connect(serial_.get(), &SerialControl::garbled_received, this, &InstrumentLink::recv_garbled);
     connect(serial_.get(), &SerialControl::overflow, this, [this] { serial_->input(); });
     connect(serial_.get(), &SerialControl::line_lost, this, &InstrumentLink::line_lost);
     timer_ = new QTimer(this);
@@ -85,6 +90,7 @@ void InstrumentLink::start_afresh()
     startup_watch_ = false;
     streaming_ = false;
     answer_due_ = false;
+    first_reply_threshold_ = 0;
     readings_only_ = false;
     serial_->set_idle_gather_ms(0);
     last_received_ = serial_->bytes_received();
@@ -100,6 +106,7 @@ void InstrumentLink::close_port()
     startup_watch_ = false;
     streaming_ = false;
     answer_due_ = false;
+    first_reply_threshold_ = 0;
     // A run that awaited the instrument has nothing more to wait for; a zero still pending ends
     // last, so its toolbar comes back as the zero's end gives it.
     if (state_.measuring && state_.forms) {
@@ -137,15 +144,36 @@ void InstrumentLink::send(int16_t id_message, int16_t zero_owner)
 void InstrumentLink::recv_message(const QByteArray& byte_data)
 {
     qCDebug(lcLink).noquote() << "received" << byte_data.toHex(' ');
+    heard(!byte_data.isEmpty() && static_cast<uint8_t>(byte_data[0]) == REPLY_READING);
+    dispatcher_.recv_message(byte_data);
+    gather_idle_readings();
+    wake_timer_if_due();
+}
+
+// A garbled message costs that message: it is counted, and the instrument was heard.
+void InstrumentLink::recv_garbled(const QByteArray& bytes, bool more)
+{
+    qCDebug(lcLink).noquote() << "garbled" << bytes.toHex(' ');
+    if (more)
+        return;
+    heard(false);
+    dispatcher_.garbled();
+    gather_idle_readings();
+    wake_timer_if_due();
+}
+
+void InstrumentLink::heard(bool reading)
+{
     last_message_.start();
-    readings_only_ = !byte_data.isEmpty() && static_cast<uint8_t>(byte_data[0]) == REPLY_READING;
+    readings_only_ = reading;
     answer_due_ = false;
     // The instrument heard again while it reads by itself: a new silence is told again.
     if (streaming_)
         watch_armed_ = true;
-    dispatcher_.recv_message(byte_data);
-    gather_idle_readings();
-    wake_timer_if_due();
+    // What comes first after a command sets the threshold its first reply sets for the rest of
+    // the conversation, also where that reply was lost or garbled.
+    if (const int threshold = std::exchange(first_reply_threshold_, 0))
+        serial_->set_rthreshold(threshold);
 }
 
 namespace {
@@ -333,6 +361,9 @@ void InstrumentLink::went_out(int16_t command)
 {
     streaming_ = command == CMD_GOTO_READ || command == CMD_GOTO_ZERO || command == CMD_ZERO;
     answer_due_ = true;
+    first_reply_threshold_ = threshold_after_reply(static_cast<unsigned char>(command));
+    if (command == CMD_READY_QUERY)
+        framing_->query_written(serial_->in_buffer_count(), state_.ready_query_count);
 }
 
 // While the instrument reads by itself, while a command or readiness query awaits its answer or

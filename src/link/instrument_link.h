@@ -18,6 +18,7 @@ class QTimer;
 
 namespace taviro {
 
+class ReplyFraming;
 class SerialBackend;
 class SerialControl;
 struct SharedState;
@@ -51,6 +52,8 @@ public:
     void send_lambda_zero();
     // Handles one received message (the serial control's receive event calls it).
     void recv_message(const QByteArray& byte_data);
+    // Bytes the framing found to make no message; `more`: more of a garbled stretch already told.
+    void recv_garbled(const QByteArray& bytes, bool more);
     // One link-timer tick; the 50 ms timer calls it, tests call it directly.
     void tick();
     // The timer runs from start to stop, but wakes the program only for the ticks that have
@@ -91,6 +94,8 @@ private:
     void startup_stopped() override;
 
     void send(int16_t id_message, int16_t zero_owner);
+    // A message or a garbled one came from the instrument.
+    void heard(bool reading);
     // A command or readiness query went out to the instrument.
     void went_out(int16_t command);
     // A tick that stands for `beats` beats of the link (the timer looks only now and then while
@@ -113,6 +118,7 @@ private:
 
     SharedState& state_;
     std::unique_ptr<SerialControl> serial_;
+    ReplyFraming* framing_ = nullptr;  // the serial control's
     ReplyDispatcher dispatcher_;
     QTimer* timer_ = nullptr;
     bool timer_on_ = false;
@@ -134,6 +140,8 @@ private:
     bool streaming_ = false;
     // A command or readiness query went out and nothing has come since.
     bool answer_due_ = false;
+    // The threshold the first reply to the command that went out sets; 0 once anything came.
+    int first_reply_threshold_ = 0;
     long long last_received_ = 0;
     int silent_ticks_ = 0;
     OperatorWatch operator_watch_;

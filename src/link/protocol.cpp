@@ -44,6 +44,11 @@ int reply_length(unsigned char code)
     }
 }
 
+int threshold_after_reply(unsigned char code)
+{
+    return code >= REPLY_DARK_START && code <= REPLY_BANDWIDTH_START ? 6 : 0;
+}
+
 int command_reply_length(int16_t command)
 {
     switch (command) {

@@ -58,8 +58,12 @@ inline constexpr uint8_t REPLY_BANDWIDTH_POINT = 204;
 inline constexpr double READING_PERIOD_S = 0.05053;
 
 // Length in bytes of the message that starts with `code` (1, 6 or 7); 0 for an unknown code.
-// Used as the serial control's frame-length function.
 int reply_length(unsigned char code);
+
+// The receive threshold a reply sets for what follows it: 6 after the one-byte acknowledgements
+// 4 to 12, of the commands whose later replies are all six bytes long; 0 when the reply leaves it
+// unchanged. A command's first reply has the command's own code.
+int threshold_after_reply(unsigned char code);
 
 // Receive threshold to set before `command` is written (its first reply's length); 0 when the
 // code is no command.

@@ -67,6 +67,8 @@ void ReplyDispatcher::recv_message(const QByteArray& byte_data)
     const auto code = static_cast<uint8_t>(byte_data[0]);
     const int32_t value = bytes_to_long(1, 3, byte_data);
     on_line_again();
+    if (const int threshold = threshold_after_reply(code))
+        host_.set_threshold(threshold);
     switch (code) {
     case REPLY_READY: on_ready(); break;
     case REPLY_SCAN_COMPLETE: on_scan_complete(); break;
@@ -80,7 +82,7 @@ void ReplyDispatcher::recv_message(const QByteArray& byte_data)
     case REPLY_GOTO_READ:
     case REPLY_GOTO_ZERO:
     case REPLY_ZERO_START:
-    case REPLY_SPARE_9: on_goto_ack(); break;
+    case REPLY_SPARE_9: break;  // the threshold only
     case REPLY_RANGE_BASELINE_START: on_range_baseline_start(); break;
     case REPLY_RANGE_SAMPLE_START: on_range_sample_start(); break;
     case REPLY_BANDWIDTH_START: on_bandwidth_start(); break;
@@ -95,6 +97,12 @@ void ReplyDispatcher::recv_message(const QByteArray& byte_data)
     case REPLY_ZERO_POSITION_FAILED: on_zero_position_failed(); break;
     default: ++unexpected_reply_count; break;
     }
+}
+
+void ReplyDispatcher::garbled()
+{
+    on_line_again();
+    ++unexpected_reply_count;
 }
 
 // Any message shows the instrument is there again.
@@ -183,7 +191,6 @@ void ReplyDispatcher::on_zero_position_search() { panel(6, "Zero searching...");
 
 void ReplyDispatcher::on_dark_start()
 {
-    host_.set_threshold(6);
     dark_index = 0;
 }
 
@@ -207,7 +214,6 @@ void ReplyDispatcher::on_baseline_start()
     panel(6, "Baseline scanning...");
     baseline_index = 0;
     panel(2, "0.000A");
-    host_.set_threshold(6);
     host_.pump_events();
     host_.show_wait_window();
 }
@@ -229,8 +235,6 @@ void ReplyDispatcher::on_baseline_point(int32_t value)
     baseline_index = bump(baseline_index);
 }
 
-void ReplyDispatcher::on_goto_ack() { host_.set_threshold(6); }
-
 void ReplyDispatcher::on_range_baseline_start()
 {
     host_.arm_wait_window();
@@ -238,21 +242,18 @@ void ReplyDispatcher::on_range_baseline_start()
     const double index = table_index(state_.scan_start_wavelength);
     baseline_index = static_cast<int16_t>(std::fabs(index) < 32768 ? index : 0);
     panel(2, "0.000A");
-    host_.set_threshold(6);
     host_.show_wait_window();
 }
 
 void ReplyDispatcher::on_range_sample_start()
 {
     host_.arm_wait_window();
-    host_.set_threshold(6);
     host_.show_wait_window();
 }
 
 void ReplyDispatcher::on_bandwidth_start()
 {
     host_.arm_wait_window();
-    host_.set_threshold(6);
     host_.pump_events();
     host_.show_wait_window();
 }

@@ -42,6 +42,8 @@ public:
 
     // Handles one message; bytes past the message's own length are not looked at.
     void recv_message(const QByteArray& byte_data);
+    // A message came garbled: counted as unexpected, and otherwise ignored.
+    void garbled();
 
     // The zero rule. A zero is pending from its command (CMD_GOTO_ZERO, which carries its
     // wavelength: a function's toolbar Zero, `zero_owner` its function code, or the Lambda
@@ -85,7 +87,6 @@ private:
     void on_dark_value(int32_t value);
     void on_baseline_start();
     void on_baseline_point(int32_t value);
-    void on_goto_ack();
     void on_range_baseline_start();
     void on_range_sample_start();
     void on_bandwidth_start();

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace taviro {
 
 namespace {
@@ -43,6 +45,24 @@ LineSettings parse_settings(const QString& s)
     return out;
 }
 
+// A known code is cut at its length, an unknown code at the threshold's.
+class LengthFraming final : public MessageFraming {
+public:
+    explicit LengthFraming(SerialControl::FrameLength length) : length_(std::move(length)) {}
+    FrameCut cut(const QByteArray& waiting, int threshold) override
+    {
+        int length = length_ ? length_(static_cast<unsigned char>(waiting.at(0))) : 0;
+        if (length <= 0)
+            length = threshold;
+        if (waiting.size() < length)
+            return {};
+        return {FrameCut::Kind::Message, length};
+    }
+
+private:
+    SerialControl::FrameLength length_;
+};
+
 }  // namespace
 
 QString device_for_com_port(int port)
@@ -55,7 +75,7 @@ QString device_for_com_port(int port)
 
 struct SerialControl::Impl {
     std::unique_ptr<SerialBackend> backend;
-    FrameLength frame_length;
+    std::unique_ptr<MessageFraming> framing = std::make_unique<LengthFraming>(nullptr);
     int port = 1;
     QString settings = QStringLiteral("57600,N,8,1");
     int rthreshold = 0;  // 0: no receive events until a threshold is set
@@ -92,8 +112,7 @@ void SerialControl::set_backend(std::unique_ptr<SerialBackend> backend)
     }
     d->backend = std::move(backend);
     d->idle_gather_ms = 0;
-    d->buffer.clear();
-    d->receive.stop();
+    clear_buffer();
     if (!d->backend)
         return;
     // Only buffer and post here: the dispatcher may open nested loops that must keep receiving.
@@ -109,7 +128,21 @@ void SerialControl::set_backend(std::unique_ptr<SerialBackend> backend)
 
 void SerialControl::set_frame_length(FrameLength f)
 {
-    d->frame_length = std::move(f);
+    set_framing(std::make_unique<LengthFraming>(std::move(f)));
+}
+
+void SerialControl::set_framing(std::unique_ptr<MessageFraming> framing)
+{
+    d->framing = framing ? std::move(framing) : std::make_unique<LengthFraming>(nullptr);
+}
+
+// What waits is thrown away: the pending event has nothing to hand over, and the framing starts
+// afresh with the next byte.
+void SerialControl::clear_buffer()
+{
+    d->buffer.clear();
+    d->receive.stop();
+    d->framing->restart();
 }
 
 int SerialControl::comm_port() const
@@ -141,8 +174,7 @@ bool SerialControl::open(QString* error_text)
     const LineSettings line = parse_settings(d->settings);
     d->backend->set_format(line.parity, line.data_bits, line.stop_bits);
     QString error;
-    d->buffer.clear();
-    d->receive.stop();
+    clear_buffer();
     if (!d->backend->open(device_for_com_port(d->port), line.baud, &error)) {
         if (error_text)
             *error_text = error;
@@ -155,8 +187,7 @@ void SerialControl::close()
 {
     if (d->backend)
         d->backend->close();
-    d->buffer.clear();
-    d->receive.stop();
+    clear_buffer();
 }
 
 bool SerialControl::port_open() const
@@ -186,6 +217,7 @@ QByteArray SerialControl::input()
 {
     QByteArray out;
     out.swap(d->buffer);
+    d->framing->restart();
     return out;
 }
 
@@ -196,8 +228,7 @@ int SerialControl::in_buffer_count() const
 
 void SerialControl::discard_input()
 {
-    d->buffer.clear();
-    d->receive.stop();
+    clear_buffer();
     if (d->backend)
         d->backend->discard_waiting();
 }
@@ -246,37 +277,35 @@ void SerialControl::receive_event()
     // Past this many the pending event takes the rest, so painting and input get their turn.
     constexpr int most_per_event = 64;
     const QPointer<SerialControl> alive(this);  // a handler may end the line with its owner
-    QByteArray message;
-    for (int handed = 0; handed < most_per_event && take_message(&message); ++handed) {
+    FrameCut::Kind kind = FrameCut::Kind::Wait;
+    QByteArray bytes;
+    for (int handed = 0; handed < most_per_event; ++handed) {
+        if (!take_cut(&kind, &bytes)) {
+            // All handed over: the event posted for the rest would find nothing.
+            d->receive.stop();
+            return;
+        }
         post_receive();
-        emit message_received(message);
+        if (kind == FrameCut::Kind::Message)
+            emit message_received(bytes);
+        else
+            emit garbled_received(bytes, kind == FrameCut::Kind::Skip);
         if (!alive)
             return;
     }
-    // All handed over: the event posted for the rest would find nothing.
-    if (d->receive.isActive() && complete_message_length() == 0)
-        d->receive.stop();
 }
 
-// The length of the oldest message when all of it is here: a known code's length, an unknown
-// code's the threshold; 0 while the threshold is unset or the message is still on its way.
-int SerialControl::complete_message_length() const
+bool SerialControl::take_cut(FrameCut::Kind* kind, QByteArray* bytes)
 {
     const int threshold = d->rthreshold;
     if (threshold <= 0 || d->buffer.size() < threshold)
-        return 0;
-    int length = d->frame_length ? d->frame_length(static_cast<unsigned char>(d->buffer.at(0))) : 0;
-    if (length <= 0)
-        length = threshold;
-    return d->buffer.size() >= length ? length : 0;
-}
-
-bool SerialControl::take_message(QByteArray* message)
-{
-    const int length = complete_message_length();
-    if (length == 0)
         return false;
-    *message = d->buffer.left(length);
+    const FrameCut cut = d->framing->cut(d->buffer, threshold);
+    if (cut.kind == FrameCut::Kind::Wait || cut.length <= 0)
+        return false;
+    const int length = std::min<int>(cut.length, int(d->buffer.size()));
+    *kind = cut.kind;
+    *bytes = d->buffer.left(length);
     d->buffer.remove(0, length);
     return true;
 }

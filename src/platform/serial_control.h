@@ -1,7 +1,7 @@
 #pragma once
 // The serial line stand-in: port number, settings string, receive threshold, byte input and
 // output, receive and overflow events. A receive event hands over the messages waiting, one
-// at a time and in order.
+// at a time and in order, cut as the framing says.
 
 #include <QByteArray>
 #include <QObject>
@@ -42,6 +42,26 @@ std::unique_ptr<SerialBackend> make_device_backend();
 // COM1..COM4 -> /dev/ttyS0..3, unless TAVIRO_COM<n> names another device.
 QString device_for_com_port(int port);
 
+// What the first waiting bytes are: a message of `length` bytes, garbled bytes that make no
+// message (Garbled: a new garbled stretch; Skip: more of the one already told), or not yet
+// known (Wait: more bytes are needed).
+struct FrameCut {
+    enum class Kind { Wait, Message, Garbled, Skip };
+    Kind kind = Kind::Wait;
+    int length = 0;
+};
+
+// Cuts the waiting bytes into messages; the line's own protocol knows how.
+class MessageFraming {
+public:
+    virtual ~MessageFraming() = default;
+    // The first cut of `waiting`, which holds at least `threshold` (>= 1) bytes. The cut is
+    // always made, so the framing may keep what it learnt.
+    virtual FrameCut cut(const QByteArray& waiting, int threshold) = 0;
+    // The waiting bytes were thrown away: the next byte starts afresh.
+    virtual void restart() {}
+};
+
 class SerialControl : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +72,9 @@ public:
     ~SerialControl() override;
 
     void set_backend(std::unique_ptr<SerialBackend> backend);
+    // A known code is cut at its length, an unknown code at the threshold's.
     void set_frame_length(FrameLength f);
+    void set_framing(std::unique_ptr<MessageFraming> framing);
 
     int comm_port() const;
     void set_comm_port(int port);
@@ -81,8 +103,10 @@ public:
     void deliver_pending();
 
 signals:
-    // One message: a known code cut at its length, an unknown code at the threshold.
+    // One message, as the framing cut it.
     void message_received(const QByteArray& message);
+    // Bytes the framing found to make no message; `more`: more of the stretch already told.
+    void garbled_received(const QByteArray& bytes, bool more);
     void overflow();  // more than 64 KiB waiting
     // The open line went away (see SerialBackend::line_lost); the port is still to be closed.
     void line_lost(const QString& reason);
@@ -90,8 +114,9 @@ signals:
 private:
     void post_receive();
     void receive_event();
-    bool take_message(QByteArray* message);
-    int complete_message_length() const;
+    // Takes the first cut off the buffer; false while the framing waits for more bytes.
+    bool take_cut(FrameCut::Kind* kind, QByteArray* bytes);
+    void clear_buffer();
 
     struct Impl;
     std::unique_ptr<Impl> d;

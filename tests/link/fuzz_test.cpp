@@ -31,6 +31,7 @@ TEST_F(LinkFuzz, RandomStreamsThroughFramingAndDispatcher)
     prompts.allow("Reading the gain table failed");
     prompts.allow("does not answer");
     prompts.allow("The baseline scan was incomplete");
+    prompts.allow("The baseline was scanned without light");
     forms.load(FUNC_PHOTOMETRY);
     forms.load(FUNC_SPECTRUM);
     forms.load(FUNC_KINETIC);

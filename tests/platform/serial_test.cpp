@@ -87,6 +87,50 @@ TEST_F(Line, UnknownCodeIsCutAtTheThreshold)
     EXPECT_EQ(control.in_buffer_count(), 0);
 }
 
+// A framing of the line's own protocol makes the cuts: bytes that make no message are handed over
+// apart from the messages, a new garbled stretch told apart from more of one; bytes it waits on are
+// looked at again when more arrive, and bytes thrown away start it afresh.
+TEST_F(Line, TheFramingCutsMessagesAndGarbledBytes)
+{
+    struct Scripted : MessageFraming {
+        std::vector<FrameCut> cuts;
+        std::vector<int> asked;  // the bytes waiting at each cut
+        int restarts = 0;
+        FrameCut cut(const QByteArray& waiting, int) override
+        {
+            asked.push_back(int(waiting.size()));
+            if (cuts.empty())
+                return {};
+            const FrameCut next = cuts.front();
+            cuts.erase(cuts.begin());
+            return next;
+        }
+        void restart() override { ++restarts; }
+    };
+    auto owned = std::make_unique<Scripted>();
+    Scripted& framing = *owned;
+    control.set_framing(std::move(owned));
+    std::vector<std::pair<QByteArray, bool>> garbled;
+    QObject::connect(&control, &SerialControl::garbled_received,
+                     [&](const QByteArray& b, bool more) { garbled.emplace_back(b, more); });
+    framing.cuts = {{FrameCut::Kind::Garbled, 2}, {FrameCut::Kind::Skip, 1}, {FrameCut::Kind::Message, 3}};
+    control.set_rthreshold(1);
+    line.to_program(bytes({1, 2, 3, 4, 5, 6, 7}));
+    control.deliver_pending();
+    ASSERT_EQ(garbled.size(), 2u);
+    EXPECT_EQ(garbled[0], std::make_pair(bytes({1, 2}), false));
+    EXPECT_EQ(garbled[1], std::make_pair(bytes({3}), true));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], bytes({4, 5, 6}));
+    EXPECT_EQ(framing.asked, std::vector<int>({7, 5, 4, 1}));
+    line.to_program(bytes({8}));
+    control.deliver_pending();
+    EXPECT_EQ(framing.asked.back(), 2);
+    const int restarts = framing.restarts;
+    control.discard_input();
+    EXPECT_EQ(framing.restarts, restarts + 1);
+}
+
 TEST_F(Line, ZeroThresholdRaisesNoEvent)
 {
     line.to_program(bytes({1, 1}));
