@@ -1,5 +1,6 @@
 // The reply dispatcher's rows, the reading step per route and the main window's conversion.
 #include "link_fixture.h"
+#include "link_texts.h"
 
 #include "core/database_access.h"
 #include "core/link_helpers.h"
@@ -133,7 +134,6 @@ TEST_F(Dispatcher, ZeroTakesOnlyReadingsAfterItsReply)
 // silence brings a box.
 TEST_F(Dispatcher, ZeroEndsWithoutReference)
 {
-    const QString no_answer = "The instrument does not answer.";
     struct Ender {
         const char* name;
         std::function<void()> end;
@@ -149,7 +149,7 @@ TEST_F(Dispatcher, ZeroEndsWithoutReference)
         {"silence", [this] {
              for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS; ++i)
                  link->tick();
-         }, "The instrument does not answer."},
+         }, "The instrument does not answer. Please check the connection."},
     };
     for (const Ender& ender : enders) {
         SCOPED_TRACE(ender.name);
@@ -801,7 +801,7 @@ TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
         for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS; ++i)
             link->tick();
         EXPECT_TRUE(prompts.shown().empty());
-        prompts.expect("The instrument does not answer. Please check the connection.");
+        prompts.expect(kNoAnswer);
         link->tick();
         ASSERT_EQ(prompts.shown().size(), 1u);
         EXPECT_EQ(prompts.shown()[0].title, "System Message");
@@ -819,7 +819,6 @@ TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
 // disabled waits for the instrument itself and does not stop the clock.
 TEST_F(Watchdog, OperatorWindowsStopTheSilenceClock)
 {
-    const char* const no_answer = "The instrument does not answer. Please check the connection.";
     struct Case {
         const char* name;
         bool stops;
@@ -866,25 +865,25 @@ TEST_F(Watchdog, OperatorWindowsStopTheSilenceClock)
         for (int i = 0; i < ten_seconds / 2; ++i)
             link->tick();
         if (!c.stops)
-            prompts.expect(no_answer);
+            prompts.expect(kNoAnswer);
         c.show([&] {
             for (int i = 0; i < 3 * ten_seconds; ++i)
                 link->tick();
         });
         prompts.while_shown = nullptr;
         if (!c.stops) {
-            EXPECT_TRUE(prompts.texts().contains(no_answer));
+            EXPECT_TRUE(prompts.texts().contains(kNoAnswer));
             prompts.clear();
             continue;
         }
-        EXPECT_FALSE(prompts.texts().contains(no_answer));
+        EXPECT_FALSE(prompts.texts().contains(kNoAnswer));
         // The tick that sees the window closed starts the count; then ten more seconds are needed.
         for (int i = 0; i < ten_seconds; ++i)
             link->tick();
-        EXPECT_FALSE(prompts.texts().contains(no_answer));
-        prompts.expect(no_answer);
+        EXPECT_FALSE(prompts.texts().contains(kNoAnswer));
+        prompts.expect(kNoAnswer);
         link->tick();
-        EXPECT_TRUE(prompts.texts().contains(no_answer));
+        EXPECT_TRUE(prompts.texts().contains(kNoAnswer));
         prompts.clear();
     }
 }
@@ -909,7 +908,6 @@ TEST_F(Watchdog, FirstReplyAfterOffLineIsOnLineAgain)
 // exchange that ended by itself the quiet line is no silence.
 TEST_F(Watchdog, IdleSilenceIsToldOnceWhileTheInstrumentIsDueToSend)
 {
-    const char* const no_answer = "The instrument does not answer. Please check the connection.";
     const int ten_seconds = NO_ANSWER_MS / LINK_TICK_MS;
     struct Case {
         const char* name;
@@ -974,7 +972,7 @@ TEST_F(Watchdog, IdleSilenceIsToldOnceWhileTheInstrumentIsDueToSend)
         tick_to(ten_seconds - 1);
         EXPECT_TRUE(prompts.shown().empty());
         if (c.told)
-            prompts.expect(no_answer);
+            prompts.expect(kNoAnswer);
         tick_to(ten_seconds + 3);
         ASSERT_EQ(prompts.shown().size(), c.told ? 1u : 0u) << prompts.texts().join(" | ").toStdString();
         const qsizetype written_by_the_box = written.size();

@@ -1,6 +1,7 @@
 // The start-up sequence end to end against the simulated instrument on the in-memory line,
 // with the real database file; the link timer and the simulator are stepped by the test.
 #include "sim_link_fixture.h"
+#include "link_texts.h"
 #include "ticks.h"
 
 #include "core/database_access.h"
@@ -20,7 +21,6 @@ using namespace taviro::test;
 
 namespace {
 
-const char* const no_answer_text = "The instrument does not answer. Please check the connection.";
 
 class StartUp : public SimLinkFixture {
 protected:
@@ -180,7 +180,7 @@ TEST_F(StartUp, ReopeningThePortAfterATimeOutStartsAfresh)
 
     // A Read into a silent line: the readiness queries are spent and the wait times out.
     sim->instrument().set_silent(true);
-    prompts.expect(no_answer_text);
+    prompts.expect(kNoAnswer);
     state.current_function = FUNC_PHOTOMETRY;
     main_form.toolbar_disable_function();
     restart_link(state);
@@ -236,7 +236,7 @@ TEST_F(StartUp, FailedZeroSearchWarnsAndKeepsMenusDisabled)
 TEST_F(StartUp, SilentInstrumentEndsStartUpAfterTenSeconds)
 {
     sim->instrument().set_silent_after(1);  // the connect is answered, nothing after it
-    prompts.expect(no_answer_text);
+    prompts.expect(kNoAnswer);
     port_open(true);
     run([this] { return !prompts.shown().empty(); }, 9900);
     EXPECT_TRUE(prompts.shown().empty());
@@ -262,7 +262,7 @@ TEST_F(StartUp, SilenceDuringScanEndsTheWaitAndKeepsStoredBaseline)
         if (link->dispatcher().baseline_index > 300)
             sim->instrument().set_silent(true);
     };
-    prompts.expect(no_answer_text);
+    prompts.expect(kNoAnswer);
     port_open(true);
     ASSERT_TRUE(run([this] { return !prompts.shown().empty(); }, 20000));
     EXPECT_EQ(waits, 1);
@@ -410,7 +410,7 @@ TEST_F(RealTimeSilence, TimeOutComesTenSecondsAfterTheLastReading)
     QTimer* link_timer = link->findChild<QTimer*>();
     ASSERT_NE(link_timer, nullptr);
     const TimerTicks ticks(link_timer, LINK_TICK_MS);
-    prompts.expect(no_answer_text);
+    prompts.expect(kNoAnswer);
     if (silent.measured()) {
         ASSERT_TRUE(wait_within_own([this] { return !prompts.shown().empty(); }, NO_ANSWER_MS + 10 * LINK_TICK_MS,
                                     silent))
