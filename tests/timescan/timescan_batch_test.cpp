@@ -197,10 +197,7 @@ TEST_F(SpanBatch, RunCutShortIsStoredAndLoadedAsMeasured)
         click_tool("Read");
         ASSERT_TRUE(run([&] { return t.point_index >= 110; }, 30000));
         if (silence) {
-            prompts.expect("The instrument does not answer. Please check the connection.");
-            control("silent");
-            ASSERT_TRUE(run([&] { return prompts.unmet().isEmpty(); }, 30000));
-            control("resume");
+            ASSERT_NO_FATAL_FAILURE(cut_by_silence());
         } else {
             click_tool("Stop");
         }
