@@ -37,12 +37,12 @@ void set_crosshair_visible(ChartPicture& pic, bool visible)
     pic.linTrack[1].visible = visible;
 }
 
-QString readout_text(const ReadoutFormat& format, int16_t mode, double x, double value)
+QString readout_text(const ReadoutFormat& format, int16_t mode, double x, std::optional<double> value)
 {
     if (mode != 0 && mode != 1)
         return {};
     return format.x_name + format_number(x, format.x_format) + format.value_name
-           + format_number(value, mode == 0 ? format.abs_format : format.percent_format);
+           + format_or_blank(value, mode == 0 ? format.abs_format : format.percent_format);
 }
 
 void start_zoom_band(ChartPicture& pic, ZoomBoxState& box, double x, double y)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -25,7 +26,8 @@ void set_crosshair_visible(ChartPicture& pic, bool visible);
 
 // A read-out as the labels above a chart show it: x name, x, value name, value. The value takes
 // abs_format in measure mode 0 and percent_format in mode 1; another mode shows no read-out
-// (empty text).
+// (empty text). Where there is no value (past the end of a curve cut short) its place stays
+// empty.
 struct ReadoutFormat {
     QString x_name;          // "WL= ", "X1="
     QString x_format;        // "###0.00nm  "
@@ -33,7 +35,7 @@ struct ReadoutFormat {
     QString abs_format;      // "#0.0000"
     QString percent_format;  // "##0.000"
 };
-QString readout_text(const ReadoutFormat& format, int16_t mode, double x, double value);
+QString readout_text(const ReadoutFormat& format, int16_t mode, double x, std::optional<double> value);
 
 // The rubber band. The left button went down at (x, y), already inside the plot: a 5-unit band
 // starts there, the cross-hair hides, and the box's first corner is set.

@@ -20,42 +20,46 @@ constexpr int kMaxRows = 100;
 
 std::vector<int> mark_columns(std::span<const double> curve, MarkKind kind, double threshold, int half_window)
 {
-    const auto y = curve.first(kChartColumns);
+    // A curve cut short ends at its own last column, where a whole one ends at column 280.
+    const auto y = curve.first(std::min(curve.size(), size_t(kChartColumns)));
+    const int last = int(y.size()) - 1;
     const double t = threshold;
     const int w = half_window;
+    if (w < 1 || last < 2 * w)
+        return {};
     std::array<bool, kChartColumns> peak{};
     std::array<bool, kChartColumns> valley{};
-    for (int c = w; c <= kLastColumn - w; ++c) {
+    for (int c = w; c <= last - w; ++c) {
         peak[c] = y[c] > y[c - w] && y[c] > y[c + w];
         valley[c] = y[c] < y[c - w] && y[c] < y[c + w];
     }
-    // The searched kind is measured against the opposite kind; columns 0 and 279 (not the
-    // last column) always stand as opposite candidates, so every search finds a neighbour.
+    // The searched kind is measured against the opposite kind; the first column and the one
+    // before the last always stand as opposite candidates, so every search finds a neighbour.
     const bool peaks = kind == MarkKind::Peak;
     auto& found = peaks ? peak : valley;
     auto& other = peaks ? valley : peak;
     other[0] = true;
-    other[kLastColumn - 1] = true;
+    other[size_t(last - 1)] = true;
 
     // A peak must stand above both neighbours; a valley must differ from both, either way.
-    for (int p = 0; p <= kLastColumn; ++p) {
+    for (int p = 0; p <= last; ++p) {
         if (!found[p])
             continue;
         int left = p - 1;
         while (left > 0 && !other[left])
             --left;
         int right = p + 1;
-        while (right < kLastColumn - 1 && !other[right])
+        while (right < last - 1 && !other[right])
             ++right;
         left = std::max(left, 0);
-        right = std::min(right, kLastColumn - 1);
+        right = std::min(right, last - 1);
         const bool keep = peaks ? (y[p] - y[left] > t && y[p] - y[right] > t)
                                 : (std::abs(y[p] - y[left]) > t && std::abs(y[p] - y[right]) > t);
         found[p] = keep;
     }
 
     // Neighbour merge: of a candidate and its right neighbour only one stays.
-    for (int c = 0; c < kLastColumn; ++c) {
+    for (int c = 0; c < last; ++c) {
         if (!found[c])
             continue;
         const bool drop_this = peaks ? y[c + 1] >= y[c] : y[c + 1] <= y[c];
@@ -68,7 +72,7 @@ std::vector<int> mark_columns(std::span<const double> curve, MarkKind kind, doub
     }
 
     std::vector<int> out;
-    for (int c = 0; c <= kLastColumn; ++c)
+    for (int c = 0; c <= last; ++c)
         if (found[c])
             out.push_back(c);
     return out;

@@ -23,12 +23,13 @@ enum class MarkKind { Peak, Valley };
 // The chart columns (0..280) of the marks of `kind` in the first 281 values of `curve`, in
 // increasing order. A candidate stands above (peak) or below (valley) both columns
 // `half_window` away, and more than `threshold` from the nearest opposite candidate on each
-// side; of two adjacent candidates one stays.
+// side; of two adjacent candidates one stays. A shorter curve (one cut short) is searched as a
+// whole one that ends at its last value.
 std::vector<int> mark_columns(std::span<const double> curve, MarkKind kind, double threshold, int half_window);
 
 // One function's search: its curve, parameters, value range and the texts of a list row.
 struct MarkSearch {
-    std::span<const double> curve;
+    std::span<const double> curve;  // the columns that hold a value, from column 0
     double threshold = 0;
     int half_window = 2;
     double display_high = 0;

@@ -287,6 +287,11 @@ QString format_number(double value, const QString& pattern)
     return out;
 }
 
+QString format_or_blank(std::optional<double> value, const QString& pattern)
+{
+    return value ? format_number(*value, pattern) : QString();
+}
+
 QString number_text(double value)
 {
     if (std::isnan(value))

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace taviro {
 
@@ -12,6 +13,9 @@ namespace taviro {
 // ("###0nm", "#0.000", "###0.0sec", "###.0000"). Halves round away from zero; a value that
 // rounds to zero prints without a minus sign. An empty pattern gives number_text().
 QString format_number(double value, const QString& pattern);
+// format_number of a value; an empty text where there is none (a point past the end of a curve
+// cut short, a fit not made).
+QString format_or_blank(std::optional<double> value, const QString& pattern);
 
 // General number text: up to 15 significant digits, no leading blank ("0.5", "-12", "1E-05").
 QString number_text(double value);

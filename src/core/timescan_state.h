@@ -49,6 +49,9 @@ struct TimescanState : ReportState, CurveSetState, ZoomBoxState {
     // cut short. Only these are drawn, exported and stored.
     std::array<int16_t, 21> curve_points = whole_curves();
     std::array<double, 282> work_curve{};                  // by chart column
+    // Columns of work_curve, from column 0, that hold the active curve: all 281 for a whole
+    // curve, fewer for one cut short (the columns past its end hold no value), 0 for none.
+    int16_t work_columns = 0;
     bool zero_done = true;
     int16_t track_row_count = 0;
     int16_t peak_row_count = 0;

@@ -377,8 +377,10 @@ void frmKinetic::picKinetic_MouseMove(QPointF pos)
     const double x = pos.x();
     KineticState& k = state_.kinetic_state;
     const int c = column_at_x(x);
-    const int row = GetPixelY(state_, k.org_data[c], k.display_high, k.display_low);
+    const std::optional<double> measured = measured_at(k, c);
     auto& lines = picKinetic->linTrack;
+    // Past the end of a trace cut short there is no value to follow: the line keeps its row.
+    const int row = measured ? GetPixelY(state_, *measured, k.display_high, k.display_low) : lines[1].line.y1();
     if (!lines[0].visible) {
         // Hidden: the line follows for when it shows again, but nothing on screen changes.
         lines[1].line = QLine(lines[1].line.x1(), row, lines[1].line.x2(), row);
@@ -389,8 +391,8 @@ void frmKinetic::picKinetic_MouseMove(QPointF pos)
     k.point_time = kinetic_time_at_x(k, x);
     // Follows the mouse: 20 paints a second are enough to read.
     pace_readout(lblValue[0], "Time= " + format_number(k.point_time, "###0.0sec  ") + "Org. Data= " +
-                                  format_number(k.org_data[c], "#0.000") + "  " + "Fit Data= " +
-                                  format_number(k.fit_data[c], "#0.000"));
+                                  format_or_blank(measured, "#0.000") + "  " + "Fit Data= " +
+                                  format_or_blank(fitted_at(k, c), "#0.000"));
     if (lines[0].line != before[0] || lines[1].line != before[1])
         picKinetic->refresh();
 }
@@ -400,10 +402,14 @@ void frmKinetic::picKinetic_MouseDown(Qt::MouseButton button, QPointF pos)
     if (state_.measuring || button != Qt::RightButton)
         return;
     const double x = pos.x();
-    // Outside the plot's columns there is no point to track.
+    // Outside the plot's columns, or past the end of a trace cut short, there is no point to track.
     if (x < kPlotLeft || x > kPlotRight)
         return;
     KineticState& k = state_.kinetic_state;
+    const int c = column_at_x(x);
+    const std::optional<double> measured = measured_at(k, c);
+    if (!measured)
+        return;
     if (k.track_row_count >= kRowsMax) {
         if (!ask_restart_from_one())
             return;
@@ -415,10 +421,11 @@ void frmKinetic::picKinetic_MouseDown(Qt::MouseButton button, QPointF pos)
     fgdTrack->set_text(n, 0, row_number_text(n, true));
     k.point_time = kinetic_time_at_x(k, x);
     fgdTrack->set_text(n, 1, format_number(k.point_time, "#0.0sec"));
-    const int c = column_at_x(x);
-    fgdTrack->set_text(n, 2, format_number(k.org_data[c], "#0.000") + "A");
-    fgdTrack->set_text(n, 3, format_number(k.fit_data[c], "#0.000") + "A");
-    const int y = GetPixelY(state_, k.org_data[c], k.display_high, k.display_low);
+    fgdTrack->set_text(n, 2, format_number(*measured, "#0.000") + "A");
+    // A trace cut short has no fit: its cell stays empty.
+    const std::optional<double> fitted = fitted_at(k, c);
+    fgdTrack->set_text(n, 3, fitted ? format_number(*fitted, "#0.000") + "A" : QString());
+    const int y = GetPixelY(state_, *measured, k.display_high, k.display_low);
     draw_track_mark(picKinetic->canvas(), x, y);
     state_.track_rows[n - 1] = {true, int16_t(c), int16_t(y)};
     k.track_row_count = int16_t(std::min(n, kRowsMax));

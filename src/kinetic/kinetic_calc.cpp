@@ -146,6 +146,20 @@ bool trace_whole(const KineticState& k)
     return k.trace_points > kKineticLastPoint;
 }
 
+std::optional<double> measured_at(const KineticState& k, int point)
+{
+    if (point < 0 || point >= std::min<int>(k.trace_points, kKineticLastPoint + 1))
+        return std::nullopt;
+    return k.org_data[size_t(point)];
+}
+
+std::optional<double> fitted_at(const KineticState& k, int point)
+{
+    if (!trace_whole(k) || point < 0 || point > kKineticLastPoint)
+        return std::nullopt;
+    return k.fit_data[size_t(point)];
+}
+
 void clear_kinetic_data(SharedState& state)
 {
     state.kinetic_state.org_data.fill(0);

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace taviro {
@@ -38,6 +39,10 @@ bool point_drawn(int lag_time, int rate_time, int point);
 inline bool sample_complete(int point_index) { return point_index > kKineticLastPoint; }
 // True when the trace holds every point of its read, not one stopped or cut short.
 bool trace_whole(const KineticState& k);
+// What the window shows at point p: the measured value, none past the end of a trace cut short;
+// the fitted value, none for a trace cut short (it has no fit).
+std::optional<double> measured_at(const KineticState& k, int point);
+std::optional<double> fitted_at(const KineticState& k, int point);
 
 // ---- Rate fit ----
 

@@ -118,9 +118,21 @@ void draw_marks(const SharedState& state, DrawingSurface& s, int16_t u)
     s.set_fore_color(entry);
 }
 
+// The fitted equation as the report and the graph quick print state it. A sample stopped or cut
+// short was not fitted, as the window shows it: its Ka and Kb have no number, whatever an
+// earlier fit left in the record.
+QStringList equation_lines(const KineticState& k)
+{
+    auto coefficient = [&k](float value) {
+        return format_or_blank(trace_whole(k) ? std::optional<double>(value) : std::nullopt, "#0.0000");
+    };
+    return {QStringLiteral("Equation:"), QStringLiteral("ABS = Ka * T + Kb"), "Ka = " + coefficient(k.ka),
+            "Kb = " + coefficient(k.kb)};
+}
+
 void print_parameter_block(ReportFrame& frame, const KineticState& k)
 {
-    frame.parameter_settings({
+    frame.parameter_settings(QStringList{
         QStringLiteral("Function = KINETIC"),
         "Wavelength = " + format_number(val(k.wavelength_text), "0") + " nm",
         "Sample number = " + format_number(k.sampling_number, "0"),
@@ -131,11 +143,7 @@ void print_parameter_block(ReportFrame& frame, const KineticState& k)
         "High value = " + format_number(k.high_value, "0.000") + " ABS",
         "Factor = " + format_number(k.factor, "0.000"),
         "Unit = " + k.unit,
-        QStringLiteral("Equation:"),
-        QStringLiteral("ABS = Ka * T + Kb"),
-        "Ka = " + format_number(k.ka, "#0.0000"),
-        "Kb = " + format_number(k.kb, "#0.0000"),
-    });
+    } + equation_lines(k));
 }
 
 }  // namespace
@@ -320,8 +328,7 @@ void draw_kinetic_graph_quick_print(DrawingSurface& surface, SharedState& state)
     frame.set_font_size(8);
     draw_kinetic_report_graph(state, frame);
     surface.set_current_y(frame.at(570));
-    for (const QString& line : {QStringLiteral("Equation:"), QStringLiteral("ABS = Ka * T + Kb"),
-                                "Ka = " + format_number(k.ka, "#0.0000"), "Kb = " + format_number(k.kb, "#0.0000")}) {
+    for (const QString& line : equation_lines(k)) {
         surface.set_current_x(frame.at(100));
         surface.print_text(line);
     }

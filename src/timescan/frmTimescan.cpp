@@ -109,6 +109,7 @@ void frmTimescan::clear_tscan_array()
         std::fill_n(org_data_[size_t(c)].begin(), 281, 0.0);
     }
     std::fill_n(t.work_curve.begin(), 281, 0.0);
+    t.work_columns = 0;
 }
 
 void frmTimescan::clear_form()
@@ -246,8 +247,10 @@ void frmTimescan::read()
     }
     ++t.curve_count;
     t.curve_state[size_t(t.curve_count)] = 2;
-    // The new curve holds what this run measures, nothing of what the slot held before.
+    // The new curve holds what this run measures, nothing of what the slot held before, and
+    // work_curve holds none of it yet.
     t.curve_points[size_t(t.curve_count)] = 0;
+    t.work_columns = 0;
     go_to_wavelength(state_, t.wavelength_text);
     t.point_index = 0;
     t.tick_count = 0;
@@ -327,21 +330,22 @@ void frmTimescan::zoom_data()
     picTimescan->refresh();
 }
 
-void frmTimescan::follow_crosshair(double x, int column)
+void frmTimescan::follow_crosshair(double x, std::optional<double> value)
 {
     const TimescanState& t = state_.timescan_state;
-    move_crosshair(*picTimescan, x, GetPixelY(state_, t.work_curve[size_t(column)], t.display_high, t.display_low),
-                   false);
+    // Where the column holds no value the horizontal line keeps its row.
+    const int row = value ? GetPixelY(state_, *value, t.display_high, t.display_low)
+                          : picTimescan->linTrack[1].line.y1();
+    move_crosshair(*picTimescan, x, row, false);
     picTimescan->refresh();
 }
 
-bool frmTimescan::add_track_point(double x, int column, double time, bool typed)
+bool frmTimescan::add_track_point(double x, int column, double w, double time, bool typed)
 {
     TimescanState& t = state_.timescan_state;
     if (t.track_row_count >= kTrackRowsMax)
         return false;
     const int n = t.track_row_count + 1;
-    const double w = t.work_curve[size_t(column)];
     fgdTrack->set_text(n, 0, row_number_text(n, true));
     fgdTrack->set_text(n, 1, span_track_time_text(time, typed));
     fgdTrack->set_text(n, 2, span_track_value_text(t.measure_mode, w, typed));
@@ -385,9 +389,14 @@ void frmTimescan::picTimescan_MouseDown(Qt::MouseButton button, QPointF pos)
         picTimescan->refresh();
         return;
     }
-    if (button != Qt::RightButton || !restart_tracks(state_, *this))
+    if (button != Qt::RightButton)
         return;
-    add_track_point(x, column_at_x(x), span_time_at_x(t, x), false);
+    // Past the end of a curve cut short there is no point to track.
+    const int c = column_at_x(x);
+    const std::optional<double> w = span_value_at_column(t, c);
+    if (!w || !restart_tracks(state_, *this))
+        return;
+    add_track_point(x, c, *w, span_time_at_x(t, x), false);
 }
 
 void frmTimescan::picTimescan_MouseMove(QPointF pos)
@@ -406,9 +415,9 @@ void frmTimescan::picTimescan_MouseMove(QPointF pos)
             lblValue[1]->setText(text);
         return;
     }
-    const int c = column_at_x(x);
-    follow_crosshair(x, c);
-    const QString text = span_cursor_text(t, time, t.work_curve[size_t(c)]);
+    const std::optional<double> w = span_value_at_column(t, column_at_x(x));
+    follow_crosshair(x, w);
+    const QString text = span_cursor_text(t, time, w);
     if (!text.isEmpty())
         lblValue[0]->setText(text);
 }
@@ -427,16 +436,17 @@ void frmTimescan::lblValue_Click(int)
     double time = 0;
     const bool number = answer && parse_number(*answer, &time);
     const std::optional<int> x = number ? span_x_of_time(t, time) : std::nullopt;
-    if (!x) {
+    // A time past the end of a curve cut short has no value to track.
+    const std::optional<double> w = x ? span_value_at_column(t, *x - kPlotLeft) : std::nullopt;
+    if (!w) {
         prompts().message("Invalid input!", "Warning", PromptIcon::Critical);
         return;
     }
-    const int c = *x - kPlotLeft;
-    follow_crosshair(*x, c);
-    const QString text = span_typed_text(t, time, t.work_curve[size_t(c)]);
+    follow_crosshair(*x, w);
+    const QString text = span_typed_text(t, time, *w);
     if (!text.isEmpty())
         lblValue[0]->setText(text);
-    add_track_point(*x, c, time, true);
+    add_track_point(*x, *x - kPlotLeft, *w, time, true);
 }
 
 // ---- peaks, valleys and smoothing ------------------------------------------------------------

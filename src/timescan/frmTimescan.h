@@ -6,6 +6,7 @@
 #include "chart/chart_lists_window.h"
 
 #include <array>
+#include <optional>
 
 
 namespace taviro {
@@ -81,9 +82,10 @@ protected:
 private:
     void build_controls();
     void scan_complete();
-    // A tracked point at chart x and column, its value from work_curve; false when the list is full.
-    bool add_track_point(double x, int column, double time, bool typed);
-    void follow_crosshair(double x, int column);
+    // A tracked point at chart x and column of value w; false when the list is full.
+    bool add_track_point(double x, int column, double w, double time, bool typed);
+    // The cross-hair at chart x, its horizontal line on the value there (kept where there is none).
+    void follow_crosshair(double x, std::optional<double> value);
 
     // The unprocessed copy of every curve: smoothing never touches it.
     std::array<std::array<double, 282>, 21> org_data_{};

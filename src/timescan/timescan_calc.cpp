@@ -126,6 +126,8 @@ SpanPoint take_span_point(SharedState& state, int32_t raw)
         r.curve_data[size_t(r.curve_count)][size_t(p.point)] = p.value;
         r.work_curve[size_t(p.point)] = p.value;
         r.curve_points[size_t(r.curve_count)] = int16_t(p.point + 1);
+        // work_curve holds the running curve: its value ends at this point.
+        r.work_columns = int16_t(p.point + 1);
     }
     r.point_time = r.span_time / 280 * p.point;
     p.panel1 = run_time_text(r.point_time);

@@ -81,8 +81,9 @@ struct SpanPoint {
     bool run_complete = false; // the last point is stored: the run ends
 };
 // Converts the reading into the record's signal, transmittance, absorbance and percent_t,
-// stores the value of measure_mode as point point_index of curve curve_count and of work_curve,
-// sets point_time and advances point_index. Indices outside the curve store nothing.
+// stores the value of measure_mode as point point_index of curve curve_count and of work_curve
+// (work_columns ending there), sets point_time and advances point_index. Indices outside the
+// curve store nothing.
 SpanPoint take_span_point(SharedState& state, int32_t raw);
 
 // ---- Fixed interval: one reading (the body of show_data without its drawing) ----

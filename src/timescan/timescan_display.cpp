@@ -123,19 +123,23 @@ void walk_shown_curves(TimescanState& t, const std::function<void(int, int, doub
 {
     t.display_span = t.display_stop - t.display_start;
     std::array<double, 282> active{};
+    int active_columns = 0;
     for (int c = 1; c <= std::min<int>(t.curve_count, 20); ++c) {
         const int16_t st = t.curve_state[size_t(c)];
         if (st != 1 && st != 2)
             continue;
         walk_span_curve(t, c, [&](int k, double v) {
             t.work_curve[size_t(k)] = v;
-            if (st == 2)
+            if (st == 2) {
                 active[size_t(k)] = v;
+                active_columns = std::max(active_columns, k + 1);
+            }
             if (k > 0)
                 segment(c, k, t.work_curve[size_t(k - 1)], v);
         });
     }
     std::copy_n(active.begin(), kChartColumns, t.work_curve.begin());
+    t.work_columns = int16_t(active_columns);
 }
 
 void draw_span_curves(SharedState& state, DrawingSurface& pic)
@@ -177,7 +181,14 @@ double span_value_at_y(const TimescanState& t, double y)
     return value_at_y(y, t.display_high, t.display_low);
 }
 
-QString span_cursor_text(const TimescanState& t, double time, double value)
+std::optional<double> span_value_at_column(const TimescanState& t, int column)
+{
+    if (column < 0 || column >= std::min<int>(t.work_columns, kChartColumns))
+        return std::nullopt;
+    return t.work_curve[size_t(column)];
+}
+
+QString span_cursor_text(const TimescanState& t, double time, std::optional<double> value)
 {
     return readout_text(kCursor, t.measure_mode, time, value);
 }
@@ -212,7 +223,7 @@ QString span_track_value_text(int16_t measure_mode, double value, bool typed)
 MarkSearch span_mark_search(TimescanState& t)
 {
     MarkSearch m;
-    m.curve = std::span<const double>(t.work_curve.data(), kChartColumns);
+    m.curve = std::span<const double>(t.work_curve.data(), size_t(std::clamp<int>(t.work_columns, 0, kChartColumns)));
     m.threshold = t.measure_mode == 1 ? 0.3 : 0.003;
     m.half_window = 2;
     m.display_high = t.display_high;

@@ -35,7 +35,8 @@ void walk_span_curve(TimescanState& t, int curve, const std::function<void(int c
 
 // Every stored curve of state 1 or 2 walked over the shown range, in curve order:
 // segment(curve, column, value at column - 1, value at column) for each column from 1 on. Leaves
-// work_curve holding the active curve by column (zero where no active curve filled it).
+// work_curve holding the active curve by column (zero where no active curve filled it) and
+// work_columns the columns it filled.
 void walk_shown_curves(TimescanState& t, const std::function<void(int curve, int column, double from, double to)>& segment);
 
 // The redraw's curves: every stored curve of state 1 or 2 drawn on `pic` over the shown ranges
@@ -51,16 +52,21 @@ double span_time_at_x(const TimescanState& t, double x);
 std::optional<int> span_x_of_time(const TimescanState& t, double time);
 // Value at chart row y over the shown value range.
 double span_value_at_y(const TimescanState& t, double y);
+// The active curve's value at a chart column as work_curve holds it; none past the end of a curve
+// cut short, or without an active curve.
+std::optional<double> span_value_at_column(const TimescanState& t, int column);
 
 // Read-outs: the cross-hair ("Time= ", mouse), the band's corners ("X1=", "X2="), a typed time.
-QString span_cursor_text(const TimescanState& t, double time, double value);
+// The cross-hair's value is blank where the column holds none.
+QString span_cursor_text(const TimescanState& t, double time, std::optional<double> value);
 QString span_band_text(const TimescanState& t, bool first_corner, double time, double value);
 QString span_typed_text(const TimescanState& t, double time, double value);
 // List cells of a tracked point: mouse-picked (two decimals of seconds) or typed (one).
 QString span_track_time_text(double time, bool typed);
 QString span_track_value_text(int16_t measure_mode, double value, bool typed);
 
-// The peak and valley search over work_curve for the shown range (threshold 0.003 ABS, 0.3 %T).
+// The peak and valley search over the columns of work_curve that hold the active curve, for the
+// shown range (threshold 0.003 ABS, 0.3 %T).
 MarkSearch span_mark_search(TimescanState& t);
 
 // One pass of 5-point quadratic smoothing over the first `points` points (a whole curve: all

@@ -137,7 +137,7 @@ TEST_F(Dispatcher, ZeroEndsWithoutReference)
     struct Ender {
         const char* name;
         std::function<void()> end;
-        const char* box = nullptr;
+        QString box;
     };
     const std::vector<Ender> enders = {
         {"a Goto", [this] { link->send_message(CMD_GOTO_READ); }},
@@ -149,7 +149,7 @@ TEST_F(Dispatcher, ZeroEndsWithoutReference)
         {"silence", [this] {
              for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS; ++i)
                  link->tick();
-         }, "The instrument does not answer. Please check the connection."},
+         }, kNoAnswer},
     };
     for (const Ender& ender : enders) {
         SCOPED_TRACE(ender.name);
@@ -164,7 +164,7 @@ TEST_F(Dispatcher, ZeroEndsWithoutReference)
         recv(reply24(REPLY_ZERO_DARK, 12345));
         readings(4, 700000);
         const int told = main_form.zero_ended_count;
-        if (ender.box)
+        if (!ender.box.isEmpty())
             prompts.expect(ender.box);
         ender.end();
         if (std::string(ender.name) != "a change of target") {
@@ -179,7 +179,7 @@ TEST_F(Dispatcher, ZeroEndsWithoutReference)
         EXPECT_FALSE(state.pending_zero.pending);
         EXPECT_FALSE(state.pending_zero.reply_came);
         EXPECT_EQ(main_form.zero_ended_count, told + 1);
-        EXPECT_EQ(prompts.texts().size(), ender.box ? 1 : 0) << qPrintable(prompts.texts().join(" | "));
+        EXPECT_EQ(prompts.texts().size(), ender.box.isEmpty() ? 0 : 1) << qPrintable(prompts.texts().join(" | "));
         expect_prompts_settled(prompts);
     }
     // A target with no place in the table (a zero cannot be stored there): ended at its tenth

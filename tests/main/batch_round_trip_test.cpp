@@ -9,6 +9,7 @@
 #include "core/format.h"
 #include "batch_rows.h"
 #include "damaged_batch.h"
+#include "doubles/pdf_print_target.h"
 #include "shown_texts.h"
 #include "chart/chart_picture.h"
 #include "kinetic/frmKinetic.h"
@@ -16,6 +17,7 @@
 #include "photometry/dlgPhotometry.h"
 #include "photometry/frmPhotometry.h"
 #include "platform/grid.h"
+#include "platform/printer_surface.h"
 #include "spectrum/dlgSpectrum.h"
 #include "spectrum/frmAdvance.h"
 #include "spectrum/frmPopup.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <vector>
 
@@ -206,48 +209,92 @@ TEST_F(BatchRoundTripTest, KineticRunSavedAsABatchComesBackWhole)
     EXPECT_GT(pixels_of(report_preview_picture(*main), QColor(255, 0, 0)), 0);
 }
 
-// A kinetics sample stopped after about a hundred of its points: the batch holds those and no
-// more, and File > Load data shows the trace as the Stop left it, without a fit, on the chart, in
-// the export and on the report.
-TEST_F(BatchRoundTripTest, KineticSampleStoppedEarlyComesBackAsMeasured)
+// A kinetics sample ended after about a hundred of its points, by Stop or by the instrument
+// falling silent, after a whole sample left its fit in the record. The window shows the trace as
+// measured and no fit; the report, the graph's quick print and the export print no fit either, a
+// point past the cut is neither tracked nor read, and a tracked point has no fitted value. The
+// batch holds the measured points and no more, and File > Load data shows the trace, the report,
+// the export and the read-out as the cut left them.
+TEST_F(BatchRoundTripTest, KineticSampleCutShortComesBackAsMeasured)
 {
     KineticState& k = state.kinetic_state;
     k.print_date = 0;
-    ASSERT_NO_FATAL_FAILURE(read_kinetic_ramp());
-    ASSERT_TRUE(run([&k] { return k.trace_points >= 100; }, 60000));
-    main->tbToolBar_ButtonClick("Stop");
-    const int n = k.trace_points;
-    ASSERT_LT(n, 281);
-    QStringList measured;
-    for (int i = 0; i < n; ++i)
-        measured << double_text(k.org_data[size_t(i)]);
-    const QColor trace(255, 0, 0);
-    const int shown_end = right_most_x(kinetic_window()->picKinetic->canvas().image(), trace, kInsidePlot);
-    EXPECT_NEAR(shown_end, 59 + n, 1);
-    const QStringList report = report_preview_texts(*main);
-    const QImage report_picture = report_preview_picture(*main);
-    const QStringList exported = exported_sheet(*main, prompts, "KShown", "Read data");
-    EXPECT_EQ(exported.size(), n);
+    const QRegularExpression fit_number(QStringLiteral("K[ab] = *-?\\d"));
+    for (const bool silence : {false, true}) {
+        const QString name = silence ? QStringLiteral("KCut") : QStringLiteral("KStopped");
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_NO_FATAL_FAILURE(read_kinetic_ramp());
+        ASSERT_TRUE(run([&k] { return k.sample_count == 1; }, 60000));
+        ASSERT_NE(format_number(k.ka, "#0.0000").toStdString(), "0.0000") << "no fit for the cut sample to leave out";
+        main->tbToolBar_ButtonClick("Read");
+        ASSERT_TRUE(run([&k] { return k.trace_points >= 100; }, 60000));
+        if (silence) {
+            ASSERT_NO_FATAL_FAILURE(cut_by_silence());
+        } else {
+            main->tbToolBar_ButtonClick("Stop");
+        }
+        const int n = k.trace_points;
+        ASSERT_LT(n, 281);
+        QStringList measured;
+        for (int i = 0; i < n; ++i)
+            measured << double_text(k.org_data[size_t(i)]);
+        const QColor trace(255, 0, 0);
+        const int shown_end = right_most_x(kinetic_window()->picKinetic->canvas().image(), trace, kInsidePlot);
+        EXPECT_NEAR(shown_end, 59 + n, 1);
+        const QStringList report = report_preview_texts(*main);
+        EXPECT_EQ(report.filter(QRegularExpression("^K[ab] =")).join(" | ").toStdString(), "Ka =  | Kb = ");
+        const QImage report_picture = report_preview_picture(*main);
+        const QString quick = fresh_folder("kinetic_cut") + "/graph.pdf";
+        {
+            PdfPrintTarget target(quick);
+            set_print_target(&target);
+            kinetic_window()->cmdQuickPrint[0]->click();
+            set_print_target(nullptr);
+        }
+        EXPECT_TRUE(pdf_text(quick).contains("Ka =")) << qPrintable(pdf_text(quick));
+        EXPECT_FALSE(pdf_text(quick).contains(fit_number)) << qPrintable(pdf_text(quick));
+        const QStringList exported = exported_sheet(*main, prompts, name + "Shown", "Read data");
+        EXPECT_EQ(exported.size(), n);
 
-    const QStringList rows = save_data_through_menu(*main, state, prompts, "KCut");
-    const QStringList trace_rows = rows.filter(QRegularExpression("^D\\|"));
-    ASSERT_EQ(trace_rows.size(), n);
-    for (int i = 0; i < n; ++i)
-        ASSERT_EQ(trace_rows[i], QStringLiteral("D||%1|%2").arg(i + 1).arg(measured[i]));
+        // A right click where the trace was measured tracks its value without a fitted one; past
+        // the cut none is tracked.
+        for (const int column : {n / 2, n + 10})
+            QTest::mousePress(kinetic_window()->picKinetic, Qt::RightButton, {}, QPoint(60 + column, 150));
+        const QStringList tracked = grid_rows(*kinetic_window()->fgdTrack, 2);
+        EXPECT_TRUE(tracked[1].startsWith(" 1  V|")) << qPrintable(tracked[1]);
+        EXPECT_TRUE(tracked[1].endsWith("|" + format_number(k.org_data[size_t(n / 2)], "#0.000") + "A|"))
+            << qPrintable(tracked[1]);
+        EXPECT_EQ(tracked[2].toStdString(), "|||");
+        EXPECT_EQ(exported_sheet(*main, prompts, name + "Tracked", "Track data").join('\n').toStdString(),
+                  tracked.mid(0, 2).join('\n').toStdString());
 
-    main->menu_action("mnuFuncKinetic")->trigger();
-    ASSERT_NE(kinetic_window(), nullptr);
-    open_batch(true, "KCut");
-    EXPECT_EQ(status_after_load, "Load data completed!");
-    EXPECT_EQ(k.trace_points, n);
-    QStringList loaded;
-    for (int i = 0; i < n; ++i)
-        loaded << double_text(k.org_data[size_t(i)]);
-    EXPECT_EQ(loaded, measured);
-    EXPECT_EQ(right_most_x(kinetic_window()->picKinetic->canvas().image(), trace, kInsidePlot), shown_end);
-    EXPECT_EQ(report_preview_texts(*main), report);
-    EXPECT_TRUE(report_preview_picture(*main) == report_picture) << "the report's graph is not the one shown";
-    EXPECT_EQ(exported_sheet(*main, prompts, "KLoaded", "Read data"), exported);
+        const QStringList rows = save_data_through_menu(*main, state, prompts, name);
+        const QStringList trace_rows = rows.filter(QRegularExpression("^D\\|"));
+        ASSERT_EQ(trace_rows.size(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(trace_rows[i], QStringLiteral("D||%1|%2").arg(i + 1).arg(measured[i]));
+
+        main->menu_action("mnuFuncKinetic")->trigger();
+        ASSERT_NE(kinetic_window(), nullptr);
+        open_batch(true, name);
+        EXPECT_EQ(status_after_load, "Load data completed!");
+        EXPECT_EQ(k.trace_points, n);
+        QStringList loaded;
+        for (int i = 0; i < n; ++i)
+            loaded << double_text(k.org_data[size_t(i)]);
+        EXPECT_EQ(loaded, measured);
+        EXPECT_EQ(right_most_x(kinetic_window()->picKinetic->canvas().image(), trace, kInsidePlot), shown_end);
+        EXPECT_EQ(report_preview_texts(*main).join(" | ").toStdString(), report.join(" | ").toStdString());
+        EXPECT_TRUE(report_preview_picture(*main) == report_picture) << "the report's graph is not the one shown";
+        EXPECT_EQ(exported_sheet(*main, prompts, name + "Loaded", "Read data"), exported);
+        // The loaded sample's cross-hair reads the measured value and no fit; past the cut, nothing.
+        for (const int column : {n / 2, n + 10}) {
+            QTest::mouseMove(kinetic_window()->picKinetic, QPoint(60 + column, 150));
+            const QString value = column < n ? format_number(k.org_data[size_t(column)], "#0.000") : QString();
+            const QString text = kinetic_window()->lblValue[0]->text();
+            EXPECT_TRUE(text.endsWith("Org. Data= " + value + "  Fit Data= ")) << column << " " << qPrintable(text);
+        }
+    }
 }
 
 // The photometry dialog keeps its wavelengths within 330..1100 nm, the factor and K1, K2 within

@@ -20,6 +20,7 @@
 #include "spectrum/dlgSpectrum.h"
 #include "timescan/dlgTimescan.h"
 #include "batch_chooser.h"
+#include "link_texts.h"
 #include "own_time_span.h"
 #include "dialog_input.h"
 #include "screen_input.h"
@@ -108,6 +109,16 @@ protected:
     }
 
     void control(const QString& line_text) { ASSERT_TRUE(sim::apply_control(sim->instrument(), line_text)); }
+
+    // The instrument falls silent in the middle of a run: the program tells the operator once,
+    // and then the instrument answers again.
+    void cut_by_silence()
+    {
+        prompts.expect(kNoAnswer);
+        control("silent");
+        ASSERT_TRUE(run([&] { return prompts.unmet().isEmpty(); }, 30000)) << "the silence was not told";
+        control("resume");
+    }
 
     // The function's window from the Function menu's procedure, with what its run needs; its
     // parameter dialog cancelled, the spectrum's accepted as it stands.

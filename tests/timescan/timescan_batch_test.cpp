@@ -3,7 +3,6 @@
 // batch, and damaged batches refused with the state kept.
 
 #include "main/batch_rows.h"
-#include "link_texts.h"
 #include "main/shown_texts.h"
 #include "main/system_fixture.h"
 
@@ -16,11 +15,14 @@
 
 #include "core/batch_values.h"
 #include "core/database_access.h"
+#include "core/format.h"
 #include "core/palette_scaling.h"
 #include "platform/grid.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace taviro::test {
 namespace {
@@ -86,6 +88,38 @@ protected:
         EXPECT_EQ(main->panel_text(6), "Save data completed!");
     }
 
+    // The chart of curve 1, cut after its first n points over the whole span, read as the operator
+    // reads it: the toolbar's Peak, the cross-hair over a column, a right click, a typed time.
+    // The ramp rises, so Peak lists nothing; past the cut the read-out holds no number, and no
+    // point is tracked there.
+    void expect_nothing_read_past_cut(int n)
+    {
+        frmTimescan* w = window();
+        click_tool("Peak");
+        EXPECT_EQ(t.peak_row_count, 0) << "column " << state.peak_rows[0].x;
+        EXPECT_EQ(t.valley_row_count, 0) << "column " << state.valley_rows[0].x;
+        EXPECT_TRUE(w->fgdPeak->text(1, 1).isEmpty()) << qPrintable(w->fgdPeak->text(1, 1));
+        const struct {
+            int column;
+            bool measured;
+        } columns[] = {{n / 2, true}, {n - 1, true}, {n, false}, {280, false}};
+        for (const auto& c : columns) {
+            SCOPED_TRACE(c.column);
+            QTest::mouseMove(w->picTimescan, QPoint(60 + c.column, 150));
+            const QString value = c.measured ? format_number(t.curve_data[1][size_t(c.column)], "#0.0000") : QString();
+            EXPECT_TRUE(w->lblValue[0]->text().startsWith("Time= ")) << qPrintable(w->lblValue[0]->text());
+            EXPECT_TRUE(w->lblValue[0]->text().endsWith("Data= " + value)) << qPrintable(w->lblValue[0]->text());
+            const int16_t tracked = t.track_row_count;
+            QTest::mousePress(w->picTimescan, Qt::RightButton, {}, QPoint(60 + c.column, 150));
+            EXPECT_EQ(t.track_row_count, tracked + (c.measured ? 1 : 0));
+        }
+        prompts.expect_input("Input the time", QString::number((n + 1) * t.span_time / 280));
+        prompts.expect("Invalid input!");
+        QTest::mouseClick(w->lblValue[0], Qt::LeftButton);
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        EXPECT_EQ(t.track_row_count, 2);
+    }
+
     TimescanState& t = state.timescan_state;
     std::function<void(dlgTimescan&)> on_setup;
     QString load_name;
@@ -142,8 +176,8 @@ TEST_F(SpanBatch, DataBatchComesBackAsCurvesOneToK)
 
 // A 15 s run of the ramp sample ended after about a hundred points, by Stop or by the
 // instrument falling silent: the chart, the export and the report show the points measured, the
-// batch holds those and no more, and File > Load data brings back the same chart, export and
-// report.
+// chart reads nothing past them, the batch holds those and no more, and File > Load data brings
+// back the same chart, export, report and reading.
 TEST_F(SpanBatch, RunCutShortIsStoredAndLoadedAsMeasured)
 {
     on_setup = [](dlgTimescan& d) { d.txtInst[0]->setText("15"); };
@@ -163,10 +197,7 @@ TEST_F(SpanBatch, RunCutShortIsStoredAndLoadedAsMeasured)
         click_tool("Read");
         ASSERT_TRUE(run([&] { return t.point_index >= 110; }, 30000));
         if (silence) {
-            prompts.expect(kNoAnswer);
-            control("silent");
-            ASSERT_TRUE(run([&] { return prompts.unmet().isEmpty(); }, 30000));
-            control("resume");
+            ASSERT_NO_FATAL_FAILURE(cut_by_silence());
         } else {
             click_tool("Stop");
         }
@@ -185,6 +216,7 @@ TEST_F(SpanBatch, RunCutShortIsStoredAndLoadedAsMeasured)
         const QImage report_picture = report_preview_picture(*main);
         const QStringList exported = exported_sheet(*main, prompts, name + "Shown", "Read data1");
         EXPECT_EQ(exported.size(), n);
+        expect_nothing_read_past_cut(n);
 
         const QStringList rows = save_data_through_menu(*main, state, prompts, name);
         const QStringList curve_rows = rows.filter(QRegularExpression("^D\\|"));
@@ -206,6 +238,7 @@ TEST_F(SpanBatch, RunCutShortIsStoredAndLoadedAsMeasured)
         EXPECT_EQ(report_preview_texts(*main), report);
         EXPECT_TRUE(report_preview_picture(*main) == report_picture) << "the report's graph is not the one shown";
         EXPECT_EQ(exported_sheet(*main, prompts, name + "Loaded", "Read data1"), exported);
+        expect_nothing_read_past_cut(n);
         window()->clear_form();
     }
 }
