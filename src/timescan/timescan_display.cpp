@@ -183,6 +183,11 @@ double span_value_at_y(const TimescanState& t, double y)
 
 std::optional<double> span_value_at_column(const TimescanState& t, int column)
 {
+    const int curves = std::min<int>(t.curve_count, 20);
+    const bool active = std::any_of(t.curve_state.begin() + 1, t.curve_state.begin() + 1 + std::max(curves, 0),
+                                    [](int16_t st) { return st == 2; });
+    if (!active)
+        return column >= 0 && column < kChartColumns ? std::optional<double>(0.0) : std::nullopt;
     if (column < 0 || column >= std::min<int>(t.work_columns, kChartColumns))
         return std::nullopt;
     return t.work_curve[size_t(column)];

@@ -53,7 +53,7 @@ std::optional<int> span_x_of_time(const TimescanState& t, double time);
 // Value at chart row y over the shown value range.
 double span_value_at_y(const TimescanState& t, double y);
 // The active curve's value at a chart column as work_curve holds it; none past the end of a curve
-// cut short, or without an active curve.
+// cut short. Without an active curve the cross-hair rides on 0.
 std::optional<double> span_value_at_column(const TimescanState& t, int column);
 
 // Read-outs: the cross-hair ("Time= ", mouse), the band's corners ("X1=", "X2="), a typed time.

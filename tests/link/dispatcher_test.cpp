@@ -137,7 +137,7 @@ TEST_F(Dispatcher, ZeroEndsWithoutReference)
     struct Ender {
         const char* name;
         std::function<void()> end;
-        QString box;
+        QString box = {};
     };
     const std::vector<Ender> enders = {
         {"a Goto", [this] { link->send_message(CMD_GOTO_READ); }},
