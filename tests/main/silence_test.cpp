@@ -156,6 +156,23 @@ public:
         return out;
     }
 
+    // The spectrum from the Function menu, its dialog filled by `fill` and accepted.
+    void open_spectrum(const std::function<void(dlgSpectrum&)>& fill)
+    {
+        ModalHandler previous;
+        previous = set_modal_handler([&](QDialog* dialog) {
+            auto* setup = qobject_cast<dlgSpectrum*>(dialog);
+            if (!setup)
+                return previous ? previous(dialog) : int(QDialog::Rejected);
+            fill(*setup);
+            setup->cmdOk->click();
+            return dialog->result();
+        });
+        main->select_function(FUNC_SPECTRUM);
+        set_modal_handler(previous);
+        ASSERT_EQ(state.current_function, FUNC_SPECTRUM);
+    }
+
     // The instrument unplugged: the simulator gone, the port's box.
     void hang_up()
     {
@@ -682,17 +699,7 @@ INSTANTIATE_TEST_SUITE_P(SystemSetup, SetupOpenSilenceTest,
 TEST_F(SilenceTest, SpectrumReadIntoASilentLineIsToldOnce)
 {
     ASSERT_NO_FATAL_FAILURE(on_line());
-    ModalHandler previous;
-    previous = set_modal_handler([&](QDialog* dialog) {
-        auto* setup = qobject_cast<dlgSpectrum*>(dialog);
-        if (!setup)
-            return previous ? previous(dialog) : int(QDialog::Rejected);
-        setup->cmdOk->click();
-        return dialog->result();
-    });
-    main->select_function(FUNC_SPECTRUM);
-    set_modal_handler(previous);
-    ASSERT_EQ(state.current_function, FUNC_SPECTRUM);
+    ASSERT_NO_FATAL_FAILURE(open_spectrum([](dlgSpectrum&) {}));
     ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
     prompts.expect(kNoAnswer);
     fall_silent();
@@ -711,19 +718,10 @@ TEST_F(SilenceTest, SpectrumReadIntoASilentLineIsToldOnce)
 TEST_F(SilenceTest, SpectrumIdleAfterAScanShowsNoBox)
 {
     ASSERT_NO_FATAL_FAILURE(on_line());
-    ModalHandler previous;
-    previous = set_modal_handler([&](QDialog* dialog) {
-        auto* setup = qobject_cast<dlgSpectrum*>(dialog);
-        if (!setup)
-            return previous ? previous(dialog) : int(QDialog::Rejected);
-        setup->cmbInst[0]->setEditText(QStringLiteral("500"));
-        setup->cmbInst[1]->setEditText(QStringLiteral("540"));
-        setup->cmdOk->click();
-        return dialog->result();
-    });
-    main->select_function(FUNC_SPECTRUM);
-    set_modal_handler(previous);
-    ASSERT_EQ(state.current_function, FUNC_SPECTRUM);
+    ASSERT_NO_FATAL_FAILURE(open_spectrum([](dlgSpectrum& setup) {
+        setup.cmbInst[0]->setEditText(QStringLiteral("500"));
+        setup.cmbInst[1]->setEditText(QStringLiteral("540"));
+    }));
     main->toolbar_button(3)->trigger();
     ASSERT_TRUE(spin_until([&] { return state.spectrum_state.curve_count == 1 && !state.measuring; }, kPatientMs))
         << "the scan did not end";
