@@ -5,6 +5,7 @@
 #include "report_state.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -53,5 +54,11 @@ struct KineticState : ReportState {
     bool zoomed = false;
     bool skip_dialog_once = false;
 };
+
+// The points of org_data that hold a measured value: trace_points within 0..281.
+inline int measured_points(const KineticState& k)
+{
+    return std::clamp<int>(k.trace_points, 0, int(k.org_data.size()));
+}
 
 }  // namespace taviro

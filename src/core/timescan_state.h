@@ -7,6 +7,7 @@
 #include "zoom_box_state.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -63,6 +64,12 @@ struct TimescanState : ReportState, CurveSetState, ZoomBoxState {
     bool zoomed = false;
     bool skip_dialog_once = false;
 };
+
+// The points of curve `curve` (1..20) that hold a measured value: curve_points within 0..281.
+inline int measured_points(const TimescanState& t, int curve)
+{
+    return std::clamp<int>(t.curve_points[size_t(curve)], 0, kWholeRunPoints);
+}
 
 struct Timescan2State : ReportState, CurveSetState, ZoomBoxState {
     bool parameter_changed = true;

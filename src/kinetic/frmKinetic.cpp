@@ -199,9 +199,9 @@ void frmKinetic::zoom_auto()
     KineticState& k = state_.kinetic_state;
     k.zoomed = true;
     // Every measured point counts, the lead-in and lead-out too; the values are ABS.
-    if (k.trace_points < 1)
+    if (measured_points(k) < 1)
         return;
-    const ValueRange range = auto_value_range(std::span<const double>(k.org_data).first(size_t(std::min<int>(k.trace_points, 281))), 0);
+    const ValueRange range = auto_value_range(std::span<const double>(k.org_data).first(size_t(measured_points(k))), 0);
     k.display_high = range.high;
     k.display_low = range.low;
 }

@@ -64,7 +64,7 @@ bool read_kinetic_parameters(const QStringList& rows, KineticState* k)
 std::vector<BatchRow> kinetic_trace_rows(const KineticState& k)
 {
     std::vector<BatchRow> rows;
-    const int n = std::clamp<int>(k.trace_points, 0, kKineticTraceRows);
+    const int n = measured_points(k);
     rows.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
         rows.push_back({i + 1, double_text(k.org_data[size_t(i)]), QVariant()});

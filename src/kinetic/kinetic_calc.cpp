@@ -148,7 +148,7 @@ bool trace_whole(const KineticState& k)
 
 std::optional<double> measured_at(const KineticState& k, int point)
 {
-    if (point < 0 || point >= std::min<int>(k.trace_points, kKineticLastPoint + 1))
+    if (point < 0 || point >= measured_points(k))
         return std::nullopt;
     return k.org_data[size_t(point)];
 }

@@ -70,7 +70,7 @@ void draw_trace_segment(SharedState& state, DrawingSurface& pic, int n)
 void draw_trace(SharedState& state, DrawingSurface& pic)
 {
     // Only the measured points: a trace cut short ends where its read stopped.
-    const int last = std::min<int>(state.kinetic_state.trace_points - 1, kKineticLastPoint);
+    const int last = measured_points(state.kinetic_state) - 1;
     for (int i = 1; i <= last; ++i)
         draw_trace_segment(state, pic, i);
 }

@@ -58,7 +58,7 @@ const TextTableModel* grid_of(const KineticReportInput& input, int table)
 void draw_curve(SharedState& state, DrawingSurface& s, int16_t u)
 {
     const KineticState& k = state.kinetic_state;
-    for (int i = 1; i <= std::min<int>(279, k.trace_points - 1); ++i) {
+    for (int i = 1; i <= std::min(279, measured_points(k) - 1); ++i) {
         const double y1 = PrtGetPixelY(state, k.org_data[i - 1], k.display_high, k.display_low);
         const double y2 = PrtGetPixelY(state, k.org_data[i], k.display_high, k.display_low);
         const bool on_limit = (y1 == 240 && y2 == 240) || (y1 == 520 && y2 == 520);
@@ -386,7 +386,7 @@ std::vector<ExportSheet> kinetic_sheets(const SharedState& state, const KineticR
     ExportSheet read;
     read.name = QStringLiteral("Read data");
     read.column_formats = {QString(), QStringLiteral("##0.0000")};
-    for (int i = 0; i <= std::min<int>(kKineticLastPoint, k.trace_points - 1); ++i)
+    for (int i = 0; i < measured_points(k); ++i)
         read.rows.push_back({format_number(point_time_after_delay(k.lag_time, k.rate_time, i), "#0.00") + "sec",
                              format_number(k.org_data[size_t(i)], "##0.0000")});
     sheets.push_back(std::move(read));

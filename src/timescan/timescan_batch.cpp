@@ -63,7 +63,7 @@ std::vector<SpanCurveRow> timescan_curve_rows(const TimescanState& t)
         if (t.curve_state[size_t(c)] != 1 && t.curve_state[size_t(c)] != 2)
             continue;
         // A curve cut short keeps only its measured points; one without any takes no number.
-        const int points = std::clamp<int>(t.curve_points[size_t(c)], 0, 281);
+        const int points = measured_points(t, c);
         if (points == 0)
             continue;
         ++set;

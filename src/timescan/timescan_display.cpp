@@ -46,7 +46,7 @@ void timescan_zoom_auto(TimescanState& t)
     if (run <= 0)
         return;
     const auto& y = t.curve_data[size_t(c)];
-    const int points = std::clamp<int>(t.curve_points[size_t(c)], 0, 281);
+    const int points = measured_points(t, c);
     if (points == 0)
         return;
     const int i0 = std::clamp(int(std::trunc(t.display_start * 280 / run)), 0, points - 1);
@@ -95,7 +95,7 @@ void walk_span_curve(TimescanState& t, int curve, const std::function<void(int, 
         return;
     const auto& y = t.curve_data[size_t(curve)];
     // A curve cut short ends at its last measured point: nothing is walked beyond it.
-    const int last = std::clamp<int>(t.curve_points[size_t(curve)], 0, 281) - 1;
+    const int last = measured_points(t, curve) - 1;
     const double n = t.display_span / run * 280;
     const double s = 280 / n;
     const int i0 = round_to_long(t.display_start / run * 280);

@@ -270,7 +270,7 @@ std::vector<ExportSheet> timescan_sheets(const SharedState& state, const TextTab
         sheet.name = QStringLiteral("Read data") + QString::number(++k);
         sheet.font_size = 9;
         sheet.column_formats = {QString(), format};
-        for (int i = 0; i < std::clamp<int>(t.curve_points[size_t(c)], 0, 281); ++i) {
+        for (int i = 0; i < measured_points(t, c); ++i) {
             sheet.rows.push_back({format_number(i * t.span_time / 280, QStringLiteral("#0.00")) + QStringLiteral("sec"),
                                   format_number(t.curve_data[size_t(c)][size_t(i)], format)});
         }
