@@ -33,7 +33,7 @@ InstrumentLink::InstrumentLink(SharedState& state, std::unique_ptr<SerialBackend
 {
     state_.comm = serial_.get();
     serial_->set_settings(QString::fromLatin1(LINE_SETTINGS));
-    auto framing = std::make_unique<ReplyFraming>(state_.link_ready, first_reply_threshold_);
+    auto framing = std::make_unique<ReplyFraming>(state_.link_ready, first_reply_threshold_, conversation_);
     framing_ = framing.get();
     serial_->set_framing(std::move(framing));
     connect(serial_.get(), &SerialControl::message_received, this, &InstrumentLink::recv_message);
@@ -93,7 +93,8 @@ void InstrumentLink::start_afresh()
     first_reply_threshold_ = 0;
     readings_only_ = false;
     serial_->set_idle_gather_ms(0);
-    last_received_ = serial_->bytes_received();
+    conversation_.restart();
+    last_received_ = messages_taken_;
     silent_ticks_ = 0;
     state_.failure_told = false;
     dispatcher_.end_zero();
@@ -107,6 +108,7 @@ void InstrumentLink::close_port()
     streaming_ = false;
     answer_due_ = false;
     first_reply_threshold_ = 0;
+    conversation_.restart();
     // A run that awaited the instrument has nothing more to wait for; a zero still pending ends
     // last, so its toolbar comes back as the zero's end gives it.
     if (state_.measuring && state_.forms) {
@@ -144,19 +146,28 @@ void InstrumentLink::send(int16_t id_message, int16_t zero_owner)
 void InstrumentLink::recv_message(const QByteArray& byte_data)
 {
     qCDebug(lcLink).noquote() << "received" << byte_data.toHex(' ');
-    heard(!byte_data.isEmpty() && static_cast<uint8_t>(byte_data[0]) == REPLY_READING);
-    dispatcher_.recv_message(byte_data);
+    if (byte_data.isEmpty())
+        return;
+    const auto code = static_cast<uint8_t>(byte_data[0]);
+    heard(code == REPLY_READING);
+    if (conversation_.taken(code))
+        dispatcher_.recv_after_lost_start(static_cast<uint8_t>(conversation_.command()), byte_data);
+    else
+        dispatcher_.recv_message(byte_data);
     gather_idle_readings();
     wake_timer_if_due();
 }
 
-// A garbled message costs that message: it is counted, and the instrument was heard.
+// A garbled message costs that message: it is counted, and it is no answer, so a stream of
+// bytes that make no message is told as a silence is.
 void InstrumentLink::recv_garbled(const QByteArray& bytes, bool more)
 {
     qCDebug(lcLink).noquote() << "garbled" << bytes.toHex(' ');
     if (more)
         return;
-    heard(false);
+    conversation_.garbled();
+    readings_only_ = false;
+    first_came();
     dispatcher_.garbled();
     gather_idle_readings();
     wake_timer_if_due();
@@ -164,14 +175,20 @@ void InstrumentLink::recv_garbled(const QByteArray& bytes, bool more)
 
 void InstrumentLink::heard(bool reading)
 {
+    ++messages_taken_;
     last_message_.start();
     readings_only_ = reading;
     answer_due_ = false;
     // The instrument heard again while it reads by itself: a new silence is told again.
     if (streaming_)
         watch_armed_ = true;
-    // What comes first after a command sets the threshold its first reply sets for the rest of
-    // the conversation, also where that reply was lost or garbled.
+    first_came();
+}
+
+// What comes first after a command sets the threshold its first reply sets for the rest of the
+// conversation, also where that reply was lost or garbled.
+void InstrumentLink::first_came()
+{
     if (const int threshold = std::exchange(first_reply_threshold_, 0))
         serial_->set_rthreshold(threshold);
 }
@@ -247,7 +264,7 @@ void InstrumentLink::timer_tick()
 {
     // A look that finds no byte since the last one: the silence began with the last message,
     // heard before that look, and counts the beats since then, as a tick every beat would have.
-    if (slow_look_ && serial_->bytes_received() == last_received_ && awaiting_instrument()
+    if (slow_look_ && messages_taken_ == last_received_ && awaiting_instrument()
         && last_message_.isValid()) {
         const int beats = std::min<int>(2 * kWatchBeats, int(last_message_.elapsed() / LINK_TICK_MS));
         silent_ticks_ = std::max(silent_ticks_, beats - 1);
@@ -337,7 +354,7 @@ void InstrumentLink::show_wait_window()
     WaitSpec wait;
     wait.blocked = state_.main_form ? state_.main_form->widget() : nullptr;
     wait.done = [this] { return wait_hidden_; };
-    wait.activity = [this] { return serial_->bytes_received(); };
+    wait.activity = [this] { return messages_taken_; };
     wait.idle_timeout_ms = NO_ANSWER_MS;
     wake_timer_if_due();  // the silence is watched while the window waits
     const bool ended = wait_runner_(wait);
@@ -359,6 +376,11 @@ void InstrumentLink::startup_stopped()
 // until the next one. A readiness query stops its reading too.
 void InstrumentLink::went_out(int16_t command)
 {
+    if (command == CMD_READY_QUERY) {
+        conversation_.query_written();
+    } else {
+        conversation_.command_written(command);
+    }
     streaming_ = command == CMD_GOTO_READ || command == CMD_GOTO_ZERO || command == CMD_ZERO;
     answer_due_ = true;
     first_reply_threshold_ = threshold_after_reply(static_cast<unsigned char>(command));
@@ -386,15 +408,21 @@ bool InstrumentLink::awaiting_instrument() const
 
 void InstrumentLink::watch_silence(int beats)
 {
-    const long long received = serial_->bytes_received();
+    const long long received = messages_taken_;
     // Time the operator spends on one of the program's own boxes or dialogs is not silence.
     const bool operator_busy = operator_watch_.interrupted();
     heard_ = received != last_received_;
-    // A zero whose reply never comes while the instrument sends other things ends after no
-    // shorter a time than the silence the watch allows.
+    const long long bytes = serial_->bytes_received();
+    const bool bytes_came = bytes != last_bytes_;
+    last_bytes_ = bytes;
+    // A zero whose reply never comes while the instrument sends other things, messages or not,
+    // ends after no shorter a time than the silence the watch allows, with its own box.
+    const bool zero_pending = state_.pending_zero.pending;
     if (!operator_busy)
-        dispatcher_.count_zero_beats(beats, heard_, NO_ANSWER_MS / LINK_TICK_MS);
-    if (heard_ || operator_busy || !awaiting_instrument()) {
+        dispatcher_.count_zero_beats(beats, bytes_came, NO_ANSWER_MS / LINK_TICK_MS);
+    // A zero just told unconfirmed is this wait's one box: the silence counts afresh.
+    const bool zero_told = zero_pending && !state_.pending_zero.pending;
+    if (heard_ || zero_told || operator_busy || !awaiting_instrument()) {
         last_received_ = received;
         silent_ticks_ = 0;
         return;

@@ -4,6 +4,7 @@
 // line that goes away under the program.
 // It talks upward only through state.main_form and state.forms.
 
+#include "link/conversation.h"
 #include "link/reply_dispatcher.h"
 #include "platform/modal.h"
 
@@ -94,8 +95,10 @@ private:
     void startup_stopped() override;
 
     void send(int16_t id_message, int16_t zero_owner);
-    // A message or a garbled one came from the instrument.
+    // A message came from the instrument.
     void heard(bool reading);
+    // Something came after a command: it sets the threshold its first reply would have set.
+    void first_came();
     // A command or readiness query went out to the instrument.
     void went_out(int16_t command);
     // A tick that stands for `beats` beats of the link (the timer looks only now and then while
@@ -118,6 +121,7 @@ private:
 
     SharedState& state_;
     std::unique_ptr<SerialControl> serial_;
+    Conversation conversation_;  // what the instrument may send where the link stands
     ReplyFraming* framing_ = nullptr;  // the serial control's
     ReplyDispatcher dispatcher_;
     QTimer* timer_ = nullptr;
@@ -142,7 +146,11 @@ private:
     bool answer_due_ = false;
     // The threshold the first reply to the command that went out sets; 0 once anything came.
     int first_reply_threshold_ = 0;
+    // Messages taken from the instrument: its silence is counted in them, so bytes that make no
+    // message (a garbled or shifted stream) are no answer.
+    long long messages_taken_ = 0;
     long long last_received_ = 0;
+    long long last_bytes_ = 0;  // bytes_received() at the last look
     int silent_ticks_ = 0;
     OperatorWatch operator_watch_;
 };

@@ -75,17 +75,17 @@ void ReplyDispatcher::recv_message(const QByteArray& byte_data)
     case REPLY_CONNECTED: on_connected(); break;
     case REPLY_ERROR_DATA: on_error_data(); break;
     case REPLY_ZERO_POSITION_SEARCH: on_zero_position_search(); break;
-    case REPLY_DARK_START: on_dark_start(); break;
+    case REPLY_DARK_START:
+    case REPLY_BASELINE_START:
+    case REPLY_RANGE_BASELINE_START:
+    case REPLY_RANGE_SAMPLE_START:
+    case REPLY_BANDWIDTH_START: on_step_start(code); break;
     case REPLY_DARK_VALUE: on_dark_value(value); break;
-    case REPLY_BASELINE_START: on_baseline_start(); break;
     case REPLY_BASELINE_POINT: on_baseline_point(value); break;
     case REPLY_GOTO_READ:
     case REPLY_GOTO_ZERO:
     case REPLY_ZERO_START:
     case REPLY_SPARE_9: break;  // the threshold only
-    case REPLY_RANGE_BASELINE_START: on_range_baseline_start(); break;
-    case REPLY_RANGE_SAMPLE_START: on_range_sample_start(); break;
-    case REPLY_BANDWIDTH_START: on_bandwidth_start(); break;
     case REPLY_SAMPLE_POINT: on_sample_point(value); break;
     case REPLY_BANDWIDTH_POINT: on_bandwidth_point(value); break;
     case REPLY_WAVELENGTH: on_wavelength(bytes_to_long(1, 2, byte_data)); break;
@@ -103,6 +103,14 @@ void ReplyDispatcher::garbled()
 {
     on_line_again();
     ++unexpected_reply_count;
+}
+
+void ReplyDispatcher::recv_after_lost_start(uint8_t start, const QByteArray& byte_data)
+{
+    const bool waits = begin_step(start);
+    recv_message(byte_data);
+    if (waits)
+        wait_in_step(start);
 }
 
 // Any message shows the instrument is there again.
@@ -189,11 +197,6 @@ void ReplyDispatcher::on_error_data()
 
 void ReplyDispatcher::on_zero_position_search() { panel(6, "Zero searching..."); }
 
-void ReplyDispatcher::on_dark_start()
-{
-    dark_index = 0;
-}
-
 void ReplyDispatcher::on_dark_value(int32_t value)
 {
     if (dark_index < 0 || dark_index >= 4)
@@ -208,14 +211,46 @@ void ReplyDispatcher::on_dark_value(int32_t value)
         host_.send_message(CMD_READ_GAIN);
 }
 
-void ReplyDispatcher::on_baseline_start()
+bool ReplyDispatcher::begin_step(uint8_t start)
 {
-    host_.arm_wait_window();
-    panel(6, "Baseline scanning...");
-    baseline_index = 0;
-    panel(2, "0.000A");
-    host_.pump_events();
+    switch (start) {
+    case REPLY_DARK_START:
+        dark_index = 0;
+        return false;
+    case REPLY_BASELINE_START:
+        host_.arm_wait_window();
+        panel(6, "Baseline scanning...");
+        baseline_index = 0;
+        panel(2, "0.000A");
+        return true;
+    case REPLY_RANGE_BASELINE_START: {
+        host_.arm_wait_window();
+        dark_index = 0;
+        const double index = table_index(state_.scan_start_wavelength);
+        baseline_index = static_cast<int16_t>(std::fabs(index) < 32768 ? index : 0);
+        panel(2, "0.000A");
+        return true;
+    }
+    case REPLY_RANGE_SAMPLE_START:
+    case REPLY_BANDWIDTH_START:
+        host_.arm_wait_window();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ReplyDispatcher::wait_in_step(uint8_t start)
+{
+    if (start == REPLY_BASELINE_START || start == REPLY_BANDWIDTH_START)
+        host_.pump_events();
     host_.show_wait_window();
+}
+
+void ReplyDispatcher::on_step_start(uint8_t start)
+{
+    if (begin_step(start))
+        wait_in_step(start);
 }
 
 void ReplyDispatcher::on_baseline_point(int32_t value)
@@ -233,29 +268,6 @@ void ReplyDispatcher::on_baseline_point(int32_t value)
             panel(1, QString::number(nm) + "nm");
     }
     baseline_index = bump(baseline_index);
-}
-
-void ReplyDispatcher::on_range_baseline_start()
-{
-    host_.arm_wait_window();
-    dark_index = 0;
-    const double index = table_index(state_.scan_start_wavelength);
-    baseline_index = static_cast<int16_t>(std::fabs(index) < 32768 ? index : 0);
-    panel(2, "0.000A");
-    host_.show_wait_window();
-}
-
-void ReplyDispatcher::on_range_sample_start()
-{
-    host_.arm_wait_window();
-    host_.show_wait_window();
-}
-
-void ReplyDispatcher::on_bandwidth_start()
-{
-    host_.arm_wait_window();
-    host_.pump_events();
-    host_.show_wait_window();
 }
 
 void ReplyDispatcher::on_sample_point(int32_t value)

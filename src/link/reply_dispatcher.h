@@ -44,6 +44,10 @@ public:
     void recv_message(const QByteArray& byte_data);
     // A message came garbled: counted as unexpected, and otherwise ignored.
     void garbled();
+    // A message that shows its command's first reply, `start`, was lost or came garbled while the
+    // replies after it follow: the step `start` begins is taken as given before the message is
+    // handled, and what it waits in (the wait window) is shown after it.
+    void recv_after_lost_start(uint8_t start, const QByteArray& byte_data);
 
     // The zero rule. A zero is pending from its command (CMD_GOTO_ZERO, which carries its
     // wavelength: a function's toolbar Zero, `zero_owner` its function code, or the Lambda
@@ -83,13 +87,13 @@ private:
     void on_connected();
     void on_error_data();
     void on_zero_position_search();
-    void on_dark_start();
+    // The step a start reply begins (a dark read, a scan, a bandwidth run): its first part; true
+    // when the step goes on in the wait window, shown by wait_in_step.
+    bool begin_step(uint8_t start);
+    void wait_in_step(uint8_t start);
+    void on_step_start(uint8_t start);
     void on_dark_value(int32_t value);
-    void on_baseline_start();
     void on_baseline_point(int32_t value);
-    void on_range_baseline_start();
-    void on_range_sample_start();
-    void on_bandwidth_start();
     void on_sample_point(int32_t value);
     void on_bandwidth_point(int32_t value);
     void on_wavelength(int32_t nm);

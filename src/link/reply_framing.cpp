@@ -24,14 +24,32 @@ enum class Verdict { Trusted, Refuted, Open };
 struct ReplyFraming::Expected {
     int first;
     int then;
+    const Conversation& conversation;
+    bool answer_awaited;
     int at(qsizetype position) const { return position == 0 ? first : then; }
+    // The length of a message with `code` at `position` where the conversation stands; 0 for a
+    // code it does not expect there, known or not.
+    int length(unsigned char code, qsizetype position) const
+    {
+        return conversation.expects(code, answer_awaited, position > 0) ? reply_length(code) : 0;
+    }
+    // A conversation's end with a message it still expects behind it (not an answer): no end.
+    bool end_followed(const QByteArray& bytes, qsizetype at, qsizetype next) const
+    {
+        if (next >= bytes.size() || !conversation.ends(static_cast<unsigned char>(bytes[at])))
+            return false;
+        const auto behind = static_cast<unsigned char>(bytes[next]);
+        return behind != REPLY_READY && length(behind, next) > 0;
+    }
 };
 
 namespace {
 
-int length_at(const QByteArray& bytes, qsizetype at)
+using Expected = ReplyFraming::Expected;
+
+int length_at(const QByteArray& bytes, qsizetype at, const Expected& expected)
 {
-    return reply_length(static_cast<unsigned char>(bytes[at]));
+    return expected.length(static_cast<unsigned char>(bytes[at]), at);
 }
 
 bool answer_code_at(const QByteArray& bytes, qsizetype at)
@@ -39,13 +57,11 @@ bool answer_code_at(const QByteArray& bytes, qsizetype at)
     return static_cast<uint8_t>(bytes[at]) == REPLY_READY;
 }
 
-using Expected = ReplyFraming::Expected;
-
 // The length of a message that may start at `at` where the stream is not in step: only a message
 // of a length the link expects there starts one.
 int start_length(const QByteArray& bytes, qsizetype at, const Expected& expected)
 {
-    const int length = length_at(bytes, at);
+    const int length = length_at(bytes, at, expected);
     return length == expected.at(at) || length == expected.then ? length : 0;
 }
 
@@ -79,7 +95,13 @@ Walk expected_walk(const QByteArray& bytes, qsizetype from, const Expected& expe
         const qsizetype next = at + length;
         if (next > n)
             return {Verdict::Open, at};
-        if (next == n || length_at(bytes, next) > 0)
+        if (expected.end_followed(bytes, at, next)) {
+            if (++garbled > kGarbledInARow)
+                return {Verdict::Refuted, at};
+            at = next;
+            continue;
+        }
+        if (next == n || length_at(bytes, next, expected) > 0)
             return {Verdict::Trusted, at, false, next < n};
         known = true;
         at = next;
@@ -110,15 +132,16 @@ Walk expected_walk(const QByteArray& bytes, qsizetype from, const Expected& expe
     return walk;
 }
 
-// Whole messages with known codes one behind the other from `at`.
-Verdict chain_at(const QByteArray& bytes, qsizetype at, const Expected& expected)
+// Whole messages with expected codes one behind the other from `at`; `quiet`: the line went
+// quiet, so whole messages up to the last byte are as many as will come.
+Verdict chain_at(const QByteArray& bytes, qsizetype at, const Expected& expected, bool quiet = false)
 {
     const qsizetype n = bytes.size();
     for (int k = 0; k < kTrustedChain; ++k) {
         if (at >= n)
-            return Verdict::Open;
-        const int length = k == 0 ? start_length(bytes, at, expected) : length_at(bytes, at);
-        if (length == 0)
+            return quiet ? Verdict::Trusted : Verdict::Open;
+        const int length = k == 0 ? start_length(bytes, at, expected) : length_at(bytes, at, expected);
+        if (length == 0 || expected.end_followed(bytes, at, at + length))
             return Verdict::Refuted;
         at += length;
         if (at > n)
@@ -154,11 +177,11 @@ bool answer_code_inside(const QByteArray& bytes, qsizetype at)
 
 // Whether the bytes read in step from the first one are whole messages with known codes, up to
 // the last byte.
-bool in_step_to_end(const QByteArray& bytes)
+bool in_step_to_end(const QByteArray& bytes, const Expected& expected)
 {
     qsizetype at = 0;
     while (at < bytes.size()) {
-        const int length = length_at(bytes, at);
+        const int length = length_at(bytes, at, expected);
         if (length == 0)
             return false;
         at += length;
@@ -197,6 +220,26 @@ FrameCut ReplyFraming::garbled(int length)
     return cut;
 }
 
+FrameCut ReplyFraming::settle(const QByteArray& waiting, int threshold)
+{
+    settling_ = true;
+    const FrameCut made = cut(waiting, threshold);
+    settling_ = false;
+    return made;
+}
+
+bool ReplyFraming::holding(const QByteArray& waiting, int threshold)
+{
+    const bool searching = searching_;
+    const bool told = told_;
+    settling_ = true;
+    const FrameCut made = next_cut(waiting, threshold);
+    settling_ = false;
+    searching_ = searching;
+    told_ = told;
+    return made.kind != FrameCut::Kind::Wait;
+}
+
 FrameCut ReplyFraming::cut(const QByteArray& waiting, int threshold)
 {
     const FrameCut made = next_cut(waiting, threshold);
@@ -208,7 +251,8 @@ FrameCut ReplyFraming::cut(const QByteArray& waiting, int threshold)
 FrameCut ReplyFraming::next_cut(const QByteArray& waiting, int threshold)
 {
     const int first = std::max(1, threshold);
-    const Expected expected{first, after_first_reply_ > 0 ? after_first_reply_ : first};
+    const Expected expected{first, after_first_reply_ > 0 ? after_first_reply_ : first, conversation_,
+                            answer_awaited()};
     const bool was_searching = searching_;
     const bool was_told = told_;
     const FrameCut cut = searching_ ? search(waiting, 0, expected) : in_step(waiting, expected);
@@ -229,7 +273,7 @@ FrameCut ReplyFraming::next_cut(const QByteArray& waiting, int threshold)
             return cut;
         if (!on_its_way && !answer_at(waiting, at, queries_))
             continue;
-        if (!on_its_way && in_step_to_end(waiting))
+        if (!on_its_way && in_step_to_end(waiting, expected))
             return cut;
         searching_ = was_searching;
         told_ = was_told;
@@ -243,15 +287,26 @@ FrameCut ReplyFraming::next_cut(const QByteArray& waiting, int threshold)
 
 FrameCut ReplyFraming::in_step(const QByteArray& waiting, const Expected& expected)
 {
-    const int length = length_at(waiting, 0);
+    const int length = length_at(waiting, 0, expected);
     if (length == 0)
         return garbled_first(waiting, expected);
     const qsizetype n = waiting.size();
     if (n < length)
         return {};
+    // A message of another length than the reply due first: that reply was lost, or this code is
+    // another changed into it; what comes instead is trusted only with whole messages behind it.
+    if (length != expected.first && !answer_code_at(waiting, 0)) {
+        const Verdict chain = chain_at(waiting, 0, expected, settling_);
+        if (chain == Verdict::Open)
+            return {};
+        if (chain == Verdict::Refuted) {
+            searching_ = true;
+            return search(waiting, 1, expected);
+        }
+    }
     // What comes before the answer waits for the byte behind it, and for the whole of an answer
     // that may begin inside it.
-    if (answer_awaited() && !answer_code_at(waiting, 0)) {
+    if (answer_awaited() && !answer_code_at(waiting, 0) && !settling_) {
         if (n == length)
             return {};
         for (int at = std::max(1, answer_from_); at < length; ++at) {
@@ -259,9 +314,21 @@ FrameCut ReplyFraming::in_step(const QByteArray& waiting, const Expected& expect
                 return {};
         }
     }
+    // Nothing comes after a conversation's end: it is taken once the line is quiet behind it, and
+    // a message the conversation still expects behind it shows it was another reply changed into it.
+    const auto code = static_cast<unsigned char>(waiting[0]);
+    if (conversation_.ends(code)) {
+        if (n == length)
+            return settling_ ? message(length) : FrameCut{};
+        const auto behind = static_cast<unsigned char>(waiting[length]);
+        if (behind != REPLY_READY && length_at(waiting, length, expected) > 0) {
+            searching_ = true;
+            return search(waiting, 1, expected);
+        }
+    }
     if (n == length)
         return message(length);
-    if (length_at(waiting, length) > 0)
+    if (length_at(waiting, length, expected) > 0)
         return message(length);
     return followed_by_garble(waiting, length, expected);
 }
@@ -273,8 +340,8 @@ FrameCut ReplyFraming::garbled_first(const QByteArray& waiting, const Expected& 
         return garbled(int(walk.at));
     // Garbled messages of the expected length up to the last byte are dropped now: the next
     // command may expect another length.
-    if (walk.verdict == Verdict::Open && walk.garbled_only && walk.at == waiting.size())
-        return garbled(int(walk.at));
+    if (walk.verdict == Verdict::Open && walk.garbled_only && (walk.at == waiting.size() || settling_))
+        return garbled(int(waiting.size()));
     if (walk.verdict == Verdict::Open)
         return {};
     searching_ = true;
@@ -287,16 +354,19 @@ FrameCut ReplyFraming::followed_by_garble(const QByteArray& waiting, int length,
     const Walk walk = expected_walk(waiting, length, expected);
     if (walk.verdict == Verdict::Trusted)
         return message(length);
-    if (walk.verdict == Verdict::Open)
+    if (walk.verdict == Verdict::Open && !settling_)
         return {};
     // The message ran into the next one (a byte of it was lost) when a start lies inside it.
     for (int at = 1; at < length; ++at) {
-        const Verdict start = chain_at(waiting, at, expected);
+        const Verdict start = chain_at(waiting, at, expected, settling_);
         if (start == Verdict::Trusted)
             return garbled(at);
         if (start == Verdict::Open)
             return {};
     }
+    // The line went quiet: garbled messages of the expected length explain the bytes behind it.
+    if (walk.verdict == Verdict::Open && !walk.garbled_only)
+        return {};
     return message(length);
 }
 
@@ -305,7 +375,7 @@ FrameCut ReplyFraming::followed_by_garble(const QByteArray& waiting, int length,
 FrameCut ReplyFraming::search(const QByteArray& waiting, int from, const Expected& expected)
 {
     for (qsizetype at = from; at < waiting.size(); ++at) {
-        const Verdict start = chain_at(waiting, at, expected);
+        const Verdict start = chain_at(waiting, at, expected, settling_);
         if (start == Verdict::Refuted)
             continue;
         if (start == Verdict::Trusted)

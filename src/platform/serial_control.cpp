@@ -85,6 +85,8 @@ struct SerialControl::Impl {
     // The pending receive event: a zero timer, which costs no system call to start, where a
     // posted event wakes the event loop through a pipe at every arrival.
     QTimer receive;
+    // Restarted at every arrival while bytes wait: fires once the line has gone quiet.
+    QTimer quiet;
 };
 
 SerialControl::SerialControl(std::unique_ptr<SerialBackend> backend, QObject* parent)
@@ -93,6 +95,9 @@ SerialControl::SerialControl(std::unique_ptr<SerialBackend> backend, QObject* pa
     d->receive.setSingleShot(true);
     d->receive.setInterval(0);
     connect(&d->receive, &QTimer::timeout, this, &SerialControl::receive_event);
+    d->quiet.setSingleShot(true);
+    d->quiet.setInterval(kQuietMs);
+    connect(&d->quiet, &QTimer::timeout, this, &SerialControl::line_quiet);
     set_backend(std::move(backend));
 }
 
@@ -121,9 +126,13 @@ void SerialControl::set_backend(std::unique_ptr<SerialBackend> backend)
         d->received += bytes.size();
         if (d->buffer.size() > overflow_limit)
             emit overflow();
+        d->quiet.stop();
         post_receive();
+        if (!d->receive.isActive())
+            watch_quiet();
     });
     connect(d->backend.get(), &SerialBackend::line_lost, this, &SerialControl::line_lost);
+    connect(d->backend.get(), &SerialBackend::went_quiet, this, &SerialControl::line_quiet);
 }
 
 void SerialControl::set_frame_length(FrameLength f)
@@ -142,6 +151,7 @@ void SerialControl::clear_buffer()
 {
     d->buffer.clear();
     d->receive.stop();
+    d->quiet.stop();
     d->framing->restart();
 }
 
@@ -217,6 +227,7 @@ QByteArray SerialControl::input()
 {
     QByteArray out;
     out.swap(d->buffer);
+    d->quiet.stop();
     d->framing->restart();
     return out;
 }
@@ -268,6 +279,42 @@ void SerialControl::post_receive()
     d->receive.start();
 }
 
+void SerialControl::line_quiet()
+{
+    d->quiet.stop();
+    if (d->buffer.isEmpty() || d->rthreshold <= 0)
+        return;
+    // Bytes the device still holds are no quiet: their arrival starts the wait again.
+    const long long before = d->received;
+    if (d->backend)
+        d->backend->take_waiting();
+    if (d->received != before)
+        return;
+    settle();
+}
+
+void SerialControl::watch_quiet()
+{
+    const bool held = !d->buffer.isEmpty() && d->rthreshold > 0 && d->framing->holding(d->buffer, d->rthreshold);
+    if (held && !d->quiet.isActive() && !(d->backend && d->backend->tells_quiet()))
+        d->quiet.start();
+    else if (!held)
+        d->quiet.stop();
+}
+
+void SerialControl::settle()
+{
+    const QPointer<SerialControl> alive(this);
+    FrameCut::Kind kind = FrameCut::Kind::Wait;
+    QByteArray bytes;
+    while (take_cut(&kind, &bytes, true)) {
+        post_receive();
+        hand_over(kind, bytes);
+        if (!alive)
+            return;
+    }
+}
+
 // Hands over every complete message waiting, oldest first. Each is taken off the buffer, and
 // a next event posted while more remain, before it is handed over: a handler that opens a
 // nested loop (a wait window, a message box) receives the rest there, in order, and this loop
@@ -283,24 +330,30 @@ void SerialControl::receive_event()
         if (!take_cut(&kind, &bytes)) {
             // All handed over: the event posted for the rest would find nothing.
             d->receive.stop();
+            watch_quiet();
             return;
         }
         post_receive();
-        if (kind == FrameCut::Kind::Message)
-            emit message_received(bytes);
-        else
-            emit garbled_received(bytes, kind == FrameCut::Kind::Skip);
+        hand_over(kind, bytes);
         if (!alive)
             return;
     }
 }
 
-bool SerialControl::take_cut(FrameCut::Kind* kind, QByteArray* bytes)
+void SerialControl::hand_over(FrameCut::Kind kind, const QByteArray& bytes)
+{
+    if (kind == FrameCut::Kind::Message)
+        emit message_received(bytes);
+    else
+        emit garbled_received(bytes, kind == FrameCut::Kind::Skip);
+}
+
+bool SerialControl::take_cut(FrameCut::Kind* kind, QByteArray* bytes, bool settling)
 {
     const int threshold = d->rthreshold;
-    if (threshold <= 0 || d->buffer.size() < threshold)
+    if (threshold <= 0 || d->buffer.isEmpty() || (!settling && d->buffer.size() < threshold))
         return false;
-    const FrameCut cut = d->framing->cut(d->buffer, threshold);
+    const FrameCut cut = settling ? d->framing->settle(d->buffer, threshold) : d->framing->cut(d->buffer, threshold);
     if (cut.kind == FrameCut::Kind::Wait || cut.length <= 0)
         return false;
     const int length = std::min<int>(cut.length, int(d->buffer.size()));

@@ -29,11 +29,18 @@ public:
     // Parity ('N', 'E', 'O', 'M', 'S'), data bits and stop bits for the next open;
     // the in-memory line ignores them.
     virtual void set_format(char parity, int data_bits, int stop_bits) {}
+    // Hands over at once (through bytes_arrived) what the device holds, paused or not yet read.
+    virtual void take_waiting() {}
+    // A line on simulated time says itself when it went quiet (went_quiet); the serial control
+    // then keeps no clock of its own for it.
+    virtual bool tells_quiet() const { return false; }
 signals:
     void bytes_arrived(const QByteArray& bytes);
     // The open line went away under the program (device removed, far end hung up); `reason` is
     // the system's. The backend stays open until it is closed.
     void line_lost(const QString& reason);
+    // No byte has come for SerialControl::kQuietMs (only where tells_quiet()).
+    void went_quiet();
 };
 
 // Backend over QSerialPort; request-to-send raised where the device allows.
@@ -58,6 +65,11 @@ public:
     // The first cut of `waiting`, which holds at least `threshold` (>= 1) bytes. The cut is
     // always made, so the framing may keep what it learnt.
     virtual FrameCut cut(const QByteArray& waiting, int threshold) = 0;
+    // The line went quiet with `waiting` bytes not yet cut (at least one; the threshold may be
+    // more): what would wait for bytes behind it that are not coming is decided now.
+    virtual FrameCut settle(const QByteArray& waiting, int threshold) { return cut(waiting, threshold); }
+    // Whether settle() would cut what cut() left waiting: only then is the line's quiet awaited.
+    virtual bool holding(const QByteArray& waiting, int threshold) { return false; }
     // The waiting bytes were thrown away: the next byte starts afresh.
     virtual void restart() {}
 };
@@ -101,6 +113,12 @@ public:
 
     // Runs any receive event already posted (tests step the line with this).
     void deliver_pending();
+    // The line has been quiet for kQuietMs with bytes waiting: the framing settles them. The
+    // quiet timer calls it; tests stepping simulated time call it directly.
+    void line_quiet();
+    // No byte for this long after the last one: the line is quiet (a few byte times at 57600
+    // baud, and longer than a pseudo-terminal or adapter splits one message for).
+    static constexpr int kQuietMs = 5;
 
 signals:
     // One message, as the framing cut it.
@@ -114,8 +132,14 @@ signals:
 private:
     void post_receive();
     void receive_event();
+    // Hands over what the framing settles, then goes on as a receive event.
+    void settle();
+    // Bytes wait that the framing holds for bytes behind them: the line's quiet settles them.
+    void watch_quiet();
     // Takes the first cut off the buffer; false while the framing waits for more bytes.
-    bool take_cut(FrameCut::Kind* kind, QByteArray* bytes);
+    // `settling`: the framing settles what waits, whatever the threshold.
+    bool take_cut(FrameCut::Kind* kind, QByteArray* bytes, bool settling = false);
+    void hand_over(FrameCut::Kind kind, const QByteArray& bytes);
     void clear_buffer();
 
     struct Impl;

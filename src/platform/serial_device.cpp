@@ -117,6 +117,18 @@ public:
             resume_reading();
     }
 
+    void take_waiting() override
+    {
+        if (!port_.isOpen() || lost_)
+            return;
+        resume_reading();
+        take_arrivals();
+        // What the descriptor holds is read now, not at the next wake-up.
+        pollfd line{int(port_.handle()), POLLIN, 0};
+        if (::poll(&line, 1, 0) > 0 && (line.revents & POLLIN))
+            port_.waitForReadyRead(0);
+    }
+
     void discard_waiting() override
     {
         if (!port_.isOpen())

@@ -147,7 +147,8 @@ TEST_F(Dispatcher, ZeroEndsWithoutReference)
         {"a reopened port", [this] { link->open_port(1, nullptr); }},
         {"a Stop or function change", [this] { link->end_zero(); }},
         {"silence", [this] {
-             for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS; ++i)
+             // The tick that sees the last message starts the count.
+             for (int i = 0; i <= NO_ANSWER_MS / LINK_TICK_MS; ++i)
                  link->tick();
          }, kNoAnswer},
     };
@@ -796,10 +797,14 @@ TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
         for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS - 1; ++i)
             link->tick();
         EXPECT_TRUE(prompts.shown().empty());
-        // A byte resets the count (at the tick that sees it); then ten more seconds are needed.
-        deliver(msg({0x00}));
-        for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS; ++i)
+        // A message resets the count (at the tick that sees it); then ten more seconds are needed.
+        // Bytes that make no message are no answer: they keep coming and the silence is told.
+        deliver(reply24(REPLY_WAVELENGTH, 500 << 8));
+        link->serial().line_quiet();
+        for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS; ++i) {
             link->tick();
+            deliver(msg({0x00, 0xEE, 0xFF, 0x50, 0x60, 0xEE}));
+        }
         EXPECT_TRUE(prompts.shown().empty());
         prompts.expect(kNoAnswer);
         link->tick();

@@ -1,9 +1,10 @@
 // The link's framing fed the simulated instrument's real byte streams with faults on the line: a
-// reply's code garbled, a reply lost, one byte of a reply lost, at every offset of every reply
-// kind, and in a seeded random sweep. The bytes the protocol does not interpret are random, as a
+// reply's code changed into any other byte (another reply's code too), a reply lost, one byte of a
+// reply lost, at every offset of every reply kind, at signal levels whose high byte is each reply
+// code, and in seeded random sweeps. The bytes the protocol does not interpret are random, as a
 // real instrument may send anything there; the line cuts and joins the bytes at random points.
-// What the link takes must be messages the instrument sent, whole and in order; after a fault the
-// next readiness answer must be heard.
+// What the link takes must be messages the instrument sent, in order; after a fault it must be
+// back in step within a few messages and hear the next readiness answer.
 #include "link_fixture.h"
 
 #include "core/link_helpers.h"
@@ -11,9 +12,7 @@
 #include "link/message_queue.h"
 
 #include <QList>
-#include <QRegularExpression>
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -35,6 +34,7 @@ struct Hit {
     int occurrence;
     Fault fault;
     int offset = 0;  // the byte lost
+    int into = -1;   // a garbled code becomes this byte; -1: a random byte that is no code
 };
 
 std::string joined(const QStringList& texts)
@@ -79,24 +79,37 @@ struct Step {
     bool search_fails = false;
 };
 
-// Where the instrument reads and scans. At 489 nm the blank's signal is 0x4483F6, its high byte
-// a reading's code (so it is from 487 to 495 nm of the scans over 480..500 nm): a stream read one
-// byte off looks like readings there. At 650 nm and over 640..660 nm the high byte is no code.
+// Where the instrument reads and scans: at 489 nm, over 480..500 nm, with the lamp set so that
+// the blank's signal there has `high` for its high byte. Where that byte is itself a reply code, a
+// stream read one byte off, or with a code changed into it, looks like that reply; at 0x44 like
+// readings, which nothing tells from true ones without a checksum (a byte lost there is excused).
 struct Beam {
     const char* name;
-    double nm;
-    double scan_from;
+    uint8_t high;
 };
 void PrintTo(const Beam& beam, std::ostream* out) { *out << beam.name; }
-const Beam kBeams[] = {{"HighByteIsACode", 489, 480}, {"HighByteIsNoCode", 650, 640}};
+const Beam kBeams[] = {
+    {"ReadingCode", REPLY_READING},        {"DarkValueCode", REPLY_DARK_VALUE},
+    {"ZeroDarkCode", REPLY_ZERO_DARK},     {"GainTableCode", REPLY_GAIN_TABLE},
+    {"SampleScanStartCode", REPLY_RANGE_SAMPLE_START}, {"BaselinePointCode", REPLY_BASELINE_POINT},
+    {"WavelengthCode", REPLY_WAVELENGTH},  {"ReadyCode", REPLY_READY},
+    {"ScanCompleteCode", REPLY_SCAN_COMPLETE}, {"NoCode", 0x50},
+};
+constexpr double kBeamNm = 489;
+
+// The lamp level that puts the blank's signal at 489 nm in the middle of `high`'s 65536 counts.
+double lamp_for(uint8_t high)
+{
+    return (high * 65536.0 + 32768.0 - sim::Optics::dark_at(kBeamNm)) / sim::Optics::lamp_signal(kBeamNm);
+}
 
 // Every reply kind of the protocol comes in this tour.
-std::vector<Step> tour_at(const Beam& beam)
+std::vector<Step> tour_at()
 {
     return {
-        {CMD_GOTO_READ, beam.nm, 12},
-        {CMD_GOTO_ZERO, beam.nm, 14},
-        {CMD_ZERO, beam.nm, 12},
+        {CMD_GOTO_READ, kBeamNm, 12},
+        {CMD_GOTO_ZERO, kBeamNm, 14},
+        {CMD_ZERO, kBeamNm, 12},
         {CMD_READ_DARK},
         {CMD_READ_GAIN},
         {CMD_SEARCH_ZERO_POSITION},
@@ -106,7 +119,7 @@ std::vector<Step> tour_at(const Beam& beam)
         {CMD_MEASURE_BANDWIDTH},
         {CMD_SEARCH_ZERO_POSITION, 500, 0, true},
         {CMD_SCAN_BASELINE},
-        {CMD_GOTO_READ, beam.nm, 12},
+        {CMD_GOTO_READ, kBeamNm, 12},
     };
 }
 
@@ -115,6 +128,7 @@ protected:
     struct Fault_at {
         int sent_index;  // where in `sent` the faulted reply would have been
         Hit hit;
+        QByteArray message;  // the reply as the instrument sent it
     };
     struct Marks {
         int taken = 0;
@@ -124,6 +138,7 @@ protected:
     Framing()
     {
         line->on_from_program = [this](const QByteArray& b) { instrument.feed(b); };
+        instrument.on_command = [this](const QByteArray&) { sent_when_command << int(sent.size()); };
         QObject::connect(&link->serial(), &SerialControl::message_received, [this](const QByteArray& m) {
             taken << m;
             sent_when_taken << int(sent.size());
@@ -136,8 +151,9 @@ protected:
 
     void scan_over(const Beam& beam)
     {
-        state.scan_start_wavelength = beam.scan_from;
-        state.scan_stop_wavelength = beam.scan_from + 20;
+        instrument.set_lamp(lamp_for(beam.high));
+        state.scan_start_wavelength = kBeamNm - 9;
+        state.scan_stop_wavelength = kBeamNm + 11;
     }
 
     void reseed(unsigned seed) { random.seed(seed); }
@@ -159,6 +175,20 @@ protected:
         if (!hit && random_fault_every > 0 && pick(1, random_fault_every) == 1) {
             const Fault f = static_cast<Fault>(pick(0, random_lost_bytes ? 2 : 1));
             hit = Hit{code, occurrence, f, pick(0, int(message.size()) - 1)};
+            // Half the garbles turn the code into another reply's.
+            if (f == Fault::GarbleCode && random_garble_into_codes && pick(0, 1) == 0) {
+                static const QList<uint8_t> codes = [] {
+                    QList<uint8_t> out;
+                    for (int c = 0; c < 256; ++c)
+                        if (reply_length(static_cast<unsigned char>(c)) > 0)
+                            out << uint8_t(c);
+                    return out;
+                }();
+                uint8_t into = codes[pick(0, int(codes.size()) - 1)];
+                while (into == code)
+                    into = codes[pick(0, int(codes.size()) - 1)];
+                hit->into = into;
+            }
         }
         if (!hit) {
             sent << message;
@@ -166,13 +196,13 @@ protected:
             outgoing += message;
             return;
         }
-        faults << Fault_at{int(sent.size()), *hit};
+        faults << Fault_at{int(sent.size()), *hit, message};
         switch (hit->fault) {
         case Fault::GarbleCode: {
             uint8_t garble = pick(0, 3) ? sim::reply::garbled : uint8_t(pick(0, 255));
             while (reply_length(garble) != 0)
                 garble = uint8_t(pick(0, 255));
-            message[0] = static_cast<char>(garble);
+            message[0] = static_cast<char>(hit->into >= 0 ? uint8_t(hit->into) : garble);
             outgoing += message;
             break;
         }
@@ -197,6 +227,8 @@ protected:
             put_on_line(clean.left(length));
             clean.remove(0, length);
         }
+        if (!outgoing.isEmpty())
+            last_byte_ms = instrument.now_ms();
         while (!outgoing.isEmpty()) {
             const int piece = pick(1, 8);
             line->to_program(outgoing.left(piece));
@@ -205,6 +237,11 @@ protected:
                 link->serial().deliver_pending();
         }
         link->serial().deliver_pending();
+        // The line quiet as long as the serial control waits for it.
+        if (instrument.now_ms() - last_byte_ms >= SerialControl::kQuietMs && link->serial().in_buffer_count() > 0) {
+            link->serial().line_quiet();
+            last_byte_ms = instrument.now_ms();
+        }
         if (instrument.now_ms() >= next_tick_ms) {
             next_tick_ms += LINK_TICK_MS;
             link->tick();
@@ -275,6 +312,20 @@ protected:
         return out;
     }
 
+    // The same message: its code and every byte the protocol interprets (a byte lost from what it
+    // does not interpret costs nothing).
+    static bool same_message(const QByteArray& a, const QByteArray& b)
+    {
+        if (a.size() != b.size() || a.isEmpty() || a[0] != b[0])
+            return false;
+        const auto [first, last] = free_bytes(static_cast<uint8_t>(a[0]));
+        for (int i = 1; i < a.size(); ++i) {
+            if ((i < first || i > last) && a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+
     // The index in `sent` of each message taken, matched in order among those sent by then; -1
     // for a message the instrument never sent.
     std::vector<int> match_taken() const
@@ -284,7 +335,7 @@ protected:
         for (qsizetype t = 0; t < taken.size(); ++t) {
             int found = -1;
             for (int i = next; i < sent_when_taken[t]; ++i) {
-                if (sent[i] == taken[t]) {
+                if (same_message(sent[i], taken[t])) {
                     found = i;
                     break;
                 }
@@ -306,21 +357,120 @@ protected:
         return int(sent.size());
     }
 
-    // Messages the tour took that the instrument did not send so; with `but_lost_bytes`, not
-    // those taken between a lost byte and the readiness answer after it.
-    QStringList false_messages(bool but_lost_bytes = false) const
+    // The one fault nothing tells without a checksum: a byte lost where the stream behind it has
+    // its own code for its high byte (a reading's 0x44 among readings, a baseline point's 0x66
+    // among points), so the stream one byte off reads as that stream until the next command.
+    bool beyond_a_checksum(const Fault_at& f) const
+    {
+        if (f.hit.fault != Fault::LoseByte)
+            return false;
+        for (int i = f.sent_index; i < std::min<int>(f.sent_index + 3, int(sent.size())); ++i) {
+            if (sent[i].size() == 6 && sent[i][1] == sent[i][0])
+                return true;
+        }
+        return false;
+    }
+
+    // What a single fault makes of its own message where nothing tells it without a checksum: a
+    // code changed into another reply's that the conversation expects right there, of the same
+    // length; a message that lost a byte, whole by the protocol's rules with the next message's
+    // code behind it; or the message itself, whole in all the protocol reads.
+    bool made_by_fault(const Fault_at& f, const QByteArray& taken_message) const
+    {
+        if (same_message(f.message, taken_message))
+            return true;
+        QByteArray made = f.message;
+        switch (f.hit.fault) {
+        case Fault::GarbleCode:
+            if (f.hit.into < 0)
+                return false;
+            made[0] = static_cast<char>(f.hit.into);
+            return made == taken_message;
+        case Fault::LoseByte:
+            if (f.sent_index >= sent.size())
+                return false;
+            made.remove(f.hit.offset, 1);
+            made += sent[f.sent_index].left(1);
+            return made == taken_message;
+        case Fault::LoseReply:
+            return false;
+        }
+        return false;
+    }
+
+    // Two faults or more within a few messages of `at` in `sent`: what they make together is more
+    // than what one fault costs.
+    bool crowded(int at) const
+    {
+        constexpr int kFew = 6;
+        return std::count_if(faults.begin(), faults.end(), [&](const Fault_at& f) {
+                   return std::abs(f.sent_index - at) <= kFew;
+               }) >= 2;
+    }
+
+    // Whether the link took what the fault made of its message where nothing tells it: the
+    // conversation may then have moved on, and what it no longer expects is not taken.
+    bool taken_as_made(const Fault_at& f) const
+    {
+        for (qsizetype t = 0; t < taken.size(); ++t) {
+            if (sent_when_taken[t] >= f.sent_index && sent_when_taken[t] <= f.sent_index + 4
+                && made_by_fault(f, taken[t]) && !same_message(f.message, taken[t]))
+                return true;
+        }
+        return false;
+    }
+
+    // `sent` when the first command after the fault reached the instrument.
+    int command_after(const Fault_at& f) const
+    {
+        for (const int at : sent_when_command) {
+            if (at > f.sent_index)
+                return at;
+        }
+        return int(sent.size());
+    }
+
+    // Messages the tour took that the instrument did not send so, but for what a fault makes of its
+    // own message where nothing tells it, and what a fault beyond a checksum lets through before
+    // the next command.
+    QStringList false_messages() const
     {
         const std::vector<int> at = match_taken();
         QStringList out;
         for (qsizetype t = tour_start.taken; t < taken.size(); ++t) {
             if (at[size_t(t)] >= 0)
                 continue;
-            const bool excused = but_lost_bytes && std::any_of(faults.begin(), faults.end(), [&](const Fault_at& f) {
-                return f.hit.fault == Fault::LoseByte && sent_when_taken[t] >= f.sent_index
-                       && sent_when_taken[t] <= answer_after(f) + 1;
+            const bool excused = std::any_of(faults.begin(), faults.end(), [&](const Fault_at& f) {
+                if (sent_when_taken[t] < f.sent_index)
+                    return false;
+                if (beyond_a_checksum(f))
+                    return sent_when_taken[t] <= command_after(f) + ReplyDispatcher::kReadingsOnTheLine;
+                return sent_when_taken[t] <= f.sent_index + 4 && made_by_fault(f, taken[t]);
             });
-            if (!excused)
+            if (!excused && !crowded(sent_when_taken[t]))
                 out << hex_line(taken[t]);
+        }
+        return out;
+    }
+
+    // The faults of the tour after which none of the next few messages the instrument sent was
+    // taken: a fault costs its message, and the link is back in step within a few.
+    QStringList slow_to_recover(int few = 5) const
+    {
+        const std::vector<int> at = match_taken();
+        QStringList out;
+        for (qsizetype i = tour_start.faults; i < faults.size(); ++i) {
+            const Fault_at& f = faults[i];
+            if (beyond_a_checksum(f) || f.sent_index + few > sent.size() || taken_as_made(f) || crowded(f.sent_index))
+                continue;
+            const bool back = std::any_of(at.begin(), at.end(), [&](int s) {
+                return s >= f.sent_index && s < f.sent_index + few;
+            });
+            if (!back)
+                out << QStringLiteral("after %1 of reply %2 (#%3)")
+                           .arg(fault_name(f.hit.fault))
+                           .arg(f.hit.code)
+                           .arg(f.hit.occurrence);
         }
         return out;
     }
@@ -383,6 +533,7 @@ protected:
     std::vector<Hit> tour_hits;
     int random_fault_every = 0;  // 0: only `tour_hits`
     bool random_lost_bytes = false;
+    bool random_garble_into_codes = false;
     std::map<uint8_t, int> seen;
     QByteArray clean;
     QByteArray outgoing;
@@ -390,9 +541,11 @@ protected:
     int readings_sent = 0;
     QList<QByteArray> taken;  // every message the link took
     QList<int> sent_when_taken;
+    QList<int> sent_when_command;  // `sent` when each command reached the instrument
     QList<Fault_at> faults;
     Marks tour_start;
     double next_tick_ms = LINK_TICK_MS;
+    double last_byte_ms = 0;
 };
 
 // Every reply kind of the tour, and which occurrence of it the fault hits: a middle one where
@@ -415,11 +568,15 @@ const Kind kKinds[] = {
     {REPLY_READING, 40},
 };
 
-// The faults of one kind's row, one tour each: its code garbled, the reply lost, and each of its
-// bytes lost in turn.
+// The faults of one kind's row, one tour each: its code garbled into a byte that is no code and
+// into every other reply code, the reply lost, and each of its bytes lost in turn.
 std::vector<Hit> faults_on(const Kind& k)
 {
     std::vector<Hit> out{{k.code, k.occurrence, Fault::GarbleCode}, {k.code, k.occurrence, Fault::LoseReply}};
+    for (int into = 0; into < 256; ++into) {
+        if (into != k.code && reply_length(static_cast<unsigned char>(into)) > 0)
+            out.push_back({k.code, k.occurrence, Fault::GarbleCode, 0, into});
+    }
     for (int offset = 0; offset < reply_length(k.code); ++offset)
         out.push_back({k.code, k.occurrence, Fault::LoseByte, offset});
     return out;
@@ -427,24 +584,30 @@ std::vector<Hit> faults_on(const Kind& k)
 
 class FramingOfEveryKind : public Framing, public ::testing::WithParamInterface<std::tuple<Kind, Beam>> {};
 
-// A garbled code or a lost reply costs that reply only: the link takes only what the instrument
-// sent, whole and in order, and hears the next readiness answer; the garble is counted. With a
-// byte lost the next readiness answer is heard too, and nothing the instrument did not send is
-// taken after it.
+// A garbled code (into any byte, a code of another reply too) or a lost reply or byte costs that
+// reply only: the link takes only what the instrument sent, whole and in order, is back in step
+// within a few messages and hears the next readiness answer; the garble is counted. The one fault
+// nothing tells without a checksum is excused: a byte lost from readings whose high byte is the
+// reading code, up to the next command.
 TEST_P(FramingOfEveryKind, AFaultCostsItsReplyAndTheNextAnswerIsHeard)
 {
     const auto& [kind, beam] = GetParam();
     reseed(kind.code * 1000u + unsigned(kind.occurrence));
     scan_over(beam);
     for (const Hit& hit : faults_on(kind)) {
-        SCOPED_TRACE(QStringLiteral("%1 (offset %2)").arg(fault_name(hit.fault)).arg(hit.offset).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 (offset %2, into %3)")
+                         .arg(fault_name(hit.fault))
+                         .arg(hit.offset)
+                         .arg(hit.into)
+                         .toStdString());
         const int unexpected = link->unexpected_reply_count();
         tour_hits = {hit};
-        ASSERT_TRUE(tour(tour_at(beam)));
+        ASSERT_TRUE(tour(tour_at()));
         ASSERT_EQ(tour_faults().size(), 1u) << "the tour has no such reply";
         EXPECT_EQ(joined(answers_missed()), "");
-        EXPECT_EQ(joined(false_messages(hit.fault == Fault::LoseByte)), "");
-        if (hit.fault == Fault::GarbleCode) {
+        EXPECT_EQ(joined(false_messages()), "");
+        EXPECT_EQ(joined(slow_to_recover()), "");
+        if (hit.fault == Fault::GarbleCode && hit.into < 0) {
             EXPECT_GT(link->unexpected_reply_count(), unexpected);
         }
     }
@@ -469,7 +632,7 @@ TEST_F(Framing, AGarbledAcknowledgementThenAGarbledReading)
         if (static_cast<uint8_t>(m[0]) == REPLY_READING)
             threshold_during_readings = std::min(threshold_during_readings, link->serial().rthreshold());
     });
-    ASSERT_TRUE(tour({{CMD_GOTO_READ, 489, 12}, {CMD_GOTO_READ, 489, 12}}));
+    ASSERT_TRUE(tour({{CMD_GOTO_READ, kBeamNm, 12}, {CMD_GOTO_READ, kBeamNm, 12}}));
     EXPECT_EQ(tour_faults().size(), 2u);
     EXPECT_EQ(threshold_during_readings, 6);
     EXPECT_EQ(joined(false_messages()), "");
@@ -478,68 +641,50 @@ TEST_F(Framing, AGarbledAcknowledgementThenAGarbledReading)
     EXPECT_TRUE(state.link_ready);
 }
 
-// Seeded random streams with garbled codes and lost replies among them: each costs that reply
-// only, the link takes nothing the instrument did not send, and hears the next readiness answer.
-TEST_F(Framing, RandomStreamsWithGarblesAndLostReplies)
+// Seeded random streams with garbled codes (into any byte) and lost replies, and with single
+// bytes lost too, at the signal levels of the table: each fault costs its reply, the link takes
+// nothing the instrument did not send but what a byte lost beyond a checksum lets through, is
+// back in step within a few messages and hears the next readiness answer. The link is never deaf:
+// every step's command goes out after a readiness answer heard.
+struct Sweep {
+    const char* name;
+    unsigned seed;
+    bool lost_bytes;
+};
+void PrintTo(const Sweep& sweep, std::ostream* out) { *out << sweep.name; }
+
+class RandomStreams : public Framing, public ::testing::WithParamInterface<Sweep> {};
+
+TEST_P(RandomStreams, EachFaultCostsItsReply)
 {
-    reseed(20240611);
+    reseed(GetParam().seed);
+    // A reading one byte off beyond a checksum can be taken for a zero's reference.
+    prompts.allow("Zero failed: there was no light at this wavelength.");
     random_fault_every = 25;
+    random_lost_bytes = GetParam().lost_bytes;
+    random_garble_into_codes = true;
+    int faults_in_all = 0;
     int garbled = 0;
     for (int stream = 0; stream < 200; ++stream) {
         SCOPED_TRACE(stream);
+        instrument.set_lamp(lamp_for(kBeams[pick(0, int(std::size(kBeams)) - 1)].high));
         ASSERT_TRUE(random_tour());
         EXPECT_EQ(joined(answers_missed()), "");
         EXPECT_EQ(joined(false_messages()), "");
-        for (const Hit& hit : tour_faults())
+        EXPECT_EQ(joined(slow_to_recover()), "");
+        for (const Hit& hit : tour_faults()) {
+            ++faults_in_all;
             garbled += hit.fault == Fault::GarbleCode;
+        }
     }
-    EXPECT_GT(garbled, 100);
+    EXPECT_GT(faults_in_all, 200);
+    EXPECT_GT(garbled, 60);
     EXPECT_GE(link->unexpected_reply_count(), 1);
 }
 
-// Seeded random streams where single bytes are lost too. A byte lost inside a message leaves a
-// frame that is whole by the protocol's rules but holds a byte of the next message; nothing tells
-// it from a true one without a checksum, and where the readings' high byte is itself a code the
-// stream read one byte off goes on looking like readings. The link is never deaf: every step's
-// command goes out after a readiness answer heard. What the lost bytes let through is counted.
-TEST_F(Framing, RandomStreamsWithLostBytes)
-{
-    reseed(20240612);
-    // A false reading can be taken for a zero's reference.
-    prompts.allow("Zero failed: there was no light at this wavelength.");
-    random_fault_every = 25;
-    random_lost_bytes = true;
-    int lost_bytes = 0;
-    int tours_with_lost_bytes = 0;
-    int tours_with_false = 0;
-    int false_messages_in_all = 0;
-    int false_readings = 0;
-    int tours_false_after_answer = 0;
-    int answers_not_heard = 0;
-    for (int stream = 0; stream < 200; ++stream) {
-        SCOPED_TRACE(stream);
-        ASSERT_TRUE(random_tour());
-        const std::vector<Hit> hits = tour_faults();
-        const int lost = int(std::count_if(hits.begin(), hits.end(), [](const Hit& h) { return h.fault == Fault::LoseByte; }));
-        if (lost == 0) {
-            EXPECT_EQ(joined(answers_missed()), "");
-            EXPECT_EQ(joined(false_messages()), "");
-            continue;
-        }
-        lost_bytes += lost;
-        ++tours_with_lost_bytes;
-        const QStringList wrong = false_messages();
-        tours_with_false += !wrong.isEmpty();
-        false_messages_in_all += int(wrong.size());
-        false_readings += int(wrong.filter(QRegularExpression("^44 ")).size());
-        tours_false_after_answer += !false_messages(true).isEmpty();
-        answers_not_heard += int(answers_missed().size());
-    }
-    std::printf("lost bytes %d in %d tours: %d tours with false messages (%d in all, %d readings), %d with false "
-                "messages after the next readiness answer; %d faults after which the next answer was not heard\n",
-                lost_bytes, tours_with_lost_bytes, tours_with_false, false_messages_in_all, false_readings,
-                tours_false_after_answer, answers_not_heard);
-    EXPECT_GT(lost_bytes, 100);
-}
+INSTANTIATE_TEST_SUITE_P(Sweeps, RandomStreams,
+                         ::testing::Values(Sweep{"GarblesAndLostReplies", 20240611, false},
+                                           Sweep{"LostBytesToo", 20240612, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

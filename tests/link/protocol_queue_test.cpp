@@ -83,8 +83,15 @@ protected:
     // seconds would be told as silence.
     void answered_tick()
     {
+        const qsizetype before = written.size();
         link->tick();
-        deliver(reply24(REPLY_READY, 0));
+        if (written.size() == before)
+            return;
+        // The command's first reply has the command's own code.
+        const auto code = static_cast<unsigned char>(QByteArray::fromHex(written.last().toLatin1()).at(0));
+        QByteArray reply(reply_length(code), '\0');
+        reply[0] = static_cast<char>(code);
+        deliver(reply);
     }
 
     void run(const RingCase& c)

@@ -12,6 +12,7 @@ struct LineState {
     MemoryLine* line = nullptr;  // null once the line is gone
     QPointer<SerialBackend> end;
     bool open = false;
+    bool tells_quiet = false;
 };
 
 class ProgramEnd : public SerialBackend {
@@ -32,7 +33,10 @@ public:
             state_->line->on_from_program(bytes);
     }
 
+    bool tells_quiet() const override { return state_->tells_quiet; }
+
     void deliver(const QByteArray& bytes) { emit bytes_arrived(bytes); }
+    void quiet() { emit went_quiet(); }
 
 private:
     std::shared_ptr<LineState> state_;
@@ -65,6 +69,17 @@ void MemoryLine::to_program(const QByteArray& bytes)
 {
     if (d->state->end && d->state->open)
         static_cast<ProgramEnd*>(d->state->end.data())->deliver(bytes);
+}
+
+void MemoryLine::set_tells_quiet(bool on)
+{
+    d->state->tells_quiet = on;
+}
+
+void MemoryLine::quiet()
+{
+    if (d->state->end && d->state->open)
+        static_cast<ProgramEnd*>(d->state->end.data())->quiet();
 }
 
 bool MemoryLine::program_end_open() const

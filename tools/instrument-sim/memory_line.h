@@ -19,6 +19,10 @@ public:
     void to_program(const QByteArray& bytes);           // delivered at once, synchronously
     std::function<void(const QByteArray&)> on_from_program;
     bool program_end_open() const;
+    // The far end keeps the line's time: the program's end tells its serial control when the
+    // line went quiet (quiet()), and the control keeps no real-time clock for it.
+    void set_tells_quiet(bool on);
+    void quiet();
 
 private:
     struct Impl;

@@ -11,16 +11,26 @@ namespace taviro::sim {
 MemorySim::MemorySim(MemoryLine& line, unsigned seed) : line_(line), random_(seed)
 {
     line_.on_from_program = [this](const QByteArray& bytes) { instrument_.feed(bytes); };
+    line_.set_tells_quiet(true);
 }
 
 MemorySim::~MemorySim()
 {
     line_.on_from_program = nullptr;
+    line_.set_tells_quiet(false);
 }
 
 void MemorySim::step(double ms)
 {
     const QByteArray due = instrument_.advance(ms);
+    // The line's quiet, in simulated time.
+    if (!due.isEmpty()) {
+        last_byte_ms_ = instrument_.now_ms();
+        quiet_told_ = false;
+    } else if (!quiet_told_ && instrument_.now_ms() - last_byte_ms_ >= SerialControl::kQuietMs) {
+        quiet_told_ = true;
+        line_.quiet();
+    }
     int at = 0;
     while (at < due.size()) {
         // Pieces of 1 to 8 bytes: messages get cut and joined at arbitrary points.

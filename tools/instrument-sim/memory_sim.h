@@ -41,6 +41,8 @@ private:
     MemoryLine& line_;
     Instrument instrument_;
     std::mt19937 random_;
+    double last_byte_ms_ = 0;
+    bool quiet_told_ = true;
 };
 
 }  // namespace taviro::sim
