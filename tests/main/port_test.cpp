@@ -43,6 +43,7 @@
 #include <QCheckBox>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -908,8 +909,9 @@ TEST_F(StoppedStartupTest, TheFileMenuServesTheWindowAndNothingMoreGoesOut)
 }
 
 // The instrument is unplugged (the hang-up gives the menus back) and another plugged in; "Port
-// open" from the Setting menu again gives the window its own toolbar back, and its Zero and Read
-// measure on into the kept table.
+// open" from the Setting menu again clears the stop: the window has its own toolbar back, File >
+// Save data asks the instrument for readiness and the reading again as on any line, the live
+// reading comes back into panel 2, and its Zero and Read measure on into the kept table.
 TEST_F(StoppedStartupTest, ThePortOpenedOnAnotherInstrumentGivesTheWindowItsToolbarBack)
 {
     ASSERT_NO_FATAL_FAILURE(three_rows_then_a_stopped_start_up());
@@ -918,12 +920,27 @@ TEST_F(StoppedStartupTest, ThePortOpenedOnAnotherInstrumentGivesTheWindowItsTool
     sim.waitForFinished(3000);
     ASSERT_TRUE(spin_until([&] { return !main->port_open() && prompts.unmet().isEmpty(); }, kPatientMs))
         << "the hang-up was not heard";
-    ASSERT_NO_FATAL_FAILURE(start(second_sim, {"--control", control_path}));
+    const QString second_log = fresh_folder("stopped-again") + "/commands.log";
+    ASSERT_NO_FATAL_FAILURE(start(second_sim, {"--control", control_path, "--log", second_log}));
     ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->menu_action("mnuSetComPort")->trigger(); }));
     EXPECT_EQ(main->panel_text(4), "On-line");
     EXPECT_EQ(state.current_function, FUNC_PHOTOMETRY);
     EXPECT_EQ(toolbar_snapshot(*main), toolbar);
     EXPECT_FALSE(state.measuring);
+
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());  // the start-up's own go-to read is logged
+
+    const qsizetype sent = logged_commands(second_log).size();
+    EXPECT_EQ(save_data_through_menu(*main, state, prompts, "again"), batch);
+    // The readiness query, then a go-to read after it.
+    const auto asked_again = [&] {
+        const QStringList after = logged_commands(second_log).mid(sent);
+        const qsizetype query = after.indexOf("78");
+        return query >= 0 && !after.mid(query + 1).filter(QRegularExpression("^06 ")).isEmpty();
+    };
+    ASSERT_TRUE(spin_until(asked_again, kPatientMs))
+        << "sent after Save data: " << logged_commands(second_log).mid(sent).join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
 
     // A Zero with the blank in the beam takes a row of its own, then a Read of the sample.
     ASSERT_NO_FATAL_FAILURE(control("sample blank"));

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -29,6 +30,7 @@
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace taviro::test {
 namespace {
@@ -583,8 +585,8 @@ void PrintTo(const FailedSearchCase& c, std::ostream* os) { *os << c.name; }
 class FailedSearchTest : public SilenceTest, public ::testing::WithParamInterface<FailedSearchCase> {};
 
 // A failed search keeps the dialog to the search alone while the instrument is there. Once the
-// line is lost no search can succeed: the dialog offers Exit too, and leaving it, by Exit or the
-// window manager, gives the program back.
+// line is lost no search can succeed: the dialog offers Exit too, but no other request, and
+// leaving it, by Exit or the window manager, gives the program back.
 TEST_P(FailedSearchTest, TheDialogCanBeLeftOnceTheLineIsLost)
 {
     const FailedSearchCase& c = GetParam();
@@ -615,6 +617,12 @@ TEST_P(FailedSearchTest, TheDialogCanBeLeftOnceTheLineIsLost)
         EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
         EXPECT_TRUE(dlg.cmdOk->isEnabled());
         EXPECT_TRUE(dlg.cmdOption[1]->isEnabled());
+        const std::pair<const char*, QWidget*> others[] = {{"Send request", dlg.cmdOption[0]},
+                                                           {"Scan baseline", dlg.cmdOption[2]},
+                                                           {"Check light intensity", dlg.cmdOption[3]},
+                                                           {"the default wavelength", dlg.txtOption[0]}};
+        for (const auto& [name, other] : others)
+            EXPECT_FALSE(other->isEnabled()) << name << " offered after the line was lost";
         if (c.close_request)
             closed = dlg.close();
         else

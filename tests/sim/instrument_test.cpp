@@ -417,6 +417,79 @@ TEST(Instrument, FaultsDropGarbleAndSilenceReplies)
     EXPECT_EQ(heard.messages.back().code, reply::connected);
 }
 
+// One byte of the next reply of a kind changed or lost, as a noisy line does: the bytes on the
+// line are those of a clean twin with that one edit, once. A refused line leaves the fault set
+// before it as it was.
+TEST(Instrument, ByteFaultsChangeOrDropOneByteOfTheNextReplyOfAKind)
+{
+    struct Edit {
+        int at;    // offset in the clean stream
+        int into;  // the byte it becomes; -1: the byte is lost
+    };
+    struct Case {
+        const char* name;
+        QByteArray command;
+        std::vector<std::pair<const char*, bool>> lines;  // each with whether it is accepted
+        std::vector<Edit> edits;                           // highest offset first
+    };
+    // Going to 500 nm where the drive stands: 06, then 187 at offset 1, the first reading at 7.
+    const QByteArray go_to = bytes({6, 0x01, 0xF4});
+    const std::vector<Case> table{
+        {"reading code into the dark start", go_to, {{"garble 68 4", true}}, {{7, 4}}},
+        {"reading code into a byte no reply has", go_to, {{"garble 68 160", true}}, {{7, 160}}},
+        {"one argument still garbles into 0xEE", go_to, {{"garble 68", true}}, {{7, reply::garbled}}},
+        {"measure start into a reading code", go_to, {{"garble 187 68", true}}, {{1, 68}}},
+        {"reading loses its code", go_to, {{"lose-byte 68 0", true}}, {{7, -1}}},
+        {"reading loses a middle byte", go_to, {{"lose-byte 68 2", true}}, {{9, -1}}},
+        {"reading loses its last byte", go_to, {{"lose-byte 68 5", true}}, {{12, -1}}},
+        {"a one-byte acknowledgement is lost whole", go_to, {{"lose-byte 6 0", true}}, {{0, -1}}},
+        {"error data loses its last byte", bytes({2}), {{"lose-byte 2 7", false}, {"lose-byte 2 6", true}},
+         {{6, -1}}},
+        {"refused lines keep the pending lost byte", go_to,
+         {{"lose-byte 68 2", true},
+          {"lose-byte 68 6", false},
+          {"lose-byte 68 -1", false},
+          {"lose-byte 6 1", false},
+          {"lose-byte 200 0", false},  // a code the instrument never sends has no bytes to lose
+          {"lose-byte 68", false},
+          {"lose-byte 68 two", false},
+          {"lose 68 2", false}},
+         {{9, -1}}},
+        {"refused lines keep the pending garble", go_to,
+         {{"garble 68 4", true},
+          {"garble 68 256", false},
+          {"garble 68 -1", false},
+          {"garble 256 4", false},
+          {"garble 68 0x04", false},
+          {"garble 68 4 1", false}},
+         {{7, 4}}},
+    };
+    const auto listen = [](Instrument& inst) {
+        QByteArray out;
+        for (int step = 0; step < 600; ++step)
+            out += inst.advance(0.5);
+        return out;
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        Instrument clean;
+        Instrument faulty;
+        for (const auto& [line, accepted] : c.lines)
+            EXPECT_EQ(apply_control(faulty, line), accepted) << line;
+        clean.feed(c.command);
+        faulty.feed(c.command);
+        QByteArray expected = listen(clean);
+        ASSERT_GT(expected.size(), c.edits.front().at);
+        for (const Edit& e : c.edits) {
+            if (e.into < 0)
+                expected.remove(e.at, 1);
+            else
+                expected[e.at] = static_cast<char>(e.into);
+        }
+        EXPECT_EQ(listen(faulty).toHex(' '), expected.toHex(' '));
+    }
+}
+
 TEST(Instrument, ControlLinesAreCheckedBeforeTheyChangeAnything)
 {
     struct Case {

@@ -68,6 +68,42 @@ int byte_at(const QByteArray& b, int i)
 
 }  // namespace
 
+int reply_length(int code)
+{
+    switch (code) {
+    case reply::connected:
+    case reply::zero_search:
+    case reply::dark_start:
+    case reply::baseline_start:
+    case reply::goto_read:
+    case reply::goto_zero:
+    case reply::zero_start:
+    case reply::spare_9:
+    case reply::range_baseline_start:
+    case reply::range_sample_start:
+    case reply::bandwidth_start:
+    case reply::zero_found:
+    case reply::zero_failed:
+        return 1;
+    case reply::error_data:
+        return 7;
+    case reply::gain_table:
+    case reply::zero_dark:
+    case reply::reading:
+    case reply::dark_value:
+    case reply::baseline_point:
+    case reply::wavelength:
+    case reply::ready:
+    case reply::scan_complete:
+    case reply::sample_point:
+    case reply::measure_start:
+    case reply::bandwidth_point:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
 QString command_log_line(const QByteArray& command)
 {
     return QString::fromLatin1(command.toHex(' ')).toLower();
@@ -297,7 +333,12 @@ void Instrument::commit(double start_ms, QByteArray bytes)
         bytes[0] = static_cast<char>(reply::garbled);
     if (code == garble_code_) {
         garble_code_ = -1;
-        bytes[0] = static_cast<char>(reply::garbled);
+        bytes[0] = static_cast<char>(garble_into_);
+    }
+    if (code == lose_byte_code_) {
+        lose_byte_code_ = -1;
+        if (lose_byte_offset_ >= 0 && lose_byte_offset_ < bytes.size())
+            bytes.remove(lose_byte_offset_, 1);
     }
     for (int k = 0; k < bytes.size(); ++k)
         line_.push_back(Due{start_ms + (k + 1) * byte_ms, bytes[k]});

@@ -25,6 +25,10 @@ constexpr std::uint8_t connected = 1, error_data = 2, zero_search = 3, dark_star
 constexpr std::uint8_t garbled = 0xEE;
 }  // namespace reply
 
+// Length in bytes of a reply the instrument sends with code `code` (1, 6 or 7); 0 for a code
+// it never sends.
+int reply_length(int code);
+
 // "06 01 f4": a command's bytes as one log line (lower-case hex, single spaces).
 QString command_log_line(const QByteArray& command);
 
@@ -83,9 +87,19 @@ public:
     void set_drop_every(int n) { drop_every_ = n; }
     void set_garble_every(int n) { garble_every_ = n; }
     // The next reply with code `code` is not sent (what follows it still is), or arrives with
-    // its code byte garbled and its length unchanged. A negative code clears the fault.
+    // its code byte changed into `into` and its length unchanged, or arrives without its byte
+    // at `offset` (one byte shorter). A negative code clears the fault.
     void lose_next(int code) { lose_code_ = code; }
-    void garble_next(int code) { garble_code_ = code; }
+    void garble_next(int code, std::uint8_t into = reply::garbled)
+    {
+        garble_code_ = code;
+        garble_into_ = into;
+    }
+    void lose_byte_next(int code, int offset)
+    {
+        lose_byte_code_ = code;
+        lose_byte_offset_ = offset;
+    }
     // Commands after the first n get no answer at all, and the line goes quiet (-1: never).
     void set_silent_after(int n) { silent_after_ = n; }
     // A scan (baseline, sample or bandwidth) sends its first n points, then the line goes quiet
@@ -132,6 +146,9 @@ private:
     int garble_every_ = 0;
     int lose_code_ = -1;
     int garble_code_ = -1;
+    std::uint8_t garble_into_ = reply::garbled;
+    int lose_byte_code_ = -1;
+    int lose_byte_offset_ = 0;
     int silent_after_ = -1;
     int silent_after_points_ = -1;
     int points_sent_ = 0;  // points of the scan of the last command

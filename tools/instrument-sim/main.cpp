@@ -61,7 +61,12 @@ int main(int argc, char** argv)
     const QCommandLineOption pace_opt("pace", "Reading interval in ms (0: at the byte rate).", "MS",
                                       QString::number(taviro::sim::Instrument::default_pace_ms));
     const QCommandLineOption seed_opt("seed", "Seed of the write split points.", "N", "1");
-    const QCommandLineOption control_opt("control", "FIFO of control lines.", "FIFO");
+    const QCommandLineOption control_opt(
+        "control",
+        "FIFO of control lines: sample NAME, lamp X, drift COUNTS, zero-search fail|ok, gain-table bad|ok, "
+        "standard K, silent, resume, lose CODE, garble CODE [BYTE], lose-byte CODE OFFSET "
+        "(CODE, BYTE, OFFSET decimal; each fault hits the next reply with that code once).",
+        "FIFO");
     const QCommandLineOption fail_zero_opt("fail-zero-search", "The zero-position search fails.");
     const QCommandLineOption drop_opt("drop", "Drop every Nth reply.", "N", "0");
     const QCommandLineOption garble_opt("garble", "Garble the code of every Nth reply.", "N", "0");

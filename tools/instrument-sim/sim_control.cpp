@@ -24,6 +24,23 @@ bool apply_control(Instrument& instrument, const QString& line)
         }
         return false;
     }
+    if (words.size() == 3) {
+        bool code_ok = false;
+        bool value_ok = false;
+        const int code = words[1].toInt(&code_ok);
+        const int value = words[2].toInt(&value_ok);
+        if (!code_ok || !value_ok || code < 0 || code > 255)
+            return false;
+        if (word == "garble" && value >= 0 && value <= 255) {
+            instrument.garble_next(code, static_cast<std::uint8_t>(value));
+            return true;
+        }
+        if (word == "lose-byte" && value >= 0 && value < reply_length(code)) {
+            instrument.lose_byte_next(code, value);
+            return true;
+        }
+        return false;
+    }
     if (words.size() != 2)
         return false;
     const QString arg = words[1];

@@ -8,8 +8,11 @@ namespace taviro::sim {
 class Instrument;
 
 // Applies one line: "sample NAME", "lamp X", "drift COUNTS", "zero-search fail|ok",
-// "gain-table bad|ok", "standard K", "silent", "resume", "lose CODE" and "garble CODE" (the next
-// reply with that decimal code is lost, or comes with its code byte garbled). Returns false, changing nothing, for a line it does not understand.
+// "gain-table bad|ok", "standard K", "silent", "resume", and faults on the next reply with a
+// decimal code: "lose CODE" (it is not sent), "garble CODE" (its code byte arrives as 0xEE),
+// "garble CODE BYTE" (its code byte arrives as the decimal BYTE), "lose-byte CODE OFFSET" (its
+// byte at OFFSET, 0 being the code, is not sent; the offset must lie within that reply).
+// Returns false, changing nothing, for a line it does not understand.
 bool apply_control(Instrument& instrument, const QString& line);
 
 }  // namespace taviro::sim
