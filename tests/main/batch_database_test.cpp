@@ -1,8 +1,9 @@
 // Saves into a database file that cannot take them as they come, on the real main window and
 // simulated instrument: another program saving the same name at the same moment, another
-// program holding the file past the busy time-out, a full disk and a read-only file. One name
-// gives one batch; a save that fails says what was not done and why, panel 6 keeps saying it,
-// and nothing of it is written.
+// program holding the file past the busy time-out, a full disk (also at the commit), a failing
+// device and a read-only file. One name gives one batch; a save that fails says what was not
+// done and why, panel 6 keeps saying it, nothing of it is written, and once the cause is gone the
+// same save lands.
 #include "system_fixture.h"
 
 #include "batch_rows.h"
