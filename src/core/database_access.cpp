@@ -13,13 +13,17 @@ namespace taviro {
 
 namespace {
 
+// Transactions open on the connection, and whether a write failed since it was opened.
+int open_transactions = 0;
+bool renew_connection = false;
+bool reopen_failed = false;
+
 SqlResult failure(const QSqlError& e)
 {
     SqlResult r;
     r.ok = false;
+    // The engine's own code only: the driver's error type is no engine code.
     r.error_number = e.nativeErrorCode();
-    if (r.error_number.isEmpty())
-        r.error_number = QString::number(int(e.type()));
     r.error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     if (r.error.isEmpty())
         r.error = e.driverText();
@@ -37,6 +41,14 @@ SqlResult failure(const QString& text, int code = -1)
     r.error = text;
     qCWarning(lcCore).noquote() << "Database statement failed:" << r.error_number << r.error;
     return r;
+}
+
+// A write that failed: the connection is opened again before its next use, so a cause that is
+// gone (a file read-only when it was opened, a full disk) no longer holds the writes back.
+SqlResult write_failure(const QSqlError& e)
+{
+    renew_connection = true;
+    return failure(e);
 }
 
 SqlResult success()
@@ -81,6 +93,16 @@ void use_write_ahead_log()
 // The connection, opened on first use when the start routine has not opened it yet.
 bool connection_ready(SqlResult* result)
 {
+    // Opened again once no transaction is open; a file that cannot be opened now is tried
+    // again at the next use.
+    if (renew_connection && open_transactions == 0 && (Database::is_open() || reopen_failed)) {
+        reopen_failed = !Database::reopen();
+        if (reopen_failed) {
+            *result = failure(Database::error(), kSqliteCantOpen);
+            return false;
+        }
+        renew_connection = false;
+    }
     if (Database::is_open() || Database::open_default()) {
         use_write_ahead_log();
         return true;
@@ -196,7 +218,7 @@ SqlResult exec_sql_rows(const QString& sql, const std::vector<QVariantList>& row
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, params[i]);
         if (!q.exec())
-            return failure(q.lastError());
+            return write_failure(q.lastError());
     }
     return success();
 }
@@ -228,7 +250,7 @@ bool SqlStatement::exec()
         return false;
     if (query_->exec())
         return true;
-    result_ = failure(query_->lastError());
+    result_ = write_failure(query_->lastError());
     query_.reset();
     return false;
 }
@@ -237,20 +259,16 @@ SqlTransaction::SqlTransaction(TransactionLock lock)
 {
     if (!connection_ready(&begin_))
         return;
-    QSqlDatabase db = Database::connection();
-    if (lock == TransactionLock::Immediate) {
-        // The driver's own begin is deferred; COMMIT and ROLLBACK below are the same for both.
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            begin_ = failure(q.lastError());
-            return;
-        }
-    } else if (!db.transaction()) {
-        begin_ = failure(db.lastError());
+    // Begun, committed and rolled back by statements of their own: a failure carries the
+    // engine's code, which the driver's own transaction calls do not pass on.
+    QSqlQuery q(Database::connection());
+    if (!q.exec(lock == TransactionLock::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
+        begin_ = write_failure(q.lastError());
         return;
     }
     begin_ = success();
     active_ = true;
+    ++open_transactions;
 }
 
 SqlTransaction::~SqlTransaction()
@@ -262,13 +280,15 @@ SqlResult SqlTransaction::commit()
 {
     if (!active_)
         return begin_.ok ? failure(QStringLiteral("The transaction has ended.")) : begin_;
-    QSqlDatabase db = Database::connection();
-    if (!db.commit()) {
-        SqlResult r = failure(db.lastError());
+    QSqlQuery q(Database::connection());
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        SqlResult r = write_failure(q.lastError());
+        q.finish();
         rollback();
         return r;
     }
     active_ = false;
+    --open_transactions;
     return success();
 }
 
@@ -277,7 +297,10 @@ void SqlTransaction::rollback()
     if (!active_)
         return;
     active_ = false;
-    Database::connection().rollback();
+    --open_transactions;
+    // After a failed commit the engine may have ended the transaction itself.
+    QSqlQuery q(Database::connection());
+    q.exec(QStringLiteral("ROLLBACK"));
 }
 
 }  // namespace taviro

@@ -277,15 +277,11 @@ void frmKinetic::show_zero()
 void frmKinetic::read()
 {
     KineticState& k = state_.kinetic_state;
-    // The output table holds 100 samples.
+    // The registration asked before the Read began: a full output table was emptied or the Read
+    // refused.
     if (k.sample_count >= kRowsMax) {
-        if (!ask_restart_from_one()) {
-            state_.reply_route = ROUTE_MAIN;
-            if (state_.main_form)
-                state_.main_form->set_panel_text(6, "OK");
-            return;
-        }
-        clear_form();
+        state_.reply_route = ROUTE_MAIN;
+        return;
     }
     if (state_.main_form)
         state_.main_form->toolbar_enable_stop();

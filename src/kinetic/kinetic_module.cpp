@@ -15,6 +15,7 @@
 #include "core/format.h"
 #include "core/function_module.h"
 #include "core/function_steps.h"
+#include "core/helpers.h"
 #include "core/shared_state.h"
 #include "link/route_readings.h"
 #include "platform/grid.h"
@@ -198,6 +199,16 @@ FunctionModule make_module()
             w->set_form_visible(true);
     };
     m.actions = zero_and_auto_actions(FUNC_KINETIC, ROUTE_KINETIC);
+    // The output table holds 100 samples: a Read on a full one asks first, before "Preparing...";
+    // OK starts again from sample 1.
+    m.read_allowed = [](SharedState& state) {
+        if (state.kinetic_state.sample_count < kKineticOutputRowsMax)
+            return true;
+        if (!ask_restart_from_one())
+            return false;
+        call_window(state, FUNC_KINETIC, &ResultWindow::clear_form);
+        return true;
+    };
     m.actions.insert({
         {ToolbarAction::Read, [](SharedState& state) { call_window(state, FUNC_KINETIC, &ResultWindow::read); }},
         // Replies go back to the main window and the toolbar is offered again at once.

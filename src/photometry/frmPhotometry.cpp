@@ -128,16 +128,24 @@ void frmPhotometry::read()
     send_next_reading();
 }
 
-bool frmPhotometry::table_full()
+bool photometry_table_full(const PhotometryState& p)
 {
     // Room for a whole row of readings: the last row never stops short.
-    const PhotometryState& p = state_.photometry_state;
-    const int n = std::max<int>(1, p.wavelength_count);
-    if (next_row_start(p.reading_count, n) + n <= kMaxPhotometryReadings)
-        return false;
-    end_run();
+    return no_room_for_a_row(p.reading_count, p.wavelength_count, kMaxPhotometryReadings);
+}
+
+void tell_photometry_table_full()
+{
     prompts().message("The number of readings has reached 1000, the run is stopped.", "Warning",
                       PromptIcon::Exclamation);
+}
+
+bool frmPhotometry::table_full()
+{
+    if (!photometry_table_full(state_.photometry_state))
+        return false;
+    end_run();
+    tell_photometry_table_full();
     return true;
 }
 

@@ -18,7 +18,14 @@ namespace taviro {
 class Grid;
 class TextTableModel;
 class dlgPhotometry;
+struct PhotometryState;
 struct SharedState;
+
+// No room for a whole row of readings: a Zero or a Read is refused before it begins, and a run
+// stops at the last whole row.
+bool photometry_table_full(const PhotometryState& p);
+// "The number of readings has reached 1000, the run is stopped."
+void tell_photometry_table_full();
 
 class frmPhotometry : public ResultForm {
     Q_OBJECT

@@ -47,6 +47,13 @@ inline int reading_col(int k, int n) { return k % n + 1; }
 // The first reading of the row after `reading_count` readings: a row holds the readings of one
 // Read, so a short row (a batch of an earlier build may end with one) is never continued.
 inline int next_row_start(int reading_count, int n) { return (reading_count + n - 1) / n * n; }
+// True when the table has no room for a whole row after the readings it holds: a Zero or a
+// Read would stop short of its row.
+inline bool no_room_for_a_row(int reading_count, int n, int max_readings)
+{
+    const int w = n < 1 ? 1 : n;
+    return next_row_start(reading_count, w) + w > max_readings;
+}
 // Readings a run takes: one row in a zero run, cycle_number rows otherwise.
 int run_length(const PhotometryState& p);
 // " 3  V", " 3  X", " 3  V Zero".

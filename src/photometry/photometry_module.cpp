@@ -168,6 +168,15 @@ FunctionModule make_module()
                  state.main_form->toolbar_enable_end_of_run();
          }},
     };
+    // A full table refuses a Zero or a Read before panel 6 says "Preparing...".
+    const auto room_for_a_row = [](SharedState& state) {
+        if (!photometry_table_full(state.photometry_state))
+            return true;
+        tell_photometry_table_full();
+        return false;
+    };
+    m.zero_allowed = room_for_a_row;
+    m.read_allowed = room_for_a_row;
     static const PhotometryReadings readings;
     m.readings = &readings;
     // A run reads every wavelength: one without light refuses the whole run.

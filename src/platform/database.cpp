@@ -154,7 +154,7 @@ bool Database::open(const QString& path)
                 break;
             case FileCheck::Damaged:
                 qCWarning(lcPlatform).noquote() << "The database" << absolute << "is damaged:" << detail;
-                error = QStringLiteral("The file is damaged. It was left as it is.");
+                error = damaged_file_text();
                 ok = false;
                 break;
             case FileCheck::Failed:
@@ -175,6 +175,20 @@ bool Database::open(const QString& path)
     }
     QSqlDatabase::removeDatabase(connection_name);
     return false;
+}
+
+QString Database::damaged_file_text()
+{
+    // The operator's way on: a missing file is created empty at the next start.
+    return QStringLiteral("The file is damaged. It was left as it is.\n\nTo start with an empty database, move the "
+                          "file to another folder or rename it, then start the program again.");
+}
+
+bool Database::reopen()
+{
+    const QString path = state().path;
+    close();
+    return !path.isEmpty() && open(path);
 }
 
 bool Database::open_default()

@@ -16,6 +16,11 @@ public:
     // it. Returns false and fills error() when it cannot be opened.
     static bool open(const QString& path);
     static bool open_default();  // data_path("Taviro_Dorvik.db")
+    // Closes the connection and opens the same file again: a connection that failed to write
+    // keeps no state of the failure. False as open() when the file cannot be opened now.
+    static bool reopen();
+    // error() for a damaged file: what happened to it and what the operator can do.
+    static QString damaged_file_text();
     static void close();
     static bool is_open();
     static QSqlDatabase connection();

@@ -181,7 +181,7 @@ int16_t dlgQuant::fit_tab() const
 
 QuantDialogSource dlgQuant::dialog_source() const
 {
-    return QuantDialogSource{standards_, fit_tab(), Option1[2]->isChecked()};
+    return QuantDialogSource{standards_, Option1[2]->isChecked()};
 }
 
 void dlgQuant::reload_parameter()

@@ -40,7 +40,7 @@ public:
     // matching page.
     void reload_parameter();
 
-    // What the result window's rebuild reads: the standards table, the fit tab, "Known factor".
+    // What the result window's rebuild reads: the standards table and "Known factor".
     QuantDialogSource dialog_source() const;
     // The selected fit tab, 1..4.
     int16_t fit_tab() const;

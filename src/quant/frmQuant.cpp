@@ -133,8 +133,6 @@ void frmQuant::clear_form()
     QuantDialogSource source;
     if (dialog)
         source = dialog->dialog_source();
-    else
-        source.fit_tab = state_.quant_state.fit_type;
     quant_clear_form(state_, source, fgdData->table(), fgdSample->table(), picQuant->canvas());
     picQuant->refresh();
     if (state_.main_form)

@@ -122,7 +122,7 @@ QString quant_clear_refusal(const QuantState& q, const QuantDialogSource& dialog
             if (!keyed_abs_in_range(val(table.text(k, 2))))
                 return abs_range_refusal();
     }
-    if (q.standard_type == 2 && !known_factors_kept(q, dialog.fit_tab, known_factors(table, dialog.fit_tab)))
+    if (q.standard_type == 2 && !known_factors_kept(q, q.fit_type, known_factors(table, q.fit_type)))
         return QStringLiteral("Invalid input!");
     return {};
 }
@@ -171,7 +171,7 @@ void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextT
     const TextTableModel empty_table(0, 0);
     const TextTableModel& table = dialog.standards ? *dialog.standards : empty_table;
     const int n = std::clamp<int>(q.standard_count, 0, 20);
-    const int16_t t = dialog.fit_tab;
+    const int16_t t = q.fit_type;
 
     no_run(q, fgdData, fgdSample);
     for (int k = 1; k <= n; ++k)
@@ -236,7 +236,6 @@ void quant_start_from_record(SharedState& state, TextTableModel& fgdData, TextTa
     fill_standards_from_record(q, standards);
     QuantDialogSource source;
     source.standards = &standards;
-    source.fit_tab = q.fit_type;
     source.known_factor_option = q.standard_type == 2;
     source.tell_refused_fit = false;
     quant_clear_form(state, source, fgdData, fgdSample, picQuant);

@@ -14,12 +14,13 @@ class TextTableModel;
 struct QuantState;
 struct SharedState;
 
-// What the rebuild reads of the parameter dialog as it stands: its standards table, the
-// selected fit tab (1..4) and whether its "Known factor" option is selected; and whether a fit
-// the standards refuse says so (the window's own start from the record prepares silently).
+// What the rebuild reads of the parameter dialog as it stands: its standards table and whether
+// its "Known factor" option is selected; and whether a fit the standards refuse says so (the
+// window's own start from the record prepares silently). The fit type, like the standard type
+// and number, is the stored one: a tab chosen but not accepted draws nothing the samples, the
+// reports and a batch would compute otherwise.
 struct QuantDialogSource {
     const TextTableModel* standards = nullptr;
-    int16_t fit_tab = 1;
     bool known_factor_option = false;
     bool tell_refused_fit = true;
 };
@@ -54,7 +55,7 @@ bool known_factors_kept(const QuantState& q, int16_t fit_tab, const CurveFit& fi
 QString quant_clear_layout_refusal(const QuantState& q, int dialog_type, double dialog_number);
 
 // What "Clear data" must refuse before quant_clear_form: the first value it would copy that OK
-// does not keep, as OK's message ("" when none). By the stored standard type and number: a
+// does not keep, as OK's message ("" when none). By the stored standard type, number and fit type: a
 // concentration out of range, a keyed-in absorbance out of range, or known factors that fail
 // known_factors_kept ("Invalid input!").
 QString quant_clear_refusal(const QuantState& q, const QuantDialogSource& dialog);
@@ -62,7 +63,7 @@ QString quant_clear_refusal(const QuantState& q, const QuantDialogSource& dialog
 // clear_form without the toolbar (the window enables Setup, Zero and Read afterwards): a new run
 // that holds nothing of the one before. The run counters and both tables' rows back to 0, no
 // valid curve until a fit or known factors give one, both tables emptied, and by the stored
-// standard type and number the concentrations, keyed-in absorbances or factors taken from the
+// standard type, number and fit type the concentrations, keyed-in absorbances or factors taken from the
 // dialog's table (a cell the table no longer has reads as empty). Standards to read start with
 // no absorbances and no coefficients; keyed-in absorbances are fitted (their rows counted for
 // the reports, a refused fit leaves no coefficients) and, like known factors, give the axes,
@@ -71,7 +72,7 @@ void quant_clear_form(SharedState& state, const QuantDialogSource& dialog, TextT
                       TextTableModel& fgdSample, DrawingSurface& picQuant);
 
 // The run the stored parameters prepare, as OK with the dialog unchanged does but without a box:
-// quant_clear_form from fill_standards_from_record, the stored fit type and standard type. The
+// quant_clear_form from fill_standards_from_record and the stored standard type. The
 // window's load runs it, so a window chosen again shows all it holds.
 void quant_start_from_record(SharedState& state, TextTableModel& fgdData, TextTableModel& fgdSample,
                              DrawingSurface& picQuant);

@@ -1,5 +1,5 @@
-// The real program at its start with a damaged database file: one box naming the file, exit
-// status 1 before the main window, and the file's bytes as they were.
+// The real program at its start with a damaged database file: one box naming the file and what
+// the operator can do, exit status 1 before the main window, and the file's bytes as they were.
 #include "platform/database.h"
 #include "test_env.h"
 
@@ -93,7 +93,10 @@ TEST(ProgramStart, DamagedDatabaseEndsTheProgramBeforeTheMainWindow)
         // The box was the only window, and the program ended with status 1 after it.
         EXPECT_EQ(out, (QStringList{"window System Message", "status 1"}));
         EXPECT_TRUE(QString::fromLocal8Bit(file_bytes(errors))
-                        .contains("The database cannot be opened:\n" + db + "\n\nThe file is damaged. It was left as it is."))
+                        .contains("The database cannot be opened:\n" + db +
+                                  "\n\nThe file is damaged. It was left as it is.\n\nTo start with an empty "
+                                  "database, move the file to another folder or rename it, then start the "
+                                  "program again."))
             << file_bytes(errors).toStdString();
         EXPECT_TRUE(file_bytes(db) == damaged);
         EXPECT_EQ(QDir(home.path()).entryList({"Taviro_Dorvik*"}, QDir::Files | QDir::Hidden),

@@ -235,9 +235,11 @@ TEST_F(KineticWindow, OutputTableFullAsksBeforeTheRead)
     k.sample_count = 100;
     k.run_count = 100;
     prompts.expect("Data number >100, restart from 1 ?", PromptAnswer::Cancel);
+    main->set_panel_text(6, "OK");
+    const int16_t route = state.reply_route;
     main->tbToolBar_ButtonClick("Read");
-    EXPECT_EQ(state.reply_route, ROUTE_MAIN);
-    EXPECT_EQ(main->panel_text(6), "OK");
+    EXPECT_EQ(state.reply_route, route);
+    EXPECT_EQ(main->panel_text(6), "OK");  // nothing was prepared
     EXPECT_EQ(k.run_count, 100);
     EXPECT_FALSE(state.measuring);
 

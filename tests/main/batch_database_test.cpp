@@ -1,8 +1,9 @@
 // Saves into a database file that cannot take them as they come, on the real main window and
 // simulated instrument: another program saving the same name at the same moment, another
-// program holding the file past the busy time-out, a full disk and a read-only file. One name
-// gives one batch; a save that fails says what was not done and why, panel 6 keeps saying it,
-// and nothing of it is written.
+// program holding the file past the busy time-out, a full disk (also at the commit), a failing
+// device and a read-only file. One name gives one batch; a save that fails says what was not
+// done and why, panel 6 keeps saying it, nothing of it is written, and once the cause is gone the
+// same save lands.
 #include "system_fixture.h"
 
 #include "batch_rows.h"
@@ -10,6 +11,7 @@
 #include "photometry/dlgPhotometry.h"
 #include "platform/database.h"
 #include "storage/DlgLoadData.h"
+#include "sqlite_faults.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -20,6 +22,8 @@
 #include <chrono>
 #include <future>
 #include <thread>
+
+#include <sqlite3.h>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -261,6 +265,56 @@ TEST_F(BatchDatabaseTest, SaveThatCannotBeWrittenSaysNothingWasSaved)
     save(true, QStringLiteral("B_after"));
     EXPECT_EQ(main->panel_text(6), "Save data completed!");
     EXPECT_GT(rows_of(QStringLiteral("data"), QStringLiteral("B_after")), 0);
+}
+
+// The engine's own reason, wherever the save fails, and a save that lands once the reason is
+// gone, without a restart: the disk full or the device failing when the commit writes the log
+// (extended codes reduced to their primary code), and a file that was read-only when the
+// program opened it, made writable again.
+TEST_F(BatchDatabaseTest, SaveSaysTheEnginesReasonAndLandsOnceItIsGone)
+{
+    SqliteFaults::install();
+    ASSERT_TRUE(Database::reopen()) << qPrintable(Database::error());
+    measure(QStringLiteral("Lab"));
+    struct Case {
+        const char* why;
+        const char* text;
+        std::function<void()> make;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"full at commit", "Nothing was saved: the disk is full.", [] { SqliteFaults::fail_log_writes(SQLITE_FULL); },
+         [] { SqliteFaults::fail_log_writes(0); }},
+        {"write error at commit", "Nothing was saved: the database file could not be read or written.",
+         [] { SqliteFaults::fail_log_writes(SQLITE_IOERR_WRITE); }, [] { SqliteFaults::fail_log_writes(0); }},
+        {"moved underneath at commit", "Nothing was saved: the database file is read-only.",
+         [] { SqliteFaults::fail_log_writes(SQLITE_READONLY_DBMOVED); }, [] { SqliteFaults::fail_log_writes(0); }},
+        {"read-only when opened", "Nothing was saved: the database file is read-only.",
+         [] {
+             SqliteFaults::open_read_only(true);
+             const QString path = Database::path();
+             Database::close();
+             ASSERT_TRUE(Database::open(path)) << qPrintable(Database::error());
+         },
+         [] { SqliteFaults::open_read_only(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString name = QStringLiteral("B%1").arg(&c - cases);
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        prompts.expect(QString::fromLatin1(c.text));
+        save(true, name);
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_EQ(prompts.shown().back().text, QString::fromLatin1(c.text));
+        EXPECT_EQ(main->panel_text(6), "Nothing was saved.");
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        c.undo();
+        EXPECT_EQ(rows_of(QStringLiteral("data"), name), 0);
+
+        save(true, name);
+        EXPECT_EQ(main->panel_text(6), "Save data completed!");
+        EXPECT_GT(rows_of(QStringLiteral("data"), name), 0);
+    }
 }
 
 }  // namespace

@@ -203,9 +203,22 @@ TEST(Database, DamagedFileIsRefusedBeforeAnythingWritesToIt)
         EXPECT_FALSE(Database::open(path));
         EXPECT_FALSE(Database::is_open());
         EXPECT_EQ(Database::path(), path);
-        EXPECT_EQ(Database::error(), "The file is damaged. It was left as it is.");
+        EXPECT_EQ(Database::error(), Database::damaged_file_text());
+        EXPECT_TRUE(Database::error().startsWith("The file is damaged. It was left as it is."));
+        EXPECT_TRUE(Database::error().contains("move the file to another folder or rename it"));
         EXPECT_TRUE(file_bytes(path) == damaged);
         EXPECT_FALSE(QFile::exists(path + "-journal"));
+        // As the box says: the file moved aside, the next start begins an empty database.
+        ASSERT_TRUE(QFile::rename(path, path + ".moved"));
+        ASSERT_TRUE(Database::open(path)) << Database::error().toStdString();
+        {
+            QSqlQuery q(Database::connection());
+            ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM data"));
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toInt(), 0);
+        }
+        Database::close();
+        EXPECT_TRUE(file_bytes(path + ".moved") == damaged);
     }
     // The undamaged file opens and keeps its rows.
     ASSERT_TRUE(Database::open(folder + "/good.db")) << Database::error().toStdString();

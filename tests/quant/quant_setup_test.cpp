@@ -18,10 +18,11 @@ protected:
             for (std::size_t c = 0; c < rows[r].size(); ++c)
                 dialog_table.set_text(int(r) + 1, int(c) + 1, rows[r][c]);
     }
-    void rebuild(int16_t fit_tab, bool known_factor_option = false)
+    void rebuild(int16_t fit_type, bool known_factor_option = false)
     {
         window.pic.clear_ops();
-        quant_clear_form(state, QuantDialogSource{&dialog_table, fit_tab, known_factor_option}, window.fgdData,
+        state.quant_state.fit_type = fit_type;
+        quant_clear_form(state, QuantDialogSource{&dialog_table, known_factor_option}, window.fgdData,
                          window.fgdSample, window.pic);
     }
     QStringList column(const TextTableModel& t, int col, int rows)
