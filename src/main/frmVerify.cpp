@@ -142,6 +142,19 @@ void frmVerify::show_data(double SampleData)
         state_.forms->hide_wait_window();
 }
 
+// A run cut short before its last point: its points are placed by their count, so after a lost
+// one they would stand shifted on the chart. None of them stays.
+void frmVerify::instrument_silent()
+{
+    if (state_.verify_state.point_index >= kVerifyPoints)
+        return;
+    raw_points_.fill(0.0);
+    result_ = {};
+    init_verify();
+    draw_chart_frame(state_, canvas(), nullptr);
+    picVerify->update();
+}
+
 void frmVerify::draw_data(int)
 {
     draw_verify_curve(state_, canvas());

@@ -48,6 +48,7 @@ public:
     // ResultWindow: the toolbar's Read and the dispatcher's bandwidth points.
     void read() override { read_656(); }
     void show_data(double SampleData) override;
+    void instrument_silent() override;
     QWidget* widget() override { return this; }
 
     double saved_wavelength() const { return saved_wavelength_; }

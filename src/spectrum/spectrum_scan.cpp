@@ -225,6 +225,8 @@ void SpectrumScan::sample_incomplete(bool tell)
     window_.set_track(true);
     if (state_.forms)
         state_.forms->hide_wait_window();
+    // The last number shown was read from a point the scan does not keep.
+    panel(2, QString());
     panel(6, "Scan incomplete");
     if (tell)
         prompts().message("The scan was incomplete and was not kept. Please scan again.", "Warning",

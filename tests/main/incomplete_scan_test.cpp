@@ -100,6 +100,7 @@ TEST_F(IncompleteScanTest, ScanWithoutAllItsPointsLeavesNoCurveInTheSavedBatch)
         ASSERT_EQ(prompts.shown().size(), boxes) << qPrintable(prompts.texts().join(" | "));
         EXPECT_EQ(prompts.shown().back().title, silent ? "System Message" : "Warning");
         EXPECT_EQ(main->panel_text(6), "Scan incomplete");
+        EXPECT_EQ(main->panel_text(2), "") << "a number read from a point the scan does not keep";
         EXPECT_TRUE(main->toolbar_button_enabled(3));
         EXPECT_EQ(s.curve_count, 1);
         EXPECT_EQ(s.curve_state[1], 2);

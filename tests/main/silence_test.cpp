@@ -158,23 +158,6 @@ public:
         return out;
     }
 
-    // The spectrum from the Function menu, its dialog filled by `fill` and accepted.
-    void open_spectrum(const std::function<void(dlgSpectrum&)>& fill)
-    {
-        ModalHandler previous;
-        previous = set_modal_handler([&](QDialog* dialog) {
-            auto* setup = qobject_cast<dlgSpectrum*>(dialog);
-            if (!setup)
-                return previous ? previous(dialog) : int(QDialog::Rejected);
-            fill(*setup);
-            setup->cmdOk->click();
-            return dialog->result();
-        });
-        main->select_function(FUNC_SPECTRUM);
-        set_modal_handler(previous);
-        ASSERT_EQ(state.current_function, FUNC_SPECTRUM);
-    }
-
     // The instrument unplugged: the simulator gone, the port's box.
     void hang_up()
     {

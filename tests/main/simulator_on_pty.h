@@ -14,6 +14,7 @@
 #include "platform/database.h"
 #include "platform/modal.h"
 #include "platform/serial_control.h"
+#include "spectrum/dlgSpectrum.h"
 #include "fakes.h"
 #include "test_env.h"
 
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -181,6 +183,23 @@ protected:
         open();
         set_modal_handler(previous);
         EXPECT_TRUE(used) << W::staticMetaObject.className() << " did not come up";
+    }
+
+    // The spectrum from the Function menu, its dialog filled by `fill` and accepted.
+    void open_spectrum(const std::function<void(dlgSpectrum&)>& fill)
+    {
+        ModalHandler previous;
+        previous = set_modal_handler([&](QDialog* dialog) {
+            auto* setup = qobject_cast<dlgSpectrum*>(dialog);
+            if (!setup)
+                return previous ? previous(dialog) : int(QDialog::Rejected);
+            fill(*setup);
+            setup->cmdOk->click();
+            return dialog->result();
+        });
+        main->select_function(FUNC_SPECTRUM);
+        set_modal_handler(previous);
+        ASSERT_EQ(state.current_function, FUNC_SPECTRUM);
     }
 
     // A click on toolbar button `position` (1 "Setup" ... 16 "Print") as the operator gives it;

@@ -1,17 +1,20 @@
 // Bandwidth verification: half-height figures on known profiles, the chart's result lines and
 // markers, and a run on the simulated 656 nm line through the real main window.
 #include "system_fixture.h"
+#include "link_texts.h"
 
 #include "core/codes.h"
 #include "core/format.h"
 #include "core/palette_scaling.h"
 #include "main/frmVerify.h"
 #include "main/verify_calc.h"
+#include "link/protocol.h"
 #include "platform/canvas_surface.h"
 #include "doubles/recording_surface.h"
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -183,6 +186,30 @@ TEST_F(Verify, RunMeasuresTheSimulatedLineAndClosingGoesBack)
     EXPECT_TRUE(run([this] { return commands().contains("06 02 1c"); }, 5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main->forms().loaded("frmVerify"), nullptr);
+}
+
+// A run whose first point is lost never has its 79th: the silence ends it, and the 78 points that
+// came, each placed one point early, leave the chart, the figures and panel 2.
+TEST_F(Verify, ARunCutShortLeavesNoProfile)
+{
+    frmVerify* window = open_window();
+    ASSERT_NE(window, nullptr);
+    sim->instrument().lose_next(REPLY_BANDWIDTH_POINT);
+    prompts.expect(kNoAnswer);
+    main->tbToolBar_ButtonClick("Read");
+    ASSERT_TRUE(run([&] { return !prompts.shown().empty(); }, 20000));
+    EXPECT_EQ(state.verify_state.point_index, 0);
+    const VerifyRawPoints& raw = window->raw_points();
+    EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](double v) { return v == 0; }));
+    EXPECT_FALSE(window->last_result().width_nm.has_value());
+    EXPECT_EQ(main->panel_text(2), "");
+    const QImage& image = window->canvas().image();
+    for (int p = 35; p <= 43; ++p) {
+        const int column = 60 + int(std::lround(p * 280.0 / 78));
+        for (int y = 0; y < image.height(); ++y)
+            ASSERT_NE(image.pixelColor(column, y), QColor(255, 0, 0)) << "point " << p << " still drawn";
+    }
+    EXPECT_TRUE(main->toolbar_button_enabled(3));
 }
 
 TEST_F(Verify, PointTextsAndPointsAfterTheProfile)
