@@ -398,6 +398,11 @@ protected:
         return false;
     }
 
+    static QString after(const Fault_at& f)
+    {
+        return QStringLiteral("after %1 of reply %2 (#%3)").arg(fault_name(f.hit.fault)).arg(f.hit.code).arg(f.hit.occurrence);
+    }
+
     // Two faults or more within a few messages of `at` in `sent`: what they make together is more
     // than what one fault costs.
     bool crowded(int at) const
@@ -467,10 +472,7 @@ protected:
                 return s >= f.sent_index && s < f.sent_index + few;
             });
             if (!back)
-                out << QStringLiteral("after %1 of reply %2 (#%3)")
-                           .arg(fault_name(f.hit.fault))
-                           .arg(f.hit.code)
-                           .arg(f.hit.occurrence);
+                out << after(f);
         }
         return out;
     }
@@ -492,10 +494,7 @@ protected:
                         && sent_when_taken[t] <= answer + 1;
             }
             if (!heard)
-                out << QStringLiteral("after %1 of reply %2 (#%3)")
-                           .arg(fault_name(f.hit.fault))
-                           .arg(f.hit.code)
-                           .arg(f.hit.occurrence);
+                out << after(f);
         }
         return out;
     }
