@@ -417,9 +417,9 @@ TEST(Instrument, FaultsDropGarbleAndSilenceReplies)
     EXPECT_EQ(heard.messages.back().code, reply::connected);
 }
 
-// One byte of the next reply of a kind changed or lost, as a noisy line does: the bytes on the
-// line are those of a clean twin with that one edit, once. A refused line leaves the fault set
-// before it as it was.
+// One byte of the next reply of a kind (or of the nth next) changed or lost, as a noisy line does:
+// the bytes on the line are those of a clean twin with that one edit, once. A refused line leaves
+// the fault set before it as it was.
 TEST(Instrument, ByteFaultsChangeOrDropOneByteOfTheNextReplyOfAKind)
 {
     struct Edit {
@@ -442,6 +442,8 @@ TEST(Instrument, ByteFaultsChangeOrDropOneByteOfTheNextReplyOfAKind)
         {"reading loses its code", go_to, {{"lose-byte 68 0", true}}, {{7, -1}}},
         {"reading loses a middle byte", go_to, {{"lose-byte 68 2", true}}, {{9, -1}}},
         {"reading loses its last byte", go_to, {{"lose-byte 68 5", true}}, {{12, -1}}},
+        {"the second reading loses its code", go_to, {{"lose-byte 68 0 2", true}}, {{13, -1}}},
+        {"the third reading's code changed", go_to, {{"garble 68 4 3", true}}, {{19, 4}}},
         {"a one-byte acknowledgement is lost whole", go_to, {{"lose-byte 6 0", true}}, {{0, -1}}},
         {"error data loses its last byte", bytes({2}), {{"lose-byte 2 7", false}, {"lose-byte 2 6", true}},
          {{6, -1}}},
@@ -461,7 +463,8 @@ TEST(Instrument, ByteFaultsChangeOrDropOneByteOfTheNextReplyOfAKind)
           {"garble 68 -1", false},
           {"garble 256 4", false},
           {"garble 68 0x04", false},
-          {"garble 68 4 1", false}},
+          {"garble 68 4 0", false},
+          {"garble 68 4 1 1", false}},
          {{7, 4}}},
     };
     const auto listen = [](Instrument& inst) {

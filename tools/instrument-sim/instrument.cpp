@@ -331,11 +331,11 @@ void Instrument::commit(double start_ms, QByteArray bytes)
     }
     if (garble_every_ > 0 && replies_ % garble_every_ == 0)
         bytes[0] = static_cast<char>(reply::garbled);
-    if (code == garble_code_) {
+    if (code == garble_code_ && garble_skip_-- <= 0) {
         garble_code_ = -1;
         bytes[0] = static_cast<char>(garble_into_);
     }
-    if (code == lose_byte_code_) {
+    if (code == lose_byte_code_ && lose_byte_skip_-- <= 0) {
         lose_byte_code_ = -1;
         if (lose_byte_offset_ >= 0 && lose_byte_offset_ < bytes.size())
             bytes.remove(lose_byte_offset_, 1);

@@ -88,17 +88,20 @@ public:
     void set_garble_every(int n) { garble_every_ = n; }
     // The next reply with code `code` is not sent (what follows it still is), or arrives with
     // its code byte changed into `into` and its length unchanged, or arrives without its byte
-    // at `offset` (one byte shorter). A negative code clears the fault.
+    // at `offset` (one byte shorter); `nth`: the nth next one of that kind. A negative code
+    // clears the fault.
     void lose_next(int code) { lose_code_ = code; }
-    void garble_next(int code, std::uint8_t into = reply::garbled)
+    void garble_next(int code, std::uint8_t into = reply::garbled, int nth = 1)
     {
         garble_code_ = code;
         garble_into_ = into;
+        garble_skip_ = nth - 1;
     }
-    void lose_byte_next(int code, int offset)
+    void lose_byte_next(int code, int offset, int nth = 1)
     {
         lose_byte_code_ = code;
         lose_byte_offset_ = offset;
+        lose_byte_skip_ = nth - 1;
     }
     // Commands after the first n get no answer at all, and the line goes quiet (-1: never).
     void set_silent_after(int n) { silent_after_ = n; }
@@ -148,6 +151,8 @@ private:
     int garble_code_ = -1;
     std::uint8_t garble_into_ = reply::garbled;
     int lose_byte_code_ = -1;
+    int garble_skip_ = 0;     // replies of the kind let pass before the garble
+    int lose_byte_skip_ = 0;  // and before the lost byte
     int lose_byte_offset_ = 0;
     int silent_after_ = -1;
     int silent_after_points_ = -1;

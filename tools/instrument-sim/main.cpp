@@ -64,8 +64,8 @@ int main(int argc, char** argv)
     const QCommandLineOption control_opt(
         "control",
         "FIFO of control lines: sample NAME, lamp X, drift COUNTS, zero-search fail|ok, gain-table bad|ok, "
-        "standard K, silent, resume, lose CODE, garble CODE [BYTE], lose-byte CODE OFFSET "
-        "(CODE, BYTE, OFFSET decimal; each fault hits the next reply with that code once).",
+        "standard K, silent, resume, lose CODE, garble CODE [BYTE [N]], lose-byte CODE OFFSET [N] "
+        "(CODE, BYTE, OFFSET, N decimal; each fault hits the next reply with that code once, or the Nth next).",
         "FIFO");
     const QCommandLineOption fail_zero_opt("fail-zero-search", "The zero-position search fails.");
     const QCommandLineOption drop_opt("drop", "Drop every Nth reply.", "N", "0");

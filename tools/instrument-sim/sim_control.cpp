@@ -24,19 +24,22 @@ bool apply_control(Instrument& instrument, const QString& line)
         }
         return false;
     }
-    if (words.size() == 3) {
+    // "garble CODE BYTE [N]", "lose-byte CODE OFFSET [N]": the Nth next reply of the kind.
+    if (words.size() == 3 || words.size() == 4) {
         bool code_ok = false;
         bool value_ok = false;
+        bool nth_ok = true;
         const int code = words[1].toInt(&code_ok);
         const int value = words[2].toInt(&value_ok);
-        if (!code_ok || !value_ok || code < 0 || code > 255)
+        const int nth = words.size() == 4 ? words[3].toInt(&nth_ok) : 1;
+        if (!code_ok || !value_ok || !nth_ok || nth < 1 || code < 0 || code > 255)
             return false;
         if (word == "garble" && value >= 0 && value <= 255) {
-            instrument.garble_next(code, static_cast<std::uint8_t>(value));
+            instrument.garble_next(code, static_cast<std::uint8_t>(value), nth);
             return true;
         }
         if (word == "lose-byte" && value >= 0 && value < reply_length(code)) {
-            instrument.lose_byte_next(code, value);
+            instrument.lose_byte_next(code, value, nth);
             return true;
         }
         return false;
