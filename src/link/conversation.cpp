@@ -35,55 +35,42 @@ Codes streamed_codes()
                   REPLY_SCAN_COMPLETE});
 }
 
-// A command's replies: its first one, those that may follow it (the drive's position while it
-// moves among them), the ones that settle it into what comes after (readings, scan points), and
-// the ones that end it. A garble where the settling reply is due stands for it: what comes after
-// is expected from there, and what settles it still is.
+// A command's replies: its first one, the drive's position while it moves, the one that settles
+// it, then readings (no end) or as many points as the command asks for, then its end.
 struct Script {
     uint8_t first = 0;
-    Codes before;
+    Codes moving;
     Codes settling;
-    Codes after;
+    Codes points;
     Codes ending;
+    // What may come right after the first reply: a lost first reply shows by it.
+    Codes followers() const { return (moving | settling).any() ? moving | settling : points | ending; }
 };
 
 Script make_script(int16_t command)
 {
+    const Codes position = codes({REPLY_WAVELENGTH});
     switch (command) {
     case CMD_CONNECT: return {REPLY_CONNECTED, {}, {}, {}, {}};
     case CMD_READ_ERROR_DATA: return {REPLY_ERROR_DATA, {}, {}, {}, {}};
-    case CMD_SEARCH_ZERO_POSITION: {
-        const Codes result = codes({REPLY_ZERO_POSITION_FOUND, REPLY_ZERO_POSITION_FAILED});
-        return {REPLY_ZERO_POSITION_SEARCH, result, {}, result, result};
-    }
-    case CMD_READ_DARK: return {REPLY_DARK_START, codes({REPLY_DARK_VALUE}), {}, codes({REPLY_DARK_VALUE}), {}};
-    case CMD_READ_GAIN: return {REPLY_GAIN_TABLE, {}, {}, {}, {}};
-    case CMD_SCAN_BASELINE: {
-        const Codes point = codes({REPLY_BASELINE_POINT});
-        return {REPLY_BASELINE_START, point, point, codes({REPLY_BASELINE_POINT, REPLY_SCAN_COMPLETE}),
-                codes({REPLY_SCAN_COMPLETE})};
-    }
-    // Readings come only after the reply that ends the move: the first one where that reply is
-    // due is taken for it, garbled.
+    case CMD_SEARCH_ZERO_POSITION:
+        return {REPLY_ZERO_POSITION_SEARCH, {}, {}, {}, codes({REPLY_ZERO_POSITION_FOUND, REPLY_ZERO_POSITION_FAILED})};
+    case CMD_READ_DARK: return {REPLY_DARK_START, {}, {}, codes({REPLY_DARK_VALUE}), {}};
+    case CMD_SCAN_BASELINE:
+        return {REPLY_BASELINE_START, {}, {}, codes({REPLY_BASELINE_POINT}), codes({REPLY_SCAN_COMPLETE})};
     case CMD_GOTO_READ:
-        return {REPLY_GOTO_READ, codes({REPLY_WAVELENGTH, REPLY_MEASURE_START}), codes({REPLY_MEASURE_START}),
-                codes({REPLY_READING}), {}};
-    case CMD_GOTO_ZERO:
-        return {REPLY_GOTO_ZERO, codes({REPLY_WAVELENGTH, REPLY_ZERO_DARK}), codes({REPLY_ZERO_DARK}),
-                codes({REPLY_READING}), {}};
-    case CMD_ZERO:
-        return {REPLY_ZERO_START, codes({REPLY_ZERO_DARK}), codes({REPLY_ZERO_DARK}), codes({REPLY_READING}), {}};
-    case CMD_SPARE_9: return {REPLY_SPARE_9, codes({REPLY_READING}), {}, codes({REPLY_READING}), {}};
+        return {REPLY_GOTO_READ, position, codes({REPLY_MEASURE_START}), codes({REPLY_READING}), {}};
+    case CMD_GOTO_ZERO: return {REPLY_GOTO_ZERO, position, codes({REPLY_ZERO_DARK}), codes({REPLY_READING}), {}};
+    case CMD_ZERO: return {REPLY_ZERO_START, {}, codes({REPLY_ZERO_DARK}), codes({REPLY_READING}), {}};
+    case CMD_SPARE_9: return {REPLY_SPARE_9, {}, {}, codes({REPLY_READING}), {}};
     case CMD_SCAN_RANGE_BASELINE:
-    case CMD_SCAN_RANGE_SAMPLE: {
-        const uint8_t point = command == CMD_SCAN_RANGE_BASELINE ? REPLY_BASELINE_POINT : REPLY_SAMPLE_POINT;
-        const uint8_t start = command == CMD_SCAN_RANGE_BASELINE ? REPLY_RANGE_BASELINE_START : REPLY_RANGE_SAMPLE_START;
-        // A scan ends only once it has started: its end is expected after its start or a point.
-        return {start, codes({REPLY_WAVELENGTH, REPLY_MEASURE_START, point}), codes({point}),
-                codes({point, REPLY_SCAN_COMPLETE}), codes({REPLY_SCAN_COMPLETE})};
-    }
-    case CMD_MEASURE_BANDWIDTH:
-        return {REPLY_BANDWIDTH_START, codes({REPLY_BANDWIDTH_POINT}), {}, codes({REPLY_BANDWIDTH_POINT}), {}};
+        return {REPLY_RANGE_BASELINE_START, position, codes({REPLY_MEASURE_START}), codes({REPLY_BASELINE_POINT}),
+                codes({REPLY_SCAN_COMPLETE})};
+    case CMD_SCAN_RANGE_SAMPLE:
+        return {REPLY_RANGE_SAMPLE_START, position, codes({REPLY_MEASURE_START}), codes({REPLY_SAMPLE_POINT}),
+                codes({REPLY_SCAN_COMPLETE})};
+    case CMD_MEASURE_BANDWIDTH: return {REPLY_BANDWIDTH_START, {}, {}, codes({REPLY_BANDWIDTH_POINT}), {}};
+    case CMD_READ_GAIN: return {REPLY_GAIN_TABLE, {}, {}, {}, {}};
     default: return {};
     }
 }
@@ -100,124 +87,249 @@ const Script& script_of(int16_t command)
     return command > 0 && command < int16_t(table.size()) ? table[size_t(command)] : table[0];
 }
 
-// Messages and garbled stretches after a command that may still be the last conversation's, on
-// the line when the command went out; past them its first reply is no longer looked for.
+// Messages and damaged ones after a command that may still be the last conversation's, on the
+// line when the command went out; past them only the command's own replies are looked for.
 constexpr int kFirstCuts = ReplyDispatcher::kReadingsOnTheLine + 1;
+// The longest reply but the error data: a damaged stretch stands for a message per this many bytes.
+constexpr int kMessageBytes = 6;
 
 }  // namespace
 
-void Conversation::restart()
-{
-    phase_ = Phase::Any;
-    command_ = 0;
-    tail_.reset();
-    replied_ = false;
-    cuts_ = 0;
-    answers_owed_ = 0;
-    update_expected();
-}
-
-Conversation::Codes Conversation::codes_in(Phase phase) const
-{
-    const Script& s = script_of(command_);
-    switch (phase) {
-    case Phase::Any: return every_known_code();
-    case Phase::First: {
-        Codes out = s.before | tail_;
-        out.set(s.first);
-        return out;
-    }
-    case Phase::Moving: return s.before;
-    case Phase::Unsure: return s.before | s.after;
-    case Phase::Settled: return s.after;
-    case Phase::Ended: return {};
-    }
-    return {};
-}
-
-void Conversation::update_expected()
-{
-    expected_ = codes_in(phase_);
-    // Behind the first waiting message: what any phase it may lead to expects.
-    later_ = expected_;
-    switch (phase_) {
-    case Phase::First: later_ |= codes_in(Phase::Unsure); break;
-    case Phase::Moving: later_ |= codes_in(Phase::Unsure); break;
-    default: break;
-    }
-}
-
-void Conversation::command_written(int16_t command)
+void Conversation::command_written(int16_t command, int points)
 {
     // Only what the instrument sends by itself may still come from the last conversation:
     // readings, scan points, a scan's end; no reply to a command, which came before this one.
-    tail_ = phase_ == Phase::Any ? streamed_codes() : expected_ & streamed_codes();
-    tail_.reset(REPLY_READY);
+    tail_ = phase_ == Phase::Any ? streamed_codes() : expected_set() & streamed_codes();
     command_ = command;
     phase_ = Phase::First;
     replied_ = false;
     cuts_ = 0;
-    update_expected();
+    points_ = points > 0 ? points : 0;
+    due_ = points_;
+    stale_answers_ = answers_owed_;
+    damaged_ = false;
+    stretch_bytes_ = 0;
 }
 
 void Conversation::query_written() { ++answers_owed_; }
 
-bool Conversation::taken(uint8_t code)
+Conversation::Codes Conversation::expected_set() const
 {
+    const Script& s = script_of(command_);
+    Codes out;
+    switch (phase_) {
+    case Phase::Any: return every_known_code();
+    case Phase::First:
+        out = s.followers() | tail_;
+        out.set(s.first);
+        break;
+    case Phase::Moving: out = s.moving | s.settling; break;
+    case Phase::Unsure: out = s.moving | s.settling | s.points; break;
+    case Phase::Settled: out = (points_ == 0 || due_ > 0 ? s.points : Codes()) | s.ending; break;
+    case Phase::Ended: break;
+    }
+    if (answers_owed_ > 0)
+        out.set(REPLY_READY);
+    return out;
+}
+
+bool Conversation::expects(uint8_t code) const
+{
+    if (code == REPLY_READY)
+        return answers_owed_ > 0 || phase_ == Phase::Any;
+    return expected_set().test(code);
+}
+
+bool Conversation::readings_flow() const
+{
+    return phase_ == Phase::Settled && points_ == 0 && script_of(command_).points.test(REPLY_READING);
+}
+
+bool Conversation::is_first_reply(uint8_t code) const
+{
+    return command_ != 0 && script_of(command_).first == code;
+}
+
+Conversation::Lengths Conversation::damaged_lengths(int first, bool short_first) const
+{
+    const Codes expected = expected_set();
+    Lengths out;
+    int n = 0;
+    const auto add = [&](int length, bool shorter_first) {
+        const int order[] = {shorter_first ? length - 1 : length, shorter_first ? length : length - 1};
+        for (const int l : order) {
+            bool known = l <= 0;
+            for (int i = 0; i < n && !known; ++i)
+                known = out.at[i] == l;
+            if (!known && n < 4)
+                out.at[n++] = l;
+        }
+    };
+    if (first > 0)
+        add(first, short_first);
+    // The longest first: a shorter one lands inside the damaged message, where a reading's high
+    // byte can pass for a code.
+    for (const int length : {7, 6, 1}) {
+        for (int c = 0; c < 256; ++c) {
+            if (expected.test(size_t(c)) && reply_length(static_cast<unsigned char>(c)) == length) {
+                add(length, false);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+void Conversation::after_first()
+{
+    const Script& s = script_of(command_);
+    // The instrument answered the command: answers to queries before it are not coming.
+    answers_owed_ -= stale_answers_;
+    stale_answers_ = 0;
+    tail_.reset();
+    if ((s.moving | s.settling).any())
+        phase_ = Phase::Moving;
+    else if ((s.points | s.ending).any())
+        settle(0);
+    else
+        phase_ = Phase::Ended;
+}
+
+void Conversation::settle(int points_taken)
+{
+    phase_ = Phase::Settled;
+    due_ = points_;
+    for (int i = 0; i < points_taken; ++i)
+        point_taken();
+}
+
+void Conversation::point_taken()
+{
+    if (points_ == 0) {
+        damaged_ = false;  // readings come whole again
+        return;
+    }
+    if (due_ > 0)
+        --due_;
+    if (due_ == 0 && script_of(command_).ending.none())
+        phase_ = Phase::Ended;
+}
+
+Conversation::Step Conversation::taken(uint8_t code)
+{
+    Step step;
     if (code == REPLY_READY && answers_owed_ > 0) {
         --answers_owed_;
-        return false;
+        if (stale_answers_ > 0)
+            --stale_answers_;
+        // The query stopped what the instrument was doing: nothing more of it comes, and what it
+        // did not send is no damage.
+        if (phase_ == Phase::First && !replied_) {
+            tail_.reset();
+        } else if (phase_ != Phase::Any) {
+            phase_ = Phase::Ended;
+            damaged_ = false;
+        }
+        return step;
     }
     ++cuts_;
     if (phase_ == Phase::Any)
-        return false;
+        return step;
     const Script& s = script_of(command_);
-    bool missed = false;
-    if (!replied_) {
-        // Nothing the instrument sends comes before the first reply but what was on the line.
-        const bool first = code == s.first;
-        missed = !first && s.before.test(code) && !(phase_ == Phase::First && tail_.test(code));
-        if (first || missed) {
+    if (phase_ == Phase::First) {
+        if (code == s.first) {
             replied_ = true;
-            answers_owed_ = 0;
-            phase_ = Phase::Moving;
+            after_first();
+            return step;
         }
-        if (first) {
-            update_expected();
-            return false;
+        if (tail_.test(code)) {
+            if (cuts_ >= kFirstCuts)
+                tail_.reset();
+            return step;
         }
+        after_first();
     }
-    if (phase_ == Phase::First && cuts_ >= kFirstCuts)
-        phase_ = Phase::Moving;
-    if ((phase_ == Phase::Moving || phase_ == Phase::Unsure) && (s.settling.test(code) || s.after.test(code)))
-        phase_ = Phase::Settled;
-    if (s.ending.test(code))
-        phase_ = Phase::Ended;
-    update_expected();
-    return missed;
+    // Nothing the instrument sends comes before the first reply but what was on the line.
+    if (!replied_ && phase_ != Phase::Ended) {
+        step.missed_first = true;
+        replied_ = true;
+    }
+    const bool point = s.points.test(code);
+    switch (phase_) {
+    case Phase::Moving:
+        if (s.settling.test(code))
+            settle(0);
+        break;
+    case Phase::Unsure:
+        if (s.moving.test(code))
+            phase_ = Phase::Moving;
+        else if (s.settling.test(code))
+            settle(0);
+        else if (point)  // the damaged message was the reply that settles it
+            settle(1);
+        break;
+    case Phase::Settled:
+        if (s.ending.test(code))
+            phase_ = Phase::Ended;
+        else if (point)
+            point_taken();
+        break;
+    default: break;
+    }
+    return step;
 }
 
-void Conversation::garbled()
+void Conversation::damaged_message(Step* step)
 {
+    damaged_ = true;
     ++cuts_;
-    if (phase_ == Phase::First && cuts_ >= kFirstCuts)
-        phase_ = Phase::Moving;
-    else if (phase_ == Phase::Moving && script_of(command_).settling.any())
-        phase_ = Phase::Unsure;
-    update_expected();
+    const Script& s = script_of(command_);
+    switch (phase_) {
+    case Phase::First:
+        // With nothing of the last conversation on the line, it is the first reply.
+        if (tail_.none() || cuts_ >= kFirstCuts)
+            after_first();
+        break;
+    case Phase::Moving: phase_ = Phase::Unsure; break;
+    case Phase::Settled:
+        if (points_ > 0 && due_ > 0) {
+            point_taken();
+        } else if (s.ending.any()) {
+            // Where the end was due it stands for it.
+            phase_ = Phase::Ended;
+            if (s.ending.test(REPLY_SCAN_COMPLETE))
+                step->damaged_scan_end = true;
+        }
+        break;
+    default: break;
+    }
 }
 
-bool Conversation::ends(uint8_t code) const
+Conversation::Step Conversation::garbled(int bytes, bool more)
 {
-    return phase_ != Phase::Any && phase_ != Phase::Ended && script_of(command_).ending.test(code)
-           && expected_.test(code);
+    if (!more)
+        stretch_bytes_ = 0;
+    const int before = (stretch_bytes_ + kMessageBytes - 1) / kMessageBytes;
+    stretch_bytes_ += bytes;
+    const int after = (stretch_bytes_ + kMessageBytes - 1) / kMessageBytes;
+    Step step;
+    for (int i = before; i < after; ++i)
+        damaged_message(&step);
+    return step;
 }
 
-bool Conversation::expects(uint8_t code, bool answer_awaited, bool later) const
+Conversation Conversation::after(uint8_t code) const
 {
-    if (code == REPLY_READY)
-        return answer_awaited || answers_owed_ > 0 || phase_ == Phase::Any;
-    return (later ? later_ : expected_).test(code);
+    Conversation c = *this;
+    c.taken(code);
+    return c;
+}
+
+Conversation Conversation::after_garbled(int bytes, bool more) const
+{
+    Conversation c = *this;
+    c.garbled(bytes, more);
+    return c;
 }
 
 }  // namespace taviro

@@ -1,9 +1,11 @@
 #pragma once
 // What the instrument may send at each point of a conversation, after the table of replies each
-// command is answered with. The protocol has no checksum, and a reading's high byte can itself be
-// a reply code: the framing trusts only a code the conversation expects where it stands, so a
-// one-byte start or a dark value read out of a shifted stream of readings is a garble, never a
-// message that starts a step.
+// command is answered with: its first reply, the drive's position while it moves, the reply that
+// settles it, then readings or exactly the points it asked for, then its end. The protocol has no
+// checksum, and a reading's high byte can itself be a reply code: the framing trusts only a code
+// the conversation expects where it stands.
+//
+// A conversation is a small value: the framing looks ahead by copying it (after(), garbled()).
 
 #include <bitset>
 #include <cstdint>
@@ -16,44 +18,81 @@ public:
 
     // Nothing is known of what the instrument is doing (the port was just opened): every known
     // code is trusted until the first command goes out.
-    void restart();
-    Conversation() { restart(); }
+    void restart() { *this = Conversation(); }
     // A command went out (any but the readiness query): its replies are expected from here, and
-    // before its first reply also what was still on the line of the one before.
-    void command_written(int16_t command);
-    // A readiness query went out: its answer is expected until the next command is answered.
+    // before its first reply also what was still on the line of the one before. `points`: the
+    // points or values it asks for (0: readings without end, or none).
+    void command_written(int16_t command, int points);
+    // A readiness query went out: its answer is expected, and stops what the instrument was doing.
     void query_written();
-    // A message was taken. True when it shows that the command's first reply was lost or came
-    // garbled while the replies after it follow: the step that reply starts is taken as given.
-    bool taken(uint8_t code);
-    // Bytes were cut as a garbled message.
-    void garbled();
 
-    // Whether a message may start with `code` here; `answer_awaited`: a readiness query is out;
-    // `later`: behind the first waiting message, where the conversation may have moved on.
-    bool expects(uint8_t code, bool answer_awaited, bool later = false) const;
-    // Whether a message with `code` ends the conversation here (a scan's end, the zero search's
-    // result): nothing more comes after it until the next command.
-    bool ends(uint8_t code) const;
+    // What happened with a message or a damaged one.
+    struct Step {
+        // The command's first reply was lost or came damaged while the replies after it follow:
+        // the step that reply starts is taken as given.
+        bool missed_first = false;
+        // A damaged message stood where the conversation's end was due (a scan's end after all its
+        // points, the zero search's result): that end is taken as given.
+        bool damaged_scan_end = false;
+    };
+    // A message was taken.
+    Step taken(uint8_t code);
+    // `bytes` were cut as damaged; `more`: more of a damaged stretch already told. Each six bytes
+    // begun stand for one message.
+    Step garbled(int bytes, bool more);
+
+    // Whether a message may start with `code` here.
+    bool expects(uint8_t code) const;
+    // The lengths a damaged message may have here: a code changed keeps its reply's length, a
+    // byte lost makes it one shorter. `first` (when not 0) and one less first (`short_first`: one
+    // less before it), then the longest. Up to four, ended by 0.
+    struct Lengths {
+        int at[5] = {};
+    };
+    Lengths damaged_lengths(int first = 0, bool short_first = false) const;
+
+    // Where the conversation stands once a message with `code` is taken, or `bytes` more are cut
+    // as damaged, as garbled() counts them.
+    Conversation after(uint8_t code) const;
+    Conversation after_garbled(int bytes, bool more) const;
+
+    // The command's first reply is still to come.
+    bool first_due() const { return phase_ == Phase::First; }
+    // Readings come, one after another, until the next command.
+    bool readings_flow() const;
+    bool is_first_reply(uint8_t code) const;
+    // Nothing more comes until the next command (or a readiness answer owed).
+    bool ended() const { return phase_ == Phase::Ended; }
+    // A damaged message was cut since the command went out, and no whole stream of readings
+    // has been taken since.
+    bool damaged() const { return damaged_; }
     // The command in force (0 before the first one).
     int16_t command() const { return command_; }
 
 private:
-    // Any: nothing known yet. First: the command's first reply is due. Moving: its replies before
-    // the one that settles it. Unsure: a garble where that reply was due. Settled: readings or
-    // points. Ended: nothing more comes.
+    // Any: nothing known yet. First: the command's first reply is due. Moving: the drive's
+    // position until the reply that settles it. Unsure: a damaged message where that reply was
+    // due. Settled: readings or points, then the end. Ended: nothing more comes.
     enum class Phase { Any, First, Moving, Unsure, Settled, Ended };
-    Codes codes_in(Phase phase) const;
-    void update_expected();
+    Codes expected_set() const;
+    // The first reply came (or was missed): the phase that follows it.
+    void after_first();
+    void settle(int points_taken);
+    void point_taken();
+    // One damaged message where the conversation stands; `step` hears of an end it stood for.
+    void damaged_message(Step* step);
 
     Phase phase_ = Phase::Any;
     int16_t command_ = 0;
-    Codes tail_;           // what the conversation before still had on the line
-    bool replied_ = false; // the command's first reply, or a reply after it, was taken
-    int cuts_ = 0;         // messages and garbled stretches cut since the command
-    int answers_owed_ = 0; // readiness queries not yet answered
-    Codes expected_;       // codes_in(phase_), kept as the conversation moves
-    Codes later_;          // what may come behind the first waiting message
+    Codes tail_;            // what the conversation before may still have on the line
+    bool replied_ = false;  // the command's first reply, or a reply after it, was taken
+    int cuts_ = 0;          // messages and damaged ones since the command
+    int answers_owed_ = 0;  // readiness queries not yet answered
+    int stale_answers_ = 0; // of them, queries before the command
+    int points_ = 0;        // points the command asks for; 0: readings without end
+    int due_ = 0;           // of them still to come, once settled
+    bool damaged_ = false;
+    int stretch_bytes_ = 0;  // of the damaged stretch under way
 };
 
 }  // namespace taviro

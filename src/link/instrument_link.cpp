@@ -33,9 +33,7 @@ InstrumentLink::InstrumentLink(SharedState& state, std::unique_ptr<SerialBackend
 {
     state_.comm = serial_.get();
     serial_->set_settings(QString::fromLatin1(LINE_SETTINGS));
-    auto framing = std::make_unique<ReplyFraming>(state_.link_ready, first_reply_threshold_, conversation_);
-    framing_ = framing.get();
-    serial_->set_framing(std::move(framing));
+    serial_->set_framing(std::make_unique<ReplyFraming>(conversation_));
     connect(serial_.get(), &SerialControl::message_received, this, &InstrumentLink::recv_message);
     connect(serial_.get(), &SerialControl::garbled_received, this, &InstrumentLink::recv_garbled);
     connect(serial_.get(), &SerialControl::overflow, this, [this] { serial_->input(); });
@@ -137,7 +135,7 @@ void InstrumentLink::send(int16_t id_message, int16_t zero_owner)
     dispatcher_.command_queued(id_message, zero_owner);
     queue_message(state_, *serial_, id_message);
     if (id_message == CMD_CONNECT || id_message == CMD_READY_QUERY)
-        went_out(id_message);
+        went_out(id_message, 0);
     // A silence already counting goes on: a command the instrument does not answer adds to it.
     watch_armed_ = true;
     wake_timer_if_due();
@@ -150,33 +148,52 @@ void InstrumentLink::recv_message(const QByteArray& byte_data)
         return;
     const auto code = static_cast<uint8_t>(byte_data[0]);
     heard(code == REPLY_READING);
-    if (conversation_.taken(code))
+    if (conversation_.taken(code).missed_first)
         dispatcher_.recv_after_lost_start(static_cast<uint8_t>(conversation_.command()), byte_data);
     else
         dispatcher_.recv_message(byte_data);
-    gather_idle_readings();
-    wake_timer_if_due();
+    after_cut();
 }
 
-// A garbled message costs that message: it is counted, and it is no answer, so a stream of
-// bytes that make no message is told as a silence is.
+// A garbled message costs that message: it is counted once a stretch, and it is no answer, so a
+// stream of bytes that make no message is told as a silence is. Where a scan's end was due, it
+// stands for that end.
 void InstrumentLink::recv_garbled(const QByteArray& bytes, bool more)
 {
     qCDebug(lcLink).noquote() << "garbled" << bytes.toHex(' ');
-    if (more)
+    const Conversation::Step step = conversation_.garbled(int(bytes.size()), more);
+    if (!more) {
+        readings_only_ = false;
+        first_came();
+        dispatcher_.garbled();
+    }
+    if (step.damaged_scan_end)
+        dispatcher_.scan_end_damaged();
+    after_cut();
+}
+
+// A conversation that ended with a damaged reply while something still waits for the instrument,
+// and nothing more is to be written: what it waits for is not coming. Said at once, in words of
+// its own: the instrument answered.
+void InstrumentLink::after_cut()
+{
+    if (conversation_.ended() && conversation_.damaged() && serial_->port_open() && awaiting_instrument()
+        && !tick_has_work(state_)) {
+        give_up(true);
         return;
-    conversation_.garbled();
-    readings_only_ = false;
-    first_came();
-    dispatcher_.garbled();
+    }
     gather_idle_readings();
     wake_timer_if_due();
 }
 
 void InstrumentLink::heard(bool reading)
 {
-    ++messages_taken_;
-    last_message_.start();
+    // A message that waited long for the byte behind it (the instrument's readings gathered
+    // idly, then none came) does not say the instrument is there now.
+    if (serial_->ms_since_cut_arrived() <= SerialControl::kQuietMs + LINK_TICK_MS) {
+        ++messages_taken_;
+        last_message_.start();
+    }
     readings_only_ = reading;
     answer_due_ = false;
     // The instrument heard again while it reads by itself: a new silence is told again.
@@ -204,13 +221,14 @@ constexpr int kIdleGatherMs = 500;
 }  // namespace
 
 // The hold lasts while the instrument streams readings nobody awaits: the main window's route,
-// no command or readiness query to write, no wait window, no zero waiting for its readings. A
-// reply to a command is taken as it comes; so are the readings once a window's run routes them
-// to itself.
+// no command or readiness query to write, no wait window, no zero waiting for its readings, and
+// the conversation in its readings (the next reading is what a held one waits for). A reply to a
+// command is taken as it comes; so are the readings once a window's run routes them to itself.
 void InstrumentLink::gather_idle_readings()
 {
-    const bool idle = readings_only_ && state_.reply_route == ROUTE_MAIN && state_.link_ready
-                      && !tick_has_work(state_) && wait_depth_ == 0 && !state_.pending_zero.pending;
+    const bool idle = readings_only_ && conversation_.readings_flow() && state_.reply_route == ROUTE_MAIN
+                      && state_.link_ready && !tick_has_work(state_) && wait_depth_ == 0
+                      && !state_.pending_zero.pending;
     serial_->set_idle_gather_ms(idle ? kIdleGatherMs : 0);
 }
 
@@ -218,14 +236,15 @@ void InstrumentLink::tick() { tick_beats(1); }
 
 void InstrumentLink::tick_beats(int beats)
 {
-    const int16_t next = next_command(state_);
+    const QByteArray next = next_command_bytes(state_);
     const TickResult result = link_timer_tick(state_, *serial_);
     if (result == TickResult::Wrote) {
+        const auto command = int16_t(static_cast<uint8_t>(next[0]));
         dispatcher_.reading_index = 0;
-        dispatcher_.command_written(next);
-        went_out(next);
+        dispatcher_.command_written(command);
+        went_out(command, points_asked(next));
     } else if (result == TickResult::Queried) {
-        went_out(CMD_READY_QUERY);
+        went_out(CMD_READY_QUERY, 0);
     }
     if (result != TickResult::Nothing) {
         readings_only_ = false;
@@ -374,18 +393,15 @@ void InstrumentLink::startup_stopped()
 
 // Any command stops what the instrument was doing; after a go-to or a zero it reads by itself
 // until the next one. A readiness query stops its reading too.
-void InstrumentLink::went_out(int16_t command)
+void InstrumentLink::went_out(int16_t command, int points)
 {
-    if (command == CMD_READY_QUERY) {
+    if (command == CMD_READY_QUERY)
         conversation_.query_written();
-    } else {
-        conversation_.command_written(command);
-    }
+    else
+        conversation_.command_written(command, points);
     streaming_ = command == CMD_GOTO_READ || command == CMD_GOTO_ZERO || command == CMD_ZERO;
     answer_due_ = true;
     first_reply_threshold_ = threshold_after_reply(static_cast<unsigned char>(command));
-    if (command == CMD_READY_QUERY)
-        framing_->query_written(serial_->in_buffer_count(), state_.ready_query_count);
 }
 
 // While the instrument reads by itself, while a command or readiness query awaits its answer or
@@ -432,8 +448,13 @@ void InstrumentLink::watch_silence(int beats)
         no_answer();
 }
 
-// The instrument stayed silent while awaited: give the operator the program back.
-void InstrumentLink::no_answer()
+// Nothing the wait awaited came: told as damaged replies when the conversation had one. A message
+// cut short by the silence is no sign of damage: a line pulled out cuts one too.
+void InstrumentLink::no_answer() { give_up(conversation_.damaged()); }
+
+// Gives the operator the program back; `damaged`: the instrument answered, but what the wait
+// awaited came damaged; otherwise it stayed silent.
+void InstrumentLink::give_up(bool damaged)
 {
     // One silence, one box: what it cut short sends nothing more. A command still waiting for the
     // instrument's readiness is dropped, and the readiness queries end with it (the link stays
@@ -441,8 +462,9 @@ void InstrumentLink::no_answer()
     discard_stored_commands(state_);
     if (!state_.link_ready)
         state_.ready_query_count = MAX_READY_QUERIES;
-    end_waits_on_instrument();
-    prompts().message(QStringLiteral("The instrument does not answer. Please check the connection."),
+    end_waits_on_instrument(!damaged);
+    prompts().message(damaged ? QStringLiteral("The instrument's replies were damaged. Please repeat the step.")
+                              : QStringLiteral("The instrument does not answer. Please check the connection."),
                       QStringLiteral("System Message"), PromptIcon::Critical);
 }
 
@@ -460,7 +482,7 @@ void InstrumentLink::line_lost(const QString& reason)
     const bool run = state_.measuring || wait_depth_ > 0;
     // First, while the zero is still pending: its toolbar comes back as the zero's end gives it.
     if (run)
-        end_waits_on_instrument();
+        end_waits_on_instrument(true);
     close_port();
     if (MainForm* form = state_.main_form; form && !run) {
         form->set_panel_text(2, QString());
@@ -475,10 +497,10 @@ void InstrumentLink::line_lost(const QString& reason)
 
 // Ends what awaited the instrument: the wait window, the window's own run with its end-of-run
 // toolbar state (outside a function the menus and status bar), a start-up that gives the open
-// window its function back, System setup's request, a pending zero; "Off-line", "Stopped", and
-// no reading in panel 2. Work that was not the window's run (the Lambda window's, the live
-// reading) leaves the toolbar as the window's last step gave it.
-void InstrumentLink::end_waits_on_instrument()
+// window its function back, System setup's request, a pending zero; "Stopped", no reading in
+// panel 2, and "Off-line" when the line fell `silent`. Work that was not the window's run (the
+// Lambda window's, the live reading) leaves the toolbar as the window's last step gave it.
+void InstrumentLink::end_waits_on_instrument(bool silent)
 {
     // The window's own run: its toolbar in a measuring state (or the start-up's), or its scan in
     // the wait window.
@@ -499,7 +521,8 @@ void InstrumentLink::end_waits_on_instrument()
             form->toolbar_enable_end_of_run();
         }
         form->set_panel_text(2, QString());
-        form->set_panel_text(4, QStringLiteral("Off-line"));
+        if (silent)
+            form->set_panel_text(4, QStringLiteral("Off-line"));
         form->set_panel_text(6, QStringLiteral("Stopped"));
     }
     end_setup_request();

@@ -99,8 +99,10 @@ private:
     void heard(bool reading);
     // Something came after a command: it sets the threshold its first reply would have set.
     void first_came();
-    // A command or readiness query went out to the instrument.
-    void went_out(int16_t command);
+    // A command or readiness query went out to the instrument; `points`: what it asks for.
+    void went_out(int16_t command, int points);
+    // A message or damaged stretch was handled.
+    void after_cut();
     // A tick that stands for `beats` beats of the link (the timer looks only now and then while
     // the instrument answers).
     void tick_beats(int beats);
@@ -114,15 +116,15 @@ private:
     bool awaiting_instrument() const;
     void watch_silence(int beats);
     void no_answer();
+    void give_up(bool damaged);
     void line_lost(const QString& reason);
-    void end_waits_on_instrument();
+    void end_waits_on_instrument(bool silent);
     // System setup learns the line was lost: a request that waited ends unanswered.
     void end_setup_request();
 
     SharedState& state_;
     std::unique_ptr<SerialControl> serial_;
     Conversation conversation_;  // what the instrument may send where the link stands
-    ReplyFraming* framing_ = nullptr;  // the serial control's
     ReplyDispatcher dispatcher_;
     QTimer* timer_ = nullptr;
     bool timer_on_ = false;

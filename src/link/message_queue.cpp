@@ -97,6 +97,12 @@ int16_t next_command(const SharedState& state)
     return slot.sent || slot_free(slot) ? int16_t(0) : int16_t(static_cast<uint8_t>(slot.payload[0]));
 }
 
+QByteArray next_command_bytes(const SharedState& state)
+{
+    const QueuedMessage& slot = state.message_queue[newest_slot(state)];
+    return slot.sent || slot_free(slot) ? QByteArray() : slot.payload;
+}
+
 bool tick_has_work(const SharedState& state)
 {
     if (!state.link_ready)

@@ -2,6 +2,7 @@
 // The command ring and the link timer's tick: commands are stored by send_message and the
 // newest one is written by the next tick; while the link is not ready the tick asks for readiness.
 
+#include <QByteArray>
 #include <cstdint>
 
 namespace taviro {
@@ -26,6 +27,9 @@ enum class TickResult { Nothing, Wrote, Queried };
 
 // The code of the stored command the next tick would write; 0 when none.
 int16_t next_command(const SharedState& state);
+
+// The bytes of that command; empty when none.
+QByteArray next_command_bytes(const SharedState& state);
 
 // Whether the next tick would write something: the newest stored command, or a readiness query.
 bool tick_has_work(const SharedState& state);

@@ -115,4 +115,24 @@ QByteArray encode_message(const SharedState& state, int16_t command)
     return bytes;
 }
 
+int points_asked(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return 0;
+    const auto byte = [&](int i) { return i < bytes.size() ? int(static_cast<uint8_t>(bytes[i])) : 0; };
+    switch (byte(0)) {
+    case CMD_READ_DARK: return DARK_VALUES;
+    case CMD_SCAN_BASELINE: return BASELINE_SCAN_POINTS;
+    case CMD_MEASURE_BANDWIDTH: return BANDWIDTH_POINTS;
+    case CMD_SCAN_RANGE_BASELINE:
+    case CMD_SCAN_RANGE_SAMPLE: {
+        const int from = byte(1) * 256 + byte(2);
+        // The speed bits share the stop wavelength's high byte.
+        const int to = (byte(3) & 0x0F) * 256 + byte(4);
+        return to >= from ? to - from + 1 : 0;
+    }
+    default: return 0;
+    }
+}
+
 }  // namespace taviro

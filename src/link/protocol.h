@@ -69,6 +69,15 @@ int threshold_after_reply(unsigned char code);
 // code is no command.
 int command_reply_length(int16_t command);
 
+// What a full-range baseline scan, a bandwidth run and a dark read send: points, or dark values.
+inline constexpr int BASELINE_SCAN_POINTS = 791;  // 320..1110 nm
+inline constexpr int BANDWIDTH_POINTS = 79;
+inline constexpr int DARK_VALUES = 4;
+
+// The points or values the command `bytes` asks for: one per nm of a range scan (its start to
+// its stop), and the counts above; 0 for a command answered with readings or with one reply.
+int points_asked(const QByteArray& bytes);
+
 // Big-endian 16-bit bytes of a wavelength in nm, both taken from the wavelength rounded to a
 // whole number (halves to even); clamped to 0..65535.
 QByteArray wavelength_bytes(double nm);

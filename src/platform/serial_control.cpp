@@ -1,10 +1,12 @@
 // SerialControl: buffering, the receive threshold and message framing.
 #include "serial_control.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <deque>
 
 namespace taviro {
 
@@ -87,6 +89,10 @@ struct SerialControl::Impl {
     QTimer receive;
     // Restarted at every arrival while bytes wait: fires once the line has gone quiet.
     QTimer quiet;
+    // When the bytes waiting arrived: for each arrival, the count received with it and the time.
+    QElapsedTimer clock;
+    std::deque<std::pair<long long, qint64>> arrivals;
+    qint64 cut_arrived_ms = 0;  // when the last byte of the last cut handed over arrived
 };
 
 SerialControl::SerialControl(std::unique_ptr<SerialBackend> backend, QObject* parent)
@@ -95,6 +101,7 @@ SerialControl::SerialControl(std::unique_ptr<SerialBackend> backend, QObject* pa
     d->receive.setSingleShot(true);
     d->receive.setInterval(0);
     connect(&d->receive, &QTimer::timeout, this, &SerialControl::receive_event);
+    d->clock.start();
     d->quiet.setSingleShot(true);
     d->quiet.setInterval(kQuietMs);
     connect(&d->quiet, &QTimer::timeout, this, &SerialControl::line_quiet);
@@ -124,6 +131,7 @@ void SerialControl::set_backend(std::unique_ptr<SerialBackend> backend)
     connect(d->backend.get(), &SerialBackend::bytes_arrived, this, [this](const QByteArray& bytes) {
         d->buffer.append(bytes);
         d->received += bytes.size();
+        d->arrivals.emplace_back(d->received, d->clock.elapsed());
         if (d->buffer.size() > overflow_limit)
             emit overflow();
         d->quiet.stop();
@@ -150,6 +158,7 @@ void SerialControl::set_framing(std::unique_ptr<MessageFraming> framing)
 void SerialControl::clear_buffer()
 {
     d->buffer.clear();
+    d->arrivals.clear();
     d->receive.stop();
     d->quiet.stop();
     d->framing->restart();
@@ -227,6 +236,7 @@ QByteArray SerialControl::input()
 {
     QByteArray out;
     out.swap(d->buffer);
+    d->arrivals.clear();
     d->quiet.stop();
     d->framing->restart();
     return out;
@@ -251,6 +261,7 @@ void SerialControl::set_idle_gather_ms(int ms)
         return;
     d->idle_gather_ms = ms;
     d->backend->set_idle_gather_ms(ms);
+    watch_quiet();
 }
 
 int SerialControl::idle_gather_ms() const
@@ -261,6 +272,11 @@ int SerialControl::idle_gather_ms() const
 long long SerialControl::bytes_received() const
 {
     return d->received;
+}
+
+qint64 SerialControl::ms_since_cut_arrived() const
+{
+    return d->clock.elapsed() - d->cut_arrived_ms;
 }
 
 void SerialControl::deliver_pending()
@@ -295,7 +311,7 @@ void SerialControl::line_quiet()
 
 void SerialControl::watch_quiet()
 {
-    const bool held = !d->buffer.isEmpty() && d->rthreshold > 0 && d->framing->holding(d->buffer, d->rthreshold);
+    const bool held = !d->buffer.isEmpty() && d->rthreshold > 0 && d->idle_gather_ms == 0;
     if (held && !d->quiet.isActive() && !(d->backend && d->backend->tells_quiet()))
         d->quiet.start();
     else if (!held)
@@ -360,6 +376,14 @@ bool SerialControl::take_cut(FrameCut::Kind* kind, QByteArray* bytes, bool settl
     *kind = cut.kind;
     *bytes = d->buffer.left(length);
     d->buffer.remove(0, length);
+    // The arrival that brought the cut's last byte.
+    const long long end = d->received - d->buffer.size();
+    while (!d->arrivals.empty() && d->arrivals.front().first < end)
+        d->arrivals.pop_front();
+    if (!d->arrivals.empty())
+        d->cut_arrived_ms = d->arrivals.front().second;
+    if (!d->arrivals.empty() && d->arrivals.front().first == end)
+        d->arrivals.pop_front();
     return true;
 }
 

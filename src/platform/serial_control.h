@@ -66,10 +66,8 @@ public:
     // always made, so the framing may keep what it learnt.
     virtual FrameCut cut(const QByteArray& waiting, int threshold) = 0;
     // The line went quiet with `waiting` bytes not yet cut (at least one; the threshold may be
-    // more): what would wait for bytes behind it that are not coming is decided now.
+    // more): no byte of them is still on its way, so what waits for bytes behind it is decided.
     virtual FrameCut settle(const QByteArray& waiting, int threshold) { return cut(waiting, threshold); }
-    // Whether settle() would cut what cut() left waiting: only then is the line's quiet awaited.
-    virtual bool holding(const QByteArray& waiting, int threshold) { return false; }
     // The waiting bytes were thrown away: the next byte starts afresh.
     virtual void restart() {}
 };
@@ -110,15 +108,22 @@ public:
 
     // Bytes handed to the backend and received from it since construction.
     long long bytes_received() const;
+    // How long ago the last byte of the message or garbled bytes last handed over arrived: a cut
+    // may wait long for the byte behind it.
+    qint64 ms_since_cut_arrived() const;
 
     // Runs any receive event already posted (tests step the line with this).
     void deliver_pending();
     // The line has been quiet for kQuietMs with bytes waiting: the framing settles them. The
     // quiet timer calls it; tests stepping simulated time call it directly.
     void line_quiet();
-    // No byte for this long after the last one: the line is quiet (a few byte times at 57600
-    // baud, and longer than a pseudo-terminal or adapter splits one message for).
-    static constexpr int kQuietMs = 5;
+    // No byte for this long after the last one: the line is quiet, and no byte of a message
+    // still waiting is on its way. A USB serial adapter holds what it received for up to its
+    // latency timer (16 ms by default) before handing it over, so a message can pause that long
+    // in the middle; the bound leaves as much again for a busy machine, and stays under the
+    // instrument's reading period (50.53 ms), so the last reading of a stream is handed over
+    // before the next one would have come.
+    static constexpr int kQuietMs = 45;
 
 signals:
     // One message, as the framing cut it.
@@ -135,6 +140,8 @@ private:
     // Hands over what the framing settles, then goes on as a receive event.
     void settle();
     // Bytes wait that the framing holds for bytes behind them: the line's quiet settles them.
+    // Not while the device gathers the instrument's own readings on purpose: the next of them
+    // comes with the next gathering.
     void watch_quiet();
     // Takes the first cut off the buffer; false while the framing waits for more bytes.
     // `settling`: the framing settles what waits, whatever the threshold.

@@ -467,7 +467,11 @@ TEST_F(Dispatcher, ScanThatEndsDuringThePumpShowsNoWaitWindow)
 {
     forms.setup_loaded = true;  // its baseline request waits
     state.current_function = FUNC_SYSTEM_SETUP;
-    link->set_event_pump([this] { link->serial().deliver_pending(); });
+    // The line falls quiet behind the scan's end while the row's events run.
+    link->set_event_pump([this] {
+        link->serial().deliver_pending();
+        link->serial().line_quiet();
+    });
     link->serial().set_rthreshold(1);
     QByteArray scan = msg({REPLY_BASELINE_START});
     for (int i = 0; i < 791; ++i)
@@ -798,20 +802,20 @@ TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
             link->tick();
         EXPECT_TRUE(prompts.shown().empty());
         // A message resets the count (at the tick that sees it); then ten more seconds are needed.
-        // Bytes that make no message are no answer: they keep coming and the silence is told.
+        // Bytes that make no message are no answer: they keep coming, and the wait ends with the
+        // box that says the replies came damaged; the instrument is there, so not "Off-line".
         deliver(reply24(REPLY_WAVELENGTH, 500 << 8));
-        link->serial().line_quiet();
         for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS; ++i) {
             link->tick();
             deliver(msg({0x00, 0xEE, 0xFF, 0x50, 0x60, 0xEE}));
         }
         EXPECT_TRUE(prompts.shown().empty());
-        prompts.expect(kNoAnswer);
+        prompts.expect(kRepliesDamaged);
         link->tick();
         ASSERT_EQ(prompts.shown().size(), 1u);
         EXPECT_EQ(prompts.shown()[0].title, "System Message");
         EXPECT_EQ(main_form.calls.first(), end_state);
-        EXPECT_EQ(main_form.panels[4], "Off-line");
+        EXPECT_EQ(main_form.panels[4], "On-line");
         EXPECT_EQ(main_form.panels[6], "Stopped");
         EXPECT_FALSE(state.measuring);
         EXPECT_TRUE(main_form.menus_enabled);
@@ -933,14 +937,14 @@ TEST_F(Watchdog, IdleSilenceIsToldOnceWhileTheInstrumentIsDueToSend)
     };
     const Case cases[] = {
         {"go-to and read, its readings stop", false, CMD_GOTO_READ,
-         {msg({REPLY_GOTO_READ}), reply24(REPLY_READING, 5)}, true},
+         {msg({REPLY_GOTO_READ}), reply24(REPLY_MEASURE_START, 0), reply24(REPLY_READING, 5)}, true},
         {"zero at the current wavelength, nothing comes", false, CMD_ZERO, {}, true},
         {"dark read unanswered", false, CMD_READ_DARK, {}, true},
         {"readiness queries unanswered", true, CMD_GOTO_READ, {}, true},
         {"readings stop, a Goto given late", false, CMD_GOTO_READ,
-         {msg({REPLY_GOTO_READ}), reply24(REPLY_READING, 5)}, true, late_goto},
+         {msg({REPLY_GOTO_READ}), reply24(REPLY_MEASURE_START, 0), reply24(REPLY_READING, 5)}, true, late_goto},
         {"readings stop, a Zero given late", false, CMD_GOTO_READ,
-         {msg({REPLY_GOTO_READ}), reply24(REPLY_READING, 5)}, true, late_zero},
+         {msg({REPLY_GOTO_READ}), reply24(REPLY_MEASURE_START, 0), reply24(REPLY_READING, 5)}, true, late_zero},
         {"dark read answered", false, CMD_READ_DARK,
          {msg({REPLY_DARK_START}), reply24(REPLY_DARK_VALUE, 1), reply24(REPLY_DARK_VALUE, 2),
           reply24(REPLY_DARK_VALUE, 3), reply24(REPLY_DARK_VALUE, 4)},

@@ -2,9 +2,11 @@
 // reply's code changed into any other byte (another reply's code too), a reply lost, one byte of a
 // reply lost, at every offset of every reply kind, at signal levels whose high byte is each reply
 // code, and in seeded random sweeps. The bytes the protocol does not interpret are random, as a
-// real instrument may send anything there; the line cuts and joins the bytes at random points.
-// What the link takes must be messages the instrument sent, in order; after a fault it must be
-// back in step within a few messages and hear the next readiness answer.
+// real instrument may send anything there; the line hands the bytes over in random pieces, one at
+// a time, or in bursts held back as a USB adapter holds them. What the link takes must be messages
+// the instrument sent, in order; every message a fault did not touch is taken before the next
+// command goes out, and after a fault the link is back in step within a few messages and hears
+// the next readiness answer.
 #include "link_fixture.h"
 
 #include "core/link_helpers.h"
@@ -27,6 +29,46 @@ using namespace taviro::test;
 namespace {
 
 enum class Fault { GarbleCode, LoseReply, LoseByte };
+
+// How the line hands the bytes over: in random pieces of 1 to 8 bytes, one byte at a time (a
+// UART without a FIFO), or in bursts held back 1 to 40 ms from the first byte (a USB adapter's
+// latency timer).
+enum class Delivery { Pieces, ByteByByte, Bursts };
+constexpr Delivery kDeliveries[] = {Delivery::Pieces, Delivery::ByteByByte, Delivery::Bursts};
+
+const char* delivery_name(Delivery d)
+{
+    switch (d) {
+    case Delivery::Pieces: return "in pieces";
+    case Delivery::ByteByByte: return "byte by byte";
+    case Delivery::Bursts: return "in bursts";
+    }
+    return "";
+}
+
+// The code changes nothing can tell without a checksum: into a reply of the same length that the
+// conversation accepts at that point, with a byte behind it that agrees. The zero search's start
+// into its result (a lost start shows by the result alone), its two results into each other, the
+// reply that ends a move into one more position of the drive, and the readiness answer, which
+// comes where the instrument stopped, into one more of what it stopped: a reading, a point, a
+// scan's end.
+bool named_change(uint8_t from, uint8_t into)
+{
+    static const std::pair<uint8_t, uint8_t> kNamed[] = {
+        {REPLY_ZERO_POSITION_SEARCH, REPLY_ZERO_POSITION_FOUND},
+        {REPLY_ZERO_POSITION_SEARCH, REPLY_ZERO_POSITION_FAILED},
+        {REPLY_ZERO_POSITION_FOUND, REPLY_ZERO_POSITION_FAILED},
+        {REPLY_ZERO_POSITION_FAILED, REPLY_ZERO_POSITION_FOUND},
+        {REPLY_MEASURE_START, REPLY_WAVELENGTH},
+        {REPLY_ZERO_DARK, REPLY_WAVELENGTH},
+        {REPLY_READY, REPLY_READING},
+        {REPLY_READY, REPLY_BASELINE_POINT},
+        {REPLY_READY, REPLY_SAMPLE_POINT},
+        {REPLY_READY, REPLY_BANDWIDTH_POINT},
+        {REPLY_READY, REPLY_SCAN_COMPLETE},
+    };
+    return std::find(std::begin(kNamed), std::end(kNamed), std::pair{from, into}) != std::end(kNamed);
+}
 
 // A fault on the `occurrence`-th reply (from 1) with code `code` on the line.
 struct Hit {
@@ -133,15 +175,22 @@ protected:
     struct Marks {
         int taken = 0;
         int faults = 0;
+        int sent = 0;
     };
+    // Messages after a fault's own that it may cost: the next, which a lost or changed byte reaches.
+    static constexpr int kTouched = 0;
 
     Framing()
     {
         line->on_from_program = [this](const QByteArray& b) { instrument.feed(b); };
-        instrument.on_command = [this](const QByteArray&) { sent_when_command << int(sent.size()); };
+        instrument.on_command = [this](const QByteArray& c) {
+            sent_when_command << int(sent.size());
+            commands += static_cast<uint8_t>(c[0]) != CMD_READY_QUERY;
+        };
         QObject::connect(&link->serial(), &SerialControl::message_received, [this](const QByteArray& m) {
             taken << m;
             sent_when_taken << int(sent.size());
+            commands_when_taken << commands;
         });
         prompts.allow("Zero failed: the instrument did not confirm the Zero");
         instrument.set_sample(sim::SampleKind::blank);
@@ -192,6 +241,8 @@ protected:
         }
         if (!hit) {
             sent << message;
+            sent_ms << instrument.now_ms();
+            commands_when_sent << commands;
             readings_sent += code == REPLY_READING;
             outgoing += message;
             return;
@@ -215,8 +266,9 @@ protected:
         }
     }
 
-    // One millisecond of the instrument; its bytes reach the program in random pieces, some of
-    // them taken at once, the rest at the end of the millisecond. A link tick every 50 ms.
+    // One millisecond of the instrument; its bytes reach the program as `delivery` says. The line
+    // falls quiet for the serial control once no byte has reached it for its bound. A link tick
+    // every 50 ms.
     void step()
     {
         clean += instrument.advance(1.0);
@@ -227,22 +279,44 @@ protected:
             put_on_line(clean.left(length));
             clean.remove(0, length);
         }
-        if (!outgoing.isEmpty())
-            last_byte_ms = instrument.now_ms();
-        while (!outgoing.isEmpty()) {
-            const int piece = pick(1, 8);
-            line->to_program(outgoing.left(piece));
-            outgoing.remove(0, piece);
-            if (pick(0, 2) == 0)
+        const double now = instrument.now_ms();
+        bool handed = false;
+        switch (delivery) {
+        case Delivery::Pieces:
+            while (!outgoing.isEmpty()) {
+                const int piece = pick(1, 8);
+                line->to_program(outgoing.left(piece));
+                outgoing.remove(0, piece);
+                handed = true;
+                if (pick(0, 2) == 0)
+                    link->serial().deliver_pending();
+            }
+            break;
+        case Delivery::ByteByByte:
+            for (; !outgoing.isEmpty(); outgoing.remove(0, 1), handed = true) {
+                line->to_program(outgoing.left(1));
                 link->serial().deliver_pending();
+            }
+            break;
+        case Delivery::Bursts:
+            if (!outgoing.isEmpty() && burst_ms < 0)
+                burst_ms = now + pick(1, 40);
+            if (burst_ms >= 0 && now >= burst_ms) {
+                line->to_program(outgoing);
+                outgoing.clear();
+                handed = true;
+                burst_ms = -1;
+            }
+            break;
         }
         link->serial().deliver_pending();
-        // The line quiet as long as the serial control waits for it.
-        if (instrument.now_ms() - last_byte_ms >= SerialControl::kQuietMs && link->serial().in_buffer_count() > 0) {
+        if (handed)
+            last_byte_ms = now;
+        if (now - last_byte_ms >= SerialControl::kQuietMs && link->serial().in_buffer_count() > 0) {
             link->serial().line_quiet();
-            last_byte_ms = instrument.now_ms();
+            last_byte_ms = now;
         }
-        if (instrument.now_ms() >= next_tick_ms) {
+        if (now >= next_tick_ms) {
             next_tick_ms += LINK_TICK_MS;
             link->tick();
         }
@@ -290,7 +364,7 @@ protected:
     ::testing::AssertionResult tour(const std::vector<Step>& steps)
     {
         seen.clear();
-        tour_start = {int(taken.size()), int(faults.size())};
+        tour_start = {int(taken.size()), int(faults.size()), int(sent.size())};
         if (!link->open_port(1, nullptr))
             return ::testing::AssertionFailure() << "the port did not open";
         link->send_message(CMD_CONNECT);
@@ -301,6 +375,10 @@ protected:
             if (!r)
                 return r;
         }
+        // The last bytes reach the program; messages sent since quiet_from still await the byte
+        // behind them (the instrument goes on reading) or the line's quiet.
+        run_until([] { return false; }, 2 * SerialControl::kQuietMs);
+        quiet_from = instrument.now_ms() - SerialControl::kQuietMs - 45;
         return ::testing::AssertionSuccess();
     }
 
@@ -333,12 +411,16 @@ protected:
         std::vector<int> at;
         int next = 0;
         for (qsizetype t = 0; t < taken.size(); ++t) {
+            // The very bytes first: messages alike in all the protocol reads (readiness answers)
+            // are told apart by their random free bytes.
             int found = -1;
-            for (int i = next; i < sent_when_taken[t]; ++i) {
-                if (same_message(sent[i], taken[t])) {
+            for (int i = next; i < sent_when_taken[t] && found < 0; ++i) {
+                if (sent[i] == taken[t])
                     found = i;
-                    break;
-                }
+            }
+            for (int i = next; i < sent_when_taken[t] && found < 0; ++i) {
+                if (same_message(sent[i], taken[t]))
+                    found = i;
             }
             at.push_back(found);
             if (found >= 0)
@@ -372,30 +454,18 @@ protected:
     }
 
     // What a single fault makes of its own message where nothing tells it without a checksum: a
-    // code changed into another reply's that the conversation expects right there, of the same
-    // length; a message that lost a byte, whole by the protocol's rules with the next message's
-    // code behind it; or the message itself, whole in all the protocol reads.
+    // code changed into another that the conversation accepts there (named_change), or the message
+    // itself, whole in all the protocol reads. A message that lost a byte is never whole.
     bool made_by_fault(const Fault_at& f, const QByteArray& taken_message) const
     {
         if (same_message(f.message, taken_message))
             return true;
-        QByteArray made = f.message;
-        switch (f.hit.fault) {
-        case Fault::GarbleCode:
-            if (f.hit.into < 0)
-                return false;
-            made[0] = static_cast<char>(f.hit.into);
-            return made == taken_message;
-        case Fault::LoseByte:
-            if (f.sent_index >= sent.size())
-                return false;
-            made.remove(f.hit.offset, 1);
-            made += sent[f.sent_index].left(1);
-            return made == taken_message;
-        case Fault::LoseReply:
+        if (f.hit.fault != Fault::GarbleCode || f.hit.into < 0
+            || !named_change(static_cast<uint8_t>(f.message[0]), uint8_t(f.hit.into)))
             return false;
-        }
-        return false;
+        QByteArray made = f.message;
+        made[0] = static_cast<char>(f.hit.into);
+        return made == taken_message;
     }
 
     static QString after(const Fault_at& f)
@@ -477,21 +547,57 @@ protected:
         return out;
     }
 
-    // The faults of the tour after which the link took neither the first whole readiness answer
-    // sent, nor before it what was left of an answer that lost a byte.
-    QStringList answers_missed() const
+    // Messages of the tour the instrument sent whole that the link did not take, or took only after
+    // the next command went out: all but those a fault touched (the one before it, whose byte
+    // behind it is the fault's, and the one after it, which a lost or changed byte may reach).
+    QStringList untaken() const
     {
         const std::vector<int> at = match_taken();
+        std::vector<int> commands_at(size_t(sent.size()), -1);
+        for (qsizetype t = 0; t < taken.size(); ++t) {
+            if (at[size_t(t)] >= 0)
+                commands_at[size_t(at[size_t(t)])] = commands_when_taken[t];
+        }
+        QStringList out;
+        for (int i = tour_start.sent; i < sent.size(); ++i) {
+            const bool touched = std::any_of(faults.begin(), faults.end(), [&](const Fault_at& f) {
+                if (beyond_a_checksum(f))
+                    return i >= f.sent_index - 1 && i <= command_after(f) + ReplyDispatcher::kReadingsOnTheLine;
+                return i >= f.sent_index - 1 && i <= f.sent_index + kTouched;
+            });
+            if (touched || crowded(i) || sent_ms[i] >= quiet_from || repeated_answer(i))
+                continue;
+            if (commands_at[size_t(i)] < 0)
+                out << QStringLiteral("%1 not taken").arg(hex_line(sent[i]));
+            else if (commands_at[size_t(i)] != commands_when_sent[i])
+                out << QStringLiteral("%1 taken after the next command").arg(hex_line(sent[i]));
+        }
+        return out;
+    }
+
+    // An answer to a readiness query repeated while the first answer was still being read: the
+    // command written on the first one throws it away.
+    bool repeated_answer(int i) const
+    {
+        const auto answer = [&](int k) { return k >= 0 && k < sent.size() && static_cast<uint8_t>(sent[k][0]) == REPLY_READY; };
+        return answer(i) && (answer(i - 1) || answer(i + 1));
+    }
+
+    // The faults of the tour after which the link heard no readiness answer before the command
+    // that the first whole answer sent after the fault let go out: neither that answer, nor another
+    // since the command before (a repeated query's, what was left of one that lost a byte).
+    QStringList answers_missed() const
+    {
         QStringList out;
         for (qsizetype i = tour_start.faults; i < faults.size(); ++i) {
             const Fault_at& f = faults[i];
             const int answer = answer_after(f);
             if (answer == sent.size())
                 continue;
-            bool heard = std::find(at.begin(), at.end(), answer) != at.end();
+            bool heard = false;
             for (qsizetype t = 0; t < taken.size() && !heard; ++t) {
-                heard = static_cast<uint8_t>(taken[t][0]) == REPLY_READY && sent_when_taken[t] > f.sent_index
-                        && sent_when_taken[t] <= answer + 1;
+                heard = static_cast<uint8_t>(taken[t][0]) == REPLY_READY
+                        && commands_when_taken[t] == commands_when_sent[answer];
             }
             if (!heard)
                 out << after(f);
@@ -545,6 +651,13 @@ protected:
     Marks tour_start;
     double next_tick_ms = LINK_TICK_MS;
     double last_byte_ms = 0;
+    Delivery delivery = Delivery::Pieces;
+    double burst_ms = -1;  // when the burst held back is handed over; -1: none held
+    int commands = 0;      // commands (not readiness queries) the instrument has received
+    QList<int> commands_when_sent;
+    QList<double> sent_ms;  // when each message in `sent` left the instrument
+    double quiet_from = 0;  // messages sent since then may still wait at the tour's end
+    QList<int> commands_when_taken;
 };
 
 // Every reply kind of the tour, and which occurrence of it the fault hits: a middle one where
@@ -584,20 +697,24 @@ std::vector<Hit> faults_on(const Kind& k)
 class FramingOfEveryKind : public Framing, public ::testing::WithParamInterface<std::tuple<Kind, Beam>> {};
 
 // A garbled code (into any byte, a code of another reply too) or a lost reply or byte costs that
-// reply only: the link takes only what the instrument sent, whole and in order, is back in step
-// within a few messages and hears the next readiness answer; the garble is counted. The one fault
-// nothing tells without a checksum is excused: a byte lost from readings whose high byte is the
-// reading code, up to the next command.
+// reply only: the link takes only what the instrument sent, whole and in order, takes every other
+// message before the next command, is back in step within a few messages and hears the next
+// readiness answer; the garble is counted. Each fault's tour hands the bytes over in the next way
+// of the three. What nothing tells without a checksum is excused: the code changes named_change
+// lists, and a byte lost from a stream whose high byte is its own code, up to the next command.
 TEST_P(FramingOfEveryKind, AFaultCostsItsReplyAndTheNextAnswerIsHeard)
 {
     const auto& [kind, beam] = GetParam();
     reseed(kind.code * 1000u + unsigned(kind.occurrence));
     scan_over(beam);
+    int tours = 0;
     for (const Hit& hit : faults_on(kind)) {
-        SCOPED_TRACE(QStringLiteral("%1 (offset %2, into %3)")
+        delivery = kDeliveries[tours++ % std::size(kDeliveries)];
+        SCOPED_TRACE(QStringLiteral("%1 (offset %2, into %3), %4")
                          .arg(fault_name(hit.fault))
                          .arg(hit.offset)
                          .arg(hit.into)
+                         .arg(delivery_name(delivery))
                          .toStdString());
         const int unexpected = link->unexpected_reply_count();
         tour_hits = {hit};
@@ -605,6 +722,7 @@ TEST_P(FramingOfEveryKind, AFaultCostsItsReplyAndTheNextAnswerIsHeard)
         ASSERT_EQ(tour_faults().size(), 1u) << "the tour has no such reply";
         EXPECT_EQ(joined(answers_missed()), "");
         EXPECT_EQ(joined(false_messages()), "");
+        EXPECT_EQ(joined(untaken()), "");
         EXPECT_EQ(joined(slow_to_recover()), "");
         if (hit.fault == Fault::GarbleCode && hit.into < 0) {
             EXPECT_GT(link->unexpected_reply_count(), unexpected);
@@ -641,10 +759,11 @@ TEST_F(Framing, AGarbledAcknowledgementThenAGarbledReading)
 }
 
 // Seeded random streams with garbled codes (into any byte) and lost replies, and with single
-// bytes lost too, at the signal levels of the table: each fault costs its reply, the link takes
-// nothing the instrument did not send but what a byte lost beyond a checksum lets through, is
-// back in step within a few messages and hears the next readiness answer. The link is never deaf:
-// every step's command goes out after a readiness answer heard.
+// bytes lost too, at the signal levels of the table, each tour handed over in the next way of the
+// three: each fault costs its reply, the link takes nothing the instrument did not send but what
+// nothing tells without a checksum, takes the rest before the next command, is back in step within
+// a few messages and hears the next readiness answer. The link is never deaf: every step's command
+// goes out after a readiness answer heard.
 struct Sweep {
     const char* name;
     unsigned seed;
@@ -665,11 +784,13 @@ TEST_P(RandomStreams, EachFaultCostsItsReply)
     int faults_in_all = 0;
     int garbled = 0;
     for (int stream = 0; stream < 200; ++stream) {
-        SCOPED_TRACE(stream);
+        delivery = kDeliveries[stream % std::size(kDeliveries)];
+        SCOPED_TRACE(QStringLiteral("stream %1, %2").arg(stream).arg(delivery_name(delivery)).toStdString());
         instrument.set_lamp(lamp_for(kBeams[pick(0, int(std::size(kBeams)) - 1)].high));
         ASSERT_TRUE(random_tour());
         EXPECT_EQ(joined(answers_missed()), "");
         EXPECT_EQ(joined(false_messages()), "");
+        EXPECT_EQ(joined(untaken()), "");
         EXPECT_EQ(joined(slow_to_recover()), "");
         for (const Hit& hit : tour_faults()) {
             ++faults_in_all;

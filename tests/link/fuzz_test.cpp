@@ -30,6 +30,7 @@ TEST_F(LinkFuzz, RandomStreamsThroughFramingAndDispatcher)
     prompts.allow("Zero searching failed");
     prompts.allow("Reading the gain table failed");
     prompts.allow("does not answer");
+    prompts.allow("replies were damaged");
     prompts.allow("The baseline scan was incomplete");
     prompts.allow("The baseline was scanned without light");
     forms.load(FUNC_PHOTOMETRY);

@@ -7,6 +7,7 @@
 #include "simulator_on_pty.h"
 #include "batch_rows.h"
 #include "link_texts.h"
+#include "machine_time.h"
 
 #include "core/format.h"
 #include "instrument-sim/optics.h"
@@ -228,7 +229,17 @@ TEST_F(KineticsOnANoisyLine, OneCodeChangedCostsOneReading)
     EXPECT_NE(main->panel_text(6), QStringLiteral("reading..."));
 }
 
-using SpectrumOnANoisyLine = NoisyLine<::testing::Test>;
+class SpectrumOnANoisyLine : public NoisyLine<::testing::Test> {
+protected:
+    // The toolbar's Zero: the baseline scanned, with no box.
+    void zero_scanned()
+    {
+        ASSERT_NO_FATAL_FAILURE(this->click_tool(2));
+        ASSERT_TRUE(spin_until([&] { return !state.measuring && !main->link().wait_window_shown(); }, kPatientMs))
+            << "panel 6: " << main->panel_text(6).toStdString();
+        ASSERT_TRUE(prompts.shown().empty()) << prompts.texts().join(" | ").toStdString();
+    }
+};
 
 // A scan whose end comes garbled keeps its whole curve (the end costs only itself, as a lost one
 // does), and the next scan's points are its own: both curves of the blank read the same.
@@ -260,6 +271,90 @@ TEST_F(SpectrumOnANoisyLine, AGarbledEndCostsTheEndAlone)
         EXPECT_NEAR(state.spectra[2][col], state.spectra[1][col], 0.002) << nm << " nm";
     }
 }
+
+// A scan whose last point comes without its code byte, followed by the scan's end: the scan is
+// refused at once with its own word (not the silence's box later), and nothing of it is kept.
+TEST_F(SpectrumOnANoisyLine, AScanShortOfItsLastPointIsRefusedAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    ASSERT_NO_FATAL_FAILURE(this->open_spectrum([](dlgSpectrum& setup) {
+        setup.cmbInst[0]->setEditText(QStringLiteral("500"));
+        setup.cmbInst[1]->setEditText(QStringLiteral("520"));
+    }));
+    const SpectrumState& s = state.spectrum_state;
+    ASSERT_EQ(s.scan_stop - s.scan_start + 1, 41);
+    ASSERT_NO_FATAL_FAILURE(zero_scanned());
+    ASSERT_NO_FATAL_FAILURE(control(QStringLiteral("sample bands")));
+    ASSERT_NO_FATAL_FAILURE(control(QStringLiteral("lose-byte 136 0 41")));
+    const auto spectra_before = state.spectra;
+    prompts.expect(QStringLiteral("The scan was incomplete and was not kept. Please scan again."));
+    main->toolbar_button(3)->trigger();
+    ASSERT_TRUE(spin_until([&] { return prompts.unmet().isEmpty(); }, kPatientMs))
+        << "panel 6: " << main->panel_text(6).toStdString();
+    ASSERT_TRUE(spin_until([&] { return !state.measuring && !main->link().wait_window_shown(); }, kPatientMs));
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(s.curve_count, 0);
+    EXPECT_EQ(state.spectra, spectra_before);
+    EXPECT_EQ(main->panel_text(6), QStringLiteral("Scan incomplete"));
+    EXPECT_EQ(main->panel_text(2), QString());
+    EXPECT_TRUE(main->toolbar_button_enabled(3));
+}
+
+// The Zero's drive moving to the scan's start, its position message arriving with a baseline
+// point's code: no point comes before the scan's measure start, so the baseline is not shifted by
+// a nanometre, and the next scan of the bands reads their true absorbance.
+TEST_F(SpectrumOnANoisyLine, APositionTakenForABaselinePointShiftsNoBaseline)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    ASSERT_NO_FATAL_FAILURE(this->open_spectrum([](dlgSpectrum& setup) {
+        setup.cmbInst[0]->setEditText(QStringLiteral("390"));
+        setup.cmbInst[1]->setEditText(QStringLiteral("810"));
+    }));
+    ASSERT_NO_FATAL_FAILURE(control(QStringLiteral("garble 119 102")));
+    ASSERT_NO_FATAL_FAILURE(zero_scanned());
+    EXPECT_GT(main->link().unexpected_reply_count(), 0) << "no position message came garbled";
+    ASSERT_NO_FATAL_FAILURE(control(QStringLiteral("sample bands")));
+    const SpectrumState& s = state.spectrum_state;
+    main->toolbar_button(3)->trigger();
+    ASSERT_TRUE(spin_until([&] { return s.curve_count == 1 && !state.measuring && !main->link().wait_window_shown(); },
+                           kPatientMs)) << "panel 6: " << main->panel_text(6).toStdString();
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.texts().join(" | ").toStdString();
+    EXPECT_NEAR(state.spectra[1][size_t(450 - kGridFirstNm)], 0.108, 0.002);
+    EXPECT_NEAR(state.spectra[1][size_t(550 - kGridFirstNm)], 1.200, 0.002);
+}
+
+// A photometry Zero whose dark values come damaged: the instrument sent them all, so the Zero
+// ends at once with the box that says its replies were damaged, not that the instrument does not
+// answer; the instrument is still "On-line", and the Zero asked again works.
+class DarkValueOnANoisyLine : public NoisyLine<::testing::TestWithParam<const char*>> {};
+
+TEST_P(DarkValueOnANoisyLine, TheZeroSaysItsRepliesWereDamaged)
+{
+    ASSERT_NO_FATAL_FAILURE(on_line());
+    frmPhotometry* window = photometry();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(control(QString::fromLatin1(GetParam())));
+    prompts.expect(kRepliesDamaged);
+    const MachineTime since;
+    ASSERT_NO_FATAL_FAILURE(click_tool(2));
+    ASSERT_TRUE(spin_until([&] { return prompts.unmet().isEmpty(); }, kPatientMs))
+        << "panel 6: " << main->panel_text(6).toStdString();
+    if (since.measured()) {
+        EXPECT_LT(since.own_ms(), NO_ANSWER_MS / 2) << "told only at the silence's bound";
+    }
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(main->panel_text(4), QStringLiteral("On-line"));
+    ASSERT_TRUE(spin_until([&] { return !window->run_active() && main->toolbar_button_enabled(2); }, kPatientMs));
+    ASSERT_TRUE(press_and_wait(2, [&] { return !window->run_active(); }));
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Zero, DarkValueOnANoisyLine,
+                         ::testing::Values("garble 85", "garble 85 51 3", "lose-byte 85 2 2"),
+                         [](const auto& info) {
+                             QString name = QString::fromLatin1(info.param);
+                             return name.replace(' ', '_').replace('-', '_').toStdString();
+                         });
 
 }  // namespace
 }  // namespace taviro::test

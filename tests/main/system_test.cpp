@@ -276,6 +276,62 @@ TEST_F(SystemSetup, SilenceDuringARequestIsToldOnceAndTheDialogServesAgain)
     }
 }
 
+// A reply of a request that comes damaged, the instrument having sent all it had: the request ends
+// at once, not at the silence's bound, with the box that says so (or, for a scan whose points all
+// came, with its end taken as given and the baseline stored; for one a point short, with its own
+// word and the stored baseline kept). The instrument is still there ("On-line"), the dialog serves
+// again, and the request asked again works.
+TEST_F(SystemSetup, ADamagedReplyEndsTheRequestAtOnceAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        int request;
+        const char* fault;  // a control line for the simulator
+        QString box;        // empty: none
+        const char* panel6;
+    };
+    const Case cases[] = {
+        {"zero search's result garbled", 1, "garble 17", kRepliesDamaged, "Stopped"},
+        {"a dark value garbled", 2, "garble 85 238 2", kRepliesDamaged, "Stopped"},
+        {"a dark value's byte lost", 2, "lose-byte 85 2 3", kRepliesDamaged, "Stopped"},
+        {"the gain table garbled", 2, "garble 13", kRepliesDamaged, "Stopped"},
+        {"the baseline's end garbled", 2, "garble 121", QString(), "Baseline saved..."},
+        {"a baseline point's code lost", 2, "lose-byte 102 0 400",
+         QStringLiteral("The baseline scan was incomplete; the stored baseline was kept."), "Scan incomplete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modal_answer = [&](QDialog* d) {
+            auto* dlg = qobject_cast<dlgSystem*>(d);
+            if (!dlg)
+                return 0;
+            run([] { return false; }, 500);
+            control(c.fault);
+            if (!c.box.isEmpty())
+                prompts.expect(c.box);
+            dlg->cmdOption_Click(c.request);
+            // Well within the silence's bound: the request's exchange, then the line's quiet.
+            EXPECT_TRUE(run([&] { return dlg->cmdOk->isEnabled() && prompts.unmet().isEmpty(); }, NO_ANSWER_MS / 2))
+                << "panel 6: " << main->panel_text(6).toStdString();
+            EXPECT_EQ(prompts.shown().size(), c.box.isEmpty() ? 0u : 1u) << qPrintable(prompts.texts().join(" | "));
+            EXPECT_EQ(main->panel_text(4), "On-line");
+            EXPECT_EQ(main->panel_text(6), c.panel6);
+            EXPECT_FALSE(main->link().wait_window_shown());
+            for (QPushButton* b : dlg->cmdOption)
+                EXPECT_TRUE(b->isEnabled());
+            dlg->cmdOption_Click(c.request);
+            EXPECT_TRUE(answered(dlg));
+            EXPECT_EQ(prompts.shown().size(), c.box.isEmpty() ? 0u : 1u) << qPrintable(prompts.texts().join(" | "));
+            EXPECT_TRUE(dlg->close());
+            return 1;
+        };
+        main->mnuFuncSysSetup_Click();
+        modal_answer = nullptr;
+        prompts.clear();
+        delete_later_now();
+    }
+}
+
 // "Scan baseline" on an instrument whose gain table no band can have: the request ends as the
 // start-up's would, with the warning once, and the dialog serves again; panel 6 no longer says the
 // request goes on, and no silence is told after it. With a sound table the baseline is scanned.

@@ -188,28 +188,48 @@ TEST_F(Verify, RunMeasuresTheSimulatedLineAndClosingGoesBack)
     EXPECT_EQ(main->forms().loaded("frmVerify"), nullptr);
 }
 
-// A run whose first point is lost never has its 79th: the silence ends it, and the 78 points that
-// came, each placed one point early, leave the chart, the figures and panel 2.
+// A run that never has its 79th point leaves the chart, the figures and panel 2: each point after
+// a gap would stand one place early. A point lost whole ends the run at the silence; one that came
+// damaged ends it at once, told as damaged, since the instrument sent all it had.
 TEST_F(Verify, ARunCutShortLeavesNoProfile)
 {
+    struct Case {
+        const char* name;
+        std::function<void(sim::Instrument&)> fault;
+        QString box;
+        int within_ms;
+    };
+    const Case cases[] = {
+        {"first point lost", [](sim::Instrument& i) { i.lose_next(REPLY_BANDWIDTH_POINT); }, kNoAnswer, 20000},
+        {"a point's code garbled", [](sim::Instrument& i) { i.garble_next(REPLY_BANDWIDTH_POINT, 0xEE, 40); },
+         kRepliesDamaged, 1000},
+        {"a point's value byte lost", [](sim::Instrument& i) { i.lose_byte_next(REPLY_BANDWIDTH_POINT, 2, 40); },
+         kRepliesDamaged, 1000},
+    };
     frmVerify* window = open_window();
     ASSERT_NE(window, nullptr);
-    sim->instrument().lose_next(REPLY_BANDWIDTH_POINT);
-    prompts.expect(kNoAnswer);
-    main->tbToolBar_ButtonClick("Read");
-    ASSERT_TRUE(run([&] { return !prompts.shown().empty(); }, 20000));
-    EXPECT_EQ(state.verify_state.point_index, 0);
-    const VerifyRawPoints& raw = window->raw_points();
-    EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](double v) { return v == 0; }));
-    EXPECT_FALSE(window->last_result().width_nm.has_value());
-    EXPECT_EQ(main->panel_text(2), "");
-    const QImage& image = window->canvas().image();
-    for (int p = 35; p <= 43; ++p) {
-        const int column = 60 + int(std::lround(p * 280.0 / 78));
-        for (int y = 0; y < image.height(); ++y)
-            ASSERT_NE(image.pixelColor(column, y), QColor(255, 0, 0)) << "point " << p << " still drawn";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fault(sim->instrument());
+        prompts.expect(c.box);
+        main->tbToolBar_ButtonClick("Read");
+        ASSERT_TRUE(run([&] { return !prompts.shown().empty(); }, c.within_ms));
+        EXPECT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
+        EXPECT_EQ(state.verify_state.point_index, 0);
+        const VerifyRawPoints& raw = window->raw_points();
+        EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](double v) { return v == 0; }));
+        EXPECT_FALSE(window->last_result().width_nm.has_value());
+        EXPECT_EQ(main->panel_text(2), "");
+        const QImage& image = window->canvas().image();
+        for (int p = 35; p <= 43; ++p) {
+            const int column = 60 + int(std::lround(p * 280.0 / 78));
+            for (int y = 0; y < image.height(); ++y)
+                ASSERT_NE(image.pixelColor(column, y), QColor(255, 0, 0)) << "point " << p << " still drawn";
+        }
+        EXPECT_TRUE(main->toolbar_button_enabled(3));
+        EXPECT_FALSE(main->link().wait_window_shown());
+        prompts.clear();
     }
-    EXPECT_TRUE(main->toolbar_button_enabled(3));
 }
 
 TEST_F(Verify, PointTextsAndPointsAfterTheProfile)

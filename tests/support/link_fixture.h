@@ -76,11 +76,12 @@ protected:
         state.current_function = FUNC_IDLE;
         state.reply_route = ROUTE_MAIN;
     }
-    // The instrument sends bytes; the receive events run at once.
+    // The instrument sends bytes and then nothing for a while; the receive events run at once.
     void deliver(const QByteArray& bytes)
     {
         line->to_program(bytes);
         link->serial().deliver_pending();
+        link->serial().line_quiet();
     }
     // `n` reading replies of `value`, each handled at once.
     void readings(int n, int32_t value)

@@ -7,5 +7,7 @@ namespace taviro::test {
 
 // The silence's box: the instrument stopped answering while it was awaited.
 inline const QString kNoAnswer = QStringLiteral("The instrument does not answer. Please check the connection.");
+// The instrument answered, but what was awaited came damaged.
+inline const QString kRepliesDamaged = QStringLiteral("The instrument's replies were damaged. Please repeat the step.");
 
 }  // namespace taviro::test
