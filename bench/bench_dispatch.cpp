@@ -12,7 +12,7 @@
 #include "link/protocol.h"
 #include "platform/serial_control.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 using namespace taviro;
@@ -36,6 +36,15 @@ struct Bench {
         link->set_event_pump([] {});
         link->open_port(1, nullptr);
         link->serial().set_rthreshold(6);
+    }
+    // The command goes out and its first replies come: the messages that follow are framed in
+    // its conversation.
+    void converse(int16_t command, const QByteArray& opening)
+    {
+        link->send_message(command);
+        link->tick();
+        line.to_program(opening);
+        link->serial().deliver_pending();
     }
     SharedState state;
     test::FakeMainForm main_form;
@@ -68,9 +77,15 @@ void run_direct(benchmark::State& s, Bench& b, const QByteArray& message, bool b
 void run_through_framing(benchmark::State& s, Bench& b, const QByteArray& message, bool baseline)
 {
     int pending_events = 0;
+    int points = 0;
     for (auto _ : s) {
-        if (baseline)
-            wrap_baseline_index(b);
+        // A scan's conversation has its 791 points: the next scan starts.
+        if (baseline && points++ == BASELINE_SCAN_POINTS) {
+            s.PauseTiming();
+            b.converse(CMD_SCAN_BASELINE, test::msg({REPLY_BASELINE_START}));
+            points = 1;
+            s.ResumeTiming();
+        }
         b.line.to_program(message);
         b.link->serial().deliver_pending();
         if (++pending_events == 4096) {  // lets the event loop run now and then
@@ -103,6 +118,7 @@ BENCHMARK(BM_BaselinePoint);
 void BM_ReadingThroughFraming(benchmark::State& s)
 {
     Bench b;
+    b.converse(CMD_GOTO_READ, test::msg({REPLY_GOTO_READ}) + test::reply24(REPLY_MEASURE_START, 0));
     run_through_framing(s, b, test::reply24(REPLY_READING, 1000000), false);
 }
 BENCHMARK(BM_ReadingThroughFraming);
@@ -111,6 +127,7 @@ void BM_BaselinePointThroughFraming(benchmark::State& s)
 {
     Bench b;
     b.state.current_function = FUNC_STARTUP;
+    b.converse(CMD_SCAN_BASELINE, test::msg({REPLY_BASELINE_START}));
     run_through_framing(s, b, test::reply24(REPLY_BASELINE_POINT, 1500000), true);
 }
 BENCHMARK(BM_BaselinePointThroughFraming);
@@ -119,5 +136,5 @@ BENCHMARK(BM_BaselinePointThroughFraming);
 
 int main(int argc, char** argv)
 {
-    return taviro::run_benchmarks<QCoreApplication>(argc, argv);
+    return taviro::run_benchmarks<QApplication>(argc, argv);
 }

@@ -20,12 +20,15 @@ Codes codes(std::initializer_list<uint8_t> list)
     return out;
 }
 
-Codes every_known_code()
+const Codes& every_known_code()
 {
-    Codes out;
-    for (int c = 0; c < 256; ++c)
-        out.set(size_t(c), reply_length(static_cast<unsigned char>(c)) > 0);
-    return out;
+    static const Codes known = [] {
+        Codes out;
+        for (int c = 0; c < 256; ++c)
+            out.set(size_t(c), reply_length(static_cast<unsigned char>(c)) > 0);
+        return out;
+    }();
+    return known;
 }
 
 // What the instrument sends on by itself, and may still be sending when a command goes out.

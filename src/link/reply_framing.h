@@ -4,15 +4,19 @@
 // (link/conversation) says which codes may come where the link stands. The rules:
 //
 // 1. A message starts with a code the conversation expects there.
-// 2. It is taken when the byte behind it agrees: a code the conversation expects after it, or
-//    the first byte of a damaged message (as long as a reply due there, or a byte short) behind
-//    which a message starts by rule 1 with an agreeing byte behind it; or nothing, once the line
-//    is quiet.
-// 3. Bytes that start no message taken by rule 2 are damaged: the stream goes on after a damaged
-//    message of a length due there where a message starts and agrees, else at the first later
-//    byte where one does. A damaged stretch is told once.
-// 4. Once the line has been quiet longer than a serial adapter holds bytes back, nothing of what
-//    waits is still on its way: a message with nothing behind it is taken, the rest is damaged.
+// 2. It is taken when the byte behind it agrees: a code the conversation expects after it; or a
+//    byte it could not have expected before the message either, the first of a damaged message
+//    (as long as a reply due there, or a byte short) behind which a message starts and agrees; or
+//    nothing, once the line is quiet. A message whose last byte is a code that may follow it has
+//    no such second chance: it may have lost a byte and taken in the next one's code. Where the
+//    byte behind ends the conversation (a scan's end, a readiness answer), or the command's first
+//    reply is due and the message is not it, the message behind must be taken by these rules too.
+// 3. Bytes that start no message taken are damaged: the stream goes on behind a damaged message of
+//    a length due there where a message starts and is taken, else at the first later byte where
+//    one does. A damaged stretch is told once.
+// 4. Once the line has been quiet longer than a serial adapter holds bytes back, a message with
+//    nothing behind it is taken and damaged bytes are dropped; a message in step still missing
+//    bytes waits for them, as a pause within it cannot be told from a lost byte until more come.
 //
 // A verdict waits while the bytes it needs have not come, so it is the same however the line cuts
 // the bytes into reads.

@@ -87,7 +87,9 @@ struct SerialControl::Impl {
     // The pending receive event: a zero timer, which costs no system call to start, where a
     // posted event wakes the event loop through a pipe at every arrival.
     QTimer receive;
-    // Restarted at every arrival while bytes wait: fires once the line has gone quiet.
+    // Runs while bytes wait; when it fires before the line has been quiet long enough (bytes came
+    // since it started), it waits out the rest. Not restarted at each arrival: a timer armed
+    // anew costs more than a message does.
     QTimer quiet;
     // When the bytes waiting arrived: for each arrival, the count received with it and the time.
     QElapsedTimer clock;
@@ -104,7 +106,13 @@ SerialControl::SerialControl(std::unique_ptr<SerialBackend> backend, QObject* pa
     d->clock.start();
     d->quiet.setSingleShot(true);
     d->quiet.setInterval(kQuietMs);
-    connect(&d->quiet, &QTimer::timeout, this, &SerialControl::line_quiet);
+    connect(&d->quiet, &QTimer::timeout, this, [this] {
+        const qint64 since = d->arrivals.empty() ? kQuietMs : d->clock.elapsed() - d->arrivals.back().second;
+        if (since < kQuietMs)
+            d->quiet.start(int(kQuietMs - since));
+        else
+            line_quiet();
+    });
     set_backend(std::move(backend));
 }
 
@@ -134,7 +142,6 @@ void SerialControl::set_backend(std::unique_ptr<SerialBackend> backend)
         d->arrivals.emplace_back(d->received, d->clock.elapsed());
         if (d->buffer.size() > overflow_limit)
             emit overflow();
-        d->quiet.stop();
         post_receive();
         if (!d->receive.isActive())
             watch_quiet();
@@ -313,9 +320,7 @@ void SerialControl::watch_quiet()
 {
     const bool held = !d->buffer.isEmpty() && d->rthreshold > 0 && d->idle_gather_ms == 0;
     if (held && !d->quiet.isActive() && !(d->backend && d->backend->tells_quiet()))
-        d->quiet.start();
-    else if (!held)
-        d->quiet.stop();
+        d->quiet.start(kQuietMs);
 }
 
 void SerialControl::settle()

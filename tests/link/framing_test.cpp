@@ -807,4 +807,60 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, RandomStreams,
                                            Sweep{"LostBytesToo", 20240612, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The readings of a go-to command as the link frames them, the bytes handed over as a test says;
+// what they make is counted by the dispatcher.
+class ReadingsOnTheLine : public LinkFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(open_idle({}));
+        link->send_message(CMD_GOTO_READ);
+        link->tick();
+        deliver(msg({REPLY_GOTO_READ}) + reply24(REPLY_MEASURE_START, 0));
+        link->dispatcher().reading_index = 0;
+    }
+    // Bytes that arrive; the line not yet quiet behind them.
+    void arrive(const QByteArray& bytes)
+    {
+        line->to_program(bytes);
+        link->serial().deliver_pending();
+    }
+    int readings() const { return link->dispatcher().reading_index; }
+    static QByteArray reading(int32_t value) { return reply24(REPLY_READING, value); }
+};
+
+// A reading is taken once the byte behind it is the next reading's code, or once the line is
+// quiet behind it; one that lost a value byte, with the next reading's code for its last byte, is
+// never taken, however the bytes are cut.
+TEST_F(ReadingsOnTheLine, AReadingWaitsForTheByteBehindIt)
+{
+    arrive(reading(0x123456));
+    EXPECT_EQ(readings(), 0);
+    arrive(reading(0x123456).left(1));
+    EXPECT_EQ(readings(), 1);
+    arrive(reading(0x123456).mid(1));
+    link->serial().line_quiet();
+    EXPECT_EQ(readings(), 2);
+
+    QByteArray short_one = reading(0x798000);
+    short_one.remove(1, 1);
+    for (const char byte : short_one + reading(0x798000))
+        arrive(QByteArray(1, byte));
+    link->serial().line_quiet();
+    EXPECT_EQ(readings(), 3) << "the reading that lost a byte was taken";
+    EXPECT_EQ(link->dispatcher().now_readings[2], 0x798000);
+}
+
+// Damaged bytes, then a whole reading at the end of what came: the reading is where the stream
+// goes on once the line is quiet behind it.
+TEST_F(ReadingsOnTheLine, AStartFoundAfterDamageIsTakenOnAQuietLine)
+{
+    arrive(msg({0xEE, 0x11, 0x22}) + reading(0x100000));
+    EXPECT_EQ(readings(), 0);
+    link->serial().line_quiet();
+    EXPECT_EQ(readings(), 1);
+    EXPECT_EQ(link->dispatcher().now_readings[0], 0x100000);
+    EXPECT_EQ(link->unexpected_reply_count(), 1);
+}
+
 }  // namespace

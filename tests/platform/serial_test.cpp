@@ -13,6 +13,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 using namespace taviro;
@@ -129,6 +130,51 @@ TEST_F(Line, TheFramingCutsMessagesAndGarbledBytes)
     const int restarts = framing.restarts;
     control.discard_input();
     EXPECT_EQ(framing.restarts, restarts + 1);
+}
+
+// The line is quiet only once the device holds nothing more: bytes it still holds (a busy
+// program late to read them) are taken first, and their arrival starts the wait for quiet again.
+TEST(SerialQuiet, WhatTheDeviceStillHoldsIsTakenBeforeTheLineCountsAsQuiet)
+{
+    struct Holding : SerialBackend {
+        QByteArray held;
+        int asked = 0;
+        bool open(const QString&, int, QString*) override { return true; }
+        void close() override {}
+        bool is_open() const override { return true; }
+        void write(const QByteArray&) override {}
+        void take_waiting() override
+        {
+            ++asked;
+            if (!held.isEmpty())
+                emit bytes_arrived(std::exchange(held, {}));
+        }
+    };
+    struct Settling : MessageFraming {
+        std::vector<int> settled;  // the bytes waiting at each settle
+        FrameCut cut(const QByteArray&, int) override { return {}; }
+        FrameCut settle(const QByteArray& waiting, int) override
+        {
+            settled.push_back(int(waiting.size()));
+            return {FrameCut::Kind::Message, int(waiting.size())};
+        }
+    };
+    auto owned_backend = std::make_unique<Holding>();
+    Holding& device = *owned_backend;
+    SerialControl control(std::move(owned_backend));
+    auto owned = std::make_unique<Settling>();
+    Settling& framing = *owned;
+    control.set_framing(std::move(owned));
+    ASSERT_TRUE(control.open());
+    control.set_rthreshold(1);
+    emit device.bytes_arrived(bytes({1, 2, 3}));
+    control.deliver_pending();
+    device.held = bytes({4, 5});
+    control.line_quiet();
+    EXPECT_EQ(device.asked, 1);
+    EXPECT_TRUE(framing.settled.empty()) << "settled with bytes still in the device";
+    control.line_quiet();
+    EXPECT_EQ(framing.settled, std::vector<int>({5}));
 }
 
 TEST_F(Line, ZeroThresholdRaisesNoEvent)
