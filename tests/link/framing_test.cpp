@@ -863,4 +863,33 @@ TEST_F(ReadingsOnTheLine, AStartFoundAfterDamageIsTakenOnAQuietLine)
     EXPECT_EQ(link->unexpected_reply_count(), 1);
 }
 
+// A zero's one-byte first reply arriving as the code of the six-byte dark reply that follows it,
+// where the dark's last byte happens to be a reading's code: the changed byte is not joined to
+// the dark reply's bytes as a dark value of its own; the zero keeps its true dark.
+TEST_F(ReadingsOnTheLine, AShortReplyChangedIntoALongerOneIsNotJoinedToTheNext)
+{
+    set_target_wavelength(state, 500);
+    link->send_lambda_zero();
+    link->tick();
+    QByteArray dark = reply24(REPLY_ZERO_DARK, 2000);
+    dark[5] = char(REPLY_READING);
+    deliver(msg({REPLY_ZERO_DARK}) + dark + reading(0x558000) + reading(0x558000));
+    EXPECT_TRUE(state.pending_zero.reply_came);
+    EXPECT_EQ(state.pending_zero.dark, 2000);
+    EXPECT_EQ(link->unexpected_reply_count(), 1);
+}
+
+// On line, the readings gathered for the read-outs; then the port dialog's connect: a reading
+// still on the line comes before the acknowledgement, which the line's own quiet, on the clock,
+// hands over. Nothing holds it back for the readings that no longer come.
+TEST_F(ReadingsOnTheLine, AReplyAwaitedIsNotHeldWithTheReadingsGathered)
+{
+    arrive(reading(0x100000) + reading(0x100000) + reading(0x100000).left(1));
+    ASSERT_GT(link->serial().idle_gather_ms(), 0) << "readings nobody awaits are gathered";
+    link->send_message(CMD_CONNECT);
+    arrive(reading(0x100000).mid(1) + msg({REPLY_CONNECTED}));
+    EXPECT_TRUE(spin_until([&] { return main_form.panels[6] == "OK"; }, 5000))
+        << "the acknowledgement was held; panel 6: " << main_form.panels[6].toStdString();
+}
+
 }  // namespace
