@@ -884,10 +884,12 @@ TEST_F(ReadingsOnTheLine, AShortReplyChangedIntoALongerOneIsNotJoinedToTheNext)
 // hands over. Nothing holds it back for the readings that no longer come.
 TEST_F(ReadingsOnTheLine, AReplyAwaitedIsNotHeldWithTheReadingsGathered)
 {
-    arrive(reading(0x100000) + reading(0x100000) + reading(0x100000).left(1));
+    arrive(reading(0x100000) + reading(0x100000) + reading(0x100000));
     ASSERT_GT(link->serial().idle_gather_ms(), 0) << "readings nobody awaits are gathered";
     link->send_message(CMD_CONNECT);
-    arrive(reading(0x100000).mid(1) + msg({REPLY_CONNECTED}));
+    // The line's quiet hands over the last reading gathered.
+    ASSERT_TRUE(spin_until([&] { return readings() == 3; }, 5000));
+    arrive(reading(0x100000) + msg({REPLY_CONNECTED}));
     EXPECT_TRUE(spin_until([&] { return main_form.panels[6] == "OK"; }, 5000))
         << "the acknowledgement was held; panel 6: " << main_form.panels[6].toStdString();
 }
