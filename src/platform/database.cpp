@@ -4,10 +4,16 @@
 #include "data_folder.h"
 #include "logging.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace taviro {
 
@@ -18,7 +24,9 @@ const char* const connection_name = "taviro";
 struct State {
     QString path;
     QString error;
+    int error_code = 0;
     bool open = false;
+    bool rollback_journal = false;
 };
 
 State& state()
@@ -35,12 +43,55 @@ QString error_text(const QSqlError& e)
     return text.isEmpty() ? e.text() : text;
 }
 
+int engine_code(const QSqlError& e)
+{
+    return e.nativeErrorCode().toInt();
+}
+
 bool exec(QSqlQuery& q, const QString& sql, QString* error)
 {
     if (q.exec(sql))
         return true;
     *error = error_text(q.lastError());
     return false;
+}
+
+// Whether this process, with the rights it runs with now, may do `mode` (R_OK, W_OK) on `path`.
+bool may(const QString& path, int mode)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+}
+
+// SQLite makes its side files with the database file's permissions and leaves them so. One
+// made while the file was read-only stays read-only after the file is made writable, and a
+// read-only shared-memory file or log turns every later connection read-only: each gets the
+// file's permissions again.
+void keep_side_files_in_step(const QString& path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QByteArray side = QFile::encodeName(path + QLatin1String(suffix));
+        struct stat st {};
+        if (::stat(side.constData(), &st) != 0 || (st.st_mode & 0777) == (file.st_mode & 0777))
+            continue;
+        if (::chmod(side.constData(), file.st_mode & 0777) != 0)
+            qCWarning(lcPlatform).noquote() << "The permissions of" << QString::fromLocal8Bit(side)
+                                            << "cannot be made those of the database file:" << qt_error_string(errno);
+    }
+}
+
+// A file this program made, or that already has what it needs, has nothing to add: opening it
+// then writes nothing, so a read-only file or folder can still be read.
+bool schema_complete(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE lower(name) IN ('system','parameter','data',"
+                               "'data_function_batch_type','parameter_function_batch')")) ||
+        !q.next())
+        return false;
+    return q.value(0).toInt() == 5;
 }
 
 // Tables, indexes and, for a new file, the default settings rows; one transaction.
@@ -98,7 +149,9 @@ enum class FileCheck { Intact, Damaged, Failed };
 // SQLite's primary result codes (the low byte of an extended code).
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
 
 // Reads the whole file once (PRAGMA quick_check) before anything writes to it: damage in the
@@ -109,7 +162,7 @@ FileCheck check_file(QSqlDatabase& db, QString* detail)
     if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
         const QSqlError e = q.lastError();
         *detail = error_text(e);
-        const int primary = e.nativeErrorCode().toInt() & 0xff;
+        const int primary = engine_code(e) & 0xff;
         if (primary == kSqliteCorrupt || primary == kSqliteNotADatabase)
             return FileCheck::Damaged;
         // Another program holds the file: it cannot be read now, which says nothing of damage.
@@ -126,6 +179,36 @@ FileCheck check_file(QSqlDatabase& db, QString* detail)
     return FileCheck::Damaged;
 }
 
+// The rollback journal: a commit writes its pages into the database file itself before it
+// returns, so a copy or a move of that one file holds every batch saved, and no shared-memory
+// file stays beside it whose permissions could outlast the file's. It costs a commit a sync of
+// the journal and of the file where the write-ahead log took one. A file in write-ahead mode
+// refuses the change while another program reads it or while it is read-only. `wait`: for
+// another program up to the busy time-out, as a save does; otherwise not at all.
+bool set_rollback_journal(QSqlDatabase& db, bool wait, QString* error, int* code)
+{
+    QSqlQuery q(db);
+    if (!wait)
+        q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
+    const bool ok = q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    const QString mode = ok && q.next() ? q.value(0).toString() : QString();
+    if (!ok) {
+        *error = error_text(q.lastError());
+        // A read-only file in write-ahead mode is refused as an I/O error on its shared memory.
+        *code = may(db.databaseName(), W_OK) ? engine_code(q.lastError()) : kSqliteReadOnly;
+    }
+    q.finish();
+    if (!wait)
+        q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs));
+    if (!ok)
+        return false;
+    if (mode == QLatin1String("delete"))
+        return true;
+    *error = QStringLiteral("the journal mode stays \"%1\"").arg(mode);
+    *code = kSqliteBusy;
+    return false;
+}
+
 }  // namespace
 
 bool Database::open(const QString& path)
@@ -137,6 +220,8 @@ bool Database::open(const QString& path)
     close();
     s.path = absolute;
     s.error.clear();
+    s.error_code = 0;
+    keep_side_files_in_step(absolute);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name);
         db.setDatabaseName(absolute);
@@ -144,32 +229,58 @@ bool Database::open(const QString& path)
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         const bool existing = QFileInfo(absolute).size() > 0;
         QString error;
+        QString detail;
+        int code = 0;
         bool ok = db.open();
         if (!ok) {
             error = error_text(db.lastError());
+            code = engine_code(db.lastError());
         } else if (existing) {
-            QString detail;
             switch (check_file(db, &detail)) {
             case FileCheck::Intact:
                 break;
             case FileCheck::Damaged:
                 qCWarning(lcPlatform).noquote() << "The database" << absolute << "is damaged:" << detail;
+                detail.clear();
                 error = damaged_file_text();
+                code = kSqliteCorrupt;
                 ok = false;
                 break;
             case FileCheck::Failed:
                 error = detail;
+                detail.clear();
                 ok = false;
                 break;
             }
         }
-        if (ok)
-            ok = prepare_schema(db, &error);
+        if (ok) {
+            QString why;
+            int journal_code = 0;
+            // Not waited for: a program reading the file does not hold up the start.
+            s.rollback_journal = set_rollback_journal(db, false, &why, &journal_code);
+            if (!s.rollback_journal)
+                qCWarning(lcPlatform).noquote() << "The database" << absolute << "keeps its journal mode for now:" << why;
+        }
+        if (ok && !schema_complete(db)) {
+            const QStringList tables = db.tables();
+            const bool has_tables = tables.contains(QStringLiteral("system"), Qt::CaseInsensitive) &&
+                                    tables.contains(QStringLiteral("parameter"), Qt::CaseInsensitive) &&
+                                    tables.contains(QStringLiteral("data"), Qt::CaseInsensitive);
+            ok = prepare_schema(db, &detail);
+            // Without an index the file is slower, not unusable: it is read on.
+            if (!ok && has_tables) {
+                qCWarning(lcPlatform).noquote() << "The database" << absolute << "lacks an index:" << detail;
+                ok = true;
+            }
+        }
         if (ok) {
             s.open = true;
             return true;
         }
+        if (error.isEmpty())
+            error = detail;
         s.error = error.isEmpty() ? QStringLiteral("The database could not be opened.") : error;
+        s.error_code = code != 0 ? code : kSqliteCantOpen;
         qCWarning(lcPlatform).noquote() << "The database" << absolute << "could not be opened:" << s.error;
         db.close();
     }
@@ -207,6 +318,7 @@ void Database::close()
         QSqlDatabase::removeDatabase(connection_name);
     }
     s.open = false;
+    s.rollback_journal = false;
 }
 
 bool Database::is_open()
@@ -235,6 +347,29 @@ QString Database::error()
             return error_text(e);
     }
     return s.error;
+}
+
+int Database::error_code()
+{
+    return state().error_code;
+}
+
+bool Database::use_rollback_journal()
+{
+    State& s = state();
+    if (!s.open)
+        return false;
+    if (s.rollback_journal)
+        return true;
+    QSqlDatabase db = connection();
+    QString why;
+    int code = 0;
+    s.rollback_journal = set_rollback_journal(db, true, &why, &code);
+    if (!s.rollback_journal) {
+        s.error = why;
+        s.error_code = code;
+    }
+    return s.rollback_journal;
 }
 
 }  // namespace taviro

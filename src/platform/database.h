@@ -13,7 +13,8 @@ class Database {
 public:
     // Opens (creating when missing, with tables, index and default settings rows) the file. An
     // existing file is checked whole first: a damaged one is refused before anything writes to
-    // it. Returns false and fills error() when it cannot be opened.
+    // it. A file that already has its tables is opened without a write, so a read-only file or
+    // folder can still be read. Returns false and fills error() when it cannot be opened.
     static bool open(const QString& path);
     static bool open_default();  // data_path("Taviro_Dorvik.db")
     // Closes the connection and opens the same file again: a connection that failed to write
@@ -26,6 +27,12 @@ public:
     static QSqlDatabase connection();
     static QString path();
     static QString error();
+    // SQLite's result code of the last failed open or journal change.
+    static int error_code();
+    // Puts the file in rollback-journal mode where an earlier version left it in write-ahead
+    // mode, so every commit lands in the file itself; true when it is in that mode. False, with
+    // error() and error_code(), while the file refuses (read-only, or read by another program).
+    static bool use_rollback_journal();
 };
 
 }  // namespace taviro
