@@ -3,6 +3,7 @@
 #include "database_access.h"
 
 #include "core/logging.h"
+#include "database_failure.h"
 #include "platform/database.h"
 
 #include <QSqlError>
@@ -69,11 +70,41 @@ SqlResult database_failure(const QString& fallback)
                    Database::error_code() != 0 ? Database::error_code() : kSqliteCantOpen);
 }
 
-// The connection, opened on first use when the start routine has not opened it yet.
+// Whether the file at the database's path is the one the connection has open. A file put in its
+// place is opened instead, as it is, and the operator is told; where there is none, nothing is
+// read or written (nor an empty file made there) until one is put back.
+bool file_at_path_held(SqlResult* result)
+{
+    switch (Database::file_at_path()) {
+    case FileAtPath::Held:
+        return true;
+    case FileAtPath::Missing:
+        *result = failure(QStringLiteral("No file at %1").arg(Database::path()), kSqliteCantOpen);
+        result->file_missing = true;
+        return false;
+    case FileAtPath::Replaced:
+        break;
+    }
+    qCWarning(lcCore).noquote() << "Another file stands at" << Database::path() << "now; it is opened";
+    renew_connection = false;
+    reopen_failed = !Database::reopen();
+    if (reopen_failed) {
+        renew_connection = true;
+        *result = database_failure(QStringLiteral("The database cannot be opened."));
+        return false;
+    }
+    tell_database_replaced();
+    return true;
+}
+
+// The connection, opened on first use when the start routine has not opened it yet; before the
+// first statement of each read or write (no transaction open) the file at the path is checked.
 bool connection_ready(SqlResult* result, Use use)
 {
     if (open_transactions > 0)
         return true;
+    if (!file_at_path_held(result))
+        return false;
     // Opened again; a file that cannot be opened now is tried again at the next use.
     if (renew_connection && (Database::is_open() || reopen_failed)) {
         reopen_failed = !Database::reopen();

@@ -39,10 +39,15 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Why, and what the operator can do where the folder is the cause; otherwise by the
+// Why, and what the operator can do where the file or its folder is the cause; otherwise by the
 // primary code (the low byte of an extended one).
 QString reason(const SqlResult& r)
 {
+    if (r.file_missing)
+        return QStringLiteral("the database file %1 is missing. It was moved or deleted while the program was "
+                              "running.\n\nPut the file back and try again, or start the program again to begin an "
+                              "empty database")
+            .arg(native(Database::path()));
     bool number = false;
     const int extended = r.error_number.toInt(&number);
     if (number && extended == kSqliteReadonlyDirectory)
@@ -75,6 +80,14 @@ QString database_failure_text(DatabaseTask task, const SqlResult& result)
 void tell_database_failure(DatabaseTask task, const SqlResult& result)
 {
     prompts().message(database_failure_text(task, result), QStringLiteral("System Message"), PromptIcon::Critical);
+}
+
+void tell_database_replaced()
+{
+    prompts().message(QStringLiteral("The database file %1 was replaced while the program was running.\n\nThe file "
+                                     "now in its place is used, with the batches stored in it.")
+                          .arg(native(Database::path())),
+                      QStringLiteral("System Message"), PromptIcon::Information);
 }
 
 }  // namespace taviro

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cerrno>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,12 +22,20 @@ namespace {
 
 const char* const connection_name = "taviro";
 
+// A file as the file system knows it, whatever its name.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
 struct State {
     QString path;
     QString error;
     int error_code = 0;
     bool open = false;
     bool rollback_journal = false;
+    std::optional<FileId> held;  // the file opened last at path
 };
 
 State& state()
@@ -54,6 +63,14 @@ bool exec(QSqlQuery& q, const QString& sql, QString* error)
         return true;
     *error = error_text(q.lastError());
     return false;
+}
+
+std::optional<FileId> file_id(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
 }
 
 // Whether this process, with the rights it runs with now, may do `mode` (R_OK, W_OK) on `path`.
@@ -275,6 +292,7 @@ bool Database::open(const QString& path)
         }
         if (ok) {
             s.open = true;
+            s.held = file_id(absolute);
             return true;
         }
         if (error.isEmpty())
@@ -297,9 +315,17 @@ QString Database::damaged_file_text()
 
 bool Database::reopen()
 {
-    const QString path = state().path;
+    State& s = state();
+    const std::optional<FileId> held = s.held;
+    const QString path = s.path;
     close();
-    return !path.isEmpty() && open(path);
+    if (path.isEmpty())
+        return false;
+    if (open(path))
+        return true;
+    // Still the file to compare the path with: nothing was opened in its place.
+    s.held = held;
+    return false;
 }
 
 bool Database::open_default()
@@ -319,6 +345,7 @@ void Database::close()
     }
     s.open = false;
     s.rollback_journal = false;
+    s.held.reset();
 }
 
 bool Database::is_open()
@@ -352,6 +379,17 @@ QString Database::error()
 int Database::error_code()
 {
     return state().error_code;
+}
+
+FileAtPath Database::file_at_path()
+{
+    const State& s = state();
+    if (!s.held)
+        return FileAtPath::Held;
+    struct stat st {};
+    if (::stat(QFile::encodeName(s.path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileAtPath::Missing : FileAtPath::Held;
+    return FileId{st.st_dev, st.st_ino} == *s.held ? FileAtPath::Held : FileAtPath::Replaced;
 }
 
 bool Database::use_rollback_journal()

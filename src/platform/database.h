@@ -9,6 +9,9 @@ namespace taviro {
 // How long a statement waits for a file another program holds locked, ms.
 inline constexpr int kBusyTimeoutMs = 2000;
 
+// What stands at the database's path now, against the file the connection was opened on.
+enum class FileAtPath { Held, Missing, Replaced };
+
 class Database {
 public:
     // Opens (creating when missing, with tables, index and default settings rows) the file. An
@@ -29,6 +32,9 @@ public:
     static QString error();
     // SQLite's result code of the last failed open or journal change.
     static int error_code();
+    // Whether the file at path() is still the one opened last (the same device and inode), so
+    // nothing is written into a file that was moved away; Held when no file is held.
+    static FileAtPath file_at_path();
     // Puts the file in rollback-journal mode where an earlier version left it in write-ahead
     // mode, so every commit lands in the file itself; true when it is in that mode. False, with
     // error() and error_code(), while the file refuses (read-only, or read by another program).

@@ -1,7 +1,9 @@
 // The database file as the lab meets it while the program runs, through File > Save data and
 // Load data on the real main window: a copy of the file taken right after a save holds the
-// batch; a read-only file made writable again, side files and all; a read-only data folder at
-// the start. Modes bind these tests as they bind a lab user, also when run as root.
+// batch; the file moved, deleted or replaced between two saves (nothing is written into a file
+// the operator cannot find, a replacement keeps its batches and takes the save, one box says
+// what happened); a read-only file made writable again, side files and all; a read-only data
+// folder at the start. Modes bind these tests as they bind a lab user, also when run as root.
 #include "batch_save_fixture.h"
 
 #include "core/settings_store.h"
@@ -78,6 +80,35 @@ void start_again(const QString& path, const QString&)
     ASSERT_TRUE(Database::open(path)) << qPrintable(Database::error());
 }
 
+void move_file(const QString& from, const QString& to)
+{
+    ASSERT_TRUE(QFile::rename(from, to)) << qPrintable(from) << " -> " << qPrintable(to);
+}
+
+// Another program's database: a copy of this one with its batch "First" named "Theirs".
+void put_other_database_in_place(const QString& path, const QString& folder)
+{
+    const QString other = folder + "/other.db";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("VACUUM INTO '%1'").arg(other))) << qPrintable(q.lastError().text());
+        db.close();
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        QSqlQuery rename(db);
+        for (const char* table : {"data", "parameter"})
+            ASSERT_TRUE(rename.exec(QStringLiteral("UPDATE %1 SET BatchName='Theirs' WHERE BatchName='First'")
+                                        .arg(QLatin1String(table))));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    move_file(path, folder + "/old.db");
+    move_file(other, path);
+}
+
 const char* const kCompleted = "Save data completed!";
 
 class DatabaseFileTest : public BatchSaveFixture {
@@ -90,6 +121,16 @@ protected:
     }
 
     QString in_folder(const QString& name) const { return folder + u'/' + name; }
+
+    // The box of a save or load into a file no longer at the path.
+    QString missing_text(const char* not_done) const
+    {
+        return QString::fromLatin1(not_done) +
+               QStringLiteral(": the database file %1 is missing. It was moved or deleted while the program was "
+                              "running.\n\nPut the file back and try again, or start the program again to begin an "
+                              "empty database.")
+                   .arg(path);
+    }
 
     // One save that says it failed, with `text` as its one box.
     void save_fails(const QString& name, const QString& text)
@@ -132,6 +173,80 @@ TEST_F(DatabaseFileTest, CopyTakenRightAfterASaveHoldsTheBatch)
         EXPECT_EQ(stored(copy, table, QStringLiteral("Copied")), rows);
     }
 }
+
+// What the lab does to the file between two saves, and where the batches are after.
+struct FileChange {
+    const char* name;
+    // Done in the folder after the first save.
+    std::function<void(const QString& path, const QString& folder)> change;
+    // The second save lands in the file now at the path (a box says it is another file); else
+    // one box names the path and nothing is saved.
+    bool second_lands;
+    const char* first_in;  // the file in the folder that holds the first batch then
+    // What the box says to do, done; then a third save lands in the file at the path.
+    std::function<void(const QString& path, const QString& folder)> remedy;
+    QStringList at_path_after;  // the batches of the file at the path at the end
+};
+
+class FileChangedBetweenTwoSaves : public DatabaseFileTest, public ::testing::WithParamInterface<FileChange> {};
+
+TEST_P(FileChangedBetweenTwoSaves, NothingIsWrittenIntoAFileTheOperatorCannotFind)
+{
+    const FileChange& c = GetParam();
+    measure(QStringLiteral("Lab"));
+    save_lands(QStringLiteral("First"));
+    const int first_rows = rows_of(QStringLiteral("data"), QStringLiteral("First"));
+    ASSERT_NO_FATAL_FAILURE(c.change(path, folder));
+
+    if (c.second_lands) {
+        prompts.expect(QStringLiteral("The database file %1 was replaced while the program was running.\n\nThe file "
+                                      "now in its place is used, with the batches stored in it.")
+                           .arg(path));
+        save_lands(QStringLiteral("Second"));
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_EQ(prompts.shown().back().icon, PromptIcon::Information);
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+    } else {
+        save_fails(QStringLiteral("Second"), missing_text("Nothing was saved"));
+        EXPECT_FALSE(QFile::exists(path)) << "a file was made in place of the one gone";
+        // Load data too: the chooser lists nothing and says why, once.
+        const std::size_t before = prompts.shown().size();
+        prompts.expect(missing_text("The stored batches cannot be listed"));
+        load(true, QStringLiteral("First"));
+        EXPECT_EQ(prompts.shown().size(), before + 1);
+        EXPECT_TRUE(prompts.unmet().isEmpty());
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    if (*c.first_in) {
+        EXPECT_EQ(stored_data(in_folder(QString::fromLatin1(c.first_in)), QStringLiteral("First")), first_rows);
+        EXPECT_EQ(stored_data(in_folder(QString::fromLatin1(c.first_in)), QStringLiteral("Second")), 0);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(c.remedy(path, folder));
+    save_lands(QStringLiteral("Third"));
+    for (const char* batch : {"First", "Second", "Theirs", "Third"}) {
+        const bool kept = c.at_path_after.contains(QString::fromLatin1(batch));
+        EXPECT_EQ(stored_data(path, QString::fromLatin1(batch)) > 0, kept) << batch;
+    }
+    if (c.at_path_after.contains(QStringLiteral("Theirs"))) {
+        load(true, QStringLiteral("Theirs"));
+        EXPECT_EQ(main->panel_text(6), "Load data completed!");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FileChangedBetweenTwoSaves,
+    ::testing::Values(
+        FileChange{"Moved", [](const QString& path, const QString& folder) { move_file(path, folder + "/moved.db"); },
+                   false, "moved.db",
+                   // Put back, the file is the one the program had open: it goes on with it.
+                   [](const QString& path, const QString& folder) { move_file(folder + "/moved.db", path); },
+                   {"First", "Third"}},
+        FileChange{"Deleted", [](const QString& path, const QString&) { ASSERT_TRUE(QFile::remove(path)); }, false, "",
+                   start_again, {"Third"}},
+        FileChange{"Replaced", put_other_database_in_place, true, "old.db", start_again,
+                   {"Theirs", "Second", "Third"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A file read-only when the program opens it, then made writable: the save refused while it is
 // read-only lands at the next try, without a restart, whatever the engine left beside the file.
