@@ -4,6 +4,7 @@
 #include "data_folder.h"
 #include "logging.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -97,6 +98,39 @@ void keep_side_files_in_step(const QString& path)
             qCWarning(lcPlatform).noquote() << "The permissions of" << QString::fromLocal8Bit(side)
                                             << "cannot be made those of the database file:" << qt_error_string(errno);
     }
+}
+
+// What keeps the file at `path` from being opened, in the operator's words, where the engine
+// says no more than that it cannot open it; empty when the program cannot tell.
+QString cannot_open_text(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    if (file.isDir())
+        return QStringLiteral("There is a folder where the database file should be. Move or rename that folder, "
+                              "then start the program again.");
+    if (!file.exists()) {
+        if (!QFileInfo(file.absolutePath()).isDir())
+            return QStringLiteral("The data folder %1 does not exist. Make the folder, or ask your administrator "
+                                  "to, then start the program again.")
+                .arg(folder);
+        if (!may(file.absolutePath(), W_OK | X_OK))
+            return QStringLiteral("The data folder %1 is read-only, so the database file cannot be made in it. "
+                                  "Make the folder writable, or ask your administrator to, then start the program "
+                                  "again.")
+                .arg(folder);
+        return {};
+    }
+    if (!may(path, R_OK))
+        return QStringLiteral("You may not read the file. Ask your administrator to let you read and write it, "
+                              "then start the program again.");
+    return {};
+}
+
+QString cannot_open_anyway_text()
+{
+    return QStringLiteral("The file cannot be opened. Check that it is this program's database file and that you "
+                          "may read and write it, then start the program again.");
 }
 
 // A file this program made, or that already has what it needs, has nothing to add: opening it
@@ -250,8 +284,9 @@ bool Database::open(const QString& path)
         int code = 0;
         bool ok = db.open();
         if (!ok) {
-            error = error_text(db.lastError());
+            detail = error_text(db.lastError());
             code = engine_code(db.lastError());
+            error = cannot_open_text(absolute);
         } else if (existing) {
             switch (check_file(db, &detail)) {
             case FileCheck::Intact:
@@ -264,8 +299,6 @@ bool Database::open(const QString& path)
                 ok = false;
                 break;
             case FileCheck::Failed:
-                error = detail;
-                detail.clear();
                 ok = false;
                 break;
             }
@@ -295,11 +328,10 @@ bool Database::open(const QString& path)
             s.held = file_id(absolute);
             return true;
         }
-        if (error.isEmpty())
-            error = detail;
-        s.error = error.isEmpty() ? QStringLiteral("The database could not be opened.") : error;
+        if (!detail.isEmpty())
+            qCWarning(lcPlatform).noquote() << "The database" << absolute << "could not be opened:" << detail;
+        s.error = error.isEmpty() ? cannot_open_anyway_text() : error;
         s.error_code = code != 0 ? code : kSqliteCantOpen;
-        qCWarning(lcPlatform).noquote() << "The database" << absolute << "could not be opened:" << s.error;
         db.close();
     }
     QSqlDatabase::removeDatabase(connection_name);

@@ -29,6 +29,8 @@ public:
     static bool is_open();
     static QSqlDatabase connection();
     static QString path();
+    // Why the file could not be opened, in the operator's words (the engine's own in the log);
+    // after that, the connection's last error.
     static QString error();
     // SQLite's result code of the last failed open or journal change.
     static int error_code();
