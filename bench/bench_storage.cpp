@@ -92,8 +92,15 @@ double ms_since(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// A setting of the program's own connection, as SQLite reports it ("delete", "2").
+std::string program_setting(const char* pragma)
+{
+    return open_recordset(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma))).value(0, 0).toString().toStdString();
+}
+
 // SQLite through its C API on a page copy of the program's file: the same schema, the same
-// other batches, the same rows.
+// other batches, the same rows, and the program's journal and sync modes, so that a commit costs
+// it the writes and syncs it costs the program.
 class SqliteReference {
 public:
     // Copies the file at `source` to `path` and keeps the rows of data batch `model` to write again.
@@ -108,7 +115,8 @@ public:
             ok_ = sqlite3_backup_finish(copy) == SQLITE_OK && ok_;
         }
         sqlite3_close(from);
-        ok_ = ok_ && exec("PRAGMA journal_mode=WAL") && exec("PRAGMA busy_timeout=2000");
+        ok_ = ok_ && exec(("PRAGMA journal_mode=" + program_setting("journal_mode")).c_str()) &&
+              exec(("PRAGMA synchronous=" + program_setting("synchronous")).c_str()) && exec("PRAGMA busy_timeout=2000");
         sqlite3_stmt* q = nullptr;
         ok_ = ok_ && sqlite3_prepare_v2(db_,
                                         "SELECT FunctionName,ParaSeqNo,ParaValue,ParaType,DataSet FROM data "
@@ -308,6 +316,7 @@ void BM_SaveLargestSpectrumBatch(benchmark::State& bs)
         bs.SkipWithError("the copy for SQLite failed");
         return;
     }
+    bs.SetLabel("journal_mode=" + program_setting("journal_mode") + " synchronous=" + program_setting("synchronous"));
     auto name = [](int n) { return QStringLiteral("big%1").arg(n); };
     const bool ok = compare_with_sqlite(bs, [&](int n) { setup.storage.data_save(name(n)); },
                                         [&](int n) { return sqlite.save(name(n).toStdString()); });

@@ -3,6 +3,7 @@
 #include "database_access.h"
 
 #include "core/logging.h"
+#include "database_failure.h"
 #include "platform/database.h"
 
 #include <QSqlError>
@@ -58,59 +59,72 @@ SqlResult success()
     return r;
 }
 
-// Write-ahead logging: a commit costs one sync of the log instead of journal and file
-// syncs, which keeps a full baseline save well under the time of a screen refresh. The mode is
-// stored in the file, so once a file has it this is not asked again. A file that refuses it
-// (another program reading it at that moment) is asked again at the next statement, without
-// waiting for the other program, and works meanwhile in the mode it has.
-void use_write_ahead_log()
+// What a statement does to the file: a write needs the rollback journal, so that a commit that
+// returns is in the file itself.
+enum class Use { Read, Write };
+
+// The failure of a connection that could not be opened, or of a file that refused what a write needs.
+SqlResult database_failure(const QString& fallback)
 {
-    static QString configured;
-    static QString warned;
-    if (configured == Database::path())
-        return;
-    QSqlQuery q(Database::connection());
-    q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
-    QString reason;
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-        reason = q.lastError().text();
-    else if (!q.next())
-        reason = QStringLiteral("no journal mode came back");
-    else if (const QString mode = q.value(0).toString(); mode != QStringLiteral("wal"))
-        reason = QStringLiteral("the journal mode is \"%1\"").arg(mode);
-    q.finish();
-    q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs));
-    if (reason.isEmpty()) {
-        configured = Database::path();
-        return;
-    }
-    // Once per file and reason: the next statements ask again.
-    if (warned != Database::path() + reason)
-        qCWarning(lcCore).noquote() << "Write-ahead logging is not on for" << Database::path() << "-" << reason;
-    warned = Database::path() + reason;
+    return failure(Database::error().isEmpty() ? fallback : Database::error(),
+                   Database::error_code() != 0 ? Database::error_code() : kSqliteCantOpen);
 }
 
-// The connection, opened on first use when the start routine has not opened it yet.
-bool connection_ready(SqlResult* result)
+// Whether the file at the database's path is the one the connection has open. A file put in its
+// place is opened instead, as it is, and the operator is told; where there is none, nothing is
+// read or written (nor an empty file made there) until one is put back.
+bool file_at_path_held(SqlResult* result)
 {
-    // Opened again once no transaction is open; a file that cannot be opened now is tried
-    // again at the next use.
-    if (renew_connection && open_transactions == 0 && (Database::is_open() || reopen_failed)) {
+    switch (Database::file_at_path()) {
+    case FileAtPath::Held:
+        return true;
+    case FileAtPath::Missing:
+        *result = failure(QStringLiteral("No file at %1").arg(Database::path()), kSqliteCantOpen);
+        result->file_missing = true;
+        return false;
+    case FileAtPath::Replaced:
+        break;
+    }
+    qCWarning(lcCore).noquote() << "Another file stands at" << Database::path() << "now; it is opened";
+    renew_connection = false;
+    reopen_failed = !Database::reopen();
+    if (reopen_failed) {
+        renew_connection = true;
+        *result = database_failure(QStringLiteral("The database cannot be opened."));
+        return false;
+    }
+    tell_database_replaced();
+    return true;
+}
+
+// The connection, opened on first use when the start routine has not opened it yet; before the
+// first statement of each read or write (no transaction open) the file at the path is checked.
+bool connection_ready(SqlResult* result, Use use)
+{
+    if (open_transactions > 0)
+        return true;
+    if (!file_at_path_held(result))
+        return false;
+    // Opened again; a file that cannot be opened now is tried again at the next use.
+    if (renew_connection && (Database::is_open() || reopen_failed)) {
         reopen_failed = !Database::reopen();
         if (reopen_failed) {
-            *result = failure(Database::error(), kSqliteCantOpen);
+            *result = database_failure(QStringLiteral("The database cannot be opened."));
             return false;
         }
         renew_connection = false;
     }
-    if (Database::is_open() || Database::open_default()) {
-        use_write_ahead_log();
-        return true;
+    if (!Database::is_open() && !Database::open_default()) {
+        *result = database_failure(QStringLiteral("The database cannot be opened."));
+        return false;
     }
-    *result = failure(Database::error().isEmpty() ? QStringLiteral("The database cannot be opened.")
-                                                  : Database::error(),
-                      kSqliteCantOpen);
-    return false;
+    if (use == Use::Write && !Database::use_rollback_journal()) {
+        // A file read-only when it was opened is opened again next time.
+        renew_connection = true;
+        *result = database_failure(QStringLiteral("The journal mode cannot be changed."));
+        return false;
+    }
+    return true;
 }
 
 bool prepare_and_bind(QSqlQuery& q, const QString& sql, const QVariantList& params, SqlResult* result)
@@ -147,7 +161,7 @@ QVariant Recordset::value(int row, int index) const
 Recordset open_recordset(const QString& sql, const QVariantList& params)
 {
     Recordset rs;
-    if (!connection_ready(&rs.result_))
+    if (!connection_ready(&rs.result_, Use::Read))
         return rs;
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
@@ -185,7 +199,7 @@ SqlResult select_rows(const QString& sql, const QVariantList& params,
                       const std::function<void(const SqlRow&)>& take)
 {
     SqlResult result;
-    if (!connection_ready(&result))
+    if (!connection_ready(&result, Use::Read))
         return result;
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
@@ -209,7 +223,7 @@ SqlResult exec_sql(const QString& sql, const QVariantList& params)
 SqlResult exec_sql_rows(const QString& sql, const std::vector<QVariantList>& rows)
 {
     SqlResult result;
-    if (!connection_ready(&result))
+    if (!connection_ready(&result, Use::Write))
         return result;
     QSqlQuery q(Database::connection());
     if (!q.prepare(sql))
@@ -225,7 +239,7 @@ SqlResult exec_sql_rows(const QString& sql, const std::vector<QVariantList>& row
 
 SqlStatement::SqlStatement(const QString& sql)
 {
-    if (!connection_ready(&result_))
+    if (!connection_ready(&result_, Use::Write))
         return;
     query_ = std::make_unique<QSqlQuery>(Database::connection());
     if (!query_->prepare(sql)) {
@@ -257,7 +271,7 @@ bool SqlStatement::exec()
 
 SqlTransaction::SqlTransaction(TransactionLock lock)
 {
-    if (!connection_ready(&begin_))
+    if (!connection_ready(&begin_, Use::Write))
         return;
     // Begun, committed and rolled back by statements of their own: a failure carries the
     // engine's code, which the driver's own transaction calls do not pass on.

@@ -1,5 +1,8 @@
 #pragma once
 // Queries and statements on the program's one database connection; values are always bound.
+// Before the first statement of each read or write, the file at the database's path is checked
+// to be the one the connection has open: a file put in its place is opened (and the operator
+// told), and where there is none nothing is read or written.
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +22,7 @@ struct SqlResult {
     bool ok = false;
     QString error_number;  // the engine's own error code, as text
     QString error;         // description
+    bool file_missing = false;  // no file at the database's path: it was moved or deleted
     explicit operator bool() const { return ok; }
 };
 

@@ -3,7 +3,11 @@
 
 #include "database_access.h"
 
+#include "platform/database.h"
 #include "platform/prompts.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace taviro {
 
@@ -27,11 +31,30 @@ const Reason kReasons[] = {
     {26, "the database file is damaged"},                                    // SQLITE_NOTADB
 };
 
-// Why, by the primary code (the low byte of an extended one).
+// SQLITE_READONLY_DIRECTORY: the folder refuses the journal a write makes beside the file.
+constexpr int kSqliteReadonlyDirectory = 8 | (6 << 8);
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Why, and what the operator can do where the file or its folder is the cause; otherwise by the
+// primary code (the low byte of an extended one).
 QString reason(const SqlResult& r)
 {
+    if (r.file_missing)
+        return QStringLiteral("the database file %1 is missing. It was moved or deleted while the program was "
+                              "running.\n\nPut the file back and try again, or start the program again to begin an "
+                              "empty database")
+            .arg(native(Database::path()));
     bool number = false;
-    const int code = r.error_number.toInt(&number) & 0xff;
+    const int extended = r.error_number.toInt(&number);
+    if (number && extended == kSqliteReadonlyDirectory)
+        return QStringLiteral("the data folder %1 is read-only.\n\nMake the folder writable, or ask your "
+                              "administrator to, then try again")
+            .arg(native(QFileInfo(Database::path()).absolutePath()));
+    const int code = extended & 0xff;
     for (const Reason& known : kReasons)
         if (number && known.code == code)
             return QString::fromLatin1(known.text);
@@ -57,6 +80,14 @@ QString database_failure_text(DatabaseTask task, const SqlResult& result)
 void tell_database_failure(DatabaseTask task, const SqlResult& result)
 {
     prompts().message(database_failure_text(task, result), QStringLiteral("System Message"), PromptIcon::Critical);
+}
+
+void tell_database_replaced()
+{
+    prompts().message(QStringLiteral("The database file %1 was replaced while the program was running.\n\nThe file "
+                                     "now in its place is used, with the batches stored in it.")
+                          .arg(native(Database::path())),
+                      QStringLiteral("System Message"), PromptIcon::Information);
 }
 
 }  // namespace taviro

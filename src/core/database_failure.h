@@ -18,5 +18,7 @@ QString database_failure_text(DatabaseTask task, const SqlResult& result);
 QString database_failure_status(DatabaseTask task);
 // The box of database_failure_text.
 void tell_database_failure(DatabaseTask task, const SqlResult& result);
+// The box saying that another file stood at the database's path and is used from now on.
+void tell_database_replaced();
 
 }  // namespace taviro

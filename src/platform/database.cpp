@@ -4,10 +4,18 @@
 #include "data_folder.h"
 #include "logging.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace taviro {
 
@@ -15,10 +23,20 @@ namespace {
 
 const char* const connection_name = "taviro";
 
+// A file as the file system knows it, whatever its name.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
 struct State {
     QString path;
     QString error;
+    int error_code = 0;
     bool open = false;
+    bool rollback_journal = false;
+    std::optional<FileId> held;  // the file opened last at path
 };
 
 State& state()
@@ -35,12 +53,96 @@ QString error_text(const QSqlError& e)
     return text.isEmpty() ? e.text() : text;
 }
 
+int engine_code(const QSqlError& e)
+{
+    return e.nativeErrorCode().toInt();
+}
+
 bool exec(QSqlQuery& q, const QString& sql, QString* error)
 {
     if (q.exec(sql))
         return true;
     *error = error_text(q.lastError());
     return false;
+}
+
+std::optional<FileId> file_id(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// Whether this process, with the rights it runs with now, may do `mode` (R_OK, W_OK) on `path`.
+bool may(const QString& path, int mode)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+}
+
+// SQLite makes its side files with the database file's permissions and leaves them so. One
+// made while the file was read-only stays read-only after the file is made writable, and a
+// read-only shared-memory file or log turns every later connection read-only: each gets the
+// file's permissions again.
+void keep_side_files_in_step(const QString& path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QByteArray side = QFile::encodeName(path + QLatin1String(suffix));
+        struct stat st {};
+        if (::stat(side.constData(), &st) != 0 || (st.st_mode & 0777) == (file.st_mode & 0777))
+            continue;
+        if (::chmod(side.constData(), file.st_mode & 0777) != 0)
+            qCWarning(lcPlatform).noquote() << "The permissions of" << QString::fromLocal8Bit(side)
+                                            << "cannot be made those of the database file:" << qt_error_string(errno);
+    }
+}
+
+// What keeps the file at `path` from being opened, in the operator's words, where the engine
+// says no more than that it cannot open it; empty when the program cannot tell.
+QString cannot_open_text(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    if (file.isDir())
+        return QStringLiteral("There is a folder where the database file should be. Move or rename that folder, "
+                              "then start the program again.");
+    if (!file.exists()) {
+        if (!QFileInfo(file.absolutePath()).isDir())
+            return QStringLiteral("The data folder %1 does not exist. Make the folder, or ask your administrator "
+                                  "to, then start the program again.")
+                .arg(folder);
+        if (!may(file.absolutePath(), W_OK | X_OK))
+            return QStringLiteral("The data folder %1 is read-only, so the database file cannot be made in it. "
+                                  "Make the folder writable, or ask your administrator to, then start the program "
+                                  "again.")
+                .arg(folder);
+        return {};
+    }
+    if (!may(path, R_OK))
+        return QStringLiteral("You may not read the file. Ask your administrator to let you read and write it, "
+                              "then start the program again.");
+    return {};
+}
+
+QString cannot_open_anyway_text()
+{
+    return QStringLiteral("The file cannot be opened. Check that it is this program's database file and that you "
+                          "may read and write it, then start the program again.");
+}
+
+// A file this program made, or that already has what it needs, has nothing to add: opening it
+// then writes nothing, so a read-only file or folder can still be read.
+bool schema_complete(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE lower(name) IN ('system','parameter','data',"
+                               "'data_function_batch_type','parameter_function_batch')")) ||
+        !q.next())
+        return false;
+    return q.value(0).toInt() == 5;
 }
 
 // Tables, indexes and, for a new file, the default settings rows; one transaction.
@@ -98,7 +200,9 @@ enum class FileCheck { Intact, Damaged, Failed };
 // SQLite's primary result codes (the low byte of an extended code).
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
 
 // Reads the whole file once (PRAGMA quick_check) before anything writes to it: damage in the
@@ -109,7 +213,7 @@ FileCheck check_file(QSqlDatabase& db, QString* detail)
     if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
         const QSqlError e = q.lastError();
         *detail = error_text(e);
-        const int primary = e.nativeErrorCode().toInt() & 0xff;
+        const int primary = engine_code(e) & 0xff;
         if (primary == kSqliteCorrupt || primary == kSqliteNotADatabase)
             return FileCheck::Damaged;
         // Another program holds the file: it cannot be read now, which says nothing of damage.
@@ -126,6 +230,36 @@ FileCheck check_file(QSqlDatabase& db, QString* detail)
     return FileCheck::Damaged;
 }
 
+// The rollback journal: a commit writes its pages into the database file itself before it
+// returns, so a copy or a move of that one file holds every batch saved, and no shared-memory
+// file stays beside it whose permissions could outlast the file's. It costs a commit a sync of
+// the journal and of the file where the write-ahead log took one. A file in write-ahead mode
+// refuses the change while another program reads it or while it is read-only. `wait`: for
+// another program up to the busy time-out, as a save does; otherwise not at all.
+bool set_rollback_journal(QSqlDatabase& db, bool wait, QString* error, int* code)
+{
+    QSqlQuery q(db);
+    if (!wait)
+        q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
+    const bool ok = q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    const QString mode = ok && q.next() ? q.value(0).toString() : QString();
+    if (!ok) {
+        *error = error_text(q.lastError());
+        // A read-only file in write-ahead mode is refused as an I/O error on its shared memory.
+        *code = may(db.databaseName(), W_OK) ? engine_code(q.lastError()) : kSqliteReadOnly;
+    }
+    q.finish();
+    if (!wait)
+        q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs));
+    if (!ok)
+        return false;
+    if (mode == QLatin1String("delete"))
+        return true;
+    *error = QStringLiteral("the journal mode stays \"%1\"").arg(mode);
+    *code = kSqliteBusy;
+    return false;
+}
+
 }  // namespace
 
 bool Database::open(const QString& path)
@@ -137,6 +271,8 @@ bool Database::open(const QString& path)
     close();
     s.path = absolute;
     s.error.clear();
+    s.error_code = 0;
+    keep_side_files_in_step(absolute);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_name);
         db.setDatabaseName(absolute);
@@ -144,33 +280,58 @@ bool Database::open(const QString& path)
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         const bool existing = QFileInfo(absolute).size() > 0;
         QString error;
+        QString detail;
+        int code = 0;
         bool ok = db.open();
         if (!ok) {
-            error = error_text(db.lastError());
+            detail = error_text(db.lastError());
+            code = engine_code(db.lastError());
+            error = cannot_open_text(absolute);
         } else if (existing) {
-            QString detail;
             switch (check_file(db, &detail)) {
             case FileCheck::Intact:
                 break;
             case FileCheck::Damaged:
                 qCWarning(lcPlatform).noquote() << "The database" << absolute << "is damaged:" << detail;
+                detail.clear();
                 error = damaged_file_text();
+                code = kSqliteCorrupt;
                 ok = false;
                 break;
             case FileCheck::Failed:
-                error = detail;
                 ok = false;
                 break;
             }
         }
-        if (ok)
-            ok = prepare_schema(db, &error);
+        if (ok) {
+            QString why;
+            int journal_code = 0;
+            // Not waited for: a program reading the file does not hold up the start.
+            s.rollback_journal = set_rollback_journal(db, false, &why, &journal_code);
+            if (!s.rollback_journal)
+                qCWarning(lcPlatform).noquote() << "The database" << absolute << "keeps its journal mode for now:" << why;
+        }
+        if (ok && !schema_complete(db)) {
+            const QStringList tables = db.tables();
+            const bool has_tables = tables.contains(QStringLiteral("system"), Qt::CaseInsensitive) &&
+                                    tables.contains(QStringLiteral("parameter"), Qt::CaseInsensitive) &&
+                                    tables.contains(QStringLiteral("data"), Qt::CaseInsensitive);
+            ok = prepare_schema(db, &detail);
+            // Without an index the file is slower, not unusable: it is read on.
+            if (!ok && has_tables) {
+                qCWarning(lcPlatform).noquote() << "The database" << absolute << "lacks an index:" << detail;
+                ok = true;
+            }
+        }
         if (ok) {
             s.open = true;
+            s.held = file_id(absolute);
             return true;
         }
-        s.error = error.isEmpty() ? QStringLiteral("The database could not be opened.") : error;
-        qCWarning(lcPlatform).noquote() << "The database" << absolute << "could not be opened:" << s.error;
+        if (!detail.isEmpty())
+            qCWarning(lcPlatform).noquote() << "The database" << absolute << "could not be opened:" << detail;
+        s.error = error.isEmpty() ? cannot_open_anyway_text() : error;
+        s.error_code = code != 0 ? code : kSqliteCantOpen;
         db.close();
     }
     QSqlDatabase::removeDatabase(connection_name);
@@ -186,9 +347,17 @@ QString Database::damaged_file_text()
 
 bool Database::reopen()
 {
-    const QString path = state().path;
+    State& s = state();
+    const std::optional<FileId> held = s.held;
+    const QString path = s.path;
     close();
-    return !path.isEmpty() && open(path);
+    if (path.isEmpty())
+        return false;
+    if (open(path))
+        return true;
+    // Still the file to compare the path with: nothing was opened in its place.
+    s.held = held;
+    return false;
 }
 
 bool Database::open_default()
@@ -207,6 +376,8 @@ void Database::close()
         QSqlDatabase::removeDatabase(connection_name);
     }
     s.open = false;
+    s.rollback_journal = false;
+    s.held.reset();
 }
 
 bool Database::is_open()
@@ -235,6 +406,40 @@ QString Database::error()
             return error_text(e);
     }
     return s.error;
+}
+
+int Database::error_code()
+{
+    return state().error_code;
+}
+
+FileAtPath Database::file_at_path()
+{
+    const State& s = state();
+    if (!s.held)
+        return FileAtPath::Held;
+    struct stat st {};
+    if (::stat(QFile::encodeName(s.path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileAtPath::Missing : FileAtPath::Held;
+    return FileId{st.st_dev, st.st_ino} == *s.held ? FileAtPath::Held : FileAtPath::Replaced;
+}
+
+bool Database::use_rollback_journal()
+{
+    State& s = state();
+    if (!s.open)
+        return false;
+    if (s.rollback_journal)
+        return true;
+    QSqlDatabase db = connection();
+    QString why;
+    int code = 0;
+    s.rollback_journal = set_rollback_journal(db, true, &why, &code);
+    if (!s.rollback_journal) {
+        s.error = why;
+        s.error_code = code;
+    }
+    return s.rollback_journal;
 }
 
 }  // namespace taviro

@@ -9,11 +9,15 @@ namespace taviro {
 // How long a statement waits for a file another program holds locked, ms.
 inline constexpr int kBusyTimeoutMs = 2000;
 
+// What stands at the database's path now, against the file the connection was opened on.
+enum class FileAtPath { Held, Missing, Replaced };
+
 class Database {
 public:
     // Opens (creating when missing, with tables, index and default settings rows) the file. An
     // existing file is checked whole first: a damaged one is refused before anything writes to
-    // it. Returns false and fills error() when it cannot be opened.
+    // it. A file that already has its tables is opened without a write, so a read-only file or
+    // folder can still be read. Returns false and fills error() when it cannot be opened.
     static bool open(const QString& path);
     static bool open_default();  // data_path("Taviro_Dorvik.db")
     // Closes the connection and opens the same file again: a connection that failed to write
@@ -25,7 +29,18 @@ public:
     static bool is_open();
     static QSqlDatabase connection();
     static QString path();
+    // Why the file could not be opened, in the operator's words (the engine's own in the log);
+    // after that, the connection's last error.
     static QString error();
+    // SQLite's result code of the last failed open or journal change.
+    static int error_code();
+    // Whether the file at path() is still the one opened last (the same device and inode), so
+    // nothing is written into a file that was moved away; Held when no file is held.
+    static FileAtPath file_at_path();
+    // Puts the file in rollback-journal mode where an earlier version left it in write-ahead
+    // mode, so every commit lands in the file itself; true when it is in that mode. False, with
+    // error() and error_code(), while the file refuses (read-only, or read by another program).
+    static bool use_rollback_journal();
 };
 
 }  // namespace taviro

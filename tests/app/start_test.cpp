@@ -1,10 +1,12 @@
-// The real program at its start with a damaged database file: one box naming the file and what
-// the operator can do, exit status 1 before the main window, and the file's bytes as they were.
+// The real program at its start with a database file it cannot open (damaged, or a folder in its
+// place): one box naming the file and saying in words what the operator can do, exit status 1
+// before the main window, and what is at the path left as it was.
 #include "platform/database.h"
 #include "test_env.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -42,12 +44,46 @@ QByteArray filled_database(const QString& path)
     return file_bytes(path);
 }
 
+// What the program showed and said when started with TAVIRO_HOME at `home`: the windows shown
+// with its box and its exit status, after Enter on the box; and its standard error.
+struct StartRun {
+    bool finished = false;
+    QStringList out;
+    QString errors;
+};
+
+StartRun start_program_in(const QString& home)
+{
+    const QString program = QStringLiteral(TAVIRO_BIN_DIR) + "/taviro";
+    EXPECT_TRUE(QFile::exists(program));
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("TAVIRO_HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    run.setProcessEnvironment(env);
+    const QString errors = home + "/stderr.txt";
+    run.start("xvfb-run", {"-a", QStringLiteral(TAVIRO_BOX_SCRIPT), program, errors});
+    StartRun result;
+    if (!run.waitForStarted(taviro::test::kPatientMs))
+        return result;
+    result.finished = run.waitForFinished(3 * taviro::test::kPatientMs);
+    if (!result.finished)
+        run.kill();
+    result.out = QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    result.errors = QString::fromLocal8Bit(file_bytes(errors));
+    return result;
+}
+
+bool start_tools_missing()
+{
+    return QStandardPaths::findExecutable("xvfb-run").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty();
+}
+
 TEST(ProgramStart, DamagedDatabaseEndsTheProgramBeforeTheMainWindow)
 {
-    if (QStandardPaths::findExecutable("xvfb-run").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+    if (start_tools_missing())
         GTEST_SKIP() << "xvfb-run or xdotool is missing";
-    const QString program = QStringLiteral(TAVIRO_BIN_DIR) + "/taviro";
-    ASSERT_TRUE(QFile::exists(program));
 
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
@@ -75,33 +111,40 @@ TEST(ProgramStart, DamagedDatabaseEndsTheProgramBeforeTheMainWindow)
             f.write(damaged);
         }
 
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("QT_QPA_PLATFORM");
-        env.insert("TAVIRO_HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-        run.setProcessEnvironment(env);
-        const QString errors = home.path() + "/stderr.txt";
-        run.start("xvfb-run", {"-a", QStringLiteral(TAVIRO_BOX_SCRIPT), program, errors});
-        ASSERT_TRUE(run.waitForStarted(taviro::test::kPatientMs));
-        const bool finished = run.waitForFinished(3 * taviro::test::kPatientMs);
-        if (!finished)
-            run.kill();
-        ASSERT_TRUE(finished) << "the program did not end in time";
-        const QStringList out = QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const StartRun run = start_program_in(home.path());
+        ASSERT_TRUE(run.finished) << "the program did not end in time";
 
         // The box was the only window, and the program ended with status 1 after it.
-        EXPECT_EQ(out, (QStringList{"window System Message", "status 1"}));
-        EXPECT_TRUE(QString::fromLocal8Bit(file_bytes(errors))
-                        .contains("The database cannot be opened:\n" + db +
-                                  "\n\nThe file is damaged. It was left as it is.\n\nTo start with an empty "
-                                  "database, move the file to another folder or rename it, then start the "
-                                  "program again."))
-            << file_bytes(errors).toStdString();
+        EXPECT_EQ(run.out, (QStringList{"window System Message", "status 1"}));
+        EXPECT_TRUE(run.errors.contains("The database cannot be opened:\n" + db +
+                                        "\n\nThe file is damaged. It was left as it is.\n\nTo start with an empty "
+                                        "database, move the file to another folder or rename it, then start the "
+                                        "program again."))
+            << run.errors.toStdString();
         EXPECT_TRUE(file_bytes(db) == damaged);
         EXPECT_EQ(QDir(home.path()).entryList({"Taviro_Dorvik*"}, QDir::Files | QDir::Hidden),
                   QStringList{"Taviro_Dorvik.db"});
     }
+}
+
+// A folder where the file should be: the box names the path and says what to do, in words.
+TEST(ProgramStart, FolderWhereTheDatabaseShouldBeIsToldInWords)
+{
+    if (start_tools_missing())
+        GTEST_SKIP() << "xvfb-run or xdotool is missing";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString db = home.path() + "/Taviro_Dorvik.db";
+    ASSERT_TRUE(QDir().mkdir(db));
+
+    const StartRun run = start_program_in(home.path());
+    ASSERT_TRUE(run.finished) << "the program did not end in time";
+    EXPECT_EQ(run.out, (QStringList{"window System Message", "status 1"}));
+    EXPECT_TRUE(run.errors.contains("The database cannot be opened:\n" + db +
+                                    "\n\nThere is a folder where the database file should be. Move or rename that "
+                                    "folder, then start the program again."))
+        << run.errors.toStdString();
+    EXPECT_TRUE(QFileInfo(db).isDir());
 }
 
 }  // namespace

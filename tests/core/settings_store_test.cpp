@@ -11,6 +11,7 @@
 #include "log_capture.h"
 #include "test_env.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -323,35 +324,64 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldBaselineAndReportsIt)
     EXPECT_EQ(loaded->spectra[0], old_baseline);
 }
 
-// Another program reads the file when the program first uses it, so the file cannot take
-// write-ahead logging: the program says why once, reads on in the file's own mode, and switches
-// at the first statement after the other program is done.
-TEST_F(SettingsStore, WriteAheadLogComesOnceAnotherProgramStopsReading)
+// A file an earlier version left in write-ahead mode is turned to the rollback journal when the
+// program opens it, so that a save lands in the file itself. While another program reads it the
+// file cannot be turned: the program reads on, says why once in the log, and a save says the file
+// is in use, writing nothing; once the other program is done, the next save turns the file and
+// lands in it, with no log left beside it.
+TEST_F(SettingsStore, RollbackJournalComesOnceAnotherProgramStopsReading)
 {
+    const QString path = Database::path();
     const auto journal_mode = [] { return open_recordset("PRAGMA journal_mode").value(0, 0).toString(); };
+    const auto file_format = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? int(f.read(20).at(18)) : -1;  // 1 rollback journal, 2 write-ahead log
+    };
+    Database::close();
+    {
+        QSqlDatabase earlier = QSqlDatabase::addDatabase("QSQLITE", "earlier version");
+        earlier.setDatabaseName(path);
+        ASSERT_TRUE(earlier.open());
+        QSqlQuery q(earlier);
+        ASSERT_TRUE(q.exec("PRAGMA journal_mode=WAL") && q.next());
+        ASSERT_EQ(q.value(0).toString(), "wal");
+    }
+    QSqlDatabase::removeDatabase("earlier version");
+    ASSERT_EQ(file_format(), 2);
+    fill_baseline(0);
     {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "another program");
-        other.setDatabaseName(Database::path());
+        other.setDatabaseName(path);
         ASSERT_TRUE(other.open());
         QSqlQuery reading(other);
         ASSERT_TRUE(reading.exec("BEGIN"));
         ASSERT_TRUE(reading.exec("SELECT COUNT(*) FROM system") && reading.next());
 
         test::LogCapture log;
+        ASSERT_TRUE(Database::open(path)) << Database::error().toStdString();
         EXPECT_EQ(value_of("Default WL"), "500");
         EXPECT_EQ(value_of("Product Name"), "UV-Vis Spectrophotometer");
-        EXPECT_EQ(journal_mode(), "delete");
-        const QStringList warnings = log.lines_of("taviro.core").filter("Write-ahead logging is not on");
+        EXPECT_EQ(journal_mode(), "wal");
+        const QStringList warnings = log.lines_of("taviro.platform").filter("keeps its journal mode");
         ASSERT_EQ(warnings.size(), 1) << log.lines().join('\n').toStdString();
-        EXPECT_TRUE(warnings[0].contains(Database::path()));
+        EXPECT_TRUE(warnings[0].contains(path));
         EXPECT_TRUE(warnings[0].contains("locked")) << warnings[0].toStdString();
+
+        prompts.expect("Nothing was saved: the database is in use by another program; please try again.");
+        EXPECT_FALSE(save_baseline(*state));
+        EXPECT_TRUE(prompts.unmet().isEmpty());
 
         reading.finish();
         ASSERT_TRUE(reading.exec("COMMIT"));
     }
     QSqlDatabase::removeDatabase("another program");
-    EXPECT_EQ(value_of("Default WL"), "500");
-    EXPECT_EQ(journal_mode(), "wal");
+    ASSERT_TRUE(save_baseline(*state));
+    EXPECT_EQ(journal_mode(), "delete");
+    EXPECT_EQ(file_format(), 1);
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
+    auto loaded = std::make_unique<SharedState>();
+    ASSERT_TRUE(load_baseline(*loaded));
+    EXPECT_EQ(loaded->spectra[0], state->spectra[0]);
 }
 
 TEST_F(SettingsStore, RecordsetsReadAllRowsAtOnce)

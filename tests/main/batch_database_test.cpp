@@ -4,7 +4,7 @@
 // device and a read-only file. One name gives one batch; a save that fails says what was not
 // done and why, panel 6 keeps saying it, nothing of it is written, and once the cause is gone the
 // same save lands.
-#include "system_fixture.h"
+#include "batch_save_fixture.h"
 
 #include "batch_rows.h"
 #include "core/database_access.h"
@@ -123,50 +123,7 @@ private:
     std::thread thread_;
 };
 
-class BatchDatabaseTest : public SystemFixture {
-protected:
-    BatchDatabaseTest() : SystemFixture(true) {}
-
-    // Photometry chosen with `report` as its laboratory line, and one Read measured.
-    void measure(const QString& report)
-    {
-        main->show();
-        modal_answer = [this, report](QDialog* dialog) {
-            if (auto* setup = qobject_cast<dlgPhotometry*>(dialog)) {
-                setup->txtReport[0]->setText(report);
-                setup->cmdOk->click();
-            } else if (auto* chooser = qobject_cast<DlgLoadData*>(dialog)) {
-                pick_batch(load_name)(chooser);
-            }
-            return dialog->result();
-        };
-        main->select_function(FUNC_PHOTOMETRY);
-        main->tbToolBar_ButtonClick("Read");
-        ASSERT_TRUE(run([&] { return state.photometry_state.reading_count >= 1 && main->toolbar_button_enabled(3); },
-                        20000));
-    }
-
-    // File > Save data (`data`) or Save parameter, the name typed at the prompt.
-    void save(bool data, const QString& name)
-    {
-        prompts.expect_input(QStringLiteral("Key in a batch name"), name);
-        data ? main->mnuFileSaveD_Click() : main->mnuFileSaveP_Click();
-    }
-
-    static int rows_of(const QString& table, const QString& name)
-    {
-        const Recordset rs = open_recordset(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BatchName=?").arg(table), {name});
-        return rs.ok() ? rs.value(0, 0).toInt() : -1;
-    }
-
-    static void pragma(const QString& statement)
-    {
-        QSqlQuery q(Database::connection());
-        ASSERT_TRUE(q.exec(statement)) << qPrintable(statement);
-    }
-
-    QString load_name;
-};
+class BatchDatabaseTest : public BatchSaveFixture {};
 
 // Two programs save one name at the same moment: the other program holds the write lock with
 // its batch written when this one saves, and commits while this one waits for the lock. This one
@@ -268,7 +225,7 @@ TEST_F(BatchDatabaseTest, SaveThatCannotBeWrittenSaysNothingWasSaved)
 }
 
 // The engine's own reason, wherever the save fails, and a save that lands once the reason is
-// gone, without a restart: the disk full or the device failing when the commit writes the log
+// gone, without a restart: the disk full or the device failing when the commit writes the file
 // (extended codes reduced to their primary code), and a file that was read-only when the
 // program opened it, made writable again.
 TEST_F(BatchDatabaseTest, SaveSaysTheEnginesReasonAndLandsOnceItIsGone)
@@ -283,12 +240,12 @@ TEST_F(BatchDatabaseTest, SaveSaysTheEnginesReasonAndLandsOnceItIsGone)
         std::function<void()> undo;
     };
     const Case cases[] = {
-        {"full at commit", "Nothing was saved: the disk is full.", [] { SqliteFaults::fail_log_writes(SQLITE_FULL); },
-         [] { SqliteFaults::fail_log_writes(0); }},
+        {"full at commit", "Nothing was saved: the disk is full.", [] { SqliteFaults::fail_commit_writes(SQLITE_FULL); },
+         [] { SqliteFaults::fail_commit_writes(0); }},
         {"write error at commit", "Nothing was saved: the database file could not be read or written.",
-         [] { SqliteFaults::fail_log_writes(SQLITE_IOERR_WRITE); }, [] { SqliteFaults::fail_log_writes(0); }},
+         [] { SqliteFaults::fail_commit_writes(SQLITE_IOERR_WRITE); }, [] { SqliteFaults::fail_commit_writes(0); }},
         {"moved underneath at commit", "Nothing was saved: the database file is read-only.",
-         [] { SqliteFaults::fail_log_writes(SQLITE_READONLY_DBMOVED); }, [] { SqliteFaults::fail_log_writes(0); }},
+         [] { SqliteFaults::fail_commit_writes(SQLITE_READONLY_DBMOVED); }, [] { SqliteFaults::fail_commit_writes(0); }},
         {"read-only when opened", "Nothing was saved: the database file is read-only.",
          [] {
              SqliteFaults::open_read_only(true);

@@ -1,14 +1,17 @@
 // Data folder rules and the database file.
 #include "platform/data_folder.h"
 #include "platform/database.h"
+#include "file_modes.h"
 #include "test_env.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace taviro;
 
@@ -129,6 +132,68 @@ TEST(Database, UnusableFileIsRefusedWithItsReason)
     EXPECT_FALSE(Database::open(folder + "/no/such/folder/x.db"));
     EXPECT_FALSE(Database::error().isEmpty());
 }
+
+// What keeps the file from being opened at the start, in the operator's words: what is wrong with
+// which path, and what to do. Modes bind as they bind a lab user, also when run as root.
+struct StartCause {
+    const char* name;
+    // Makes the cause for the file `path` in `folder`; what it returns keeps it while it lives.
+    std::function<std::unique_ptr<test::ModeFor>(const QString& folder, const QString& path)> make;
+    const char* words;  // %1: the folder of the file
+};
+
+std::unique_ptr<test::ModeFor> with_mode(const QString& path, unsigned mode)
+{
+    auto set = std::make_unique<test::ModeFor>(path, mode);
+    EXPECT_TRUE(set->ok()) << qPrintable(path);
+    return set;
+}
+
+class StartCauses : public ::testing::TestWithParam<StartCause> {};
+
+TEST_P(StartCauses, AreToldInWords)
+{
+    const test::UserFileModes modes;
+    const QString folder = test::fresh_folder("start");
+    ASSERT_TRUE(test::UserFileModes::bite(folder)) << "modes do not bind here: the test would show nothing";
+    const QString path = folder + "/Taviro_Dorvik.db";
+    const auto cause = GetParam().make(folder, path);
+    const QString expected = QString::fromLatin1(GetParam().words).arg(QFileInfo(path).absolutePath());
+    EXPECT_FALSE(Database::open(path));
+    EXPECT_FALSE(Database::is_open());
+    EXPECT_EQ(Database::error(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Database, StartCauses,
+    ::testing::Values(
+        StartCause{"FolderWhereTheFileShouldBe",
+                   [](const QString&, const QString& path) {
+                       EXPECT_TRUE(QDir().mkdir(path));
+                       return std::unique_ptr<test::ModeFor>();
+                   },
+                   "There is a folder where the database file should be. Move or rename that folder, then start the "
+                   "program again."},
+        StartCause{"ReadOnlyFolderWithoutTheFile",
+                   [](const QString& folder, const QString&) { return with_mode(folder, 0555); },
+                   "The data folder %1 is read-only, so the database file cannot be made in it. Make the folder "
+                   "writable, or ask your administrator to, then start the program again."},
+        StartCause{"FileThatMayNotBeRead",
+                   [](const QString&, const QString& path) {
+                       EXPECT_TRUE(Database::open(path));
+                       Database::close();
+                       return with_mode(path, 0);
+                   },
+                   "You may not read the file. Ask your administrator to let you read and write it, then start the "
+                   "program again."},
+        StartCause{"NoFolder",
+                   [](const QString& folder, const QString&) {
+                       EXPECT_TRUE(QDir(folder).removeRecursively());
+                       return std::unique_ptr<test::ModeFor>();
+                   },
+                   "The data folder %1 does not exist. Make the folder, or ask your administrator to, then start the "
+                   "program again."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 

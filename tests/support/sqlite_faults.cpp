@@ -13,7 +13,7 @@ namespace {
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs{};
 sqlite3_io_methods g_io{};
-std::atomic<int> g_log_write_code{0};
+std::atomic<int> g_commit_write_code{0};
 std::atomic<bool> g_read_only{false};
 
 // Our file, the default layer's file right behind it.
@@ -37,8 +37,9 @@ int fault_read(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset)
 }
 int fault_write(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset)
 {
-    const int code = g_log_write_code.load();
-    if (code != 0 && (reinterpret_cast<FaultFile*>(f)->flags & SQLITE_OPEN_WAL))
+    // A batch fits the page cache: its pages reach the database file at the commit.
+    const int code = g_commit_write_code.load();
+    if (code != 0 && (reinterpret_cast<FaultFile*>(f)->flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)))
         return code;
     return real(f)->pMethods->xWrite(real(f), buf, amount, offset);
 }
@@ -211,9 +212,9 @@ void SqliteFaults::install()
     });
 }
 
-void SqliteFaults::fail_log_writes(int code)
+void SqliteFaults::fail_commit_writes(int code)
 {
-    g_log_write_code = code;
+    g_commit_write_code = code;
 }
 
 void SqliteFaults::open_read_only(bool read_only)
