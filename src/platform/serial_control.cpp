@@ -107,6 +107,8 @@ SerialControl::SerialControl(std::unique_ptr<SerialBackend> backend, QObject* pa
     d->quiet.setSingleShot(true);
     d->quiet.setInterval(kQuietMs);
     connect(&d->quiet, &QTimer::timeout, this, [this] {
+        if (d->idle_gather_ms > 0)
+            return;  // the device gathers readings on purpose: the next comes with them
         const qint64 since = d->arrivals.empty() ? kQuietMs : d->clock.elapsed() - d->arrivals.back().second;
         if (since < kQuietMs)
             d->quiet.start(int(kQuietMs - since));
@@ -268,6 +270,8 @@ void SerialControl::set_idle_gather_ms(int ms)
         return;
     d->idle_gather_ms = ms;
     d->backend->set_idle_gather_ms(ms);
+    if (ms > 0)
+        d->quiet.stop();
     watch_quiet();
 }
 
