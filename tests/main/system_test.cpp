@@ -65,6 +65,21 @@ protected:
         return run([this, part] { return prompts.texts().join("\n").contains(part); }, 5000);
     }
     void delete_later_now() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // System setup from the Function menu, `use` in its dialog; the boxes shown are forgotten.
+    void in_dialog(const std::function<void(dlgSystem*)>& use)
+    {
+        modal_answer = [&](QDialog* d) {
+            auto* dlg = qobject_cast<dlgSystem*>(d);
+            if (!dlg)
+                return 0;
+            use(dlg);
+            return 1;
+        };
+        main->mnuFuncSysSetup_Click();
+        modal_answer = nullptr;
+        prompts.clear();
+        delete_later_now();
+    }
 };
 
 TEST_F(SystemSetup, MenuOffersItOnlyWhileThePortIsOpen)
@@ -218,10 +233,7 @@ TEST_F(SystemSetup, SilenceDuringARequestIsToldOnceAndTheDialogServesAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        modal_answer = [&](QDialog* d) {
-            auto* dlg = qobject_cast<dlgSystem*>(d);
-            if (!dlg)
-                return 0;
+        in_dialog([&](dlgSystem* dlg) {
             run([] { return false; }, 500);  // the live reading at the dialog's wavelength
             if (c.silent_once) {
                 hook = [&] {
@@ -267,12 +279,7 @@ TEST_F(SystemSetup, SilenceDuringARequestIsToldOnceAndTheDialogServesAgain)
                 EXPECT_TRUE(prompt_shown(c.after));
             }
             EXPECT_TRUE(dlg->close());
-            return 1;
-        };
-        main->mnuFuncSysSetup_Click();
-        modal_answer = nullptr;
-        prompts.clear();
-        delete_later_now();
+        });
     }
 }
 
@@ -301,10 +308,7 @@ TEST_F(SystemSetup, ADamagedReplyEndsTheRequestAtOnceAndSaysSo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        modal_answer = [&](QDialog* d) {
-            auto* dlg = qobject_cast<dlgSystem*>(d);
-            if (!dlg)
-                return 0;
+        in_dialog([&](dlgSystem* dlg) {
             run([] { return false; }, 500);
             control(c.fault);
             if (!c.box.isEmpty())
@@ -323,12 +327,7 @@ TEST_F(SystemSetup, ADamagedReplyEndsTheRequestAtOnceAndSaysSo)
             EXPECT_TRUE(answered(dlg));
             EXPECT_EQ(prompts.shown().size(), c.box.isEmpty() ? 0u : 1u) << qPrintable(prompts.texts().join(" | "));
             EXPECT_TRUE(dlg->close());
-            return 1;
-        };
-        main->mnuFuncSysSetup_Click();
-        modal_answer = nullptr;
-        prompts.clear();
-        delete_later_now();
+        });
     }
 }
 
