@@ -18,6 +18,7 @@
 #include "fakes.h"
 #include "test_env.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -30,12 +31,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace taviro::test {
 
 // The messages the serial control hands over while the event loop runs `ms` by itself (no look
 // every few milliseconds: the program's own wake-ups are what is counted), and the takes they
-// came in: messages handed over within 10 ms of each other came at one wake-up.
+// came in: messages handed over between two of the program's sleeps came at one wake-up, however
+// long a busy machine kept the program from finishing it.
 struct Takes {
     int messages = 0;
     int takes = 0;
@@ -43,19 +46,21 @@ struct Takes {
 
 inline Takes takes_over(SerialControl& serial, int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> arrivals;
+    Takes taken;
+    bool asleep_since_last = true;
     const QMetaObject::Connection arrived = QObject::connect(
-        &serial, &SerialControl::message_received, &serial, [&](const QByteArray&) { arrivals << clock.elapsed(); });
+        &serial, &SerialControl::message_received, &serial, [&](const QByteArray&) {
+            ++taken.messages;
+            taken.takes += int(std::exchange(asleep_since_last, false));
+        });
+    const QMetaObject::Connection slept = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &serial,
+        [&] { asleep_since_last = true; });
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
     QObject::disconnect(arrived);
-    Takes taken;
-    taken.messages = int(arrivals.size());
-    for (qsizetype i = 0; i < arrivals.size(); ++i)
-        taken.takes += i == 0 || arrivals[i] - arrivals[i - 1] > 10;
+    QObject::disconnect(slept);
     return taken;
 }
 
