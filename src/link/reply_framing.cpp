@@ -65,11 +65,12 @@ struct Stream {
     }
 
     // The message at `p` behind one taken, where the conversation stands at `c`: taken by these
-    // rules too. `cut_short`: one cut short on a quiet line will do.
+    // rules too. `cut_short`: one cut short on a quiet line will do; otherwise its rest decides,
+    // as a sender that stalls in the middle of a message may still send it.
     Verdict follower(qsizetype p, const Conversation& c, bool cut_short) const
     {
         if (p + reply_length(at(p)) > size() && quiet)
-            return cut_short ? Verdict::Yes : Verdict::No;
+            return cut_short ? Verdict::Yes : Verdict::Wait;
         return starts(p, c, true, false, false);
     }
 

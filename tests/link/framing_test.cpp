@@ -12,6 +12,7 @@
 #include "core/link_helpers.h"
 #include "instrument-sim/instrument.h"
 #include "link/message_queue.h"
+#include "platform/serial_control.h"
 
 #include <QList>
 #include <algorithm>
@@ -892,6 +893,33 @@ TEST_F(ReadingsOnTheLine, AReplyAwaitedIsNotHeldWithTheReadingsGathered)
     arrive(reading(0x100000) + msg({REPLY_CONNECTED}));
     EXPECT_TRUE(spin_until([&] { return main_form.panels[6] == "OK"; }, 5000))
         << "the acknowledgement was held; panel 6: " << main_form.panels[6].toStdString();
+}
+
+// Readings still on the line before the connect's acknowledgement, the sender stalled longer
+// than the line's quiet in the middle of one (a busy machine does that to a program that sends):
+// what came before the stall waits for the rest, and nothing is cast away as damaged.
+TEST_F(ReadingsOnTheLine, AMessageStalledInItsMiddleWaitsForItsRest)
+{
+    const QByteArray stream = reading(0x100000) + reading(0x100000) + reading(0x100000) + msg({REPLY_CONNECTED});
+    for (const int stall : {3, 6, 9, 15}) {
+        SCOPED_TRACE(stall);
+        link->send_message(CMD_GOTO_READ);
+        link->tick();
+        deliver(msg({REPLY_GOTO_READ}) + reply24(REPLY_MEASURE_START, 0) + reading(0x100000));
+        link->send_message(CMD_CONNECT);
+        link->tick();
+        QList<QByteArray> taken;
+        QObject counting;
+        QObject::connect(&link->serial(), &SerialControl::message_received, &counting,
+                         [&](const QByteArray& message) { taken << message; });
+        const int damaged = link->unexpected_reply_count();
+        arrive(stream.left(stall));
+        link->serial().line_quiet();
+        arrive(stream.mid(stall));
+        link->serial().line_quiet();
+        EXPECT_EQ(taken.join(), stream);
+        EXPECT_EQ(link->unexpected_reply_count(), damaged);
+    }
 }
 
 }  // namespace
