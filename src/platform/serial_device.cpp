@@ -86,6 +86,10 @@ public:
         // A pseudo-terminal has no modem lines and refuses this; that is not an error.
         if (!port_.setRequestToSend(true))
             port_.clearError();
+        // What waited in the device belongs to no conversation of this connection (a device
+        // whose other end stayed open keeps it across a close).
+        if (!port_.clear(QSerialPort::Input))
+            port_.clearError();
         return true;
     }
 

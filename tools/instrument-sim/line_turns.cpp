@@ -19,7 +19,11 @@ QByteArray LineTurns::part()
 {
     if (waiting_.isEmpty())
         return {};
-    part_length_ = std::uniform_int_distribution<int>(1, int(waiting_.size()))(random_);
+    // Output that fell behind (a busy machine kept the simulator from its CPU) goes out at once
+    // but for a cut in its last message or so: an instrument holds back no bytes it sent.
+    constexpr int longest_reply = 7;
+    const int size = int(waiting_.size());
+    part_length_ = std::uniform_int_distribution<int>(std::max(1, size - longest_reply), size)(random_);
     return waiting_.left(part_length_);
 }
 

@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -153,7 +154,8 @@ int main(int argc, char** argv)
         // Asleep until a byte is due, a command or control line comes, or waiting output can go.
         const short line_events = turns.blocked() ? POLLIN | POLLOUT : POLLIN;
         pollfd fds[2] = {{master, line_events, 0}, {control_fd, POLLIN, 0}};
-        if (poll(fds, control_fd >= 0 ? 2 : 1, turns.sleep_ms()) < 0) {
+        const int sleep_ms = turns.sleep_ms();
+        if (poll(fds, control_fd >= 0 ? 2 : 1, sleep_ms) < 0) {
             fds[0].revents = 0;
             fds[1].revents = 0;
         }
@@ -161,7 +163,12 @@ int main(int argc, char** argv)
         const auto now = clock::now();
         const double elapsed = std::chrono::duration<double, std::milli>(now - last).count();
         last = now;
-        turns.advance(elapsed);
+        // Woken later than planned (a busy machine kept the simulator from its CPU) with a
+        // command waiting: the instrument hears a command within a byte, so what it sends by
+        // itself goes on only to the planned wake-up, and the command is heard from there.
+        const bool command_waits = (fds[0].revents & POLLIN) != 0;
+        const double on_time = command_waits && sleep_ms >= 0 ? std::min(elapsed, double(sleep_ms)) : elapsed;
+        turns.advance(on_time);
 
         // Control lines first: a line written before a command takes effect before it.
         if (control_fd >= 0 && fds[1].revents) {
@@ -186,6 +193,7 @@ int main(int argc, char** argv)
                 break;
             instrument.feed(QByteArray(buffer, static_cast<int>(n)));
         }
+        turns.advance(elapsed - on_time);
         const QByteArray part = turns.part();
         if (!part.isEmpty())
             turns.wrote(write(master, part.constData(), part.size()));
