@@ -93,8 +93,6 @@ const Script& script_of(int16_t command)
 // Messages and damaged ones after a command that may still be the last conversation's, on the
 // line when the command went out; past them only the command's own replies are looked for.
 constexpr int kFirstCuts = ReplyDispatcher::kReadingsOnTheLine + 1;
-// The longest reply but the error data: a damaged stretch stands for a message per this many bytes.
-constexpr int kMessageBytes = 6;
 
 }  // namespace
 
@@ -111,7 +109,6 @@ void Conversation::command_written(int16_t command, int points)
     due_ = points_;
     stale_answers_ = answers_owed_;
     damaged_ = false;
-    stretch_bytes_ = 0;
 }
 
 void Conversation::query_written() { ++answers_owed_; }
@@ -308,15 +305,10 @@ void Conversation::damaged_message(Step* step)
     }
 }
 
-Conversation::Step Conversation::garbled(int bytes, bool more)
+Conversation::Step Conversation::damaged(int messages)
 {
-    if (!more)
-        stretch_bytes_ = 0;
-    const int before = (stretch_bytes_ + kMessageBytes - 1) / kMessageBytes;
-    stretch_bytes_ += bytes;
-    const int after = (stretch_bytes_ + kMessageBytes - 1) / kMessageBytes;
     Step step;
-    for (int i = before; i < after; ++i)
+    for (int i = 0; i < messages; ++i)
         damaged_message(&step);
     return step;
 }
@@ -328,10 +320,10 @@ Conversation Conversation::after(uint8_t code) const
     return c;
 }
 
-Conversation Conversation::after_garbled(int bytes, bool more) const
+Conversation Conversation::after_damaged(int messages) const
 {
     Conversation c = *this;
-    c.garbled(bytes, more);
+    c.damaged(messages);
     return c;
 }
 

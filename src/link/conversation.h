@@ -37,9 +37,8 @@ public:
     };
     // A message was taken.
     Step taken(uint8_t code);
-    // `bytes` were cut as damaged; `more`: more of a damaged stretch already told. Each six bytes
-    // begun stand for one message.
-    Step garbled(int bytes, bool more);
+    // Damaged bytes were cut that stand for `messages` messages, as the framing counts them.
+    Step damaged(int messages);
 
     // Whether a message may start with `code` here.
     bool expects(uint8_t code) const;
@@ -51,10 +50,10 @@ public:
     };
     Lengths damaged_lengths(int first = 0, bool short_first = false) const;
 
-    // Where the conversation stands once a message with `code` is taken, or `bytes` more are cut
-    // as damaged, as garbled() counts them.
+    // Where the conversation stands once a message with `code` is taken, or `messages` damaged
+    // ones are cut.
     Conversation after(uint8_t code) const;
-    Conversation after_garbled(int bytes, bool more) const;
+    Conversation after_damaged(int messages) const;
 
     // The command's first reply is still to come.
     bool first_due() const { return phase_ == Phase::First; }
@@ -65,7 +64,7 @@ public:
     bool ended() const { return phase_ == Phase::Ended; }
     // A damaged message was cut since the command went out, and no whole stream of readings
     // has been taken since.
-    bool damaged() const { return damaged_; }
+    bool was_damaged() const { return damaged_; }
     // The command in force (0 before the first one).
     int16_t command() const { return command_; }
 
@@ -92,7 +91,6 @@ private:
     int points_ = 0;        // points the command asks for; 0: readings without end
     int due_ = 0;           // of them still to come, once settled
     bool damaged_ = false;
-    int stretch_bytes_ = 0;  // of the damaged stretch under way
 };
 
 }  // namespace taviro

@@ -141,13 +141,13 @@ void InstrumentLink::send(int16_t id_message, int16_t zero_owner)
     wake_timer_if_due();
 }
 
-void InstrumentLink::recv_message(const QByteArray& byte_data)
+void InstrumentLink::recv_message(const QByteArray& byte_data, qint64 held_ms)
 {
     qCDebug(lcLink).noquote() << "received" << byte_data.toHex(' ');
     if (byte_data.isEmpty())
         return;
     const auto code = static_cast<uint8_t>(byte_data[0]);
-    heard(code == REPLY_READING);
+    heard(code == REPLY_READING, held_ms);
     if (conversation_.taken(code).missed_first)
         dispatcher_.recv_after_lost_start(static_cast<uint8_t>(conversation_.command()), byte_data);
     else
@@ -158,10 +158,10 @@ void InstrumentLink::recv_message(const QByteArray& byte_data)
 // A garbled message costs that message: it is counted once a stretch, and it is no answer, so a
 // stream of bytes that make no message is told as a silence is. Where a scan's end was due, it
 // stands for that end.
-void InstrumentLink::recv_garbled(const QByteArray& bytes, bool more)
+void InstrumentLink::recv_garbled(const QByteArray& bytes, bool more, int messages)
 {
     qCDebug(lcLink).noquote() << "garbled" << bytes.toHex(' ');
-    const Conversation::Step step = conversation_.garbled(int(bytes.size()), more);
+    const Conversation::Step step = conversation_.damaged(messages);
     if (!more) {
         readings_only_ = false;
         first_came();
@@ -177,7 +177,7 @@ void InstrumentLink::recv_garbled(const QByteArray& bytes, bool more)
 // its own: the instrument answered.
 void InstrumentLink::after_cut()
 {
-    if (conversation_.ended() && conversation_.damaged() && serial_->port_open() && awaiting_instrument()
+    if (conversation_.ended() && conversation_.was_damaged() && serial_->port_open() && awaiting_instrument()
         && !tick_has_work(state_)) {
         give_up(true);
         return;
@@ -186,11 +186,11 @@ void InstrumentLink::after_cut()
     wake_timer_if_due();
 }
 
-void InstrumentLink::heard(bool reading)
+void InstrumentLink::heard(bool reading, qint64 held_ms)
 {
     // A message that waited long for the byte behind it (the instrument's readings gathered
     // idly, then none came) does not say the instrument is there now.
-    if (serial_->ms_since_cut_arrived() <= SerialControl::kQuietMs + LINK_TICK_MS) {
+    if (held_ms <= SerialControl::kQuietMs + LINK_TICK_MS) {
         ++messages_taken_;
         last_message_.start();
     }
@@ -450,7 +450,7 @@ void InstrumentLink::watch_silence(int beats)
 
 // Nothing the wait awaited came: told as damaged replies when the conversation had one. A message
 // cut short by the silence is no sign of damage: a line pulled out cuts one too.
-void InstrumentLink::no_answer() { give_up(conversation_.damaged()); }
+void InstrumentLink::no_answer() { give_up(conversation_.was_damaged()); }
 
 // Gives the operator the program back; `damaged`: the instrument answered, but what the wait
 // awaited came damaged; otherwise it stayed silent.

@@ -51,10 +51,12 @@ public:
     // The Lambda window's Zero: the go-to-and-zero command for target_wavelength, its zero the
     // Lambda window's rather than the current function's.
     void send_lambda_zero();
-    // Handles one received message (the serial control's receive event calls it).
-    void recv_message(const QByteArray& byte_data);
-    // Bytes the framing found to make no message; `more`: more of a garbled stretch already told.
-    void recv_garbled(const QByteArray& bytes, bool more);
+    // Handles one received message (the serial control's receive event calls it); `held_ms`: how
+    // long it waited in the serial control.
+    void recv_message(const QByteArray& byte_data, qint64 held_ms = 0);
+    // Bytes the framing found to make no message, standing for `messages` messages; `more`: more
+    // of a garbled stretch already told.
+    void recv_garbled(const QByteArray& bytes, bool more, int messages);
     // One link-timer tick; the 50 ms timer calls it, tests call it directly.
     void tick();
     // The timer runs from start to stop, but wakes the program only for the ticks that have
@@ -95,8 +97,8 @@ private:
     void startup_stopped() override;
 
     void send(int16_t id_message, int16_t zero_owner);
-    // A message came from the instrument.
-    void heard(bool reading);
+    // A message came from the instrument; it waited `held_ms` in the serial control.
+    void heard(bool reading, qint64 held_ms);
     // Something came after a command: it sets the threshold its first reply would have set.
     void first_came();
     // A command or readiness query went out to the instrument; `points`: what it asks for.

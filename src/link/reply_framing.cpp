@@ -1,187 +1,231 @@
-// Cutting the instrument's byte stream into messages, and finding the next start after damage.
+// Cutting the instrument's byte stream into messages, and finding where it goes on after damage.
 #include "link/reply_framing.h"
 
 #include "link/protocol.h"
+
+#include <algorithm>
 
 namespace taviro {
 namespace {
 
 enum class Verdict { Yes, No, Wait };
 
+// How a message came to stand where it is looked at.
+enum class Standing {
+    InStep,        // at the head of the waiting bytes, behind the last message taken
+    Found,         // where the search through a damaged stretch found a code expected
+    Follower,      // behind a message, confirming it (the follower check)
+    BehindDamage,  // behind a damaged message of a length due there (rule 3)
+};
+
+// A message looked at: where it starts, what the conversation expects there, how it came there.
+struct Place {
+    qsizetype at;
+    Conversation conversation;
+    Standing standing;
+};
+
+// Still missing bytes on a quiet line, a message in step waits for them: a pause within a message
+// cannot be told from a lost byte until more come. One found behind damage is more likely the
+// damage's own last bytes, and the next burst starts afresh.
+bool waits_for_its_rest(Standing s) { return s == Standing::InStep; }
+
+// A damaged message behind it may be the last thing that came on a quiet line.
+bool damage_may_end_it(Standing s) { return s == Standing::InStep || s == Standing::Follower; }
+
 // The waiting bytes, read under the rules; `quiet`: no more are on their way.
-struct Stream {
-    const QByteArray& bytes;
-    bool quiet;
+class Rules {
+public:
+    Rules(const QByteArray& bytes, bool quiet) : bytes_(bytes), quiet_(quiet) {}
 
-    qsizetype size() const { return bytes.size(); }
-    uint8_t at(qsizetype i) const { return static_cast<uint8_t>(bytes[i]); }
+    qsizetype size() const { return bytes_.size(); }
+    uint8_t at(qsizetype i) const { return static_cast<uint8_t>(bytes_[i]); }
 
-    // Rules 1 and 2 at `p`, where the conversation stands at `c`: a message starts there and is
-    // taken. `explain`: a damaged message behind it may explain the byte behind. `in_step`: the
-    // message follows one taken, so it waits for all its bytes even on a quiet line, as a pause
-    // in the middle of a message cannot be told from a byte lost in it until more come.
-    Verdict starts(qsizetype p, const Conversation& c, bool explain, bool in_step = false, bool follow = true) const
+    // Rule 1.
+    bool starts(const Place& p) const { return p.at < size() && p.conversation.expects(at(p.at)); }
+
+    // Rule 2: a message starts at `p` and is taken.
+    Verdict taken(const Place& p) const
     {
-        if (p >= size())
-            return quiet ? Verdict::No : Verdict::Wait;
-        const uint8_t code = at(p);
-        if (!c.expects(code))
+        if (p.at >= size())
+            return quiet_ ? Verdict::No : Verdict::Wait;
+        if (!starts(p))
             return Verdict::No;
-        const int length = reply_length(code);
-        if (p + length > size())
-            return quiet && !in_step ? Verdict::No : Verdict::Wait;
-        const Conversation next = c.after(code);
-        if (p + length == size())
-            return quiet ? Verdict::Yes : Verdict::Wait;
-        const uint8_t behind = at(p + length);
-        if (next.expects(behind)) {
-            if (!follow)
-                return Verdict::Yes;
-            // Before a command's first reply, anything but that reply may be what the last
-            // conversation left on the line, or follow a first reply lost; a byte behind that ends
-            // the conversation (a scan's end, a readiness answer) may be a value byte that looks
-            // like one. Either is trusted only with the message behind taken by these rules too.
-            const bool unsure_start = c.first_due() && !c.is_first_reply(code);
-            if (unsure_start || behind == REPLY_READY || next.after(behind).ended())
-                return follower(p + length, next, !unsure_start);
-            return Verdict::Yes;
-        }
-        // Any other byte may begin a damaged message, but not behind a message whose last byte is
-        // a code that may come after it: that message may have lost a byte and taken the next
-        // one's code for its last. Nor a code that could have come where the message stands: the
-        // message may be a false one.
-        if (!explain || c.expects(behind) || lost_byte_sign(p, code, next))
-            return Verdict::No;
-        // Where the message stands in step, or behind one, a damaged message may end the bytes.
-        return after_damage(p + length, next, false, 0, false, in_step || !follow);
+        const uint8_t code = at(p.at);
+        const qsizetype end = p.at + reply_length(code);
+        if (end > size())
+            return quiet_ && !waits_for_its_rest(p.standing) ? Verdict::No : Verdict::Wait;
+        const Conversation next = p.conversation.after(code);
+        if (end == size())
+            return quiet_ && !lost_byte_sign(p.at, code, next) ? Verdict::Yes : Verdict::Wait;
+        if (agrees(end, next))
+            return follower_check(p, code, next);
+        return explained_by_damage(p, code, next);
     }
 
-    // A message at `p` whose last byte is a code that may come after it: the sign of a byte lost
-    // in it, the next message's code taken in.
-    bool lost_byte_sign(qsizetype p, uint8_t code, const Conversation& next) const
+    // The byte at `end` is a code the conversation, standing at `next`, expects there.
+    bool agrees(qsizetype end, const Conversation& next) const { return next.expects(at(end)); }
+
+    // A message whose last byte is a code that may come after it: the sign of a byte lost in it,
+    // the next message's code taken in.
+    bool lost_byte_sign(qsizetype start, uint8_t code, const Conversation& next) const
     {
         const int length = reply_length(code);
-        return length > 1 && next.expects(at(p + length - 1));
+        return length > 1 && start + length <= size() && next.expects(at(start + length - 1));
     }
 
-    // The message at `p` behind one taken, where the conversation stands at `c`: taken by these
-    // rules too. `cut_short`: one cut short on a quiet line will do; otherwise its rest decides,
-    // as a sender that stalls in the middle of a message may still send it.
-    Verdict follower(qsizetype p, const Conversation& c, bool cut_short) const
+    // Rule 3 at `at`, where the conversation stands at `c`: a damaged message of one of `lengths`
+    // there, behind which a message is taken. The first length not ruled out decides; its length
+    // goes to `length`. `may_end`: on a quiet line the damaged message may be the last thing that
+    // came (not a lone byte, which would explain any stray one).
+    Verdict resumes_behind_damage(qsizetype at, const Conversation& c, const Conversation::Lengths& lengths,
+                                  bool may_end, int* length = nullptr) const
     {
-        if (p + reply_length(at(p)) > size() && quiet)
-            return cut_short ? Verdict::Yes : Verdict::Wait;
-        return starts(p, c, true, false, false);
-    }
-
-    // Rule 3 at `p`, where the conversation stands at `c`: whether a message starts and is taken
-    // behind a damaged message there; `more`: the damage adds to a stretch already told. `first`:
-    // the length to try first (a message whose code was expected there), `short_first`: one less
-    // before it. `to_end`: a damaged message may end the bytes on a quiet line. The length found
-    // goes to `length`.
-    Verdict after_damage(qsizetype p, const Conversation& c, bool more, int first, bool short_first, bool to_end,
-                         int* length = nullptr) const
-    {
-        Verdict verdict = Verdict::No;
-        const Conversation::Lengths lengths = c.damaged_lengths(first, short_first);
+        const Conversation behind = c.after_damaged(1);
         for (int i = 0; lengths.at[i] != 0; ++i) {
             const int l = lengths.at[i];
-            // On a quiet line a damaged message may be the last thing that came; not a lone byte,
-            // which would explain any stray one.
-            if (to_end && quiet && l > 1 && p + l == size()) {
-                if (length)
-                    *length = l;
-                return Verdict::Yes;
-            }
-            const Verdict next = starts(p + l, c.after_garbled(l, more), false);
-            if (next == Verdict::Yes) {
-                if (length)
-                    *length = l;
-                return next;
-            }
-            if (next == Verdict::Wait)
-                verdict = next;
+            Verdict v = Verdict::No;
+            if (may_end && quiet_ && l > 1 && at + l == size())
+                v = Verdict::Yes;
+            else
+                v = taken({at + l, behind, Standing::BehindDamage});
+            if (v == Verdict::No)
+                continue;
+            if (length)
+                *length = l;
+            return v;
         }
-        return verdict;
+        return Verdict::No;
     }
+
+private:
+    // Before a command's first reply, anything but that reply may be what the last conversation
+    // left on the line, or follow a first reply lost.
+    static bool unsure_start(const Conversation& c, uint8_t code) { return c.first_due() && !c.is_first_reply(code); }
+
+    // Where the byte behind ends the conversation (a scan's end, a readiness answer) it may be a
+    // value byte that looks like one; an unsure start may be a leftover. Either is trusted only
+    // with the message behind it taken by these rules too. A follower cut short on a quiet line
+    // will do, but for an unsure start: as a sender may stall in the middle of a message, its
+    // rest decides.
+    Verdict follower_check(const Place& p, uint8_t code, const Conversation& next) const
+    {
+        if (p.standing == Standing::Follower)
+            return Verdict::Yes;
+        const qsizetype end = p.at + reply_length(code);
+        const uint8_t behind = at(end);
+        const bool unsure = unsure_start(p.conversation, code);
+        if (!unsure && behind != REPLY_READY && !next.after(behind).ended())
+            return Verdict::Yes;
+        if (end + reply_length(behind) > size() && quiet_)
+            return unsure ? Verdict::Wait : Verdict::Yes;
+        return taken({end, next, Standing::Follower});
+    }
+
+    // Any other byte behind may begin a damaged message (rule 3), but not behind a message with
+    // the lost-byte sign, nor where that byte is a code that could have come where the message
+    // stands (the message may be a false one), nor behind an unsure start or a message that is
+    // itself found behind damage.
+    Verdict explained_by_damage(const Place& p, uint8_t code, const Conversation& next) const
+    {
+        const qsizetype end = p.at + reply_length(code);
+        if (p.standing == Standing::BehindDamage || p.conversation.expects(at(end))
+            || lost_byte_sign(p.at, code, next) || unsure_start(p.conversation, code))
+            return Verdict::No;
+        return resumes_behind_damage(end, next, next.damaged_lengths(), damage_may_end_it(p.standing));
+    }
+
+    const QByteArray& bytes_;
+    bool quiet_;
 };
 
 }  // namespace
 
-void ReplyFraming::restart()
-{
-    searching_ = false;
-    told_ = false;
-}
+void ReplyFraming::restart() { stretch_ = {}; }
 
-FrameCut ReplyFraming::message(int length)
-{
-    told_ = false;
-    return {FrameCut::Kind::Message, length};
-}
+FrameCut ReplyFraming::cut(const QByteArray& waiting, int) { return next_cut(waiting, false); }
 
-FrameCut ReplyFraming::damaged(int length)
-{
-    const FrameCut cut{told_ ? FrameCut::Kind::Skip : FrameCut::Kind::Garbled, length};
-    told_ = true;
-    return cut;
-}
-
-FrameCut ReplyFraming::cut(const QByteArray& waiting, int)
-{
-    return next_cut(waiting, false);
-}
-
-FrameCut ReplyFraming::settle(const QByteArray& waiting, int)
-{
-    return next_cut(waiting, true);
-}
+FrameCut ReplyFraming::settle(const QByteArray& waiting, int) { return next_cut(waiting, true); }
 
 FrameCut ReplyFraming::next_cut(const QByteArray& waiting, bool quiet)
 {
     if (waiting.isEmpty())
         return {};
-    if (searching_)
+    if (stretch_.searching)
         return search(waiting, 0, quiet);
-    const Stream stream{waiting, quiet};
+    const Rules rules(waiting, quiet);
     const Conversation& c = conversation_;
-    const Verdict here = stream.starts(0, c, true, true);
+    const Verdict here = rules.taken({0, c, Standing::InStep});
     if (here == Verdict::Yes)
-        return message(reply_length(stream.at(0)));
+        return message(reply_length(rules.at(0)));
     if (here == Verdict::Wait)
         return {};
-    // A message whose byte behind it does not agree: more likely a byte short when its last byte
-    // is a code that may come after it.
-    const uint8_t code = stream.at(0);
+    // Rule 3 at the head. A code expected there keeps its length, or lost a byte, more likely so
+    // where its last byte is a code that may come after it.
+    const uint8_t code = rules.at(0);
     const bool expected = c.expects(code);
-    const bool short_first = expected && waiting.size() >= reply_length(code)
-                             && stream.lost_byte_sign(0, code, c.after(code));
+    const bool short_first = expected && rules.lost_byte_sign(0, code, c.after(code));
     int length = 0;
-    const Verdict damage = stream.after_damage(0, c, told_, expected ? reply_length(code) : 0, short_first, false, &length);
-    if (damage == Verdict::Yes)
-        return damaged(length);
-    if (damage == Verdict::Wait)
+    const Verdict damaged =
+        rules.resumes_behind_damage(0, c, c.damaged_lengths(expected ? reply_length(code) : 0, short_first), false, &length);
+    if (damaged == Verdict::Yes)
+        return damaged_message(length);
+    if (damaged == Verdict::Wait)
         return {};
-    searching_ = true;
+    stretch_.searching = true;
     return search(waiting, 1, quiet);
 }
 
-FrameCut ReplyFraming::search(const QByteArray& waiting, int from, bool quiet)
+// Rule 3's search from `from`: the first byte where a message starts and is taken.
+FrameCut ReplyFraming::search(const QByteArray& waiting, qsizetype from, bool quiet)
 {
-    const Stream stream{waiting, quiet};
+    const Rules rules(waiting, quiet);
     for (qsizetype at = from; at < waiting.size(); ++at) {
-        const Conversation c = at == 0 ? conversation_ : conversation_.after_garbled(int(at), told_);
-        const Verdict verdict = stream.starts(at, c, true);
+        const Conversation c = at == 0 ? conversation_ : conversation_.after_damaged(messages_passed_over(at));
+        const Verdict verdict = rules.taken({at, c, Standing::Found});
         if (verdict == Verdict::No)
             continue;
         if (verdict == Verdict::Yes)
-            searching_ = false;
-        // No message starts before it; what starts there waits for bytes behind it.
+            stretch_.searching = false;
+        // No message starts before it; what starts there may wait for bytes behind it.
         if (at > 0)
-            return damaged(int(at));
-        return verdict == Verdict::Yes ? message(reply_length(stream.at(0))) : FrameCut{};
+            return passed_over(int(at));
+        return verdict == Verdict::Yes ? message(reply_length(rules.at(0))) : FrameCut{};
     }
-    return damaged(int(waiting.size()));
+    // Nothing starts in what came: on a quiet line that ends the stretch, and the next byte to
+    // come starts in step.
+    if (quiet)
+        stretch_.searching = false;
+    return passed_over(int(waiting.size()));
+}
+
+FrameCut ReplyFraming::message(int length)
+{
+    stretch_ = {};
+    return {FrameCut::Kind::Message, length};
+}
+
+FrameCut ReplyFraming::damaged_message(int bytes) { return damage(bytes, 1); }
+
+FrameCut ReplyFraming::passed_over(int bytes)
+{
+    const int messages = messages_passed_over(bytes);
+    stretch_.passed += bytes;
+    stretch_.passed_told += messages;
+    return damage(bytes, messages);
+}
+
+FrameCut ReplyFraming::damage(int bytes, int messages)
+{
+    const FrameCut cut{stretch_.told ? FrameCut::Kind::Skip : FrameCut::Kind::Garbled, bytes, messages};
+    stretch_.told = true;
+    return cut;
+}
+
+int ReplyFraming::messages_passed_over(qsizetype bytes) const
+{
+    const qsizetype all = stretch_.passed + bytes;
+    return int(std::max<qsizetype>(1, all / kDamagedMessageBytes)) - stretch_.passed_told;
 }
 
 }  // namespace taviro

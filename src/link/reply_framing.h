@@ -1,22 +1,29 @@
 #pragma once
 // How the instrument's byte stream is cut into messages. The protocol has no start byte, length
 // or checksum: a message is its reply code and that code's length, and the conversation
-// (link/conversation) says which codes may come where the link stands. The rules:
+// (link/conversation) says which codes may come where the link stands. The rules, each one
+// function of reply_framing.cpp:
 //
-// 1. A message starts with a code the conversation expects there.
-// 2. It is taken when the byte behind it agrees: a code the conversation expects after it; or a
-//    byte it could not have expected before the message either, the first of a damaged message
-//    (as long as a reply due there, or a byte short) behind which a message starts and agrees; or
-//    nothing, once the line is quiet. A message whose last byte is a code that may follow it has
-//    no such second chance: it may have lost a byte and taken in the next one's code. Where the
-//    byte behind ends the conversation (a scan's end, a readiness answer), or the command's first
-//    reply is due and the message is not it, the message behind must be taken by these rules too.
-// 3. Bytes that start no message taken are damaged: the stream goes on behind a damaged message of
-//    a length due there where a message starts and is taken, else at the first later byte where
-//    one does. A damaged stretch is told once.
-// 4. Once the line has been quiet longer than a serial adapter holds bytes back, a message with
-//    nothing behind it is taken and damaged bytes are dropped; a message in step still missing
-//    bytes waits for them, as a pause within it cannot be told from a lost byte until more come.
+// 1. starts(): a message starts with a code the conversation expects there.
+// 2. taken(): it is taken when the byte behind it agrees, that is
+//    - agrees(): a code the conversation expects after it; where that byte ends the conversation
+//      (a scan's end, a readiness answer), or the command's first reply is due and the message
+//      is not it, only with the message behind it taken too (follower_check());
+//    - explained_by_damage(): or a byte it could not have expected before the message either,
+//      the first of a damaged message behind which a message is taken (rule 3); never behind a
+//      message with the lost-byte sign (lost_byte_sign(): its last byte is a code that may
+//      follow it, so it may have lost a byte and taken in the next one's code);
+//    - or nothing, once the line is quiet (rule 4).
+// 3. resumes_behind_damage(): bytes that start no message taken are damaged. The stream goes on
+//    behind a damaged message of a length due there (a changed code keeps its reply's length, a
+//    lost byte makes it one shorter) where a message is taken: the first length not ruled out
+//    decides, waiting while its bytes are still to come. Else search() goes on at the first
+//    later byte where a message is taken. A damaged stretch is told once, with the messages it
+//    stands for: one per damaged message cut, one per five bytes the search passed over.
+// 4. On a quiet line (no byte for longer than a serial adapter holds bytes back) a message with
+//    nothing behind it is taken, unless it has the lost-byte sign; damaged bytes are dropped, and
+//    the next byte to come starts in step; a message in step still missing bytes waits for them,
+//    as a pause within it cannot be told from a lost byte until more come.
 //
 // A verdict waits while the bytes it needs have not come, so it is the same however the line cuts
 // the bytes into reads.
@@ -35,17 +42,33 @@ public:
     FrameCut cut(const QByteArray& waiting, int threshold) override;
     FrameCut settle(const QByteArray& waiting, int threshold) override;
     void restart() override;
+    // A damaged stretch the search passed over whole ends when the line goes quiet.
+    bool waits_for_quiet() const override { return stretch_.searching; }
+    void went_quiet() override { stretch_.searching = false; }
+
+    // A damaged stretch the search passed over stands for one message per this many bytes: a
+    // six-byte reply that lost a byte.
+    static constexpr int kDamagedMessageBytes = 5;
 
 private:
     FrameCut next_cut(const QByteArray& waiting, bool quiet);
-    // Rule 3 from `from`: the first byte where a message starts and agrees.
-    FrameCut search(const QByteArray& waiting, int from, bool quiet);
+    FrameCut search(const QByteArray& waiting, qsizetype from, bool quiet);
     FrameCut message(int length);
-    FrameCut damaged(int length);
+    // `bytes` cut as damage: one damaged message, or what the search passed over.
+    FrameCut damaged_message(int bytes);
+    FrameCut passed_over(int bytes);
+    FrameCut damage(int bytes, int messages);
+    // The messages the search has not yet told of when it passes over `bytes` more.
+    int messages_passed_over(qsizetype bytes) const;
 
     const Conversation& conversation_;
-    bool searching_ = false;  // the damaged stretch under way has not found its end yet
-    bool told_ = false;       // the damaged stretch under way was handed over once
+    // The damaged stretch under way.
+    struct Stretch {
+        bool told = false;       // handed over once already
+        bool searching = false;  // its end is still to be found
+        int passed = 0;          // bytes the search passed over
+        int passed_told = 0;     // the messages they stood for, handed over
+    } stretch_;
 };
 
 }  // namespace taviro

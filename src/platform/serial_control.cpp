@@ -94,7 +94,6 @@ struct SerialControl::Impl {
     // When the bytes waiting arrived: for each arrival, the count received with it and the time.
     QElapsedTimer clock;
     std::deque<std::pair<long long, qint64>> arrivals;
-    qint64 cut_arrived_ms = 0;  // when the last byte of the last cut handed over arrived
 };
 
 SerialControl::SerialControl(std::unique_ptr<SerialBackend> backend, QObject* parent)
@@ -285,11 +284,6 @@ long long SerialControl::bytes_received() const
     return d->received;
 }
 
-qint64 SerialControl::ms_since_cut_arrived() const
-{
-    return d->clock.elapsed() - d->cut_arrived_ms;
-}
-
 void SerialControl::deliver_pending()
 {
     while (d->receive.isActive()) {
@@ -309,8 +303,12 @@ void SerialControl::post_receive()
 void SerialControl::line_quiet()
 {
     d->quiet.stop();
-    if (d->buffer.isEmpty() || d->rthreshold <= 0)
+    if (d->rthreshold <= 0)
         return;
+    if (d->buffer.isEmpty()) {
+        d->framing->went_quiet();
+        return;
+    }
     // Bytes the device still holds are no quiet: their arrival starts the wait again.
     const long long before = d->received;
     if (d->backend)
@@ -322,7 +320,8 @@ void SerialControl::line_quiet()
 
 void SerialControl::watch_quiet()
 {
-    const bool held = !d->buffer.isEmpty() && d->rthreshold > 0 && d->idle_gather_ms == 0;
+    const bool held = (!d->buffer.isEmpty() || d->framing->waits_for_quiet()) && d->rthreshold > 0
+                      && d->idle_gather_ms == 0;
     if (held && !d->quiet.isActive() && !(d->backend && d->backend->tells_quiet()))
         d->quiet.start(kQuietMs);
 }
@@ -330,11 +329,10 @@ void SerialControl::watch_quiet()
 void SerialControl::settle()
 {
     const QPointer<SerialControl> alive(this);
-    FrameCut::Kind kind = FrameCut::Kind::Wait;
-    QByteArray bytes;
-    while (take_cut(&kind, &bytes, true)) {
+    Cut cut;
+    while (take_cut(&cut, true)) {
         post_receive();
-        hand_over(kind, bytes);
+        hand_over(cut);
         if (!alive)
             return;
     }
@@ -349,31 +347,30 @@ void SerialControl::receive_event()
     // Past this many the pending event takes the rest, so painting and input get their turn.
     constexpr int most_per_event = 64;
     const QPointer<SerialControl> alive(this);  // a handler may end the line with its owner
-    FrameCut::Kind kind = FrameCut::Kind::Wait;
-    QByteArray bytes;
+    Cut cut;
     for (int handed = 0; handed < most_per_event; ++handed) {
-        if (!take_cut(&kind, &bytes)) {
+        if (!take_cut(&cut)) {
             // All handed over: the event posted for the rest would find nothing.
             d->receive.stop();
             watch_quiet();
             return;
         }
         post_receive();
-        hand_over(kind, bytes);
+        hand_over(cut);
         if (!alive)
             return;
     }
 }
 
-void SerialControl::hand_over(FrameCut::Kind kind, const QByteArray& bytes)
+void SerialControl::hand_over(const Cut& cut)
 {
-    if (kind == FrameCut::Kind::Message)
-        emit message_received(bytes);
+    if (cut.frame.kind == FrameCut::Kind::Message)
+        emit message_received(cut.bytes, cut.held_ms);
     else
-        emit garbled_received(bytes, kind == FrameCut::Kind::Skip);
+        emit garbled_received(cut.bytes, cut.frame.kind == FrameCut::Kind::Skip, cut.frame.messages);
 }
 
-bool SerialControl::take_cut(FrameCut::Kind* kind, QByteArray* bytes, bool settling)
+bool SerialControl::take_cut(Cut* out, bool settling)
 {
     const int threshold = d->rthreshold;
     if (threshold <= 0 || d->buffer.isEmpty() || (!settling && d->buffer.size() < threshold))
@@ -382,15 +379,14 @@ bool SerialControl::take_cut(FrameCut::Kind* kind, QByteArray* bytes, bool settl
     if (cut.kind == FrameCut::Kind::Wait || cut.length <= 0)
         return false;
     const int length = std::min<int>(cut.length, int(d->buffer.size()));
-    *kind = cut.kind;
-    *bytes = d->buffer.left(length);
+    out->frame = cut;
+    out->bytes = d->buffer.left(length);
     d->buffer.remove(0, length);
     // The arrival that brought the cut's last byte.
     const long long end = d->received - d->buffer.size();
     while (!d->arrivals.empty() && d->arrivals.front().first < end)
         d->arrivals.pop_front();
-    if (!d->arrivals.empty())
-        d->cut_arrived_ms = d->arrivals.front().second;
+    out->held_ms = d->arrivals.empty() ? 0 : d->clock.elapsed() - d->arrivals.front().second;
     if (!d->arrivals.empty() && d->arrivals.front().first == end)
         d->arrivals.pop_front();
     return true;

@@ -51,11 +51,13 @@ QString device_for_com_port(int port);
 
 // What the first waiting bytes are: a message of `length` bytes, garbled bytes that make no
 // message (Garbled: a new garbled stretch; Skip: more of the one already told), or not yet
-// known (Wait: more bytes are needed).
+// known (Wait: more bytes are needed). Garbled bytes stand for `messages` messages of the line's
+// protocol (0 when it does not count them).
 struct FrameCut {
     enum class Kind { Wait, Message, Garbled, Skip };
     Kind kind = Kind::Wait;
     int length = 0;
+    int messages = 0;
 };
 
 // Cuts the waiting bytes into messages; the line's own protocol knows how.
@@ -70,6 +72,9 @@ public:
     virtual FrameCut settle(const QByteArray& waiting, int threshold) { return cut(waiting, threshold); }
     // The waiting bytes were thrown away: the next byte starts afresh.
     virtual void restart() {}
+    // Whether the line's quiet decides something even with no byte waiting (went_quiet()).
+    virtual bool waits_for_quiet() const { return false; }
+    virtual void went_quiet() {}
 };
 
 class SerialControl : public QObject {
@@ -108,9 +113,6 @@ public:
 
     // Bytes handed to the backend and received from it since construction.
     long long bytes_received() const;
-    // How long ago the last byte of the message or garbled bytes last handed over arrived: a cut
-    // may wait long for the byte behind it.
-    qint64 ms_since_cut_arrived() const;
 
     // Runs any receive event already posted (tests step the line with this).
     void deliver_pending();
@@ -126,10 +128,12 @@ public:
     static constexpr int kQuietMs = 45;
 
 signals:
-    // One message, as the framing cut it.
-    void message_received(const QByteArray& message);
-    // Bytes the framing found to make no message; `more`: more of the stretch already told.
-    void garbled_received(const QByteArray& bytes, bool more);
+    // One message, as the framing cut it; `held_ms`: how long its last byte waited here before
+    // it was handed over (a message may wait long for the byte behind it).
+    void message_received(const QByteArray& message, qint64 held_ms);
+    // Bytes the framing found to make no message; `more`: more of the stretch already told;
+    // `messages`: the messages they stand for, as the framing counts them.
+    void garbled_received(const QByteArray& bytes, bool more, int messages);
     void overflow();  // more than 64 KiB waiting
     // The open line went away (see SerialBackend::line_lost); the port is still to be closed.
     void line_lost(const QString& reason);
@@ -145,8 +149,13 @@ private:
     void watch_quiet();
     // Takes the first cut off the buffer; false while the framing waits for more bytes.
     // `settling`: the framing settles what waits, whatever the threshold.
-    bool take_cut(FrameCut::Kind* kind, QByteArray* bytes, bool settling = false);
-    void hand_over(FrameCut::Kind kind, const QByteArray& bytes);
+    struct Cut {
+        FrameCut frame;
+        QByteArray bytes;
+        qint64 held_ms = 0;
+    };
+    bool take_cut(Cut* cut, bool settling = false);
+    void hand_over(const Cut& cut);
     void clear_buffer();
 
     struct Impl;
