@@ -3,6 +3,7 @@
 
 #include "link/protocol.h"
 #include "link/reply_dispatcher.h"
+#include "link/step_bounds.h"
 
 #include <array>
 #include <initializer_list>
@@ -199,6 +200,7 @@ void Conversation::settle(int points_taken)
 {
     phase_ = Phase::Settled;
     due_ = points_;
+    readings_ = 0;
     for (int i = 0; i < points_taken; ++i)
         point_taken();
 }
@@ -207,6 +209,7 @@ void Conversation::point_taken()
 {
     if (points_ == 0) {
         damaged_ = false;  // readings come whole again
+        ++readings_;
         return;
     }
     if (due_ > 0)
@@ -311,6 +314,19 @@ Conversation::Step Conversation::damaged(int messages)
     for (int i = 0; i < messages; ++i)
         damaged_message(&step);
     return step;
+}
+
+bool Conversation::step_done() const
+{
+    if (answers_owed_ > 0)
+        return false;
+    return phase_ == Phase::Ended || (readings_flow() && readings_ >= STEP_READINGS);
+}
+
+void Conversation::abandon()
+{
+    phase_ = Phase::Ended;
+    tail_.reset();
 }
 
 Conversation Conversation::after(uint8_t code) const

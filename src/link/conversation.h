@@ -62,6 +62,11 @@ public:
     bool is_first_reply(uint8_t code) const;
     // Nothing more comes until the next command (or a readiness answer owed).
     bool ended() const { return phase_ == Phase::Ended; }
+    // The step the last command or readiness query started is over: every answer owed came, and
+    // the conversation ended or brought a step's readings (STEP_READINGS) after the drive settled.
+    bool step_done() const;
+    // The step was given up: nothing the instrument sends is expected until the next command.
+    void abandon();
     // A damaged message was cut since the command went out, and no whole stream of readings
     // has been taken since.
     bool was_damaged() const { return damaged_; }
@@ -90,6 +95,7 @@ private:
     int stale_answers_ = 0; // of them, queries before the command
     int points_ = 0;        // points the command asks for; 0: readings without end
     int due_ = 0;           // of them still to come, once settled
+    int readings_ = 0;      // readings taken since the drive settled
     bool damaged_ = false;
 };
 

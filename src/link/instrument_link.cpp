@@ -88,6 +88,8 @@ void InstrumentLink::start_afresh()
     startup_watch_ = false;
     streaming_ = false;
     answer_due_ = false;
+    step_bound_beats_ = 0;
+    after_damage_ = false;
     first_reply_threshold_ = 0;
     readings_only_ = false;
     serial_->set_idle_gather_ms(0);
@@ -101,6 +103,7 @@ void InstrumentLink::start_afresh()
 void InstrumentLink::close_port()
 {
     serial_->close();
+    step_bound_beats_ = 0;
     watch_armed_ = false;
     startup_watch_ = false;
     streaming_ = false;
@@ -161,6 +164,7 @@ void InstrumentLink::recv_message(const QByteArray& byte_data, qint64 held_ms)
 void InstrumentLink::recv_garbled(const QByteArray& bytes, bool more, int messages)
 {
     qCDebug(lcLink).noquote() << "garbled" << bytes.toHex(' ');
+    after_damage_ = true;
     const Conversation::Step step = conversation_.damaged(messages);
     if (!more) {
         readings_only_ = false;
@@ -177,6 +181,8 @@ void InstrumentLink::recv_garbled(const QByteArray& bytes, bool more, int messag
 // its own: the instrument answered.
 void InstrumentLink::after_cut()
 {
+    if (step_bound_beats_ > 0 && conversation_.step_done())
+        step_bound_beats_ = 0;
     if (conversation_.ended() && conversation_.was_damaged() && serial_->port_open() && awaiting_instrument()
         && !tick_has_work(state_)) {
         give_up(true);
@@ -189,8 +195,12 @@ void InstrumentLink::after_cut()
 void InstrumentLink::heard(bool reading, qint64 held_ms)
 {
     // A message that waited long for the byte behind it (the instrument's readings gathered
-    // idly, then none came) does not say the instrument is there now.
-    if (held_ms <= SerialControl::kQuietMs + LINK_TICK_MS) {
+    // idly, then none came) does not say the instrument is there now; nor does one that the
+    // framing found right behind damage, as noise on the line can make one: the next message in
+    // step does.
+    const bool in_step = !after_damage_;
+    after_damage_ = false;
+    if (in_step && held_ms <= SerialControl::kQuietMs + LINK_TICK_MS) {
         ++messages_taken_;
         last_message_.start();
     }
@@ -402,6 +412,9 @@ void InstrumentLink::went_out(int16_t command, int points)
     streaming_ = command == CMD_GOTO_READ || command == CMD_GOTO_ZERO || command == CMD_ZERO;
     answer_due_ = true;
     first_reply_threshold_ = threshold_after_reply(static_cast<unsigned char>(command));
+    // The step's clock starts with its write.
+    step_beats_ = 0;
+    step_bound_beats_ = (step_bound_ms(command, points) + LINK_TICK_MS - 1) / LINK_TICK_MS;
 }
 
 // While the instrument reads by itself, while a command or readiness query awaits its answer or
@@ -419,7 +432,7 @@ bool InstrumentLink::awaiting_instrument() const
         return true;
     return state_.measuring || state_.pending_zero.pending
            || (startup_watch_ && state_.current_function == FUNC_STARTUP) || streaming_ || answer_due_
-           || next_command(state_) != 0;
+           || step_bound_beats_ > 0 || next_command(state_) != 0;
 }
 
 void InstrumentLink::watch_silence(int beats)
@@ -436,8 +449,22 @@ void InstrumentLink::watch_silence(int beats)
     const bool zero_pending = state_.pending_zero.pending;
     if (!operator_busy)
         dispatcher_.count_zero_beats(beats, bytes_came, NO_ANSWER_MS / LINK_TICK_MS);
-    // A zero just told unconfirmed is this wait's one box: the silence counts afresh.
+    // A zero just told unconfirmed is this wait's one box: the silence counts afresh, and its
+    // step is over.
     const bool zero_told = zero_pending && !state_.pending_zero.pending;
+    if (zero_told)
+        step_bound_beats_ = 0;
+    // The operator's time is not the step's: like the silence, it counts afresh from the box's
+    // close, so on a silent line the silence is always told first.
+    if (operator_busy)
+        step_beats_ = 0;
+    else if (step_bound_beats_ > 0 && serial_->port_open()) {
+        step_beats_ += beats;
+        if (step_beats_ >= step_bound_beats_) {
+            step_overrun();
+            return;
+        }
+    }
     if (heard_ || zero_told || operator_busy || !awaiting_instrument()) {
         last_received_ = received;
         silent_ticks_ = 0;
@@ -448,6 +475,18 @@ void InstrumentLink::watch_silence(int beats)
         no_answer();
 }
 
+// The step went past its bound while the instrument kept sending: what came did not move it on (a
+// stream of false positions or of noise). It ends as damaged replies end it, and the link starts
+// afresh: nothing that comes is taken until the next command.
+void InstrumentLink::step_overrun()
+{
+    qCWarning(lcLink).noquote() << "the step of command" << conversation_.command() << "went past its bound of"
+                                << step_bound_beats_ * LINK_TICK_MS << "ms";
+    conversation_.abandon();
+    serial_->discard_input();
+    give_up(true);
+}
+
 // Nothing the wait awaited came: told as damaged replies when the conversation had one. A message
 // cut short by the silence is no sign of damage: a line pulled out cuts one too.
 void InstrumentLink::no_answer() { give_up(conversation_.was_damaged()); }
@@ -456,6 +495,7 @@ void InstrumentLink::no_answer() { give_up(conversation_.was_damaged()); }
 // awaited came damaged; otherwise it stayed silent.
 void InstrumentLink::give_up(bool damaged)
 {
+    step_bound_beats_ = 0;
     // One silence, one box: what it cut short sends nothing more. A command still waiting for the
     // instrument's readiness is dropped, and the readiness queries end with it (the link stays
     // not ready); the operator's next step asks anew.

@@ -6,6 +6,7 @@
 
 #include "link/conversation.h"
 #include "link/reply_dispatcher.h"
+#include "link/step_bounds.h"
 #include "platform/modal.h"
 
 #include <QElapsedTimer>
@@ -23,9 +24,6 @@ class ReplyFraming;
 class SerialBackend;
 class SerialControl;
 struct SharedState;
-
-// No byte from the instrument for this long while it is awaited: the wait ends, off-line.
-inline constexpr int NO_ANSWER_MS = 10000;
 
 class InstrumentLink : public QObject, private LinkHost {
     Q_OBJECT
@@ -118,6 +116,7 @@ private:
     bool awaiting_instrument() const;
     void watch_silence(int beats);
     void no_answer();
+    void step_overrun();
     void give_up(bool damaged);
     void line_lost(const QString& reason);
     void end_waits_on_instrument(bool silent);
@@ -156,6 +155,11 @@ private:
     long long last_received_ = 0;
     long long last_bytes_ = 0;  // bytes_received() at the last look
     int silent_ticks_ = 0;
+    // The step under way: link beats since its command (or query) was written, and its bound
+    // in beats (step_bound_ms); 0 once it is done or given up.
+    int step_beats_ = 0;
+    int step_bound_beats_ = 0;
+    bool after_damage_ = false;  // the last cut handed over was damage
     OperatorWatch operator_watch_;
 };
 

@@ -282,3 +282,20 @@ TEST_P(ChunkingOfEveryStep, EveryDeliveryTakesTheSame)
 
 INSTANTIATE_TEST_SUITE_P(Table, ChunkingOfEveryStep, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A range scan of two points whose measure start lost its code byte, at a level where a point's
+// high byte is the measure start's code: handed over in one read or one byte at a time, the link
+// takes the same.
+TEST_F(Chunking, AScanWhoseMeasureStartLostItsCodeIsTakenAlikeHoweverCut)
+{
+    state.scan_start_wavelength = 489;
+    state.scan_stop_wavelength = 490;
+    const QByteArray command = encode_message(state, CMD_SCAN_RANGE_SAMPLE);
+    Exchange scan{command, {}};
+    scan.stretches << Stretch{QByteArray::fromHex("0b77589e19cc1c771674ec88c514551ab71188bb02355d3488884c000c68"),
+                              {0, 1, 7, 13, 18, 24}, QList<bool>(6, false)};
+    scan.stretches << Stretch{QByteArray::fromHex("79a640bec48f"), {0}, {false}};
+    const QStringList whole = replay({scan}, Delivery::Whole, 1);
+    EXPECT_EQ(replay({scan}, Delivery::ByteByByte, 1), whole);
+    EXPECT_EQ(replay({scan}, Delivery::Pieces, 1), whole);
+}

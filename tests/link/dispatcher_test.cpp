@@ -203,7 +203,7 @@ TEST_F(Dispatcher, ZeroEndsWithoutReference)
 // The zero reply lost or garbled on the line: the readings that follow the zero command come with
 // no reply before them. Past what the line may still hold the zero ends, stores nothing and says
 // so once; a reply that never comes while other bytes do ends it after the silence the link
-// allows, which the drive's reports of its moves renew.
+// allows, which the drive's reports of its moves renew (within the step's own bound).
 TEST_F(Dispatcher, AZeroWhoseReplyNeverComesEndsWithOneBox)
 {
     const QString not_confirmed = "Zero failed: the instrument did not confirm the Zero";
@@ -217,7 +217,7 @@ TEST_F(Dispatcher, AZeroWhoseReplyNeverComesEndsWithOneBox)
         {"lost", [] {}, ReplyDispatcher::kReadingsOnTheLine + 1},
         {"garbled", [this] { recv(msg({0xEE, 0, 0x27, 0x10, 0, 0})); }, ReplyDispatcher::kReadingsOnTheLine + 1},
         {"lost, the drive moving first", [this] {
-             for (int i = 0; i < 2 * most; ++i) {
+             for (int i = 0; i < most / 2; ++i) {
                  deliver(msg({REPLY_WAVELENGTH, 0x01, 0xF4, 0, 0, 0}));
                  link->tick();
              }
@@ -801,17 +801,18 @@ TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
         for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS - 1; ++i)
             link->tick();
         EXPECT_TRUE(prompts.shown().empty());
-        // A message resets the count (at the tick that sees it); then ten more seconds are needed.
-        // Bytes that make no message are no answer: they keep coming, and the wait ends with the
-        // box that says the replies came damaged; the instrument is there, so not "Off-line".
+        // A message resets the silence's count, not the bound of the step it does not move on
+        // (the last readiness query's). Bytes that make no message are no answer: they keep
+        // coming, and the step ends at that bound with the box that says the replies came
+        // damaged; the instrument is there, so not "Off-line".
         deliver(reply24(REPLY_WAVELENGTH, 500 << 8));
-        for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS; ++i) {
+        prompts.expect(kRepliesDamaged);
+        int ticks = NO_ANSWER_MS / LINK_TICK_MS - 1;
+        for (; prompts.shown().empty() && ticks < 3 * NO_ANSWER_MS / LINK_TICK_MS; ++ticks) {
             link->tick();
             deliver(msg({0x00, 0xEE, 0xFF, 0x50, 0x60, 0xEE}));
         }
-        EXPECT_TRUE(prompts.shown().empty());
-        prompts.expect(kRepliesDamaged);
-        link->tick();
+        EXPECT_LE(ticks, MAX_READY_QUERIES + step_bound_ms(CMD_READY_QUERY, 0) / LINK_TICK_MS + 1);
         ASSERT_EQ(prompts.shown().size(), 1u);
         EXPECT_EQ(prompts.shown()[0].title, "System Message");
         EXPECT_EQ(main_form.calls.first(), end_state);

@@ -205,6 +205,10 @@ TEST_F(Verify, ARunCutShortLeavesNoProfile)
          kRepliesDamaged, 1000},
         {"a point's value byte lost", [](sim::Instrument& i) { i.lose_byte_next(REPLY_BANDWIDTH_POINT, 2, 40); },
          kRepliesDamaged, 1000},
+        {"six points in a row each a byte short",
+         [](sim::Instrument& i) { i.lose_byte_next(REPLY_BANDWIDTH_POINT, 2, 40, 6); }, kRepliesDamaged, 1000},
+        {"the last point a byte short", [](sim::Instrument& i) { i.lose_byte_next(REPLY_BANDWIDTH_POINT, 2, 79); },
+         kRepliesDamaged, 1000},
     };
     frmVerify* window = open_window();
     ASSERT_NE(window, nullptr);
@@ -213,7 +217,9 @@ TEST_F(Verify, ARunCutShortLeavesNoProfile)
         c.fault(sim->instrument());
         prompts.expect(c.box);
         main->tbToolBar_ButtonClick("Read");
+        const double t0 = sim->instrument().now_ms();
         ASSERT_TRUE(run([&] { return !prompts.shown().empty(); }, c.within_ms));
+        std::printf("%s: %.0f ms %s\n", c.name, sim->instrument().now_ms() - t0, qPrintable(prompts.texts().join(" | ")));
         EXPECT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
         EXPECT_EQ(state.verify_state.point_index, 0);
         const VerifyRawPoints& raw = window->raw_points();

@@ -336,7 +336,8 @@ void Instrument::commit(double start_ms, QByteArray bytes)
         bytes[0] = static_cast<char>(garble_into_);
     }
     if (code == lose_byte_code_ && lose_byte_skip_-- <= 0) {
-        lose_byte_code_ = -1;
+        if (--lose_byte_count_ <= 0)
+            lose_byte_code_ = -1;
         if (lose_byte_offset_ >= 0 && lose_byte_offset_ < bytes.size())
             bytes.remove(lose_byte_offset_, 1);
     }

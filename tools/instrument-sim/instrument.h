@@ -88,8 +88,8 @@ public:
     void set_garble_every(int n) { garble_every_ = n; }
     // The next reply with code `code` is not sent (what follows it still is), or arrives with
     // its code byte changed into `into` and its length unchanged, or arrives without its byte
-    // at `offset` (one byte shorter); `nth`: the nth next one of that kind. A negative code
-    // clears the fault.
+    // at `offset` (one byte shorter); `nth`: the nth next one of that kind, `count`: so many of
+    // that kind in a row from there. A negative code clears the fault.
     void lose_next(int code) { lose_code_ = code; }
     void garble_next(int code, std::uint8_t into = reply::garbled, int nth = 1)
     {
@@ -97,11 +97,12 @@ public:
         garble_into_ = into;
         garble_skip_ = nth - 1;
     }
-    void lose_byte_next(int code, int offset, int nth = 1)
+    void lose_byte_next(int code, int offset, int nth = 1, int count = 1)
     {
         lose_byte_code_ = code;
         lose_byte_offset_ = offset;
         lose_byte_skip_ = nth - 1;
+        lose_byte_count_ = count;
     }
     // Commands after the first n get no answer at all, and the line goes quiet (-1: never).
     void set_silent_after(int n) { silent_after_ = n; }
@@ -154,6 +155,7 @@ private:
     int garble_skip_ = 0;     // replies of the kind let pass before the garble
     int lose_byte_skip_ = 0;  // and before the lost byte
     int lose_byte_offset_ = 0;
+    int lose_byte_count_ = 0;  // replies of the kind in a row that lose the byte
     int silent_after_ = -1;
     int silent_after_points_ = -1;
     int points_sent_ = 0;  // points of the scan of the last command

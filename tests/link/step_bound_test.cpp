@@ -1,0 +1,141 @@
+// Every step ends within its longest honest time: messages that never move it on do not hold it,
+// however many come, and noise that happens to form a message restarts no silence.
+#include "link_fixture.h"
+#include "link_texts.h"
+
+#include "core/link_helpers.h"
+#include "link/message_queue.h"
+#include "link/step_bounds.h"
+#include "main/function_modules.h"
+
+#include <random>
+
+using namespace taviro;
+using namespace taviro::test;
+
+namespace {
+
+class StepBound : public LinkFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(open_idle(function_modules()));
+        main_form.panels[4] = "On-line";
+    }
+
+    // Bytes that arrive; the line not yet quiet behind them.
+    void arrive(const QByteArray& bytes)
+    {
+        line->to_program(bytes);
+        link->serial().deliver_pending();
+    }
+
+    // Link beats, each with what `each` brings, until a box shows or `most` beats passed; the
+    // beats that passed.
+    int beats_until_box(int most, const std::function<void(int beat)>& each)
+    {
+        for (int beat = 1; beat <= most; ++beat) {
+            link->tick();
+            if (!prompts.shown().empty())
+                return beat;
+            each(beat);
+            if (!prompts.shown().empty())
+                return beat;
+        }
+        return most + 1;
+    }
+
+    static int beats(int ms) { return (ms + LINK_TICK_MS - 1) / LINK_TICK_MS; }
+};
+
+// A Read at 489 nm at a lamp level where a reading's high byte is the drive position's code: the
+// first reading after the measure start lost its code byte and arrived in one read with the
+// measure start, so every reading behind it, one byte off, reads as a position of the drive
+// (617 nm), twenty times a second. The step ends at its bound with the damaged-reply box and
+// the toolbar back; afterwards nothing that comes is taken as a position.
+TEST_F(StepBound, AStreamOfFalsePositionsEndsTheReadAtItsBound)
+{
+    state.current_function = FUNC_IDLE;
+    set_target_wavelength(state, 489);
+    main_form.toolbar_disable_function();
+    link->send_message(CMD_GOTO_READ);
+    link->tick();
+    ASSERT_EQ(written.back(), "06 01 e9");
+    const QByteArray reading = QByteArray::fromHex("447702690000");
+    arrive(msg({REPLY_GOTO_READ}) + reply24(REPLY_MEASURE_START, 0) + reading.mid(1));
+    const int bound = beats(step_bound_ms(CMD_GOTO_READ, 0));
+    prompts.expect(kRepliesDamaged);
+    const int took = beats_until_box(2 * bound, [&](int) { arrive(reading); });
+    EXPECT_GE(took, beats(NO_ANSWER_MS)) << "a slow honest step would be cut short";
+    EXPECT_LE(took, bound + 1);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(main_form.panels[6], "Stopped");
+    EXPECT_TRUE(main_form.menus_enabled);
+    main_form.panels[1] = "489nm";
+    for (int i = 0; i < 40; ++i) {
+        arrive(reading);
+        link->tick();
+    }
+    EXPECT_EQ(main_form.panels[1], "489nm") << "positions were still taken after the step ended";
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+// Noise on the line while the drive moves for a Read, bursts of it every few seconds, each time
+// with positions of the drive formed in it back to back: the silence is never long enough to be
+// told, and the step still ends at its bound.
+TEST_F(StepBound, NoiseHoldsNoStep)
+{
+    std::mt19937 random(7);
+    const auto noise = [&](int n) {
+        QByteArray out;
+        while (out.size() < n) {
+            const auto b = uint8_t(std::uniform_int_distribution<int>(0x90, 0xff)(random));
+            if (reply_length(b) == 0)
+                out += char(b);
+        }
+        return out;
+    };
+    state.current_function = FUNC_IDLE;
+    main_form.toolbar_disable_function();
+    link->send_message(CMD_GOTO_READ);
+    link->tick();
+    deliver(msg({REPLY_GOTO_READ}));
+    const int bound = beats(step_bound_ms(CMD_GOTO_READ, 0));
+    prompts.expect(kRepliesDamaged);
+    const int took = beats_until_box(3 * bound, [&](int beat) {
+        if (beat % beats(NO_ANSWER_MS / 2) == 0)
+            arrive(noise(9) + reply24(REPLY_WAVELENGTH, 0x7000) + reply24(REPLY_WAVELENGTH, 0x7000)
+                   + reply24(REPLY_WAVELENGTH, 0x7000) + noise(9));
+    });
+    EXPECT_LE(took, bound + 1);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+// On line and idle the instrument stops reading; noise on the line now and then forms a reading.
+// A message found right behind damage is no sign of the instrument, so the live reading's silence
+// is told at the usual bound.
+TEST_F(StepBound, NoiseFormingAReadingIsNoAnswer)
+{
+    std::mt19937 random(11);
+    link->send_message(CMD_GOTO_READ);
+    link->tick();
+    arrive(msg({REPLY_GOTO_READ}) + reply24(REPLY_MEASURE_START, 0));
+    for (int i = 0; i < 20; ++i) {
+        arrive(reply24(REPLY_READING, 0x300000));
+        link->tick();
+    }
+    link->serial().line_quiet();
+    prompts.expect(kNoAnswer);
+    const int took = beats_until_box(3 * beats(NO_ANSWER_MS), [&](int beat) {
+        if (beat % 40 != 0)
+            return;
+        QByteArray noise(9, 0);
+        for (char& b : noise)
+            b = char(std::uniform_int_distribution<int>(0x90, 0xff)(random));
+        arrive(noise + reply24(REPLY_READING, 0x123456));
+        link->serial().line_quiet();
+    });
+    EXPECT_LE(took, beats(NO_ANSWER_MS) + 2);
+}
+
+}  // namespace
