@@ -185,7 +185,7 @@ void InstrumentLink::after_cut()
         step_bound_beats_ = 0;
     if (conversation_.ended() && conversation_.was_damaged() && serial_->port_open() && awaiting_instrument()
         && !tick_has_work(state_)) {
-        give_up(true);
+        give_up(Ending::Damaged);
         return;
     }
     gather_idle_readings();
@@ -221,6 +221,20 @@ void InstrumentLink::first_came()
 }
 
 namespace {
+
+// The waiting bytes, read message after message by their codes, end in the middle of one.
+bool ends_in_a_part_message(const QByteArray& waiting)
+{
+    for (qsizetype at = 0; at < waiting.size();) {
+        const int length = reply_length(static_cast<unsigned char>(waiting[at]));
+        if (length == 0)
+            return false;
+        if (at + length > waiting.size())
+            return true;
+        at += length;
+    }
+    return false;
+}
 
 // On line with nothing awaited, with or without a function's window open, the instrument's own
 // readings feed only the read-outs, which show the mean of ten, one every 500 ms: they may wait
@@ -484,16 +498,25 @@ void InstrumentLink::step_overrun()
                                 << step_bound_beats_ * LINK_TICK_MS << "ms";
     conversation_.abandon();
     serial_->discard_input();
-    give_up(true);
+    give_up(Ending::Damaged);
 }
 
-// Nothing the wait awaited came: told as damaged replies when the conversation had one. A message
-// cut short by the silence is no sign of damage: a line pulled out cuts one too.
-void InstrumentLink::no_answer() { give_up(conversation_.was_damaged()); }
+// Nothing the wait awaited came: told as damaged replies when the conversation had one. A reply
+// still missing bytes (the line fell quiet in its middle) may have lost a byte on the line or
+// been cut off with the line itself: the box says both, and what to do.
+void InstrumentLink::no_answer()
+{
+    if (ends_in_a_part_message(serial_->waiting()))
+        give_up(Ending::CutShort);
+    else
+        give_up(conversation_.was_damaged() ? Ending::Damaged : Ending::Silent);
+}
 
-// Gives the operator the program back; `damaged`: the instrument answered, but what the wait
-// awaited came damaged; otherwise it stayed silent.
-void InstrumentLink::give_up(bool damaged)
+// Gives the operator the program back, telling how the wait ended. Panel 4 goes "Off-line" unless
+// the instrument was plainly there (damaged replies): after a reply cut short the program cannot
+// tell a lost byte from a pulled cable, and the next message the instrument sends shows "On-line"
+// again.
+void InstrumentLink::give_up(Ending ending)
 {
     step_bound_beats_ = 0;
     // One silence, one box: what it cut short sends nothing more. A command still waiting for the
@@ -502,10 +525,17 @@ void InstrumentLink::give_up(bool damaged)
     discard_stored_commands(state_);
     if (!state_.link_ready)
         state_.ready_query_count = MAX_READY_QUERIES;
-    end_waits_on_instrument(!damaged);
-    prompts().message(damaged ? QStringLiteral("The instrument's replies were damaged. Please repeat the step.")
-                              : QStringLiteral("The instrument does not answer. Please check the connection."),
-                      QStringLiteral("System Message"), PromptIcon::Critical);
+    end_waits_on_instrument(ending != Ending::Damaged);
+    QString text;
+    switch (ending) {
+    case Ending::Silent: text = QStringLiteral("The instrument does not answer. Please check the connection."); break;
+    case Ending::Damaged: text = QStringLiteral("The instrument's replies were damaged. Please repeat the step."); break;
+    case Ending::CutShort:
+        text = QStringLiteral("The instrument's last reply stopped short: it was damaged on the line, or the line "
+                              "was cut. Please check the connection and repeat the step.");
+        break;
+    }
+    prompts().message(text, QStringLiteral("System Message"), PromptIcon::Critical);
 }
 
 // The line went away under the program (a device pulled, the far end closed): the port is closed

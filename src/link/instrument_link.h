@@ -117,7 +117,10 @@ private:
     void watch_silence(int beats);
     void no_answer();
     void step_overrun();
-    void give_up(bool damaged);
+    // How a wait on the instrument ended: nothing came, what came was damaged, or the last reply
+    // stopped short.
+    enum class Ending { Silent, Damaged, CutShort };
+    void give_up(Ending ending);
     void line_lost(const QString& reason);
     void end_waits_on_instrument(bool silent);
     // System setup learns the line was lost: a request that waited ends unanswered.

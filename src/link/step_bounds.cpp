@@ -51,7 +51,7 @@ double step_honest_ms(int16_t command, int points)
 
 int step_bound_ms(int16_t command, int points)
 {
-    return int(std::ceil(step_honest_ms(command, points))) + NO_ANSWER_MS;
+    return int(std::ceil(step_honest_ms(command, points))) + STEP_MARGIN_MS;
 }
 
 }  // namespace taviro

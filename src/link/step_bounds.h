@@ -8,9 +8,12 @@
 
 namespace taviro {
 
-// No byte from the instrument for this long while it is awaited: the wait ends, off-line. Also
-// the margin every step's bound has over its honest time: the longest any reply may be late.
+// No byte from the instrument for this long while it is awaited: the wait ends, off-line.
 inline constexpr int NO_ANSWER_MS = 10000;
+
+// The margin every step's bound has over its honest time: the longest any reply may be late, and
+// a second more, so that a line that falls silent during a step is told as silence first.
+inline constexpr int STEP_MARGIN_MS = NO_ANSWER_MS + 1000;
 
 // Readings a step awaits once the drive has settled: the ten a mean takes (a Read's, a zero's).
 inline constexpr int STEP_READINGS = 10;

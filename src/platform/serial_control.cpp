@@ -250,6 +250,11 @@ QByteArray SerialControl::input()
     return out;
 }
 
+const QByteArray& SerialControl::waiting() const
+{
+    return d->buffer;
+}
+
 int SerialControl::in_buffer_count() const
 {
     return int(d->buffer.size());

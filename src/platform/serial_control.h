@@ -106,6 +106,7 @@ public:
 
     void output(const QByteArray& bytes);  // ignored while closed
     QByteArray input();                    // every waiting byte, removes them
+    const QByteArray& waiting() const;     // the waiting bytes, left waiting
     int in_buffer_count() const;
     void discard_input();                  // clears the buffer and any pending receive event
     void set_idle_gather_ms(int ms);       // see SerialBackend::set_idle_gather_ms

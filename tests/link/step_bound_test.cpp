@@ -139,3 +139,61 @@ TEST_F(StepBound, NoiseFormingAReadingIsNoAnswer)
 }
 
 }  // namespace
+
+namespace {
+
+// The last reply a step awaits comes a byte short, and then nothing: the dark read's fourth
+// value, the gain table, the error data, the bandwidth run's 79th point. One box at the silence's
+// bound, in words that fit a damaged reply and a pulled cable alike; "Off-line", as the program
+// cannot tell which.
+struct CutShort {
+    const char* name;
+    int16_t command;
+    QByteArray replies;  // all but the last, whole
+    QByteArray last;     // the last, whole
+};
+void PrintTo(const CutShort& c, std::ostream* out) { *out << c.name; }
+
+QByteArray repeated(const QByteArray& message, int times)
+{
+    QByteArray out;
+    for (int i = 0; i < times; ++i)
+        out += message;
+    return out;
+}
+
+const CutShort kCutShort[] = {
+    {"FourthDarkValue", CMD_READ_DARK, msg({REPLY_DARK_START}) + repeated(reply24(REPLY_DARK_VALUE, 2000), 3),
+     reply24(REPLY_DARK_VALUE, 2000)},
+    {"GainTable", CMD_READ_GAIN, {}, msg({REPLY_GAIN_TABLE, 0, 1, 2, 3, 3})},
+    {"ErrorData", CMD_READ_ERROR_DATA, {}, msg({REPLY_ERROR_DATA, 0, 0, 0, 0, 0, 0})},
+    {"LastBandwidthPoint", CMD_MEASURE_BANDWIDTH,
+     msg({REPLY_BANDWIDTH_START}) + repeated(reply24(REPLY_BANDWIDTH_POINT, 30000), BANDWIDTH_POINTS - 1),
+     reply24(REPLY_BANDWIDTH_POINT, 30000)},
+};
+
+class ReplyCutShort : public StepBound, public ::testing::WithParamInterface<CutShort> {};
+
+TEST_P(ReplyCutShort, IsToldAtTheSilenceInWordsThatFitBothCauses)
+{
+    const CutShort& c = GetParam();
+    state.measuring = true;
+    main_form.toolbar_disable_function();
+    link->send_message(c.command);
+    link->tick();
+    QByteArray last = c.last;
+    last.remove(2, 1);
+    deliver(c.replies + last);
+    prompts.expect(kReplyCutShort);
+    const int took = beats_until_box(2 * beats(NO_ANSWER_MS), [](int) {});
+    EXPECT_LE(took, beats(NO_ANSWER_MS) + 1);
+    EXPECT_GE(took, beats(NO_ANSWER_MS) - 1);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(main_form.panels[4], "Off-line");
+    EXPECT_EQ(main_form.panels[6], "Stopped");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplyCutShort, ::testing::ValuesIn(kCutShort),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

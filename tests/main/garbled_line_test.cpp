@@ -8,11 +8,14 @@
 #include "batch_rows.h"
 #include "link_texts.h"
 #include "machine_time.h"
+#include "ticks.h"
 
 #include "core/format.h"
 #include "instrument-sim/optics.h"
 #include "kinetic/frmKinetic.h"
+#include "link/message_queue.h"
 #include "link/protocol.h"
+#include "link/step_bounds.h"
 #include "photometry/frmPhotometry.h"
 #include "platform/grid.h"
 #include "spectrum/dlgSpectrum.h"
@@ -27,13 +30,15 @@ namespace {
 
 constexpr double kBlankNm = 489;
 
-// The lamp level that puts the blank's signal at 489 nm in the middle of `high`'s 65536 counts.
-QString lamp_line(uint8_t high)
+// The lamp level that puts the blank's signal at 489 nm at `signal`.
+QString lamp_line_for(double signal)
 {
-    const double lamp =
-        (high * 65536.0 + 32768.0 - sim::Optics::dark_at(kBlankNm)) / sim::Optics::lamp_signal(kBlankNm);
+    const double lamp = (signal - sim::Optics::dark_at(kBlankNm)) / sim::Optics::lamp_signal(kBlankNm);
     return QStringLiteral("lamp %1").arg(lamp, 0, 'f', 6);
 }
+
+// The lamp level that puts the blank's signal at 489 nm in the middle of `high`'s 65536 counts.
+QString lamp_line(uint8_t high) { return lamp_line_for(high * 65536.0 + 32768.0); }
 
 // The simulator with the blank in the beam and a control channel; the port opened through the
 // port dialog, and the main window shown.
@@ -126,6 +131,68 @@ TEST_F(GarbledLineTest, EveryPhotometryRowIsATrueReadingAndTheProgramHearsToTheE
     for (const QString& text : panel2)
         EXPECT_NEAR(val(text), 0.0, 0.0015) << "panel 2: " << text.toStdString();
     EXPECT_GT(main->link().unexpected_reply_count(), 0) << "nothing was garbled";
+}
+
+// A Read at 489 nm at a lamp level where a reading's high byte is the drive position's code, the
+// line handing the bytes over as a USB adapter with a 120 ms latency does, so the measure start
+// and the first readings come in one read: the first reading lost its code byte, and every reading
+// behind it, one byte off, reads as a position of the drive (672 nm) twenty times a second. The
+// Read ends within its step's bound with the damaged-reply box, its toolbar and menus back, and
+// panel 1 no longer follows the false positions; the next Read, the line whole again, reads the
+// blank.
+TEST_F(GarbledLineTest, AStreamOfFalsePositionsEndsTheReadAtItsBound)
+{
+    PhotometryState& p = state.photometry_state;
+    p.wavelength_count = 1;
+    p.wavelength[0] = kBlankNm;
+    p.cycle_number = 1;
+    ASSERT_NO_FATAL_FAILURE(start(sim, {"--sample", "blank", "--control", control_path}));
+    ASSERT_NO_FATAL_FAILURE(open_on_line([&] { main->show_port_dialog(); }));
+    main->select_function(FUNC_PHOTOMETRY);
+    main->show();
+    auto* window = qobject_cast<frmPhotometry*>(main->forms().loaded("frmPhotometry"));
+    ASSERT_NE(window, nullptr);
+    // 0x7702a0: one byte off, a position of 672 nm.
+    ASSERT_NO_FATAL_FAILURE(control(qPrintable(lamp_line_for(0x7702a0))));
+    ASSERT_NO_FATAL_FAILURE(click_tool(2));
+    ASSERT_TRUE(spin_until([&] { return !window->run_active() && main->toolbar_button_enabled(3); }, kPatientMs));
+    ASSERT_TRUE(prompts.shown().empty()) << prompts.texts().join(" | ").toStdString();
+
+    // The instrument stops its live reading, so the next reading it sends is the Read's first.
+    ASSERT_NO_FATAL_FAILURE(control("silent"));
+    ASSERT_NO_FATAL_FAILURE(control("resume"));
+    ASSERT_NO_FATAL_FAILURE(control("hold 120"));
+    ASSERT_NO_FATAL_FAILURE(control("lose-byte 68 0"));
+    prompts.expect(kRepliesDamaged);
+    const MachineTime since(sim.processId());
+    ASSERT_NO_FATAL_FAILURE(click_tool(3));
+    const auto told = [&] { return !prompts.shown().empty(); };
+    // The readiness query's exchange, then the Read's own step.
+    const int grant = step_bound_ms(CMD_GOTO_READ, 0) + 20 * LINK_TICK_MS;
+    if (since.measured()) {
+        ASSERT_TRUE(wait_within_own(told, grant, since))
+            << "no box after " << since.own_ms() << " ms of the program's own time; panel 1 "
+            << main->panel_text(1).toStdString() << ", panel 6 " << main->panel_text(6).toStdString();
+    } else {
+        MachineTime::note_unmeasured();
+        ASSERT_TRUE(wait_within_beats(told, LINK_TICK_MS, grant / LINK_TICK_MS));
+    }
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(main->panel_text(6), QStringLiteral("Stopped"));
+    EXPECT_FALSE(window->run_active());
+    EXPECT_TRUE(main->toolbar_button_enabled(3));
+    EXPECT_TRUE(main->menu_action(QStringLiteral("mnuFile"))->isEnabled());
+    main->set_panel_text(1, QStringLiteral("489nm"));
+    spin_until([] { return false; }, 500);
+    EXPECT_EQ(main->panel_text(1), QStringLiteral("489nm")) << "panel 1 still follows the false positions";
+
+    ASSERT_NO_FATAL_FAILURE(control("hold 0"));
+    const int before = p.reading_count;
+    ASSERT_NO_FATAL_FAILURE(click_tool(3));
+    ASSERT_TRUE(spin_until([&] { return p.reading_count > before && !window->run_active(); }, kPatientMs))
+        << "panel 6: " << main->panel_text(6).toStdString();
+    EXPECT_NEAR(val(window->fgdData->text(p.reading_count, 1)), 0.0, 0.0015);
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
 }
 
 // One fault on the line while photometry zeroes and reads the blank, at a signal level whose
@@ -350,7 +417,7 @@ TEST_P(DarkValueOnANoisyLine, TheZeroSaysItsRepliesWereDamaged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Zero, DarkValueOnANoisyLine,
-                         ::testing::Values("garble 85", "garble 85 51 3", "lose-byte 85 2 2"),
+                         ::testing::Values("garble 85", "garble 85 51 3", "lose-byte 85 2 2", "garble 85 238 4"),
                          [](const auto& info) {
                              QString name = QString::fromLatin1(info.param);
                              return name.replace(' ', '_').replace('-', '_').toStdString();

@@ -120,7 +120,8 @@ protected:
     void expect_silence_told()
     {
         const size_t before = prompts.shown().size();
-        prompts.expect(kNoAnswer);
+        // Stopped at any byte: the last reply may be cut short.
+        prompts.expect(kLineLost);
         ::kill(pid_t(sim.processId()), SIGSTOP);
         stopped_ = true;
         const auto said = [&] { return prompts.shown().size() > before; };

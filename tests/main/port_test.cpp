@@ -660,7 +660,8 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
         << "the run took nothing";
 
     ::kill(pid_t(sim.processId()), SIGSTOP);
-    prompts.expect(kNoAnswer);
+    // Stopped at any byte: the last reply may be cut short.
+    prompts.expect(kLineLost);
     // The silence is timed in the program's own time from the stop (the stopped simulator takes
     // nothing more from the machine); where that is not measured, in the link timer's ticks.
     const MachineTime silence;

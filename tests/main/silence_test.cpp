@@ -63,7 +63,8 @@ public:
     }
 
     // The simulator stops where it is, as a cable that comes loose; the program may hear the last
-    // bytes it sent after this, so the silence is timed from the stop.
+    // bytes it sent after this, so the silence is timed from the stop. It may stop in the middle of
+    // a reply: the box then says the reply stopped short (kLineLost is in both boxes).
     void fall_silent()
     {
         ::kill(pid_t(sim.processId()), SIGSTOP);
@@ -115,7 +116,7 @@ public:
     // and then it comes back.
     void silence_told_and_back(const ToolbarSnapshot& toolbar)
     {
-        prompts.expect(kNoAnswer);
+        prompts.expect(kLineLost);
         fall_silent();
         const MachineTime since;
         ASSERT_TRUE(told_in_time(since));
@@ -239,7 +240,7 @@ TEST_F(SilenceTest, LambdaGotoWaitingForReadinessIsToldAndDropped)
     ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
     const ToolbarSnapshot toolbar = toolbar_snapshot(*main);
     use_lambda_window([&](frmLambda& w) {
-        prompts.expect(kNoAnswer);
+        prompts.expect(kLineLost);
         fall_silent();
         const MachineTime since;
         w.cmbInst->setEditText(QStringLiteral("600"));
@@ -329,7 +330,7 @@ TEST_P(LateStepTest, OneBoxAtTheBoundAndNothingSentAfterIt)
             << "the first cycle did not end";
     }
     LogCapture wire(QStringLiteral("taviro.link.debug=true"));
-    prompts.expect(kNoAnswer);
+    prompts.expect(kLineLost);
     fall_silent();
     silence_.emplace();
     ASSERT_NO_FATAL_FAILURE(c.step(*this));
@@ -382,7 +383,7 @@ TEST_F(SilenceTest, SystemSetupLightCheckIntoASilentLine)
     ASSERT_NO_FATAL_FAILURE(on_line());
     ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
     use_system_setup([&](dlgSystem& dlg) {
-        prompts.expect(kNoAnswer);
+        prompts.expect(kLineLost);
         fall_silent();
         const MachineTime since;
         QTest::mouseClick(dlg.cmdOption[3], Qt::LeftButton);
@@ -447,7 +448,7 @@ TEST_F(SilenceTest, SystemSetupBaselineCutAfterItsDarkRead)
         const auto dark_values = [&] {
             return wire.lines_of(QStringLiteral("taviro.link")).filter(QRegularExpression(": received 55 ")).size();
         };
-        prompts.expect(kNoAnswer);
+        prompts.expect(kLineLost);
         QTest::mouseClick(dlg.cmdOption[2], Qt::LeftButton);
         ASSERT_TRUE(spin_until([&] { return since.has_value(); }, kPatientMs)) << "the dark read did not go out";
         ASSERT_TRUE(told_in_time(*since));
@@ -589,7 +590,7 @@ TEST_P(FailedSearchTest, TheDialogCanBeLeftOnceTheLineIsLost)
         EXPECT_FALSE(dlg.close()) << "left with the search failed on a line still there";
         prompts.clear();
         if (c.silence) {
-            prompts.expect(kNoAnswer);
+            prompts.expect(kLineLost);
             fall_silent();
             const MachineTime since;
             click(dlg.cmdOption[1]);
@@ -651,7 +652,7 @@ TEST_P(SetupOpenSilenceTest, TheSilenceIsToldOnceWithinItsBound)
             ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
             prompts.clear();
         }
-        prompts.expect(kNoAnswer);
+        prompts.expect(kLineLost);
         fall_silent();
         const MachineTime since;
         if (GetParam() == SetupOpen::RequestLate) {
@@ -692,7 +693,7 @@ TEST_F(SilenceTest, SpectrumReadIntoASilentLineIsToldOnce)
     ASSERT_NO_FATAL_FAILURE(on_line());
     ASSERT_NO_FATAL_FAILURE(open_spectrum([](dlgSpectrum&) {}));
     ASSERT_NO_FATAL_FAILURE(wait_for_held_readings());
-    prompts.expect(kNoAnswer);
+    prompts.expect(kLineLost);
     fall_silent();
     const MachineTime since;
     ASSERT_NO_FATAL_FAILURE(click_tool(3));

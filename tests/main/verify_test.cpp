@@ -189,8 +189,10 @@ TEST_F(Verify, RunMeasuresTheSimulatedLineAndClosingGoesBack)
 }
 
 // A run that never has its 79th point leaves the chart, the figures and panel 2: each point after
-// a gap would stand one place early. A point lost whole ends the run at the silence; one that came
-// damaged ends it at once, told as damaged, since the instrument sent all it had.
+// a gap would stand one place early. A point lost whole ends the run at the silence; points that
+// came damaged, one or six in a row, end it at once, told as damaged, since the instrument sent
+// all it had; the last point a byte short, then nothing, at the silence with the box that fits a
+// damaged reply and a pulled cable alike.
 TEST_F(Verify, ARunCutShortLeavesNoProfile)
 {
     struct Case {
@@ -200,15 +202,18 @@ TEST_F(Verify, ARunCutShortLeavesNoProfile)
         int within_ms;
     };
     const Case cases[] = {
-        {"first point lost", [](sim::Instrument& i) { i.lose_next(REPLY_BANDWIDTH_POINT); }, kNoAnswer, 20000},
+        {"first point lost", [](sim::Instrument& i) { i.lose_next(REPLY_BANDWIDTH_POINT); }, kNoAnswer,
+         NO_ANSWER_MS + 1000},
         {"a point's code garbled", [](sim::Instrument& i) { i.garble_next(REPLY_BANDWIDTH_POINT, 0xEE, 40); },
          kRepliesDamaged, 1000},
         {"a point's value byte lost", [](sim::Instrument& i) { i.lose_byte_next(REPLY_BANDWIDTH_POINT, 2, 40); },
          kRepliesDamaged, 1000},
         {"six points in a row each a byte short",
          [](sim::Instrument& i) { i.lose_byte_next(REPLY_BANDWIDTH_POINT, 2, 40, 6); }, kRepliesDamaged, 1000},
-        {"the last point a byte short", [](sim::Instrument& i) { i.lose_byte_next(REPLY_BANDWIDTH_POINT, 2, 79); },
+        {"the last point's code garbled", [](sim::Instrument& i) { i.garble_next(REPLY_BANDWIDTH_POINT, 0xEE, 79); },
          kRepliesDamaged, 1000},
+        {"the last point a byte short", [](sim::Instrument& i) { i.lose_byte_next(REPLY_BANDWIDTH_POINT, 2, 79); },
+         kReplyCutShort, NO_ANSWER_MS + 1000},
     };
     frmVerify* window = open_window();
     ASSERT_NE(window, nullptr);
@@ -217,10 +222,12 @@ TEST_F(Verify, ARunCutShortLeavesNoProfile)
         c.fault(sim->instrument());
         prompts.expect(c.box);
         main->tbToolBar_ButtonClick("Read");
-        const double t0 = sim->instrument().now_ms();
+        // The wait window runs the simulated time on by itself: the box's time is checked after.
+        const double since = sim->instrument().now_ms();
         ASSERT_TRUE(run([&] { return !prompts.shown().empty(); }, c.within_ms));
-        std::printf("%s: %.0f ms %s\n", c.name, sim->instrument().now_ms() - t0, qPrintable(prompts.texts().join(" | ")));
-        EXPECT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
+        EXPECT_LE(sim->instrument().now_ms() - since, c.within_ms);
+        ASSERT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
+        EXPECT_EQ(prompts.texts().front(), c.box);
         EXPECT_EQ(state.verify_state.point_index, 0);
         const VerifyRawPoints& raw = window->raw_points();
         EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](double v) { return v == 0; }));

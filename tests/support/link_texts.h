@@ -7,6 +7,12 @@ namespace taviro::test {
 
 // The silence's box: the instrument stopped answering while it was awaited.
 inline const QString kNoAnswer = QStringLiteral("The instrument does not answer. Please check the connection.");
+// The line fell quiet in the middle of a reply: a byte lost, or the line cut.
+inline const QString kReplyCutShort = QStringLiteral(
+    "The instrument's last reply stopped short: it was damaged on the line, or the line was cut. Please check the "
+    "connection and repeat the step.");
+// What both say, as a line pulled out at any moment may give either.
+inline const QString kLineLost = QStringLiteral("Please check the connection");
 // The instrument answered, but what was awaited came damaged.
 inline const QString kRepliesDamaged = QStringLiteral("The instrument's replies were damaged. Please repeat the step.");
 

@@ -131,11 +131,13 @@ void Instrument::set_silent(bool silent)
 
 bool Instrument::idle() const
 {
-    return plan_.empty() && !streaming_ && line_.empty();
+    return plan_.empty() && !streaming_ && line_.empty() && held_.isEmpty();
 }
 
 double Instrument::next_byte_ms() const
 {
+    if (!held_.isEmpty())
+        return held_since_ + hold_ms_;
     if (!line_.empty())
         return line_.front().at_ms;
     // As advance() starts the next reply: when the line is free and the reply is due.
@@ -374,11 +376,15 @@ QByteArray Instrument::advance(double ms)
     }
     now_ms_ = target;
 
-    QByteArray out;
     while (!line_.empty() && line_.front().at_ms <= target) {
-        out.append(line_.front().byte);
+        if (held_.isEmpty())
+            held_since_ = line_.front().at_ms;
+        held_.append(line_.front().byte);
         line_.pop_front();
     }
+    QByteArray out;
+    if (hold_ms_ <= 0 || target - held_since_ >= hold_ms_)
+        out.swap(held_);
     return out;
 }
 

@@ -104,6 +104,9 @@ public:
         lose_byte_skip_ = nth - 1;
         lose_byte_count_ = count;
     }
+    // The bytes are handed over as a USB serial adapter hands them: held from the first one for
+    // `ms` (its latency timer), then all at once; 0 hands each over as it arrives.
+    void set_hold_ms(double ms) { hold_ms_ = ms < 0 ? 0 : ms; }
     // Commands after the first n get no answer at all, and the line goes quiet (-1: never).
     void set_silent_after(int n) { silent_after_ = n; }
     // A scan (baseline, sample or bandwidth) sends its first n points, then the line goes quiet
@@ -143,6 +146,9 @@ private:
     QList<QByteArray> commands_;
     std::deque<Planned> plan_;
     std::deque<Due> line_;
+    double hold_ms_ = 0;
+    QByteArray held_;          // arrived, held back by the adapter
+    double held_since_ = 0;    // when the first of them arrived
     bool streaming_ = false;
     double next_reading_ms_ = 0.0;
 

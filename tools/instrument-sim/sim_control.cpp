@@ -56,6 +56,12 @@ bool apply_control(Instrument& instrument, const QString& line)
             instrument.set_lamp(level);
         return ok && level >= 0;
     }
+    if (word == "hold") {
+        const double ms = arg.toDouble(&ok);
+        if (ok && ms >= 0)
+            instrument.set_hold_ms(ms);
+        return ok && ms >= 0;
+    }
     if (word == "drift") {
         const double counts = arg.toDouble(&ok);
         if (ok)
