@@ -230,7 +230,13 @@ void frmMain::build_toolbar()
         QAction* action = tbToolBar->addAction(toolbar_icon(key), key);
         action->setData(key);
         action->setToolTip(QString::fromLatin1(table[i].tip));
-        connect(action, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
+        connect(action, &QAction::triggered, this, [this, key] {
+            // Under a box or dialog that waits for the operator the toolbar answers nothing: a
+            // Read there would read under "Please press RUN..." and the box would then show the
+            // window as it was before the reading.
+            if (!operator_waiting())
+                tbToolBar_ButtonClick(key);
+        });
         buttons_[i] = action;
     }
     setMinimumWidth(tbToolBar->sizeHint().width());

@@ -11,6 +11,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QTest>
+#include <QToolBar>
 #include <cmath>
 #include <tuple>
 
@@ -18,6 +20,32 @@ namespace taviro::test {
 namespace {
 
 using ProteinRunTest = ProteinWindow;
+
+// "Please press RUN to read standards!" is up and the operator clicks Read on the toolbar at
+// once: nothing is read and no command goes out under the box; once it is closed the Read is
+// taken as ever.
+TEST_F(ProteinRunTest, AReadClickedUnderThePromptIsRefused)
+{
+    int sent_under_box = -1;
+    prompts.while_shown = [&](const RecordedPrompt& box) {
+        if (!box.text.contains("Please press RUN"))
+            return;
+        const qsizetype before = commands().size();
+        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+        QTest::mouseClick(bar->widgetForAction(main->toolbar_button(3)), Qt::LeftButton);
+        run([] { return false; }, 1000);
+        sent_under_box = int(commands().size() - before);
+    };
+    frmProtein* w = open({3, 3, 3, {1, 2, 4}, 2});
+    prompts.while_shown = nullptr;
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(sent_under_box, 0) << "the Read under the box went out";
+    EXPECT_NE(state.reply_route, ROUTE_PROTEIN);
+    EXPECT_TRUE(toolbar_is({1, 2, 3}));
+    exact_optics();
+    read(0.100);
+    EXPECT_EQ(row(*w->fgdData, 1)[2], "0.100");
+}
 
 // n 3, R 3, Rs 3, first order: every cell of both tables.
 TEST_F(ProteinRunTest, WorkedRunFillsEveryCell)

@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
+#include <QToolBar>
 
 #include <cmath>
 #include <tuple>
@@ -72,6 +74,36 @@ protected:
             EXPECT_EQ(win()->fgdSample->text(1, 1), "0.250");
     }
 };
+
+// "Please press RUN to read standards!" is up and the operator clicks Read on the toolbar at
+// once: the toolbar answers nothing under the box, so nothing is read and no command goes out
+// while it is up; once it is closed, Zero and Read take the standard as promptly as ever, into
+// the standards table the window shows.
+TEST_F(QuantRun, AReadClickedUnderThePromptIsRefused)
+{
+    int sent_under_box = -1;
+    prompts.while_shown = [&](const RecordedPrompt& box) {
+        if (!box.text.contains("Please press RUN"))
+            return;
+        const int before = commands_sent();
+        auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+        QTest::mouseClick(bar->widgetForAction(main->toolbar_button(kRead)), Qt::LeftButton);
+        run_for(1000);
+        sent_under_box = commands_sent() - before;
+    };
+    prepare_three_standards(1);
+    prompts.while_shown = nullptr;
+    ASSERT_EQ(sent_under_box, 0) << "the Read under the box went out";
+    EXPECT_EQ(state.quant_state.standards_read, 0);
+    EXPECT_TRUE(main->toolbar_button_enabled(kRead));
+    zero_on_blank();
+    control("sample standards");
+    control("standard 2");
+    ASSERT_TRUE(read_one());
+    EXPECT_EQ(state.quant_state.standards_read, 1);
+    EXPECT_EQ(win()->selected_tab(), 1);
+    EXPECT_FALSE(win()->fgdData->text(1, 2).isEmpty());
+}
 
 TEST_F(QuantRun, StandardsThenSamplesAgreeWithTheTrueConcentrations)
 {
