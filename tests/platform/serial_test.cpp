@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <numeric>
 #include <pty.h>
+#include <termios.h>
 #include <sys/ioctl.h>
 #include <thread>
 #include <utility>
@@ -479,6 +480,39 @@ TEST(SerialDevice, DiscardDropsWhatTheDeviceHolds)
         usleep(1000);
     ASSERT_EQ(pty.waiting(), 3);
     control.discard_input();
+    EXPECT_EQ(pty.waiting(), 0);
+    ASSERT_EQ(write(pty.master, "\x07", 1), 1);
+    EXPECT_TRUE(spin_until([&] { return !got.isEmpty(); }, 3000));
+    spin_until([] { return false; }, 50);
+    EXPECT_EQ(got, QByteArray("\x07"));
+    control.close();
+    qunsetenv("TAVIRO_COM3");
+}
+
+// Bytes that waited in the device before the port was opened (a reading of the last connection,
+// the far end still open) belong to no conversation of this one: the open drops them, and what
+// comes after is received as usual.
+TEST(SerialDevice, BytesWaitingBeforeTheOpenAreDropped)
+{
+    Pty pty;
+    ASSERT_GE(pty.master, 0);
+    // Raw, as the simulator leaves its terminal: what arrives is held byte by byte, not by line.
+    termios raw{};
+    ASSERT_EQ(tcgetattr(pty.slave, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &raw), 0);
+    ASSERT_EQ(write(pty.master, "\x44\x01\x02\x03\x00\x00", 6), 6);
+    for (int i = 0; i < 3000 && pty.waiting() < 6; ++i)
+        usleep(1000);
+    ASSERT_EQ(pty.waiting(), 6);
+    qputenv("TAVIRO_COM3", pty.name);
+    SerialControl control;
+    control.set_comm_port(3);
+    control.set_rthreshold(1);
+    QByteArray got;
+    QObject::connect(&control, &SerialControl::message_received, [&](const QByteArray& m) { got += m; });
+    QString error;
+    ASSERT_TRUE(control.open(&error)) << error.toStdString();
     EXPECT_EQ(pty.waiting(), 0);
     ASSERT_EQ(write(pty.master, "\x07", 1), 1);
     EXPECT_TRUE(spin_until([&] { return !got.isEmpty(); }, 3000));
