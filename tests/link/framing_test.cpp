@@ -852,6 +852,23 @@ TEST_F(ReadingsOnTheLine, AReadingWaitsForTheByteBehindIt)
     EXPECT_EQ(link->dispatcher().now_readings[2], 0x798000);
 }
 
+// A reading that lost a value byte, with the next reading's code for its last byte, and the line
+// quiet behind it (the sender stalled in the middle of the next reading): it is not taken with
+// the false value it seems to carry; the rest that comes decides it is damaged.
+TEST_F(ReadingsOnTheLine, AReadingEndingInTheNextOnesCodeIsNotTakenOnAQuietLine)
+{
+    QByteArray short_one = reading(0x123456);
+    short_one.remove(2, 1);
+    arrive(short_one + reading(0x123456).left(1));
+    link->serial().line_quiet();
+    EXPECT_EQ(readings(), 0) << "taken with the next reading's code for its last byte";
+    arrive(reading(0x123456).mid(1) + reading(0x123456));
+    link->serial().line_quiet();
+    EXPECT_EQ(readings(), 2);
+    EXPECT_EQ(link->dispatcher().now_readings[0], 0x123456);
+    EXPECT_EQ(link->dispatcher().now_readings[1], 0x123456);
+}
+
 // Damaged bytes, then a whole reading at the end of what came: the reading is where the stream
 // goes on once the line is quiet behind it.
 TEST_F(ReadingsOnTheLine, AStartFoundAfterDamageIsTakenOnAQuietLine)

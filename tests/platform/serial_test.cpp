@@ -460,6 +460,28 @@ TEST_F(DeviceOnPty, IdleReadingsGatherUntilAnAnswerIsAwaited)
     }
 }
 
+namespace {
+
+// `bytes` written to the terminal's far end and held there: no event is processed meanwhile.
+void hold_in_the_terminal(const Pty& pty, const QByteArray& bytes)
+{
+    ASSERT_EQ(write(pty.master, bytes.constData(), size_t(bytes.size())), bytes.size());
+    for (int i = 0; i < 3000 && pty.waiting() < bytes.size(); ++i)
+        usleep(1000);
+    ASSERT_EQ(pty.waiting(), bytes.size());
+}
+
+// What comes next is received as usual, and nothing of what was dropped.
+void expect_only_what_comes_next(const Pty& pty, const QByteArray& got)
+{
+    ASSERT_EQ(write(pty.master, "\x07", 1), 1);
+    EXPECT_TRUE(spin_until([&] { return !got.isEmpty(); }, 3000));
+    spin_until([] { return false; }, 50);
+    EXPECT_EQ(got, QByteArray("\x07"));
+}
+
+}  // namespace
+
 // Discarding waiting input also drops what the terminal holds but the program has not read
 // yet; what comes after is received as usual.
 TEST(SerialDevice, DiscardDropsWhatTheDeviceHolds)
@@ -474,17 +496,10 @@ TEST(SerialDevice, DiscardDropsWhatTheDeviceHolds)
     ASSERT_TRUE(control.open(&error)) << error.toStdString();
     QByteArray got;
     QObject::connect(&control, &SerialControl::message_received, [&](const QByteArray& m) { got += m; });
-    ASSERT_EQ(write(pty.master, "\x01\x02\x03", 3), 3);
-    // No event is processed meanwhile, so the bytes stay in the terminal.
-    for (int i = 0; i < 3000 && pty.waiting() < 3; ++i)
-        usleep(1000);
-    ASSERT_EQ(pty.waiting(), 3);
+    ASSERT_NO_FATAL_FAILURE(hold_in_the_terminal(pty, "\x01\x02\x03"));
     control.discard_input();
     EXPECT_EQ(pty.waiting(), 0);
-    ASSERT_EQ(write(pty.master, "\x07", 1), 1);
-    EXPECT_TRUE(spin_until([&] { return !got.isEmpty(); }, 3000));
-    spin_until([] { return false; }, 50);
-    EXPECT_EQ(got, QByteArray("\x07"));
+    expect_only_what_comes_next(pty, got);
     control.close();
     qunsetenv("TAVIRO_COM3");
 }
@@ -501,10 +516,7 @@ TEST(SerialDevice, BytesWaitingBeforeTheOpenAreDropped)
     ASSERT_EQ(tcgetattr(pty.slave, &raw), 0);
     cfmakeraw(&raw);
     ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &raw), 0);
-    ASSERT_EQ(write(pty.master, "\x44\x01\x02\x03\x00\x00", 6), 6);
-    for (int i = 0; i < 3000 && pty.waiting() < 6; ++i)
-        usleep(1000);
-    ASSERT_EQ(pty.waiting(), 6);
+    ASSERT_NO_FATAL_FAILURE(hold_in_the_terminal(pty, QByteArray("\x44\x01\x02\x03\x00\x00", 6)));
     qputenv("TAVIRO_COM3", pty.name);
     SerialControl control;
     control.set_comm_port(3);
@@ -514,10 +526,7 @@ TEST(SerialDevice, BytesWaitingBeforeTheOpenAreDropped)
     QString error;
     ASSERT_TRUE(control.open(&error)) << error.toStdString();
     EXPECT_EQ(pty.waiting(), 0);
-    ASSERT_EQ(write(pty.master, "\x07", 1), 1);
-    EXPECT_TRUE(spin_until([&] { return !got.isEmpty(); }, 3000));
-    spin_until([] { return false; }, 50);
-    EXPECT_EQ(got, QByteArray("\x07"));
+    expect_only_what_comes_next(pty, got);
     control.close();
     qunsetenv("TAVIRO_COM3");
 }
