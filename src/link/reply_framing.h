@@ -8,11 +8,12 @@
 // 2. taken(): it is taken when the byte behind it agrees, that is
 //    - agrees(): a code the conversation expects after it; where that byte ends the conversation
 //      (a scan's end, a readiness answer), or the command's first reply is due and the message
-//      is not it, only with the message behind it taken too (follower_check());
+//      is not it (an unsure start), only with the message behind it taken too (follower_check());
 //    - explained_by_damage(): or a byte it could not have expected before the message either,
-//      the first of a damaged message behind which a message is taken (rule 3); never behind a
-//      message with the lost-byte sign (lost_byte_sign(): its last byte is a code that may
-//      follow it, so it may have lost a byte and taken in the next one's code);
+//      the first of a damaged message behind which a message is taken (rule 3); not behind a
+//      message with the lost-byte sign (lost_byte_sign(): its last byte is a code that may follow
+//      it, so it may have lost a byte and taken in the next one's code), an unsure start, or a
+//      message itself found behind damage;
 //    - or nothing, once the line is quiet (rule 4).
 // 3. resumes_behind_damage(): bytes that start no message taken are damaged. The stream goes on
 //    behind a damaged message of a length due there (a changed code keeps its reply's length, a
@@ -23,7 +24,8 @@
 // 4. On a quiet line (no byte for longer than a serial adapter holds bytes back) a message with
 //    nothing behind it is taken, unless it has the lost-byte sign; damaged bytes are dropped, and
 //    the next byte to come starts in step; a message in step still missing bytes waits for them,
-//    as a pause within it cannot be told from a lost byte until more come.
+//    as a pause within it cannot be told from a lost byte until more come (one the search found
+//    is more likely the damage's own last bytes, and is dropped with it).
 //
 // A verdict waits while the bytes it needs have not come, so it is the same however the line cuts
 // the bytes into reads.
