@@ -19,6 +19,26 @@ int open_transactions = 0;
 bool renew_connection = false;
 bool reopen_failed = false;
 
+// SQLite's primary result codes.
+constexpr int kSqliteError = 1;
+constexpr int kSqliteIoErr = 10;
+constexpr int kSqliteCantOpen = 14;
+
+// What the file system shows of a failure's cause where the engine's code does not tell it: a
+// file emptied in place reads as one without tables, and a journal beside it that the program
+// may not write is told as the database file itself failing to be written or opened.
+void find_cause(SqlResult& r)
+{
+    bool number = false;
+    const int primary = r.error_number.toInt(&number) & 0xff;
+    if (!number)
+        return;
+    if (primary == kSqliteError)
+        r.file_emptied = Database::file_emptied();
+    if (primary == kSqliteIoErr || primary == kSqliteCantOpen)
+        r.unwritable_journal = Database::unwritable_journal();
+}
+
 SqlResult failure(const QSqlError& e)
 {
     SqlResult r;
@@ -29,11 +49,12 @@ SqlResult failure(const QSqlError& e)
     if (r.error.isEmpty())
         r.error = e.driverText();
     qCWarning(lcCore).noquote() << "Database statement failed:" << r.error_number << r.error;
+    find_cause(r);
+    // The connection keeps the emptied file's view: a copy put back in place is read by a new one.
+    if (r.file_emptied)
+        renew_connection = true;
     return r;
 }
-
-// SQLite's result code for a file that cannot be opened.
-constexpr int kSqliteCantOpen = 14;
 
 SqlResult failure(const QString& text, int code = -1)
 {
@@ -41,6 +62,7 @@ SqlResult failure(const QString& text, int code = -1)
     r.error_number = QString::number(code);
     r.error = text;
     qCWarning(lcCore).noquote() << "Database statement failed:" << r.error_number << r.error;
+    find_cause(r);
     return r;
 }
 
@@ -91,6 +113,7 @@ bool file_at_path_held(SqlResult* result)
     if (reopen_failed) {
         renew_connection = true;
         *result = database_failure(QStringLiteral("The database cannot be opened."));
+        result->file_replaced = true;
         return false;
     }
     tell_database_replaced();
@@ -105,6 +128,12 @@ bool connection_ready(SqlResult* result, Use use)
         return true;
     if (!file_at_path_held(result))
         return false;
+    // Opened again while still empty, the file would be made a new database, which only a start
+    // does: the operator was told how to go on.
+    if (renew_connection && Database::file_emptied()) {
+        *result = failure(QStringLiteral("No byte in %1").arg(Database::path()), kSqliteError);
+        return false;
+    }
     // Opened again; a file that cannot be opened now is tried again at the next use.
     if (renew_connection && (Database::is_open() || reopen_failed)) {
         reopen_failed = !Database::reopen();

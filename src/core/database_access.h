@@ -23,6 +23,11 @@ struct SqlResult {
     QString error_number;  // the engine's own error code, as text
     QString error;         // description
     bool file_missing = false;  // no file at the database's path: it was moved or deleted
+    // Another file stands at the database's path, and it cannot be opened; the earlier one was
+    // let go untouched.
+    bool file_replaced = false;
+    bool file_emptied = false;   // the open file has no byte left: it was emptied in place
+    QString unwritable_journal;  // a journal beside the file that may not be written, its path
     explicit operator bool() const { return ok; }
 };
 

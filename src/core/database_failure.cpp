@@ -26,10 +26,14 @@ const Reason kReasons[] = {
     {3, "access to the database file was refused"},                          // SQLITE_PERM
     {23, "access to the database file was refused"},                         // SQLITE_AUTH
     {14, "the database file cannot be opened"},                              // SQLITE_CANTOPEN
-    {10, "the database file could not be read or written"},                  // SQLITE_IOERR
     {11, "the database file is damaged"},                                    // SQLITE_CORRUPT
     {26, "the database file is damaged"},                                    // SQLITE_NOTADB
 };
+
+// SQLite's primary result codes told apart below.
+constexpr int kSqliteIoErr = 10;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
 
 // SQLITE_READONLY_DIRECTORY: the folder refuses the journal a write makes beside the file.
 constexpr int kSqliteReadonlyDirectory = 8 | (6 << 8);
@@ -39,31 +43,67 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// What stands at the database's path in place of the file the program had open, by the code
+// of its refused opening.
+const char* replacement(int code)
+{
+    if (code == kSqliteNotADatabase)
+        return "a file that is not a database";
+    if (code == kSqliteCorrupt)
+        return "a damaged database file";
+    return "a file that cannot be opened";
+}
+
 // Why, and what the operator can do where the file or its folder is the cause; otherwise by the
 // primary code (the low byte of an extended one).
 QString reason(const SqlResult& r)
 {
+    const QString path = native(Database::path());
     if (r.file_missing)
         return QStringLiteral("the database file %1 is missing. It was moved or deleted while the program was "
                               "running.\n\nPut the file back and try again, or start the program again to begin an "
                               "empty database")
-            .arg(native(Database::path()));
+            .arg(path);
     bool number = false;
     const int extended = r.error_number.toInt(&number);
+    const int code = extended & 0xff;
+    if (r.file_replaced)
+        return QStringLiteral("the database file %1 was replaced while the program was running, by %2. Nothing of "
+                              "the earlier database file was touched.\n\nPut the database file back and try again, "
+                              "or move the other file away and start the program again to begin an empty database")
+            .arg(path, QLatin1String(replacement(number ? code : 0)));
     if (number && extended == kSqliteReadonlyDirectory)
         return QStringLiteral("the data folder %1 is read-only.\n\nMake the folder writable, or ask your "
                               "administrator to, then try again")
             .arg(native(QFileInfo(Database::path()).absolutePath()));
-    const int code = extended & 0xff;
+    if (!r.unwritable_journal.isEmpty())
+        return QStringLiteral("you may not write the file %1, which the database needs beside its file.\n\nAsk "
+                              "your administrator to let you write that file, then try again")
+            .arg(native(r.unwritable_journal));
+    if (r.file_emptied)
+        return QStringLiteral("the database file %1 was emptied while the program was running, so it holds "
+                              "nothing now.\n\nPut a copy of the database file back in its place and try again, or "
+                              "start the program again to begin an empty database")
+            .arg(path);
+    if (number && code == kSqliteIoErr)
+        return QStringLiteral("the database file could not be read or written.\n\nTry again; if it fails again, "
+                              "ask your administrator to check the disk and the data folder %1")
+            .arg(native(QFileInfo(Database::path()).absolutePath()));
     for (const Reason& known : kReasons)
         if (number && known.code == code)
             return QString::fromLatin1(known.text);
-    return QStringLiteral("the database refused it");
+    return QStringLiteral("the database refused it.\n\nAsk your administrator to check the database file %1, "
+                          "then try again")
+        .arg(path);
 }
 
 // What was not done, by task, without its full stop.
-const char* const kNotDone[] = {"Nothing was saved", "Nothing was loaded", "Nothing was deleted",
-                                "The stored batches cannot be listed"};
+const char* const kNotDone[] = {"Nothing was saved",
+                                "Nothing was loaded",
+                                "Nothing was deleted",
+                                "The stored batches cannot be listed",
+                                "The COM port could not be remembered for the next start",
+                                "The new baseline is in use, but it could not be stored for the next start"};
 
 }  // namespace
 

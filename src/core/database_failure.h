@@ -9,8 +9,10 @@ namespace taviro {
 
 struct SqlResult;
 
-// What the failed statement was doing for the operator.
-enum class DatabaseTask { Save, Load, Delete, List };
+// What the failed statement was doing for the operator: a save, load, deletion or listing the
+// operator asked for, or what the program keeps for the next start by itself (the COM port that
+// went on line, a baseline scanned and in use).
+enum class DatabaseTask { Save, Load, Delete, List, RememberPort, StoreBaseline };
 
 // "Nothing was saved: the disk is full." and the like.
 QString database_failure_text(DatabaseTask task, const SqlResult& result);

@@ -29,14 +29,17 @@ void show_panel6(SharedState& state, const QString& text)
 }
 
 // Commits when every step so far went well; otherwise (or when the commit fails) rolls back and
-// shows the error.
-bool commit_or_report(SqlTransaction& transaction, SqlResult r)
+// shows the error as `task`'s, or hands it to `untold` when the caller tells it later.
+bool commit_or_report(SqlTransaction& transaction, SqlResult r, DatabaseTask task, SqlResult* untold = nullptr)
 {
     if (r)
         r = transaction.commit();
     if (!r) {
         transaction.rollback();
-        tell_database_failure(DatabaseTask::Save, r);
+        if (untold)
+            *untold = r;
+        else
+            tell_database_failure(task, r);
         return false;
     }
     return true;
@@ -180,7 +183,7 @@ bool load_baseline(SharedState& state)
     return true;
 }
 
-bool save_baseline(SharedState& state)
+bool save_baseline(SharedState& state, SqlResult* untold)
 {
     show_panel6(state, QStringLiteral("Saving baseline..."));
     BusyCursor busy;
@@ -200,7 +203,7 @@ bool save_baseline(SharedState& state)
         if (r && last - first == kBlock)
             show_panel6(state, QStringLiteral("Saving baseline %1% done...").arg(10 * (last / kBlock)));
     }
-    if (!commit_or_report(transaction, r))
+    if (!commit_or_report(transaction, r, DatabaseTask::StoreBaseline, untold))
         return false;
     state.baseline_missing = false;
     show_panel6(state, QStringLiteral("Baseline saved..."));
@@ -216,7 +219,7 @@ bool save_comport(SharedState& state)
     if (r)
         r = exec_sql(QStringLiteral("Insert into system (ParaName,ParaValue) values (?,?)"),
                      {QStringLiteral("ComPort"), QString::number(state.com_port)});
-    return commit_or_report(transaction, r);
+    return commit_or_report(transaction, r, DatabaseTask::RememberPort);
 }
 
 }  // namespace taviro

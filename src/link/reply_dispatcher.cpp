@@ -2,6 +2,8 @@
 #include "link/reply_dispatcher.h"
 
 #include "core/codes.h"
+#include "core/database_access.h"
+#include "core/database_failure.h"
 #include "core/forms.h"
 #include "core/format.h"
 #include "core/function_module.h"
@@ -139,11 +141,16 @@ void ReplyDispatcher::on_scan_complete()
         host_.hide_wait_window();  // a scan told as silent: nothing of it is taken
     } else if (state_.current_function == FUNC_STARTUP) {
         host_.hide_wait_window();
+        SqlResult unsaved;
+        unsaved.ok = true;
         if (whole)
-            store_baseline();
+            store_baseline(&unsaved);
         else
             keep_baseline();
         end_of_startup();
+        // Told once the start-up's last command is queued: it goes out while the box waits.
+        if (!unsaved)
+            tell_database_failure(DatabaseTask::StoreBaseline, unsaved);
     } else {
         if (const RouteReadings* readings = function_readings())
             readings->on_scan_complete(*this);
@@ -151,7 +158,7 @@ void ReplyDispatcher::on_scan_complete()
     }
 }
 
-void ReplyDispatcher::store_baseline()
+void ReplyDispatcher::store_baseline(SqlResult* untold)
 {
     // Every point must have light, or the scan is not taken.
     if (const std::optional<NmSpan> dark =
@@ -165,7 +172,7 @@ void ReplyDispatcher::store_baseline()
         state_.spectra[0][i] = baseline_points[i];
         state_.reference_signal[i] = baseline_points[i];
     }
-    save_baseline(state_);
+    save_baseline(state_, untold);
 }
 
 // A point lost or too many: placed by their count the points would be shifted, so the
@@ -183,9 +190,11 @@ void ReplyDispatcher::on_connected()
 {
     panel(4, "On-line");
     panel(6, "OK");
-    save_comport(state_);
+    // The start-up's next command is queued first: it goes out while a box saying the port could
+    // not be remembered waits.
     if (state_.current_function == FUNC_STARTUP)
         host_.send_message(CMD_SEARCH_ZERO_POSITION);
+    save_comport(state_);
 }
 
 void ReplyDispatcher::on_error_data()

@@ -15,6 +15,7 @@ namespace taviro {
 class ResultWindow;
 class SystemSetupProcs;
 struct SharedState;
+struct SqlResult;
 
 // What the dispatcher needs from the link that owns it.
 class LinkHost {
@@ -113,8 +114,8 @@ private:
     // the request only then, never once silence ended it.
     SystemSetupProcs* pending_setup_request() const;
     // The whole scanned baseline replaces the old one in memory and on file; one with points
-    // without light is not taken, and the operator is told.
-    void store_baseline();
+    // without light is not taken, and the operator is told. `untold`: as save_baseline's.
+    void store_baseline(SqlResult* untold = nullptr);
     // An incomplete scan: the old baseline stays, and the operator is told.
     void keep_baseline();
     void on_line_again();

@@ -206,16 +206,20 @@ constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
 
 // Reads the whole file once (PRAGMA quick_check) before anything writes to it: damage in the
-// header and damage in any later page are found alike. `detail` gets what the check reported.
-FileCheck check_file(QSqlDatabase& db, QString* detail)
+// header and damage in any later page are found alike. `detail` gets what the check reported,
+// `code` for a damaged file whether it is no database at all or a damaged one.
+FileCheck check_file(QSqlDatabase& db, QString* detail, int* code)
 {
     QSqlQuery q(db);
+    *code = kSqliteCorrupt;
     if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
         const QSqlError e = q.lastError();
         *detail = error_text(e);
         const int primary = engine_code(e) & 0xff;
-        if (primary == kSqliteCorrupt || primary == kSqliteNotADatabase)
+        if (primary == kSqliteCorrupt || primary == kSqliteNotADatabase) {
+            *code = primary;
             return FileCheck::Damaged;
+        }
         // Another program holds the file: it cannot be read now, which says nothing of damage.
         if (primary == kSqliteBusy || primary == kSqliteLocked)
             return FileCheck::Intact;
@@ -288,14 +292,15 @@ bool Database::open(const QString& path)
             code = engine_code(db.lastError());
             error = cannot_open_text(absolute);
         } else if (existing) {
-            switch (check_file(db, &detail)) {
+            int damage = 0;
+            switch (check_file(db, &detail, &damage)) {
             case FileCheck::Intact:
                 break;
             case FileCheck::Damaged:
                 qCWarning(lcPlatform).noquote() << "The database" << absolute << "is damaged:" << detail;
                 detail.clear();
                 error = damaged_file_text();
-                code = kSqliteCorrupt;
+                code = damage;
                 ok = false;
                 break;
             case FileCheck::Failed:
@@ -422,6 +427,24 @@ FileAtPath Database::file_at_path()
     if (::stat(QFile::encodeName(s.path).constData(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? FileAtPath::Missing : FileAtPath::Held;
     return FileId{st.st_dev, st.st_ino} == *s.held ? FileAtPath::Held : FileAtPath::Replaced;
+}
+
+bool Database::file_emptied()
+{
+    const State& s = state();
+    if (!s.open || file_at_path() != FileAtPath::Held)
+        return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(s.path).constData(), &st) == 0 && st.st_size == 0;
+}
+
+QString Database::unwritable_journal()
+{
+    const State& s = state();
+    if (s.path.isEmpty())
+        return {};
+    const QString journal = s.path + QStringLiteral("-journal");
+    return QFileInfo::exists(journal) && !may(journal, W_OK) ? journal : QString();
 }
 
 bool Database::use_rollback_journal()

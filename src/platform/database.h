@@ -37,6 +37,13 @@ public:
     // Whether the file at path() is still the one opened last (the same device and inode), so
     // nothing is written into a file that was moved away; Held when no file is held.
     static FileAtPath file_at_path();
+    // Whether the file opened last is still at path() with no byte in it: emptied in place while
+    // it was open, as the program never leaves it.
+    static bool file_emptied();
+    // The rollback journal beside path() when one stands there that this process may not write
+    // (another user's): the engine then stores nothing, nor reads the file while the journal holds
+    // an unfinished write. Empty when there is none.
+    static QString unwritable_journal();
     // Puts the file in rollback-journal mode where an earlier version left it in write-ahead
     // mode, so every commit lands in the file itself; true when it is in that mode. False, with
     // error() and error_code(), while the file refuses (read-only, or read by another program).

@@ -311,9 +311,14 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldBaselineAndReportsIt)
                     .ok);
     const auto old_baseline = state->spectra[0];
     fill_baseline(5);
-    prompts.expect("Nothing was saved: the database refused it.");
+    const QString refused = QStringLiteral("The new baseline is in use, but it could not be stored for the next "
+                                           "start: the database refused it.\n\nAsk your administrator to check the "
+                                           "database file %1, then try again.")
+                                .arg(Database::path());
+    prompts.expect(refused);
     EXPECT_FALSE(save_baseline(*state));
     ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text, refused);
     EXPECT_EQ(prompts.shown()[0].title, "System Message");
     EXPECT_EQ(prompts.shown()[0].icon, PromptIcon::Critical);
     // The engine's own words stay in the log.
@@ -367,7 +372,8 @@ TEST_F(SettingsStore, RollbackJournalComesOnceAnotherProgramStopsReading)
         EXPECT_TRUE(warnings[0].contains(path));
         EXPECT_TRUE(warnings[0].contains("locked")) << warnings[0].toStdString();
 
-        prompts.expect("Nothing was saved: the database is in use by another program; please try again.");
+        prompts.expect("The new baseline is in use, but it could not be stored for the next start: the database "
+                       "is in use by another program; please try again.");
         EXPECT_FALSE(save_baseline(*state));
         EXPECT_TRUE(prompts.unmet().isEmpty());
 

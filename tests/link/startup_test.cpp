@@ -206,9 +206,9 @@ TEST_F(StartUp, ABoxForTheOperatorIsNoSilence)
     store_baseline();
     ASSERT_TRUE(exec_sql("CREATE TRIGGER busy BEFORE INSERT ON system WHEN NEW.ParaName = 'ComPort' "
                          "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
-    prompts.expect("Nothing was saved");
+    prompts.expect("The COM port could not be remembered for the next start");
     prompts.while_shown = [this](const RecordedPrompt& box) {
-        if (box.text.contains("Nothing was saved"))
+        if (box.text.contains("The COM port could not be remembered"))
             run([] { return false; }, 25000);  // the operator reads it for 25 s
     };
     port_open(false);

@@ -14,6 +14,7 @@
 #include "sqlite_faults.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -235,14 +236,17 @@ TEST_F(BatchDatabaseTest, SaveSaysTheEnginesReasonAndLandsOnceItIsGone)
     measure(QStringLiteral("Lab"));
     struct Case {
         const char* why;
-        const char* text;
+        QString text;
         std::function<void()> make;
         std::function<void()> undo;
     };
     const Case cases[] = {
         {"full at commit", "Nothing was saved: the disk is full.", [] { SqliteFaults::fail_commit_writes(SQLITE_FULL); },
          [] { SqliteFaults::fail_commit_writes(0); }},
-        {"write error at commit", "Nothing was saved: the database file could not be read or written.",
+        {"write error at commit",
+         QStringLiteral("Nothing was saved: the database file could not be read or written.\n\nTry again; if "
+                        "it fails again, ask your administrator to check the disk and the data folder %1.")
+             .arg(QFileInfo(Database::path()).absolutePath()),
          [] { SqliteFaults::fail_commit_writes(SQLITE_IOERR_WRITE); }, [] { SqliteFaults::fail_commit_writes(0); }},
         {"moved underneath at commit", "Nothing was saved: the database file is read-only.",
          [] { SqliteFaults::fail_commit_writes(SQLITE_READONLY_DBMOVED); }, [] { SqliteFaults::fail_commit_writes(0); }},
@@ -259,10 +263,10 @@ TEST_F(BatchDatabaseTest, SaveSaysTheEnginesReasonAndLandsOnceItIsGone)
         SCOPED_TRACE(c.why);
         const QString name = QStringLiteral("B%1").arg(&c - cases);
         ASSERT_NO_FATAL_FAILURE(c.make());
-        prompts.expect(QString::fromLatin1(c.text));
+        prompts.expect(c.text);
         save(true, name);
         ASSERT_FALSE(prompts.shown().empty());
-        EXPECT_EQ(prompts.shown().back().text, QString::fromLatin1(c.text));
+        EXPECT_EQ(prompts.shown().back().text, c.text);
         EXPECT_EQ(main->panel_text(6), "Nothing was saved.");
         EXPECT_TRUE(prompts.unmet().isEmpty());
         c.undo();

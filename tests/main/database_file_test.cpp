@@ -2,13 +2,16 @@
 // Load data on the real main window: a copy of the file taken right after a save holds the
 // batch; the file moved, deleted or replaced between two saves (nothing is written into a file
 // the operator cannot find, a replacement keeps its batches and takes the save, one box says
-// what happened); a read-only file made writable again, side files and all; a read-only data
-// folder at the start. Modes bind these tests as they bind a lab user, also when run as root.
+// what happened); a file that cannot be opened put in its place, then deleted; the file emptied
+// in place, and a journal of another user's beside it; a read-only file made writable again, side
+// files and all; a read-only data folder at the start. Modes bind these tests as they bind a lab
+// user, also when run as root.
 #include "batch_save_fixture.h"
 
 #include "core/settings_store.h"
 #include "file_modes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +19,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace taviro::test {
 namespace {
@@ -109,6 +115,31 @@ void put_other_database_in_place(const QString& path, const QString& folder)
     move_file(other, path);
 }
 
+QByteArray file_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// `bytes` written over the file at `path`, in place (the same file, as a copy over it makes it).
+void write_in_place(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) << qPrintable(path);
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A new file at `path` holding `bytes`, of mode `mode`.
+void new_file(const QString& path, const QByteArray& bytes, unsigned mode)
+{
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << qPrintable(path);
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
 const char* const kCompleted = "Save data completed!";
 
 class DatabaseFileTest : public BatchSaveFixture {
@@ -130,6 +161,16 @@ protected:
                               "running.\n\nPut the file back and try again, or start the program again to begin an "
                               "empty database.")
                    .arg(path);
+    }
+
+    // The box of a save while another file, that cannot be opened, stands at the path.
+    QString replaced_text(const char* by) const
+    {
+        return QStringLiteral("Nothing was saved: the database file %1 was replaced while the program was running, "
+                              "by %2. Nothing of the earlier database file was touched.\n\nPut the database file "
+                              "back and try again, or move the other file away and start the program again to begin "
+                              "an empty database.")
+            .arg(path, QLatin1String(by));
     }
 
     // One save that says it failed, with `text` as its one box.
@@ -246,6 +287,170 @@ INSTANTIATE_TEST_SUITE_P(
                    start_again, {"Third"}},
         FileChange{"Replaced", put_other_database_in_place, true, "old.db", start_again,
                    {"Theirs", "Second", "Third"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another file put in the database's place that the program cannot open: not a database, a
+// damaged database, or one the operator may not read.
+struct Replacement {
+    const char* name;
+    const char* by;  // what the box says stands at the path
+    // Puts it at `path`; `earlier`: the program's file, moved away.
+    std::function<void(const QString& path, const QString& earlier)> put;
+};
+
+void PrintTo(const Replacement& r, std::ostream* os) { *os << r.name; }
+
+class ReplacedByAFileThatCannotBeOpened : public DatabaseFileTest,
+                                          public ::testing::WithParamInterface<Replacement> {};
+
+// A save names the path, says the file was replaced and by what, and that nothing of the earlier
+// file was touched; nothing is written into either file. That file then deleted, a save says the
+// database file is missing and makes no file in its place. Put back as that box says, the earlier
+// file takes the next save with the batch it held.
+TEST_P(ReplacedByAFileThatCannotBeOpened, ThenDeletedTheFileIsMissingAndNoneIsMade)
+{
+    const UserFileModes modes;
+    ASSERT_TRUE(UserFileModes::bite(folder)) << "a file of mode 0 can be read here: the test would show nothing";
+    measure(QStringLiteral("Lab"));
+    save_lands(QStringLiteral("First"));
+    const int first_rows = rows_of(QStringLiteral("data"), QStringLiteral("First"));
+    const QString earlier = in_folder(QStringLiteral("earlier.db"));
+    move_file(path, earlier);
+    const QByteArray earlier_bytes = file_bytes(earlier);
+    ASSERT_NO_FATAL_FAILURE(GetParam().put(path, earlier));
+    const QFileInfo put(path);
+    const qint64 put_size = put.size();
+    const QDateTime put_time = put.lastModified();
+
+    save_fails(QStringLiteral("Second"), replaced_text(GetParam().by));
+    EXPECT_TRUE(file_bytes(earlier) == earlier_bytes) << "the earlier file was touched";
+    EXPECT_EQ(QFileInfo(path).size(), put_size);
+    EXPECT_EQ(QFileInfo(path).lastModified(), put_time);
+    EXPECT_EQ(QDir(folder).entryList({"Taviro_Dorvik*"}, QDir::Files | QDir::Hidden), QStringList{"Taviro_Dorvik.db"});
+
+    ASSERT_TRUE(QFile::remove(path));
+    save_fails(QStringLiteral("Third"), missing_text("Nothing was saved"));
+    EXPECT_FALSE(QFile::exists(path)) << "a file was made in place of the one gone";
+    EXPECT_TRUE(QDir(folder).entryList({"Taviro_Dorvik*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    move_file(earlier, path);
+    save_lands(QStringLiteral("Fourth"));
+    EXPECT_EQ(stored_data(path, QStringLiteral("First")), first_rows);
+    EXPECT_EQ(stored_data(path, QStringLiteral("Second")), 0);
+    EXPECT_EQ(stored_data(path, QStringLiteral("Third")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReplacedByAFileThatCannotBeOpened,
+    ::testing::Values(
+        Replacement{"NotADatabase", "a file that is not a database",
+                    [](const QString& path, const QString&) {
+                        new_file(path, QByteArray("Lab notes, week 12: lamp changed, cuvettes cleaned.\n").repeated(200),
+                                 0644);
+                    }},
+        Replacement{"DamagedDatabase", "a damaged database file",
+                    [](const QString& path, const QString& earlier) {
+                        QByteArray bytes = file_bytes(earlier);
+                        ASSERT_GE(bytes.size(), 2 * 4096);
+                        // Page 2 on (4096-byte pages): a b-tree page header becomes garbage.
+                        bytes.replace(4096, 64, QByteArray(64, char(0xA5)));
+                        new_file(path, bytes, 0644);
+                    }},
+        Replacement{"Unreadable", "a file that cannot be opened",
+                    [](const QString& path, const QString& earlier) { new_file(path, file_bytes(earlier), 0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What befalls the file in place that the engine tells by a code alone: the file emptied while the
+// program runs (the engine then finds no table in it), and a journal of another user's beside it
+// (the engine opens it read-only and cannot write it, then deletes it as it rolls back; or it
+// cannot open it at all, and it stays). The box says what happened and what to do: where trying
+// again alone is not it, a second save says the same; done as it says, the next save lands, with
+// the batches saved before.
+struct InPlace {
+    const char* name;
+    bool another_users;  // needs a file of another user's, which only root can give away
+    // Done to the file at `path` after the first save.
+    std::function<void(const QString& path)> make;
+    // The box's words after "Nothing was saved: ".
+    std::function<QString(const QString& path)> reason;
+    // What the box says to do besides trying again; `copy`: the file's bytes after the first save.
+    std::function<void(const QString& path, const QByteArray& copy)> remedy;
+};
+
+QString emptied_reason(const QString& path)
+{
+    return QStringLiteral("the database file %1 was emptied while the program was running, so it holds nothing "
+                          "now.\n\nPut a copy of the database file back in its place and try again, or start the "
+                          "program again to begin an empty database")
+        .arg(path);
+}
+
+QString write_failed_reason(const QString& path)
+{
+    return QStringLiteral("the database file could not be read or written.\n\nTry again; if it fails again, ask "
+                          "your administrator to check the disk and the data folder %1")
+        .arg(QFileInfo(path).absolutePath());
+}
+
+QString journal_reason(const QString& path)
+{
+    return QStringLiteral("you may not write the file %1-journal, which the database needs beside its file.\n\nAsk "
+                          "your administrator to let you write that file, then try again")
+        .arg(path);
+}
+
+// The journal given to the test's user, as an administrator does.
+void journal_given_back(const QString& path, const QByteArray&)
+{
+    const QByteArray journal = QFile::encodeName(path + "-journal");
+    ASSERT_EQ(::chown(journal.constData(), ::geteuid(), ::getegid()), 0);
+    ASSERT_EQ(::chmod(journal.constData(), 0644), 0);
+}
+
+// An empty journal beside the file, of mode `mode` and another user's.
+std::function<void(const QString&)> stray_journal(unsigned mode)
+{
+    return [mode](const QString& path) {
+        const QString journal = path + "-journal";
+        ASSERT_NO_FATAL_FAILURE(new_file(journal, {}, mode));
+        ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), 65534, 65534), 0);
+    };
+}
+
+void PrintTo(const InPlace& c, std::ostream* os) { *os << c.name; }
+
+class TroubleInPlace : public DatabaseFileTest, public ::testing::WithParamInterface<InPlace> {};
+
+TEST_P(TroubleInPlace, TheBoxSaysWhatHappenedAndWhatToDo)
+{
+    const InPlace& c = GetParam();
+    if (c.another_users && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const UserFileModes modes;
+    ASSERT_TRUE(UserFileModes::bite(folder)) << "a read-only file can be written here: the test would show nothing";
+    measure(QStringLiteral("Lab"));
+    save_lands(QStringLiteral("First"));
+    const QByteArray copy = file_bytes(path);
+    ASSERT_NO_FATAL_FAILURE(c.make(path));
+
+    const QString text = QStringLiteral("Nothing was saved: ") + c.reason(path) + u'.';
+    save_fails(QStringLiteral("Second"), text);
+    if (c.remedy) {
+        save_fails(QStringLiteral("Second"), text);
+        ASSERT_NO_FATAL_FAILURE(c.remedy(path, copy));
+    }
+    save_lands(QStringLiteral("Third"));
+    EXPECT_GT(stored_data(path, QStringLiteral("First")), 0);
+    EXPECT_EQ(stored_data(path, QStringLiteral("Second")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Troubles, TroubleInPlace,
+    ::testing::Values(
+        InPlace{"Emptied", false, [](const QString& path) { ASSERT_TRUE(QFile::resize(path, 0)); }, emptied_reason,
+                write_in_place},
+        InPlace{"JournalOfAnotherUser", true, stray_journal(0644), write_failed_reason, {}},
+        InPlace{"UnreadableJournalOfAnotherUser", true, stray_journal(0600), journal_reason, journal_given_back}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file read-only when the program opens it, then made writable: the save refused while it is

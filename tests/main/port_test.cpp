@@ -1,6 +1,7 @@
 // The port dialog: port choice, the baseline box, a failed open and a start-up against the
-// simulated instrument on the in-memory line; Zero and Read with the port closed; a line that
-// hangs up under the program, with the simulator on a pseudo-terminal.
+// simulated instrument on the in-memory line, also with a database that stores nothing; Zero and
+// Read with the port closed; a line that hangs up under the program, with the simulator on a
+// pseudo-terminal.
 #include "main_fixture.h"
 #include "link_texts.h"
 #include "simulator_on_pty.h"
@@ -30,6 +31,7 @@
 #include "platform/serial_control.h"
 #include "platform/data_folder.h"
 #include "fakes.h"
+#include "file_modes.h"
 #include "machine_time.h"
 #include "test_env.h"
 #include "ticks.h"
@@ -44,6 +46,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,6 +247,139 @@ TEST_F(StartupTest, SilentInstrumentEndsOffLineWithThePortDialogReachable)
     main->sbStatusBar_PanelClick(5);
     EXPECT_EQ(modal_shown, QStringList{"frmPortSet"});
 }
+
+// What keeps the database from storing what going on line keeps for the next start.
+enum class StoreRefusal { ReadOnlyDataFolder, ReadOnlyFile, HeldByAnotherProgram };
+
+struct CannotStoreCase {
+    const char* name;
+    StoreRefusal refusal;
+    bool baseline_missing;  // the start scans a baseline, which cannot be stored either
+};
+
+void PrintTo(const CannotStoreCase& c, std::ostream* os) { *os << c.name; }
+
+class CannotStoreAtTheStart : public StartupTest, public ::testing::WithParamInterface<CannotStoreCase> {
+protected:
+    // The commands the instrument received, as log lines ("06 01 f4").
+    QStringList commands() const
+    {
+        QStringList out;
+        for (const QByteArray& c : sim->instrument().commands())
+            out << sim::command_log_line(c);
+        return out;
+    }
+};
+
+// "Port open" with a database that stores nothing: a box says that the COM port could not be
+// remembered for the next start, and why, in the words of the other database boxes; the start-up
+// goes on while it is up, to the preset wavelength with the menus back. A baseline scanned at the
+// start that cannot be stored is told once the start-up's last command is queued: it goes out
+// while that box is up. One box each.
+TEST_P(CannotStoreAtTheStart, TheBoxSaysWhatWasNotStoredAndTheStartUpGoesOn)
+{
+    const CannotStoreCase& c = GetParam();
+    const UserFileModes modes;
+    ASSERT_TRUE(UserFileModes::bite(db_dir)) << "a read-only file can be written here: the test would show nothing";
+    const QString path = Database::path();
+    std::optional<ModeFor> read_only;
+    // Another program's connection, in a write transaction for as long as the test runs.
+    struct OtherProgram {
+        const QString name = QStringLiteral("another program");
+        ~OtherProgram()
+        {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    };
+    std::optional<OtherProgram> other;
+    QString reason;
+    switch (c.refusal) {
+    case StoreRefusal::ReadOnlyDataFolder:
+        read_only.emplace(db_dir, 0555);
+        reason = QStringLiteral("the data folder %1 is read-only.\n\nMake the folder writable, or ask your "
+                                "administrator to, then try again.")
+                     .arg(db_dir);
+        break;
+    case StoreRefusal::ReadOnlyFile:
+        read_only.emplace(path, 0444);
+        reason = QStringLiteral("the database file is read-only.");
+        break;
+    case StoreRefusal::HeldByAnotherProgram: {
+        other.emplace();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other->name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        reason = QStringLiteral("the database is in use by another program; please try again.");
+        break;
+    }
+    }
+    if (read_only) {
+        ASSERT_TRUE(read_only->ok());
+        // Opened as the program's start opens it.
+        Database::close();
+        ASSERT_TRUE(Database::open(path)) << qPrintable(Database::error());
+    }
+    const QString port_box = QStringLiteral("The COM port could not be remembered for the next start: ") + reason;
+    const QString baseline_box =
+        QStringLiteral("The new baseline is in use, but it could not be stored for the next start: ") + reason;
+    const QString to_preset = QStringLiteral("06 01 f4");
+
+    state.baseline_missing = c.baseline_missing;
+    if (!c.baseline_missing) {
+        for (auto& v : state.reference_signal)
+            v = 0;
+        state.spectra[0] = state.reference_signal;
+    }
+    prompts.expect(port_box);
+    if (c.baseline_missing)
+        prompts.expect(baseline_box);
+    bool went_on = false;
+    bool went_to_preset = false;
+    prompts.while_shown = [&](const RecordedPrompt& box) {
+        if (box.text == port_box) {
+            // The operator reads the box: the start-up runs to its end meanwhile.
+            went_on = run_until([&] { return state.current_function == FUNC_IDLE && commands().contains(to_preset); },
+                                60000);
+        } else if (box.text == baseline_box) {
+            EXPECT_EQ(state.current_function, FUNC_IDLE) << "the start-up waits for the box";
+            EXPECT_TRUE(main->menu_action("mnuFuncPhotometry")->isEnabled());
+            went_to_preset = run_until([&] { return commands().contains(to_preset); }, 5000);
+        }
+    };
+    press_open();
+    main->link().stop_timer();  // the test ticks itself
+    ASSERT_TRUE(run_until([&] { return prompts.unmet().isEmpty(); }, 60000)) << qPrintable(prompts.unmet().join(" | "));
+    prompts.while_shown = nullptr;
+
+    EXPECT_TRUE(went_on) << qPrintable(commands().join(" | "));
+    if (c.baseline_missing) {
+        EXPECT_TRUE(went_to_preset) << qPrintable(commands().join(" | "));
+    }
+    const QStringList expected = c.baseline_missing ? QStringList{port_box, baseline_box} : QStringList{port_box};
+    EXPECT_EQ(prompts.texts(), expected);
+    for (const RecordedPrompt& box : prompts.shown()) {
+        EXPECT_EQ(box.title, "System Message");
+        EXPECT_EQ(box.icon, PromptIcon::Critical);
+    }
+    EXPECT_EQ(main->panel_text(4), "On-line");
+    EXPECT_TRUE(main->status_bar_enabled());
+    EXPECT_EQ(state.baseline_missing, c.baseline_missing);
+    other.reset();
+    const Recordset stored = open_recordset(
+        QStringLiteral("SELECT COUNT(*) FROM system WHERE ParaName='ComPort' OR ParaName LIKE 'BL%'"));
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.value(0, 0).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, CannotStoreAtTheStart,
+    ::testing::Values(CannotStoreCase{"ReadOnlyDataFolder", StoreRefusal::ReadOnlyDataFolder, false},
+                      CannotStoreCase{"ReadOnlyFile", StoreRefusal::ReadOnlyFile, false},
+                      CannotStoreCase{"HeldByAnotherProgram", StoreRefusal::HeldByAnotherProgram, false},
+                      CannotStoreCase{"ReadOnlyDataFolderAndABaselineScan", StoreRefusal::ReadOnlyDataFolder, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Zero and Read with the port closed ----
 

@@ -316,8 +316,12 @@ TEST_F(PhotometryStorage, FailedInsertRollsBackWholeBatchAndKeepsEarlierOnes)
     ASSERT_TRUE(exec_sql("CREATE TRIGGER fail_nth BEFORE INSERT ON data BEGIN "
                          "UPDATE counter SET n = n + 1; "
                          "SELECT RAISE(ABORT, 'disk says no') WHERE (SELECT n FROM counter) = 30; END"));
-    prompts.expect("Nothing was saved: the database refused it.");
+    const QString refused = QStringLiteral("Nothing was saved: the database refused it.\n\nAsk your administrator "
+                                           "to check the database file %1, then try again.")
+                                .arg(Database::path());
+    prompts.expect(refused);
     save(true, "second");
+    EXPECT_EQ(prompts.shown().back().text, refused);
     EXPECT_EQ(prompts.shown().back().title, "System Message");
     EXPECT_EQ(prompts.shown().back().icon, PromptIcon::Critical);
     EXPECT_EQ(count("data WHERE BatchName='second'"), 0);
@@ -365,7 +369,9 @@ TEST_F(PhotometryStorage, ReadingsOnEitherSideOfAStatementsWorthLandWholeOrNotAt
     ASSERT_TRUE(exec_sql("CREATE TRIGGER fail_nth BEFORE INSERT ON data BEGIN "
                          "UPDATE counter SET n = n + 1; "
                          "SELECT RAISE(ABORT, 'disk says no') WHERE (SELECT n FROM counter) = 27 + 70; END"));
-    prompts.expect("Nothing was saved: the database refused it.");
+    prompts.expect(QStringLiteral("Nothing was saved: the database refused it.\n\nAsk your administrator to check "
+                                  "the database file %1, then try again.")
+                       .arg(Database::path()));
     save(true, "late");
     EXPECT_EQ(rows("SELECT * FROM data ORDER BY rowid"), data_before);
     EXPECT_NE(main_form.panel_text(6), "Save data completed!");

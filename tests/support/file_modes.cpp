@@ -14,8 +14,9 @@ namespace taviro::test {
 
 namespace {
 
-// Both capabilities sit in the first word of the sets.
-constexpr unsigned kOverModes = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+// Reading and writing whatever the mode, and changing the mode of another user's file; all sit in
+// the first word of the sets.
+constexpr unsigned kOverModes = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
 
 bool capabilities(__user_cap_data_struct (&data)[2])
 {

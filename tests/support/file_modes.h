@@ -1,8 +1,9 @@
 #pragma once
-// File modes as an ordinary user meets them. Root reads and writes any file whatever its mode;
-// while a UserFileModes lives, the thread that made it (the one the program and the test run
-// on) gives up the capabilities that let it, so a read-only file or folder is read-only to it
-// too. Nothing changes for a process that never had them.
+// File modes as an ordinary user meets them. Root reads and writes any file whatever its mode,
+// and changes the mode of another user's; while a UserFileModes lives, the thread that made it
+// (the one the program and the test run on) gives up the capabilities that let it, so a read-only
+// file or folder is read-only to it too, and another user's file keeps its mode. Nothing changes
+// for a process that never had them.
 
 #include <QString>
 
