@@ -328,7 +328,10 @@ void InstrumentLink::timer_tick()
     if (!slow_look_)
         timer_->start(ms_to_beat(1));
     else if (awaiting)
-        timer_->start(ms_to_beat(kWatchBeats));
+        // A step's bound is looked at when it falls due, not up to a look later.
+        timer_->start(ms_to_beat(step_bound_beats_ > 0
+                                     ? std::clamp(step_bound_beats_ - step_beats_, 1, kWatchBeats)
+                                     : kWatchBeats));
     else
         timer_->stop();
 }

@@ -154,7 +154,8 @@ protected:
         EXPECT_TRUE(link->open_port(1, nullptr));
         state.link_ready = true;
         for (const Exchange& e : exchanges) {
-            set_target_wavelength(state, (uint8_t(e.command[1]) << 8 | uint8_t(e.command[2])));
+            if (e.command.size() >= 3)
+                set_target_wavelength(state, uint8_t(e.command[1]) << 8 | uint8_t(e.command[2]));
             link->send_message(int16_t(uint8_t(e.command[0])));
             link->tick();
             for (const Stretch& s : e.stretches) {

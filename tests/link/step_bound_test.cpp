@@ -7,6 +7,9 @@
 #include "link/message_queue.h"
 #include "link/step_bounds.h"
 #include "main/function_modules.h"
+#include "ticks.h"
+
+#include <QTimer>
 
 #include <random>
 
@@ -77,6 +80,41 @@ TEST_F(StepBound, AStreamOfFalsePositionsEndsTheReadAtItsBound)
         link->tick();
     }
     EXPECT_EQ(main_form.panels[1], "489nm") << "positions were still taken after the step ended";
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+// The same stream on the link's own timer: while messages keep coming the timer looks at the
+// line only now and then, yet the bound is looked at when it falls due, in the program's own
+// time, and not before the longest silence an honest step may hold.
+TEST_F(StepBound, OnTheLinksTimerTheBoundIsToldWhenItFallsDue)
+{
+    state.current_function = FUNC_IDLE;
+    set_target_wavelength(state, 489);
+    main_form.toolbar_disable_function();
+    link->start_timer();
+    link->send_message(CMD_GOTO_READ);
+    ASSERT_TRUE(wait_within_beats([this] { return !written.isEmpty(); }, LINK_TICK_MS, 2));
+    const MachineTime since;
+    const QByteArray reading = QByteArray::fromHex("447702690000");
+    // The line hands over what came in a burst: the measure start and the first readings.
+    line->to_program(msg({REPLY_GOTO_READ}) + reply24(REPLY_MEASURE_START, 0) + reading.mid(1) + reading);
+    QTimer instrument;
+    QObject::connect(&instrument, &QTimer::timeout, [&] { line->to_program(reading); });
+    instrument.start(int(READING_PERIOD_S * 1000));
+    const int bound = step_bound_ms(CMD_GOTO_READ, 0);
+    // The beat the write fell on, the bound's last beat, and one for the look.
+    const int grant = bound + 3 * LINK_TICK_MS;
+    prompts.expect(kRepliesDamaged);
+    const auto told = [this] { return !prompts.shown().empty(); };
+    if (since.measured()) {
+        ASSERT_TRUE(wait_within_own(told, grant, since))
+            << "no box after " << since.own_ms() << " ms of the program's own time (" << since.elapsed_ms()
+            << " in all)";
+    } else {
+        MachineTime::note_unmeasured();
+        ASSERT_TRUE(wait_within_beats(told, LINK_TICK_MS, grant / LINK_TICK_MS));
+    }
+    EXPECT_GE(since.elapsed_ms(), NO_ANSWER_MS) << "a slow honest step would be cut short";
     EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
