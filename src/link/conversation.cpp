@@ -320,7 +320,8 @@ bool Conversation::step_done() const
 {
     if (answers_owed_ > 0)
         return false;
-    return phase_ == Phase::Ended || (readings_flow() && readings_ >= STEP_READINGS);
+    // Phase::Any: no command since the line opened, so no step of one is under way.
+    return phase_ == Phase::Ended || phase_ == Phase::Any || (readings_flow() && readings_ >= STEP_READINGS);
 }
 
 void Conversation::abandon()

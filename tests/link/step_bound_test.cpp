@@ -149,6 +149,32 @@ TEST_F(StepBound, NoiseHoldsNoStep)
     EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
+// The link asks for readiness and then has nothing to send (a dialog cancelled, a name
+// refused), right after the port opened and after a Read: the instrument answers and stops, and
+// no step is left waiting for anything, so nothing is told.
+TEST_F(StepBound, AReadinessAnswerWithNothingBehindItEndsItsStep)
+{
+    for (const bool after_a_read : {false, true}) {
+        SCOPED_TRACE(after_a_read ? "after a Read" : "right after the port opened");
+        link->close_port();
+        open();
+        if (after_a_read) {
+            link->send_message(CMD_GOTO_READ);
+            link->tick();
+            deliver(msg({REPLY_GOTO_READ}) + reply24(REPLY_MEASURE_START, 0));
+            readings(12, 0x300000);
+        }
+        restart_link(state);
+        link->tick();
+        ASSERT_EQ(written.back(), "78");
+        deliver(reply24(REPLY_READY, 0));
+        const auto told = prompts.shown().size();
+        for (int beat = 0; beat < 3 * beats(step_bound_ms(CMD_READY_QUERY, 0)); ++beat)
+            link->tick();
+        EXPECT_EQ(prompts.shown().size(), told) << prompts.texts().join(" | ").toStdString();
+    }
+}
+
 // On line and idle the instrument stops reading; noise on the line now and then forms a reading.
 // A message found right behind damage is no sign of the instrument, so the live reading's silence
 // is told at the usual bound.
