@@ -134,12 +134,12 @@ TEST_F(GarbledLineTest, EveryPhotometryRowIsATrueReadingAndTheProgramHearsToTheE
 }
 
 // A Read at 489 nm at a lamp level where a reading's high byte is the drive position's code, the
-// line handing the bytes over as a USB adapter with a 120 ms latency does, so the measure start
-// and the first readings come in one read: the first reading lost its code byte, and every reading
-// behind it, one byte off, reads as a position of the drive (672 nm) twenty times a second. The
-// Read ends within its step's bound with the damaged-reply box, its toolbar and menus back, and
-// panel 1 no longer follows the false positions; the next Read, the line whole again, reads the
-// blank.
+// line handing the bytes over as a USB adapter with a 120 ms latency does from the measure start
+// on, so the measure start and the first readings come in one read whatever the machine's load:
+// the first reading lost its code byte, and every reading behind it, one byte off, reads as a
+// position of the drive (672 nm) twenty times a second. The Read ends within its step's bound
+// with the damaged-reply box, its toolbar and menus back, and panel 1 no longer follows the false
+// positions; the next Read, the line whole again, reads the blank.
 TEST_F(GarbledLineTest, AStreamOfFalsePositionsEndsTheReadAtItsBound)
 {
     PhotometryState& p = state.photometry_state;
@@ -161,7 +161,7 @@ TEST_F(GarbledLineTest, AStreamOfFalsePositionsEndsTheReadAtItsBound)
     // The instrument stops its live reading, so the next reading it sends is the Read's first.
     ASSERT_NO_FATAL_FAILURE(control("silent"));
     ASSERT_NO_FATAL_FAILURE(control("resume"));
-    ASSERT_NO_FATAL_FAILURE(control("hold 120"));
+    ASSERT_NO_FATAL_FAILURE(control("hold 120 187"));
     ASSERT_NO_FATAL_FAILURE(control("lose-byte 68 0"));
     prompts.expect(kRepliesDamaged);
     const MachineTime since(sim.processId());
@@ -171,8 +171,9 @@ TEST_F(GarbledLineTest, AStreamOfFalsePositionsEndsTheReadAtItsBound)
     const int grant = step_bound_ms(CMD_GOTO_READ, 0) + 20 * LINK_TICK_MS;
     if (since.measured()) {
         ASSERT_TRUE(wait_within_own(told, grant, since))
-            << "no box after " << since.own_ms() << " ms of the program's own time; panel 1 "
-            << main->panel_text(1).toStdString() << ", panel 6 " << main->panel_text(6).toStdString();
+            << "no box after " << since.own_ms() << " ms of the program's own time (" << since.report()
+            << "); panel 1 " << main->panel_text(1).toStdString() << ", panel 6 "
+            << main->panel_text(6).toStdString();
     } else {
         MachineTime::note_unmeasured();
         ASSERT_TRUE(wait_within_beats(told, LINK_TICK_MS, grant / LINK_TICK_MS));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -493,6 +494,35 @@ TEST(Instrument, ByteFaultsChangeOrDropOneByteOfTheNextReplyOfAKind)
     }
 }
 
+// Held from a reply's code on, the bytes before it come as they arrive, and the first burst begins
+// with that reply: a go-to's answer and the drive's positions at once, the measure start and the
+// readings of its first 120 ms in one burst.
+TEST(Instrument, HoldFromACodeBurstsFromThatReplyOn)
+{
+    Instrument inst;
+    inst.set_pace_ms(Instrument::default_pace_ms);
+    ASSERT_TRUE(apply_control(inst, "hold 120 187"));
+    inst.feed(bytes({6, 0x01, 0xe9}));
+    std::vector<QByteArray> bursts;
+    std::vector<double> at_ms;
+    for (double t = 0; t < 600; t += 0.5) {
+        const QByteArray out = inst.advance(0.5);
+        if (!out.isEmpty()) {
+            bursts.push_back(out);
+            at_ms.push_back(inst.now_ms());
+        }
+    }
+    const auto first_held =
+        std::find_if(bursts.begin(), bursts.end(), [](const QByteArray& b) { return uint8_t(b[0]) == reply::measure_start; });
+    ASSERT_NE(first_held, bursts.end());
+    for (auto b = bursts.begin(); b != first_held; ++b)
+        EXPECT_LE(b->size(), 3) << "a byte before the measure start was held";
+    // The measure start and the two readings that follow within 120 ms.
+    EXPECT_EQ(first_held->size(), 3 * 6) << first_held->toHex(' ').toStdString();
+    for (auto b = first_held + 1; b != bursts.end(); ++b)
+        EXPECT_EQ(uint8_t((*b)[0]), reply::reading) << "a burst began inside a reading";
+}
+
 TEST(Instrument, ControlLinesAreCheckedBeforeTheyChangeAnything)
 {
     struct Case {
@@ -505,7 +535,9 @@ TEST(Instrument, ControlLinesAreCheckedBeforeTheyChangeAnything)
                           Case{"standard 5", true}, Case{"standard 6", false}, Case{"standard -1", false},
                           Case{"zero-search maybe", false}, Case{"gain-table bad", true},
                           Case{"gain-table maybe", false}, Case{"", false}, Case{"silent now", false},
-                          Case{"lose 51", true}, Case{"lose 256", false}, Case{"garble x", false}})
+                          Case{"lose 51", true}, Case{"lose 256", false}, Case{"garble x", false},
+                          Case{"hold 120 187", true}, Case{"hold 120 256", false}, Case{"hold -5 187", false},
+                          Case{"hold 0", true}})
         EXPECT_EQ(apply_control(inst, c.line), c.accepted) << c.line;
     EXPECT_EQ(inst.optics().sample(), SampleKind::ramp);
     EXPECT_DOUBLE_EQ(inst.optics().lamp(), 0.2);

@@ -331,6 +331,10 @@ void Instrument::commit(double start_ms, QByteArray bytes)
         lose_code_ = -1;
         return;
     }
+    if (code == hold_code_) {
+        hold_code_ = -1;
+        hold_from_ms_ = start_ms + byte_ms;
+    }
     if (garble_every_ > 0 && replies_ % garble_every_ == 0)
         bytes[0] = static_cast<char>(reply::garbled);
     if (code == garble_code_ && garble_skip_-- <= 0) {
@@ -376,15 +380,22 @@ QByteArray Instrument::advance(double ms)
     }
     now_ms_ = target;
 
-    while (!line_.empty() && line_.front().at_ms <= target) {
-        if (held_.isEmpty())
-            held_since_ = line_.front().at_ms;
-        held_.append(line_.front().byte);
-        line_.pop_front();
-    }
     QByteArray out;
-    if (hold_ms_ <= 0 || target - held_since_ >= hold_ms_)
-        out.swap(held_);
+    while (!line_.empty() && line_.front().at_ms <= target) {
+        const Due due = line_.front();
+        line_.pop_front();
+        if (hold_ms_ <= 0 || due.at_ms < hold_from_ms_) {
+            out.append(due.byte);
+            continue;
+        }
+        if (held_.isEmpty())
+            held_since_ = due.at_ms;
+        held_.append(due.byte);
+    }
+    if (!held_.isEmpty() && (hold_ms_ <= 0 || target - held_since_ >= hold_ms_)) {
+        out.append(held_);
+        held_.clear();
+    }
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <limits>
 
 namespace taviro::sim {
 
@@ -105,8 +106,15 @@ public:
         lose_byte_count_ = count;
     }
     // The bytes are handed over as a USB serial adapter hands them: held from the first one for
-    // `ms` (its latency timer), then all at once; 0 hands each over as it arrives.
-    void set_hold_ms(double ms) { hold_ms_ = ms < 0 ? 0 : ms; }
+    // `ms` (its latency timer), then all at once; 0 hands each over as it arrives. With
+    // `from_code`, only from the next reply with that code on: the bytes before it are handed
+    // over as they arrive, so where the bursts begin does not hang on the machine's timing.
+    void set_hold_ms(double ms, int from_code = -1)
+    {
+        hold_ms_ = ms < 0 ? 0 : ms;
+        hold_code_ = from_code;
+        hold_from_ms_ = from_code < 0 ? 0 : std::numeric_limits<double>::infinity();
+    }
     // Commands after the first n get no answer at all, and the line goes quiet (-1: never).
     void set_silent_after(int n) { silent_after_ = n; }
     // A scan (baseline, sample or bandwidth) sends its first n points, then the line goes quiet
@@ -149,6 +157,8 @@ private:
     double hold_ms_ = 0;
     QByteArray held_;          // arrived, held back by the adapter
     double held_since_ = 0;    // when the first of them arrived
+    int hold_code_ = -1;       // the reply the holding starts with, still to come
+    double hold_from_ms_ = 0;  // bytes that arrive from here on are held
     bool streaming_ = false;
     double next_reading_ms_ = 0.0;
 

@@ -65,7 +65,8 @@ int main(int argc, char** argv)
     const QCommandLineOption control_opt(
         "control",
         "FIFO of control lines: sample NAME, lamp X, drift COUNTS, zero-search fail|ok, gain-table bad|ok, "
-        "standard K, silent, resume, hold MS (bytes held from the first for MS ms, as a USB adapter holds them), "
+        "standard K, silent, resume, hold MS [CODE] (bytes held from the first for MS ms, as a USB adapter holds "
+        "them; with CODE from the next reply with that code on), "
         "lose CODE, garble CODE [BYTE [N]], lose-byte CODE OFFSET [N] "
         "(CODE, BYTE, OFFSET, N decimal; each fault hits the next reply with that code once, or the Nth next).",
         "FIFO");

@@ -24,6 +24,17 @@ bool apply_control(Instrument& instrument, const QString& line)
         }
         return false;
     }
+    // "hold MS CODE": bursts from the next reply with that code on.
+    if (word == "hold" && words.size() == 3) {
+        bool ms_ok = false;
+        bool code_ok = false;
+        const double ms = words[1].toDouble(&ms_ok);
+        const int code = words[2].toInt(&code_ok);
+        if (!ms_ok || !code_ok || ms < 0 || code < 0 || code > 255)
+            return false;
+        instrument.set_hold_ms(ms, code);
+        return true;
+    }
     // "garble CODE BYTE [N]", "lose-byte CODE OFFSET [N]": the Nth next reply of the kind.
     if (words.size() == 3 || words.size() == 4) {
         bool code_ok = false;
