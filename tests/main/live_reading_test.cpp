@@ -86,7 +86,7 @@ protected:
     void TearDown() override
     {
         if (stopped_)
-            ::kill(pid_t(sim.processId()), SIGCONT);
+            signal_sim(SIGCONT);
         SimulatorOnPtyFixture::TearDown();
     }
 
@@ -122,7 +122,7 @@ protected:
         const size_t before = prompts.shown().size();
         // Stopped at any byte: the last reply may be cut short.
         prompts.expect(kLineLost);
-        ::kill(pid_t(sim.processId()), SIGSTOP);
+        ASSERT_NO_FATAL_FAILURE(signal_sim(SIGSTOP));
         stopped_ = true;
         const auto said = [&] { return prompts.shown().size() > before; };
         EXPECT_TRUE(wait_within_beats(said, LINK_TICK_MS, kSilenceBeats)) << "the silence was not told";

@@ -795,7 +795,7 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
                            kPatientMs))
         << "the run took nothing";
 
-    ::kill(pid_t(sim.processId()), SIGSTOP);
+    ASSERT_NO_FATAL_FAILURE(signal_sim(SIGSTOP));
     // Stopped at any byte: the last reply may be cut short.
     prompts.expect(kLineLost);
     // The silence is timed in the program's own time from the stop (the stopped simulator takes
@@ -819,7 +819,7 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
     EXPECT_FALSE(state.measuring);
     const int taken_by_the_run = c.taken(state);
 
-    ::kill(pid_t(sim.processId()), SIGCONT);
+    ASSERT_NO_FATAL_FAILURE(signal_sim(SIGCONT));
     // The first message the program takes shows the instrument is there again.
     int messages = 0;
     {

@@ -67,12 +67,12 @@ public:
     // a reply: the box then says the reply stopped short (kLineLost is in both boxes).
     void fall_silent()
     {
-        ::kill(pid_t(sim.processId()), SIGSTOP);
+        signal_sim(SIGSTOP);
         stopped_ = true;
     }
     void go_on()
     {
-        ::kill(pid_t(sim.processId()), SIGCONT);
+        signal_sim(SIGCONT);
         stopped_ = false;
     }
 

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -238,6 +239,16 @@ protected:
         EXPECT_GE(taken.messages, 20) << "the readings stopped";
         EXPECT_LE(taken.takes, 8) << taken.messages << " readings";
         EXPECT_TRUE(main->panel_text(2).endsWith("A")) << main->panel_text(2).toStdString();
+    }
+
+    // Stops (SIGSTOP) or resumes (SIGCONT) the simulator as a cable that comes loose or back. A
+    // simulator that is gone has no process id, and a signal to 0 would reach the whole process
+    // group, the test runner with it.
+    void signal_sim(int signal)
+    {
+        const qint64 pid = sim.processId();
+        ASSERT_GT(pid, 0) << "the simulator is not running";
+        ASSERT_EQ(::kill(pid_t(pid), signal), 0);
     }
 
     ScriptedPrompts prompts;
