@@ -19,11 +19,6 @@ int open_transactions = 0;
 bool renew_connection = false;
 bool reopen_failed = false;
 
-// SQLite's primary result codes.
-constexpr int kSqliteError = 1;
-constexpr int kSqliteIoErr = 10;
-constexpr int kSqliteCantOpen = 14;
-
 // What the file system shows of a failure's cause where the engine's code does not tell it: a
 // file emptied in place reads as one without tables, and a journal beside it that the program
 // may not write is told as the database file itself failing to be written or opened.
@@ -33,9 +28,9 @@ void find_cause(SqlResult& r)
     const int primary = r.error_number.toInt(&number) & 0xff;
     if (!number)
         return;
-    if (primary == kSqliteError)
+    if (primary == sqlite::Error)
         r.file_emptied = Database::file_emptied();
-    if (primary == kSqliteIoErr || primary == kSqliteCantOpen)
+    if (primary == sqlite::IoErr || primary == sqlite::CantOpen)
         r.unwritable_journal = Database::unwritable_journal();
 }
 
@@ -89,7 +84,7 @@ enum class Use { Read, Write };
 SqlResult database_failure(const QString& fallback)
 {
     return failure(Database::error().isEmpty() ? fallback : Database::error(),
-                   Database::error_code() != 0 ? Database::error_code() : kSqliteCantOpen);
+                   Database::error_code() != 0 ? Database::error_code() : sqlite::CantOpen);
 }
 
 // Whether the file at the database's path is the one the connection has open. A file put in its
@@ -101,7 +96,7 @@ bool file_at_path_held(SqlResult* result)
     case FileAtPath::Held:
         return true;
     case FileAtPath::Missing:
-        *result = failure(QStringLiteral("No file at %1").arg(Database::path()), kSqliteCantOpen);
+        *result = failure(QStringLiteral("No file at %1").arg(Database::path()), sqlite::CantOpen);
         result->file_missing = true;
         return false;
     case FileAtPath::Replaced:
@@ -131,7 +126,7 @@ bool connection_ready(SqlResult* result, Use use)
     // Opened again while still empty, the file would be made a new database, which only a start
     // does: the operator was told how to go on.
     if (renew_connection && Database::file_emptied()) {
-        *result = failure(QStringLiteral("No byte in %1").arg(Database::path()), kSqliteError);
+        *result = failure(QStringLiteral("No byte in %1").arg(Database::path()), sqlite::Error);
         return false;
     }
     // Opened again; a file that cannot be opened now is tried again at the next use.

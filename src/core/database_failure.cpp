@@ -30,14 +30,6 @@ const Reason kReasons[] = {
     {26, "the database file is damaged"},                                    // SQLITE_NOTADB
 };
 
-// SQLite's primary result codes told apart below.
-constexpr int kSqliteIoErr = 10;
-constexpr int kSqliteCorrupt = 11;
-constexpr int kSqliteNotADatabase = 26;
-
-// SQLITE_READONLY_DIRECTORY: the folder refuses the journal a write makes beside the file.
-constexpr int kSqliteReadonlyDirectory = 8 | (6 << 8);
-
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -47,9 +39,9 @@ QString native(const QString& path)
 // of its refused opening.
 const char* replacement(int code)
 {
-    if (code == kSqliteNotADatabase)
+    if (code == sqlite::NotADatabase)
         return "a file that is not a database";
-    if (code == kSqliteCorrupt)
+    if (code == sqlite::Corrupt)
         return "a damaged database file";
     return "a file that cannot be opened";
 }
@@ -72,7 +64,7 @@ QString reason(const SqlResult& r)
                               "the earlier database file was touched.\n\nPut the database file back and try again, "
                               "or move the other file away and start the program again to begin an empty database")
             .arg(path, QLatin1String(replacement(number ? code : 0)));
-    if (number && extended == kSqliteReadonlyDirectory)
+    if (number && extended == sqlite::ReadOnlyDirectory)
         return QStringLiteral("the data folder %1 is read-only.\n\nMake the folder writable, or ask your "
                               "administrator to, then try again")
             .arg(native(QFileInfo(Database::path()).absolutePath()));
@@ -85,7 +77,7 @@ QString reason(const SqlResult& r)
                               "nothing now.\n\nPut a copy of the database file back in its place and try again, or "
                               "start the program again to begin an empty database")
             .arg(path);
-    if (number && code == kSqliteIoErr)
+    if (number && code == sqlite::IoErr)
         return QStringLiteral("the database file could not be read or written.\n\nTry again; if it fails again, "
                               "ask your administrator to check the disk and the data folder %1")
             .arg(native(QFileInfo(Database::path()).absolutePath()));

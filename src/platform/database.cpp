@@ -197,31 +197,23 @@ bool prepare_schema(QSqlDatabase& db, QString* error)
 
 enum class FileCheck { Intact, Damaged, Failed };
 
-// SQLite's primary result codes (the low byte of an extended code).
-constexpr int kSqliteBusy = 5;
-constexpr int kSqliteLocked = 6;
-constexpr int kSqliteReadOnly = 8;
-constexpr int kSqliteCorrupt = 11;
-constexpr int kSqliteCantOpen = 14;
-constexpr int kSqliteNotADatabase = 26;
-
 // Reads the whole file once (PRAGMA quick_check) before anything writes to it: damage in the
 // header and damage in any later page are found alike. `detail` gets what the check reported,
 // `code` for a damaged file whether it is no database at all or a damaged one.
 FileCheck check_file(QSqlDatabase& db, QString* detail, int* code)
 {
     QSqlQuery q(db);
-    *code = kSqliteCorrupt;
+    *code = sqlite::Corrupt;
     if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
         const QSqlError e = q.lastError();
         *detail = error_text(e);
         const int primary = engine_code(e) & 0xff;
-        if (primary == kSqliteCorrupt || primary == kSqliteNotADatabase) {
+        if (primary == sqlite::Corrupt || primary == sqlite::NotADatabase) {
             *code = primary;
             return FileCheck::Damaged;
         }
         // Another program holds the file: it cannot be read now, which says nothing of damage.
-        if (primary == kSqliteBusy || primary == kSqliteLocked)
+        if (primary == sqlite::Busy || primary == sqlite::Locked)
             return FileCheck::Intact;
         return FileCheck::Failed;
     }
@@ -250,7 +242,7 @@ bool set_rollback_journal(QSqlDatabase& db, bool wait, QString* error, int* code
     if (!ok) {
         *error = error_text(q.lastError());
         // A read-only file in write-ahead mode is refused as an I/O error on its shared memory.
-        *code = may(db.databaseName(), W_OK) ? engine_code(q.lastError()) : kSqliteReadOnly;
+        *code = may(db.databaseName(), W_OK) ? engine_code(q.lastError()) : sqlite::ReadOnly;
     }
     q.finish();
     if (!wait)
@@ -260,7 +252,7 @@ bool set_rollback_journal(QSqlDatabase& db, bool wait, QString* error, int* code
     if (mode == QLatin1String("delete"))
         return true;
     *error = QStringLiteral("the journal mode stays \"%1\"").arg(mode);
-    *code = kSqliteBusy;
+    *code = sqlite::Busy;
     return false;
 }
 
@@ -336,7 +328,7 @@ bool Database::open(const QString& path)
         if (!detail.isEmpty())
             qCWarning(lcPlatform).noquote() << "The database" << absolute << "could not be opened:" << detail;
         s.error = error.isEmpty() ? cannot_open_anyway_text() : error;
-        s.error_code = code != 0 ? code : kSqliteCantOpen;
+        s.error_code = code != 0 ? code : sqlite::CantOpen;
         db.close();
     }
     QSqlDatabase::removeDatabase(connection_name);

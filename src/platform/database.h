@@ -9,6 +9,20 @@ namespace taviro {
 // How long a statement waits for a file another program holds locked, ms.
 inline constexpr int kBusyTimeoutMs = 2000;
 
+// SQLite's primary result codes (the low byte of an extended code), as the driver reports them.
+namespace sqlite {
+inline constexpr int Error = 1;
+inline constexpr int Busy = 5;
+inline constexpr int Locked = 6;
+inline constexpr int ReadOnly = 8;
+inline constexpr int IoErr = 10;
+inline constexpr int Corrupt = 11;
+inline constexpr int CantOpen = 14;
+inline constexpr int NotADatabase = 26;
+// The extended READONLY_DIRECTORY: the folder refuses the journal a write makes beside the file.
+inline constexpr int ReadOnlyDirectory = ReadOnly | (6 << 8);
+}  // namespace sqlite
+
 // What stands at the database's path now, against the file the connection was opened on.
 enum class FileAtPath { Held, Missing, Replaced };
 
