@@ -142,7 +142,7 @@ double Instrument::next_byte_ms() const
         return line_.front().at_ms;
     // As advance() starts the next reply: when the line is free and the reply is due.
     if (!plan_.empty())
-        return std::max(line_free_ms_, plan_.front().not_before_ms) + byte_ms;
+        return start_of(plan_.front()) + byte_ms;
     if (streaming_)
         return std::max(line_free_ms_, next_reading_ms_) + byte_ms;
     return std::numeric_limits<double>::infinity();
@@ -180,10 +180,27 @@ void Instrument::plan_fixed(double not_before_ms, const QByteArray& bytes, bool 
     plan(not_before_ms, [bytes](double) { return bytes; }, starts_readings);
 }
 
+void Instrument::plan_point(double period_ms, std::function<QByteArray(double)> make)
+{
+    plan_.push_back(Planned{now_ms_, std::move(make), false, period_ms});
+}
+
+double Instrument::point_period_ms(int readings) const
+{
+    if (point_ms_ > 0)
+        return point_ms_;
+    return speed_paced_ ? readings * default_pace_ms : 0.0;
+}
+
+double Instrument::start_of(const Planned& p) const
+{
+    return std::max({line_free_ms_, p.not_before_ms, last_start_ms_ + p.after_previous_ms});
+}
+
 void Instrument::plan_move(double from_ms, int to_nm, double* arrive_ms)
 {
     const int from_nm = position_nm_;
-    const double move_ms = std::abs(to_nm - from_nm) * move_ms_per_nm;
+    const double move_ms = std::abs(to_nm - from_nm) * move_ms_per_nm_;
     for (double t = wavelength_every_ms; t < move_ms; t += wavelength_every_ms) {
         const int nm = static_cast<int>(std::lround(from_nm + (to_nm - from_nm) * t / move_ms));
         plan_fixed(from_ms + t, wavelength_reply(nm));
@@ -224,30 +241,34 @@ void Instrument::on_whole_command(const QByteArray& cmd)
     case 2: {
         QByteArray b(7, '\0');
         b[0] = static_cast<char>(reply::error_data);
-        plan_fixed(t, b);
+        plan_fixed(t + point_period_ms(1), b);
         break;
     }
     case 3:
         plan_fixed(t, one(reply::zero_search));
-        plan_fixed(t + zero_search_ms, one(zero_search_ok_ ? reply::zero_found : reply::zero_failed));
+        plan_fixed(t + zero_search_ms_, one(zero_search_ok_ ? reply::zero_found : reply::zero_failed));
         // The search drives to the zero position and stays there; a failed one stops nowhere known.
         if (zero_search_ok_)
             position_nm_ = zero_position_nm;
         break;
-    case 4:
+    case 4: {
         plan_fixed(t, one(reply::dark_start));
+        const double period = point_period_ms(1);
         for (std::uint32_t d : Optics::dark_by_gain)
-            plan_fixed(t, six(reply::dark_value, d));
+            plan_point(period, [d](double) { return six(reply::dark_value, d); });
         break;
-    case 5:
+    }
+    case 5: {
         plan_fixed(t, one(reply::baseline_start));
+        const double period = point_period_ms(1);
         for (int i = 0; i < baseline_points; ++i) {
-            const std::uint32_t v = optics_.blank_signal(first_baseline_nm + i);
-            plan_fixed(t, six(reply::baseline_point, v));
+            const int nm = first_baseline_nm + i;
+            plan_point(period, [this, nm](double) { return six(reply::baseline_point, optics_.blank_signal(nm)); });
         }
         plan_fixed(t, six(reply::scan_complete, 0));
         position_nm_ = first_baseline_nm + baseline_points - 1;
         break;
+    }
     case 6:
     case 7: {
         const int to_nm = byte_at(cmd, 1) * 256 + byte_at(cmd, 2);
@@ -270,8 +291,11 @@ void Instrument::on_whole_command(const QByteArray& cmd)
     case 10:
     case 11: {
         const int from_nm = byte_at(cmd, 1) * 256 + byte_at(cmd, 2);
-        // The speed sits in bits 4 and 5 of the stop wavelength's high byte.
+        // The speed sits in bits 4 and 5 of the stop wavelength's high byte: none High,
+        // 0x10 Normal, 0x20 Low, taking 1, 2 or 4 reading periods a point.
         const int to_nm = (byte_at(cmd, 3) & 0x0F) * 256 + byte_at(cmd, 4);
+        const int speed = byte_at(cmd, 3) & 0x30;
+        const double period = point_period_ms(speed & 0x20 ? 4 : speed & 0x10 ? 2 : 1);
         plan_fixed(t, one(code));
         double arrive = t;
         plan_move(t, from_nm, &arrive);
@@ -279,23 +303,26 @@ void Instrument::on_whole_command(const QByteArray& cmd)
         // Each point is measured as it goes out, so a lamp changed mid-scan shows from there on.
         for (int nm = from_nm; nm <= to_nm; ++nm) {
             if (code == 10) {
-                plan(arrive, [this, nm](double) { return six(reply::baseline_point, optics_.blank_signal(nm)); });
+                plan_point(period, [this, nm](double) { return six(reply::baseline_point, optics_.blank_signal(nm)); });
             } else {
-                plan(arrive, [this, nm](double at) {
+                plan_point(period, [this, nm](double at) {
                     return six(reply::sample_point, optics_.sample_signal(nm, at));
                 });
             }
         }
-        plan_fixed(arrive, six(reply::scan_complete, 0));
+        if (range_end_)
+            plan_fixed(arrive, six(reply::scan_complete, 0));
         position_nm_ = std::max(from_nm, to_nm);
         break;
     }
-    case 12:
+    case 12: {
         plan_fixed(t, one(reply::bandwidth_start));
+        const double period = point_period_ms(1);
         for (int p = 0; p < Optics::bandwidth_points; ++p)
-            plan_fixed(t, six(reply::bandwidth_point, optics_.bandwidth_signal(p)));
+            plan_point(period, [this, p](double) { return six(reply::bandwidth_point, optics_.bandwidth_signal(p)); });
         position_nm_ = static_cast<int>(std::lround(Optics::bandwidth_point_nm(Optics::bandwidth_points - 1)));
         break;
+    }
     case 13: {
         QByteArray b(6, '\0');
         b[0] = static_cast<char>(reply::gain_table);
@@ -303,7 +330,7 @@ void Instrument::on_whole_command(const QByteArray& cmd)
             b[i + 1] = static_cast<char>(Optics::gain_of_band[i]);
         if (gain_table_bad_)
             b[3] = 4;
-        plan_fixed(t, b);
+        plan_fixed(t + point_period_ms(1), b);
         break;
     }
     case 120:
@@ -347,9 +374,14 @@ void Instrument::commit(double start_ms, QByteArray bytes)
         if (lose_byte_offset_ >= 0 && lose_byte_offset_ < bytes.size())
             bytes.remove(lose_byte_offset_, 1);
     }
+    double pause = 0;
+    if (code == pause_code_ && pause_skip_-- <= 0) {
+        pause_code_ = -1;
+        pause = pause_ms_;
+    }
     for (int k = 0; k < bytes.size(); ++k)
-        line_.push_back(Due{start_ms + (k + 1) * byte_ms, bytes[k]});
-    line_free_ms_ = start_ms + bytes.size() * byte_ms;
+        line_.push_back(Due{start_ms + (k + 1) * byte_ms + (k >= pause_offset_ ? pause : 0), bytes[k]});
+    line_free_ms_ = start_ms + bytes.size() * byte_ms + pause;
 }
 
 QByteArray Instrument::advance(double ms)
@@ -357,11 +389,12 @@ QByteArray Instrument::advance(double ms)
     const double target = now_ms_ + std::max(0.0, ms);
     for (;;) {
         if (!plan_.empty()) {
-            const double start = std::max(line_free_ms_, plan_.front().not_before_ms);
+            const double start = start_of(plan_.front());
             if (start > target)
                 break;
             Planned p = std::move(plan_.front());
             plan_.pop_front();
+            last_start_ms_ = start;
             commit(start, p.make(start));
             if (p.starts_readings) {
                 streaming_ = true;

@@ -38,9 +38,9 @@ public:
     // 57600 baud, 10 bits a byte.
     static constexpr double byte_ms = 10.0 * 1000.0 / 57600.0;
     static constexpr double default_pace_ms = 50.53;
-    static constexpr double move_ms_per_nm = 0.25;   // drive speed while going to a wavelength
-    static constexpr double wavelength_every_ms = 20.0;  // REPLY_WAVELENGTH interval while moving
-    static constexpr double zero_search_ms = 150.0;
+    static constexpr double default_move_ms_per_nm = 0.25;  // drive speed while going to a wavelength
+    static constexpr double wavelength_every_ms = 20.0;     // REPLY_WAVELENGTH interval while moving
+    static constexpr double default_zero_search_ms = 150.0;
     static constexpr int first_baseline_nm = 320;
     static constexpr int baseline_points = 791;  // 320..1110 nm
     static constexpr int zero_position_nm = 0;   // where the zero-position search leaves the drive
@@ -58,7 +58,8 @@ public:
     // True when no reply is planned, streaming or on the line.
     bool idle() const;
     // The simulated time at which advance() next has a byte to return; infinity when idle().
-    // A reply planned then may still be dropped, or silenced, and return nothing.
+    // A reply planned then may still be dropped, silenced or paused before its first byte, and
+    // return nothing.
     double next_byte_ms() const;
 
     // Called for every whole command received, before it is acted on.
@@ -68,6 +69,24 @@ public:
     // Interval between readings after a go-to or zero command; 0 sends them back to back.
     void set_pace_ms(double ms) { pace_ms_ = ms < 0 ? 0 : ms; }
     double pace_ms() const { return pace_ms_; }
+    // Interval between the points of a scan, bandwidth run or dark read (the first after the
+    // reply before it); 0 sends them back to back. Above 0 it wins over set_speed_paced().
+    void set_point_ms(double ms) { point_ms_ = ms < 0 ? 0 : ms; }
+    double point_ms() const { return point_ms_; }
+    // Points at the instrument's own pace: a range scan one every 1, 2 or 4 reading periods by
+    // its speed (High, Normal, Low), the full baseline, bandwidth and dark one every period.
+    // While points are paced either way, the gain table and the error data come one point
+    // period after their command, as measured.
+    void set_speed_paced(bool paced) { speed_paced_ = paced; }
+    bool speed_paced() const { return speed_paced_; }
+    void set_move_ms_per_nm(double ms) { move_ms_per_nm_ = ms < 0 ? 0 : ms; }
+    double move_ms_per_nm() const { return move_ms_per_nm_; }
+    // From the search's acknowledgement to its outcome.
+    void set_zero_search_ms(double ms) { zero_search_ms_ = ms < 0 ? 0 : ms; }
+    double zero_search_ms() const { return zero_search_ms_; }
+    // False: a range scan (not the full baseline) ends with its last point, no end-of-scan reply.
+    void set_range_end(bool sent) { range_end_ = sent; }
+    bool range_end() const { return range_end_; }
 
     Optics& optics() { return optics_; }
     const Optics& optics() const { return optics_; }
@@ -105,6 +124,15 @@ public:
         lose_byte_skip_ = nth - 1;
         lose_byte_count_ = count;
     }
+    // The nth next reply with code `code` stops after its first `offset` bytes for `ms`, then
+    // the rest comes; what follows it on the line waits behind it. A negative code clears it.
+    void pause_next(int code, int offset, double ms, int nth = 1)
+    {
+        pause_code_ = code;
+        pause_offset_ = offset;
+        pause_ms_ = ms < 0 ? 0 : ms;
+        pause_skip_ = nth - 1;
+    }
     // The bytes are handed over as a USB serial adapter hands them: held from the first one for
     // `ms` (its latency timer), then all at once; 0 hands each over as it arrives. With
     // `from_code`, only from the next reply with that code on: the bytes before it are handed
@@ -129,6 +157,7 @@ private:
         double not_before_ms;
         std::function<QByteArray(double t_ms)> make;
         bool starts_readings = false;
+        double after_previous_ms = 0;  // at the earliest this long after the reply before it began
     };
     struct Due {
         double at_ms;
@@ -138,6 +167,12 @@ private:
     void on_whole_command(const QByteArray& cmd);
     void plan(double not_before_ms, std::function<QByteArray(double)> make, bool starts_readings = false);
     void plan_fixed(double not_before_ms, const QByteArray& bytes, bool starts_readings = false);
+    // A point measured as it goes out, `period_ms` after the reply before it.
+    void plan_point(double period_ms, std::function<QByteArray(double)> make);
+    // Point period of the current settings for a point that takes `readings` reading periods
+    // when speed-paced.
+    double point_period_ms(int readings) const;
+    double start_of(const Planned& p) const;
     void plan_move(double from_ms, int to_nm, double* arrive_ms);
     void commit(double start_ms, QByteArray bytes);
     QByteArray reading_now(double t_ms) const;
@@ -146,6 +181,12 @@ private:
     double now_ms_ = 0.0;
     double line_free_ms_ = 0.0;
     double pace_ms_ = default_pace_ms;
+    double point_ms_ = 0;
+    bool speed_paced_ = false;
+    double move_ms_per_nm_ = default_move_ms_per_nm;
+    double zero_search_ms_ = default_zero_search_ms;
+    bool range_end_ = true;
+    double last_start_ms_ = 0;  // when the last reply began on the line
     int position_nm_ = 500;
     bool zero_search_ok_ = true;
     bool gain_table_bad_ = false;
@@ -172,6 +213,10 @@ private:
     int lose_byte_skip_ = 0;  // and before the lost byte
     int lose_byte_offset_ = 0;
     int lose_byte_count_ = 0;  // replies of the kind in a row that lose the byte
+    int pause_code_ = -1;
+    int pause_offset_ = 0;
+    double pause_ms_ = 0;
+    int pause_skip_ = 0;  // replies of the kind let pass before the pause
     int silent_after_ = -1;
     int silent_after_points_ = -1;
     int points_sent_ = 0;  // points of the scan of the last command

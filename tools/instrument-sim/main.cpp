@@ -67,9 +67,23 @@ int main(int argc, char** argv)
         "FIFO of control lines: sample NAME, lamp X, drift COUNTS, zero-search fail|ok, gain-table bad|ok, "
         "standard K, silent, resume, hold MS [CODE] (bytes held from the first for MS ms, as a USB adapter holds "
         "them; with CODE from the next reply with that code on), "
-        "lose CODE, garble CODE [BYTE [N]], lose-byte CODE OFFSET [N] "
-        "(CODE, BYTE, OFFSET, N decimal; each fault hits the next reply with that code once, or the Nth next).",
+        "lose CODE, garble CODE [BYTE [N]], lose-byte CODE OFFSET [N], "
+        "pause CODE OFFSET MS [N] (the reply stops after OFFSET bytes for MS ms; what follows waits behind it) "
+        "(CODE, BYTE, OFFSET, N decimal; each fault hits the next reply with that code once, or the Nth next); "
+        "point-ms MS, speed-paced on|off, move-ms-per-nm X, zero-search-ms MS, range-end on|off (as the options).",
         "FIFO");
+    const QCommandLineOption point_opt("point-ms", "Interval between scan, bandwidth and dark points in ms (0: at the "
+                                                   "byte rate; above 0 it wins over --speed-paced).",
+                                       "MS", "0");
+    const QCommandLineOption speed_opt("speed-paced",
+                                       "Points at the instrument's pace: a range scan one every 1, 2 or 4 reading "
+                                       "periods by its speed (High, Normal, Low), the others one every period; the "
+                                       "gain table and error data one period after their command.");
+    const QCommandLineOption move_opt("move-ms-per-nm", "Drive speed while moving, in ms a nm.", "X",
+                                      QString::number(taviro::sim::Instrument::default_move_ms_per_nm));
+    const QCommandLineOption zero_search_opt("zero-search-ms", "Time the zero-position search takes in ms.", "MS",
+                                             QString::number(taviro::sim::Instrument::default_zero_search_ms));
+    const QCommandLineOption no_range_end_opt("no-range-end", "A range scan ends with its last point, no end reply.");
     const QCommandLineOption fail_zero_opt("fail-zero-search", "The zero-position search fails.");
     const QCommandLineOption drop_opt("drop", "Drop every Nth reply.", "N", "0");
     const QCommandLineOption garble_opt("garble", "Garble the code of every Nth reply.", "N", "0");
@@ -77,7 +91,8 @@ int main(int argc, char** argv)
     const QCommandLineOption silent_points_opt("silent-after-points", "Fall silent after N points of a scan.",
                                                "N", "-1");
     parser.addOptions({link_opt, log_opt, sample_opt, pace_opt, seed_opt, control_opt, fail_zero_opt,
-                       drop_opt, garble_opt, silent_opt, silent_points_opt});
+                       drop_opt, garble_opt, silent_opt, silent_points_opt, point_opt, speed_opt, move_opt,
+                       zero_search_opt, no_range_end_opt});
     parser.process(app);
 
     taviro::sim::Instrument instrument;
@@ -88,6 +103,14 @@ int main(int argc, char** argv)
     if (!ok || pace < 0)
         return fail("bad --pace");
     instrument.set_pace_ms(pace);
+    // The pace options read as their control lines do.
+    for (const QCommandLineOption* option : {&point_opt, &move_opt, &zero_search_opt}) {
+        const QString name = option->names().constFirst();
+        if (!taviro::sim::apply_control(instrument, name + ' ' + parser.value(*option)))
+            return fail(qPrintable("bad --" + name));
+    }
+    instrument.set_speed_paced(parser.isSet(speed_opt));
+    instrument.set_range_end(!parser.isSet(no_range_end_opt));
     instrument.set_zero_search_ok(!parser.isSet(fail_zero_opt));
     instrument.set_drop_every(parser.value(drop_opt).toInt());
     instrument.set_garble_every(parser.value(garble_opt).toInt());

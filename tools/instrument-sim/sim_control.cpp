@@ -5,7 +5,28 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace taviro::sim {
+
+namespace {
+
+// A time or rate: a finite decimal number, not negative.
+bool read_non_negative(const QString& text, double* value)
+{
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    return ok && std::isfinite(*value) && *value >= 0;
+}
+
+// "on" or "off".
+bool read_switch(const QString& text, bool* on)
+{
+    *on = text == "on";
+    return text == "on" || text == "off";
+}
+
+}  // namespace
 
 bool apply_control(Instrument& instrument, const QString& line)
 {
@@ -33,6 +54,23 @@ bool apply_control(Instrument& instrument, const QString& line)
         if (!ms_ok || !code_ok || ms < 0 || code < 0 || code > 255)
             return false;
         instrument.set_hold_ms(ms, code);
+        return true;
+    }
+    // "pause CODE OFFSET MS [N]": the Nth next reply of the kind stops after OFFSET bytes.
+    if (word == "pause") {
+        if (words.size() != 4 && words.size() != 5)
+            return false;
+        bool code_ok = false;
+        bool offset_ok = false;
+        bool nth_ok = true;
+        double ms = 0;
+        const int code = words[1].toInt(&code_ok);
+        const int offset = words[2].toInt(&offset_ok);
+        const int nth = words.size() == 5 ? words[4].toInt(&nth_ok) : 1;
+        if (!code_ok || !offset_ok || !nth_ok || !read_non_negative(words[3], &ms) || nth < 1 || code < 0
+            || code > 255 || offset < 0 || offset >= reply_length(code))
+            return false;
+        instrument.pause_next(code, offset, ms, nth);
         return true;
     }
     // "garble CODE BYTE [N]", "lose-byte CODE OFFSET [N]": the Nth next reply of the kind.
@@ -72,6 +110,28 @@ bool apply_control(Instrument& instrument, const QString& line)
         if (ok && ms >= 0)
             instrument.set_hold_ms(ms);
         return ok && ms >= 0;
+    }
+    double ms = 0;
+    if (word == "point-ms" || word == "move-ms-per-nm" || word == "zero-search-ms") {
+        if (!read_non_negative(arg, &ms))
+            return false;
+        if (word == "point-ms")
+            instrument.set_point_ms(ms);
+        else if (word == "move-ms-per-nm")
+            instrument.set_move_ms_per_nm(ms);
+        else
+            instrument.set_zero_search_ms(ms);
+        return true;
+    }
+    bool on = false;
+    if (word == "speed-paced" || word == "range-end") {
+        if (!read_switch(arg, &on))
+            return false;
+        if (word == "speed-paced")
+            instrument.set_speed_paced(on);
+        else
+            instrument.set_range_end(on);
+        return true;
     }
     if (word == "drift") {
         const double counts = arg.toDouble(&ok);
