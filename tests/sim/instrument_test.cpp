@@ -544,5 +544,397 @@ TEST(Instrument, ControlLinesAreCheckedBeforeTheyChangeAnything)
     EXPECT_EQ(inst.optics().standard(), 5);
 }
 
+
+// Completion times of the messages with `code`.
+std::vector<double> times_of(const Heard& heard, int code)
+{
+    std::vector<double> out;
+    for (std::size_t i = 0; i < heard.messages.size(); ++i)
+        if (heard.messages[i].code == code)
+            out.push_back(heard.at_ms[i]);
+    return out;
+}
+
+// Each point comes one period after the one before it, the first one period after the reply
+// before it, and is measured as it goes out: a lamp dimmed halfway shows in the later points.
+TEST(Instrument, PacedPointsComeOnePeriodApartAndAreMeasuredAsTheyGoOut)
+{
+    constexpr double reading = Instrument::default_pace_ms;
+    const double back_to_back = 6 * Instrument::byte_ms;
+    struct Case {
+        const char* name;
+        std::function<void(Instrument&)> setup;
+        QByteArray command;
+        int before;  // the reply the first point follows
+        int code;
+        int points;
+        double period_ms;
+        std::function<std::uint32_t(const Optics&, int)> value;  // of point i; none for dark values
+    };
+    const auto blank_from = [](int nm) {
+        return [nm](const Optics& o, int i) { return o.blank_signal(nm + i); };
+    };
+    const auto bandwidth = [](const Optics& o, int i) { return o.bandwidth_signal(i); };
+    const auto point_ms = [](double ms) { return [ms](Instrument& i) { i.set_point_ms(ms); }; };
+    const auto speed_paced = [](Instrument& i) { i.set_speed_paced(true); };
+    // 390..810 nm; the speed in the stop wavelength's high byte.
+    const auto range = [](int code, int speed) { return bytes({code, 0x01, 0x86, 0x03 | speed, 0x2A}); };
+    const std::vector<Case> table{
+        {"point-ms 30: dark values", point_ms(30), bytes({4}), 4, 85, 4, 30, {}},
+        {"point-ms 30: full baseline", point_ms(30), bytes({5}), 5, 102, 791, 30, blank_from(320)},
+        {"point-ms 30: bandwidth", point_ms(30), bytes({12}), 12, 204, 79, 30, bandwidth},
+        {"point-ms 7.5: range sample, speed Low", point_ms(7.5), range(11, 0x20), 187, 136, 421, 7.5, blank_from(390)},
+        {"point-ms wins over the speed pacing",
+         [](Instrument& i) {
+             i.set_speed_paced(true);
+             i.set_point_ms(30);
+         },
+         range(10, 0x20), 187, 102, 421, 30, blank_from(390)},
+        {"speed-paced: range sample High", speed_paced, range(11, 0x00), 187, 136, 421, reading, blank_from(390)},
+        {"speed-paced: range baseline Normal", speed_paced, range(10, 0x10), 187, 102, 421, 2 * reading,
+         blank_from(390)},
+        {"speed-paced: range sample Low", speed_paced, range(11, 0x20), 187, 136, 421, 4 * reading, blank_from(390)},
+        {"speed-paced: full baseline", speed_paced, bytes({5}), 5, 102, 791, reading, blank_from(320)},
+        {"speed-paced: bandwidth", speed_paced, bytes({12}), 12, 204, 79, reading, bandwidth},
+        {"speed-paced: dark values", speed_paced, bytes({4}), 4, 85, 4, reading, {}},
+        {"quick default: speed bits alone pace nothing", [](Instrument&) {}, range(11, 0x20), 187, 136, 421,
+         back_to_back, blank_from(390)},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        Instrument inst;
+        c.setup(inst);
+        inst.feed(c.command);
+        Heard heard;
+        // The lamp dims once half the points are out.
+        const double step = 0.25;
+        const Optics bright = inst.optics();
+        while (int(times_of(heard, c.code).size()) < c.points / 2)
+            heard.listen(inst, step, step);
+        const int heard_bright = int(times_of(heard, c.code).size());
+        inst.set_lamp(0.5);
+        const Optics dim = inst.optics();
+        heard.listen(inst, c.period_ms * (c.points + 2) + 100, step);
+
+        const auto points = only(heard.messages, c.code);
+        ASSERT_EQ(int(points.size()), c.points);
+        const auto at = times_of(heard, c.code);
+        const auto before = times_of(heard, c.before);
+        ASSERT_EQ(before.size(), 1u);
+        // Completion times: a one-byte reply before the first point ends five bytes earlier.
+        const double first_gap = c.period_ms + (6 - reply_length(c.before)) * Instrument::byte_ms;
+        EXPECT_NEAR(at[0] - before[0], std::max(first_gap, back_to_back), step + 1e-9);
+        for (std::size_t i = 1; i < at.size(); ++i)
+            ASSERT_NEAR(at[i] - at[i - 1], c.period_ms, step + 1e-9) << "point " << i;
+        // The whole run: so many periods, give or take one.
+        EXPECT_NEAR(at.back() - before[0], c.points * c.period_ms, c.period_ms);
+        if (!c.value)
+            continue;
+        // The point behind the last one heard bright may already be on its way.
+        int dimmed = 0;
+        for (int i = 0; i < c.points; ++i) {
+            if (i < heard_bright) {
+                ASSERT_EQ(points[i].value(), c.value(bright, i)) << "point " << i;
+            } else if (i > heard_bright) {
+                ASSERT_EQ(points[i].value(), c.value(dim, i)) << "point " << i;
+            }
+            dimmed += i > heard_bright && c.value(bright, i) != c.value(dim, i);
+        }
+        EXPECT_GT(dimmed, 0);
+    }
+}
+
+// A 421-point scan at Low takes four readings a point, and the full baseline 791 readings: the
+// simulated time an instrument takes.
+TEST(Instrument, SpeedPacedScansTakeTheInstrumentsTime)
+{
+    struct Case {
+        const char* name;
+        QByteArray command;
+        double ms;
+    };
+    for (const Case& c : {Case{"range sample 390..810 nm at Low", bytes({11, 0x01, 0x86, 0x23, 0x2A}),
+                               4 * 421 * Instrument::default_pace_ms},
+                          Case{"full baseline", bytes({5}), 791 * Instrument::default_pace_ms}}) {
+        SCOPED_TRACE(c.name);
+        Instrument inst;
+        ASSERT_TRUE(apply_control(inst, "speed-paced on"));
+        inst.feed(c.command);
+        const double sent_ms = inst.now_ms();
+        Heard heard;
+        heard.listen(inst, c.ms + 1000, 1.0);
+        const auto end = times_of(heard, reply::scan_complete);
+        ASSERT_EQ(end.size(), 1u);
+        EXPECT_NEAR(end[0] - sent_ms, c.ms, Instrument::default_pace_ms + 50);
+        EXPECT_TRUE(inst.idle());
+    }
+}
+
+// While points are paced, the gain table and the error data are measured: one point period after
+// their command. At the quick default they come at once.
+TEST(Instrument, GainTableAndErrorDataComeOnePointPeriodAfterTheirCommand)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> lines;
+        double delay_ms;
+    };
+    for (const Case& c : {Case{"quick default", {}, 0}, Case{"point-ms 30", {"point-ms 30"}, 30},
+                          Case{"speed-paced", {"speed-paced on"}, Instrument::default_pace_ms},
+                          Case{"point-ms wins", {"speed-paced on", "point-ms 200"}, 200}}) {
+        for (int command : {13, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", command " << command);
+            Instrument inst;
+            for (const char* line : c.lines)
+                ASSERT_TRUE(apply_control(inst, line)) << line;
+            inst.advance(100);
+            inst.feed(bytes({command}));
+            Heard heard;
+            heard.listen(inst, c.delay_ms + 100, 0.25);
+            ASSERT_EQ(heard.messages.size(), 1u);
+            EXPECT_EQ(heard.messages[0].code, command);
+            EXPECT_NEAR(heard.at_ms[0] - 100, c.delay_ms + reply_length(command) * Instrument::byte_ms, 0.25);
+        }
+    }
+}
+
+// A slow drive: positions every 20 ms, never farther from the target and a nanometre nearer
+// within two (0.52 nm a position), the last the target, and what follows the move comes when
+// the drive is there. The zero search keeps the line quiet as long
+// as it takes.
+TEST(Instrument, TheDriveAndTheZeroSearchTakeTheirSetTime)
+{
+    struct Case {
+        const char* name;
+        QByteArray command;
+        int after;  // the reply that follows the move
+    };
+    constexpr double move_ms = 30000;
+    for (const Case& c : {Case{"go to 1100 nm", bytes({6, 0x04, 0x4C}), reply::measure_start},
+                          Case{"go to 1100 nm and zero", bytes({7, 0x04, 0x4C}), reply::zero_dark},
+                          Case{"range scan from 1100 nm", bytes({11, 0x04, 0x4C, 0x04, 0x4C}), reply::measure_start}}) {
+        SCOPED_TRACE(c.name);
+        Instrument inst;
+        inst.feed(bytes({6, 0x01, 0x40}));  // to 320 nm at the quick speed
+        inst.advance(1000);
+        ASSERT_EQ(inst.position_nm(), 320);
+        ASSERT_TRUE(apply_control(inst, QString("move-ms-per-nm %1").arg(move_ms / 780, 0, 'g', 17)));
+        inst.feed(c.command);
+        const double sent_ms = inst.now_ms();
+        Heard heard;
+        heard.listen(inst, move_ms + 200, 1.0);
+        const auto positions = only(heard.messages, reply::wavelength);
+        const auto position_at = times_of(heard, reply::wavelength);
+        ASSERT_EQ(positions.size(), std::size_t(move_ms / Instrument::wavelength_every_ms));
+        for (std::size_t i = 1; i < positions.size(); ++i) {
+            ASSERT_GE(positions[i].value16(), positions[i - 1].value16()) << i;
+            if (i >= 2) {
+                ASSERT_GT(positions[i].value16(), positions[i - 2].value16()) << i;
+            }
+            ASSERT_NEAR(position_at[i] - position_at[i - 1], Instrument::wavelength_every_ms, 1.0) << i;
+        }
+        EXPECT_EQ(positions.back().value16(), 1100);
+        const auto after = times_of(heard, c.after);
+        ASSERT_EQ(after.size(), 1u);
+        // Behind the last position on the line.
+        EXPECT_NEAR(after[0] - sent_ms, move_ms + 12 * Instrument::byte_ms, 1.0);
+    }
+
+    Instrument inst;
+    ASSERT_TRUE(apply_control(inst, "zero-search-ms 30000"));
+    inst.feed(bytes({3}));
+    Heard heard;
+    heard.listen(inst, 31000, 1.0);
+    ASSERT_EQ(code_runs(heard.messages), (std::vector<std::pair<int, int>>{{3, 1}, {17, 1}}));
+    EXPECT_NEAR(heard.at_ms[1] - heard.at_ms[0], 30000, 1.0);
+    EXPECT_TRUE(heard.messages.size() == 2 && only(heard.messages, reply::wavelength).empty());
+}
+
+// With the range end off a range scan stops at its last point; the full baseline still ends
+// with its end-of-scan reply.
+TEST(Instrument, RangeEndOffLeavesOnlyTheRangeScansWithoutTheirEnd)
+{
+    struct Case {
+        QByteArray command;
+        bool range_end;
+        int last_code;
+    };
+    const QByteArray baseline_range = bytes({10, 0x01, 0x90, 0x11, 0x94});  // 400..404 nm, Normal
+    const QByteArray sample_range = bytes({11, 0x01, 0x90, 0x01, 0x94});
+    for (const Case& c : {Case{baseline_range, false, reply::baseline_point},
+                          Case{sample_range, false, reply::sample_point},
+                          Case{bytes({5}), false, reply::scan_complete},
+                          Case{baseline_range, true, reply::scan_complete},
+                          Case{sample_range, true, reply::scan_complete}}) {
+        SCOPED_TRACE(testing::Message() << command_log_line(c.command).toStdString() << " range end " << c.range_end);
+        Instrument inst;
+        ASSERT_TRUE(apply_control(inst, c.range_end ? "range-end on" : "range-end off"));
+        ASSERT_TRUE(apply_control(inst, "point-ms 10"));
+        inst.feed(c.command);
+        Heard heard;
+        heard.listen(inst, 10000, 1.0);
+        ASSERT_FALSE(heard.messages.empty());
+        EXPECT_EQ(heard.messages.back().code, c.last_code);
+        EXPECT_EQ(only(heard.messages, reply::scan_complete).size(), c.last_code == reply::scan_complete ? 1u : 0u);
+        EXPECT_TRUE(inst.idle());
+        EXPECT_FALSE(std::isfinite(inst.next_byte_ms()));
+    }
+}
+
+// Bytes with the simulated time each arrived.
+struct Arrivals {
+    QByteArray bytes;
+    std::vector<double> at_ms;
+};
+
+Arrivals arrivals(Instrument& inst, double ms, double step = 0.25)
+{
+    Arrivals out;
+    for (double t = 0; t < ms; t += step) {
+        const QByteArray b = inst.advance(step);
+        out.bytes += b;
+        out.at_ms.insert(out.at_ms.end(), b.size(), inst.now_ms());
+    }
+    return out;
+}
+
+// A reply stopped partway: the bytes before the offset come as on a clean line, then nothing for
+// the pause, then the rest at the line's rate; what follows comes behind it, nothing earlier than
+// on the clean line. The bytes are those of the clean line.
+TEST(Instrument, APausedReplyHoldsTheLineBehindIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Instrument&)> setup;
+        QByteArray command;
+        int at;  // index in the stream of the first byte after the pause; -1: no pause
+        double ms;
+    };
+    const QByteArray go_to = bytes({6, 0x01, 0xF4});  // 06, 187 at 1, readings from 7
+    const auto line = [](const char* text) {
+        return [text](Instrument& i) { ASSERT_TRUE(apply_control(i, text)); };
+    };
+    const std::vector<Case> table{
+        {"measure start after 3 bytes", line("pause 187 3 100"), go_to, 4, 100},
+        {"the acknowledgement before its code", line("pause 6 0 80"), go_to, 0, 80},
+        {"the second reading after its code", line("pause 68 1 200 2"), go_to, 14, 200},
+        {"the third baseline point, paced", [](Instrument& i) {
+             i.set_point_ms(20);
+             i.pause_next(reply::baseline_point, 5, 45, 3);
+         }, bytes({5}), 1 + 2 * 6 + 5, 45},
+        {"refused lines keep the pending pause",
+         [](Instrument& i) {
+             ASSERT_TRUE(apply_control(i, "pause 187 3 100"));
+             for (const char* refused : {"pause 187 6 100", "pause 187 -1 100", "pause 187 3 -1", "pause 187 3 x",
+                                         "pause 256 0 10", "pause 200 0 10", "pause 187 3 100 0", "pause 187 3",
+                                         "pause 187 3 100 1 1", "pause 187 3 nan", "pause 6 1 10"})
+                 EXPECT_FALSE(apply_control(i, refused)) << refused;
+         },
+         go_to, 4, 100},
+        {"a negative code clears it", [](Instrument& i) {
+             i.pause_next(reply::measure_start, 3, 100);
+             i.pause_next(-1, 0, 0);
+         }, go_to, -1, 0},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        Instrument clean;
+        Instrument paused;
+        clean.set_point_ms(20);
+        paused.set_point_ms(20);
+        c.setup(paused);
+        clean.feed(c.command);
+        paused.feed(c.command);
+        const Arrivals want = arrivals(clean, 600);
+        const Arrivals got = arrivals(paused, 600);
+        const int n = int(std::min(want.bytes.size(), got.bytes.size()));
+        ASSERT_GT(n, c.at + 30);
+        EXPECT_EQ(got.bytes.left(n).toHex(' '), want.bytes.left(n).toHex(' '));
+        for (int k = 0; k < n; ++k) {
+            if (k < c.at || c.at < 0) {
+                ASSERT_DOUBLE_EQ(got.at_ms[k], want.at_ms[k]) << "byte " << k;
+                continue;
+            }
+            ASSERT_GE(got.at_ms[k] + 1e-9, want.at_ms[k]) << "byte " << k << " came early";
+            if (k == c.at) {
+                EXPECT_NEAR(got.at_ms[k], want.at_ms[k] + c.ms, 0.25);
+                EXPECT_TRUE(k == 0 || got.at_ms[k] - got.at_ms[k - 1] >= c.ms) << "a byte came during the pause";
+            } else if (k <= c.at + 2) {
+                // The rest, and what waited behind it, at the line's rate.
+                EXPECT_LE(got.at_ms[k] - got.at_ms[k - 1], Instrument::byte_ms + 0.25) << "byte " << k;
+            }
+        }
+    }
+}
+
+// Every pace line sets its value, and a refused one changes nothing. The program's options
+// read as these lines.
+TEST(Instrument, PaceControlLinesAreCheckedBeforeTheyChangeAnything)
+{
+    struct Settings {
+        double point_ms = 0;
+        bool speed_paced = false;
+        double move_ms_per_nm = Instrument::default_move_ms_per_nm;
+        double zero_search_ms = Instrument::default_zero_search_ms;
+        bool range_end = true;
+        bool operator==(const Settings&) const = default;
+    };
+    const auto settings_of = [](const Instrument& i) {
+        return Settings{i.point_ms(), i.speed_paced(), i.move_ms_per_nm(), i.zero_search_ms(), i.range_end()};
+    };
+    struct Case {
+        const char* before;  // an accepted line first, or none
+        const char* line;
+        bool accepted;
+        Settings after;
+    };
+    const Settings quick;
+    const auto with = [&](auto change) {
+        Settings s = quick;
+        change(s);
+        return s;
+    };
+    const Settings point_9 = with([](Settings& s) { s.point_ms = 9; });
+    const Settings paced = with([](Settings& s) { s.speed_paced = true; });
+    const Settings slow_drive = with([](Settings& s) { s.move_ms_per_nm = 38.46; });
+    const Settings slow_search = with([](Settings& s) { s.zero_search_ms = 30000; });
+    const Settings no_end = with([](Settings& s) { s.range_end = false; });
+    const std::vector<Case> table{
+        {nullptr, "point-ms 9", true, point_9},
+        {nullptr, "point-ms 0.5", true, with([](Settings& s) { s.point_ms = 0.5; })},
+        {"point-ms 9", "point-ms 0", true, quick},
+        {"point-ms 9", "point-ms -1", false, point_9},
+        {"point-ms 9", "point-ms x", false, point_9},
+        {"point-ms 9", "point-ms inf", false, point_9},
+        {"point-ms 9", "point-ms nan", false, point_9},
+        {"point-ms 9", "point-ms", false, point_9},
+        {"point-ms 9", "point-ms 3 4", false, point_9},
+        {nullptr, "speed-paced on", true, paced},
+        {"speed-paced on", "speed-paced off", true, quick},
+        {"speed-paced on", "speed-paced yes", false, paced},
+        {"speed-paced on", "speed-paced", false, paced},
+        {nullptr, "move-ms-per-nm 38.46", true, slow_drive},
+        {"move-ms-per-nm 38.46", "move-ms-per-nm 0.25", true, quick},
+        {"move-ms-per-nm 38.46", "move-ms-per-nm -0.1", false, slow_drive},
+        {"move-ms-per-nm 38.46", "move-ms-per-nm fast", false, slow_drive},
+        {nullptr, "zero-search-ms 30000", true, slow_search},
+        {"zero-search-ms 30000", "zero-search-ms 150", true, quick},
+        {"zero-search-ms 30000", "zero-search-ms 3e4x", false, slow_search},
+        {"zero-search-ms 30000", "zero-search-ms -5", false, slow_search},
+        {nullptr, "range-end off", true, no_end},
+        {"range-end off", "range-end on", true, quick},
+        {"range-end off", "range-end 0", false, no_end},
+        {"range-end off", "range-end on now", false, no_end},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.line);
+        Instrument inst;
+        if (c.before) {
+            ASSERT_TRUE(apply_control(inst, c.before));
+        }
+        EXPECT_EQ(apply_control(inst, c.line), c.accepted);
+        EXPECT_TRUE(settings_of(inst) == c.after);
+    }
+}
 }  // namespace
 }  // namespace taviro::sim

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace taviro::sim {
@@ -32,10 +33,13 @@ struct LineRun {
 
 // The program's loop on a simulated clock until `until_ms`: a turn every millisecond, or asleep
 // as long as sleep_ms() allows; a command wakes it at its time. The line takes every part.
-LineRun run_line(double pace_ms, unsigned seed, bool sleeping, const std::vector<Sent>& sent, long long until_ms)
+LineRun run_line(double pace_ms, unsigned seed, bool sleeping, const std::vector<Sent>& sent, long long until_ms,
+                 const std::function<void(Instrument&)>& setup = {})
 {
     Instrument instrument;
     instrument.set_pace_ms(pace_ms);
+    if (setup)
+        setup(instrument);
     LineTurns turns(instrument, seed);
     LineRun run;
     long long now = 0;
@@ -48,7 +52,8 @@ LineRun run_line(double pace_ms, unsigned seed, bool sleeping, const std::vector
         }
         if (next < sent.size())
             wake = std::min(wake, sent[next].at_ms);
-        if (wake > until_ms)
+        // A loop that wakes without moving on spins: as good as a turn every microsecond.
+        if (wake > until_ms || run.turns.size() > std::size_t(4 * until_ms))
             return run;
         turns.advance(double(wake - now));
         now = wake;
@@ -160,6 +165,64 @@ TEST(LineTurns, AFullLineIsWaitedForAndLosesNothing)
     EXPECT_EQ(out.size(), 6);
     EXPECT_EQ(static_cast<uint8_t>(out[0]), 120);
     EXPECT_EQ(turns.sleep_ms(), -1);  // nothing more is due
+}
+
+// At an instrument's pace (paced points, the gain table measured, a slow drive and zero search,
+// a reply paused partway) the loop still wakes for every byte when it is due, and sleeps once the
+// last is out.
+TEST(LineTurns, AtAnHonestPaceSleepingWritesWhatATurnEveryMillisecondWrote)
+{
+    // Connect, dark values, gain table, zero search, go to 500 nm and read, a sample scan of
+    // 400..420 nm at Normal.
+    const std::vector<Sent> slow_session = {
+        {0, bytes({0x01})},
+        {100, bytes({0x04})},
+        {500, bytes({0x0D})},
+        {800, bytes({0x03})},
+        {1600, bytes({0x06, 0x01, 0xF4})},
+        {2800, bytes({0x0B, 0x01, 0x90, 0x11, 0xA4})},
+    };
+    constexpr long long end_ms = 6000;
+    struct Case {
+        const char* name;
+        std::function<void(Instrument&)> setup;
+    };
+    const auto slow_drive = [](Instrument& i) {
+        i.set_move_ms_per_nm(1);
+        i.set_zero_search_ms(400);
+    };
+    const std::vector<Case> table{
+        {"point-ms 30", [](Instrument& i) { i.set_point_ms(30); }},
+        {"speed-paced", [](Instrument& i) { i.set_speed_paced(true); }},
+        {"slow drive and zero search", slow_drive},
+        {"speed-paced, the second scan point paused 70 ms after 3 bytes",
+         [&](Instrument& i) {
+             slow_drive(i);
+             i.set_speed_paced(true);
+             i.pause_next(136, 3, 70, 2);
+         }},
+        {"the gain table paused before its code",
+         [](Instrument& i) {
+             i.set_point_ms(30);
+             i.pause_next(13, 0, 45.3);
+         }},
+        {"speed-paced without the range end",
+         [](Instrument& i) {
+             i.set_speed_paced(true);
+             i.set_range_end(false);
+         }},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        const LineRun every_ms = run_line(Instrument::default_pace_ms, 5, false, slow_session, end_ms, c.setup);
+        const LineRun sleeping = run_line(Instrument::default_pace_ms, 5, true, slow_session, end_ms, c.setup);
+        ASSERT_GT(every_ms.writes.size(), 50u);
+        EXPECT_TRUE(sleeping.writes == every_ms.writes) << "the bytes, their times or the split points differ";
+        EXPECT_LT(sleeping.turns.size(), every_ms.turns.size() / 4);
+        // The scan's last point (or its end) is the last byte: nothing is due after it.
+        EXPECT_LT(sleeping.writes.back().at_ms, end_ms - 500);
+        EXPECT_EQ(sleeping.turns.back(), sleeping.writes.back().at_ms);
+    }
 }
 
 }  // namespace

@@ -172,5 +172,40 @@ TEST(SimProgram, SleepsBetweenReadings)
     EXPECT_TRUE(sim.waitForFinished(taviro::test::kPatientMs));
 }
 
+// The pace options reach the instrument: with --no-range-end a range scan's last paced point is
+// the last reply, so a readiness query right behind it is answered with nothing between. A
+// malformed value is refused before the program starts.
+TEST(SimProgram, TakesThePaceFromItsOptions)
+{
+    QProcess refused;
+    refused.start(TAVIRO_SIM_EXE, {"--point-ms", "soon"});
+    ASSERT_TRUE(refused.waitForFinished(taviro::test::kPatientMs));
+    EXPECT_EQ(refused.exitCode(), 2);
+    EXPECT_TRUE(refused.readAllStandardError().contains("bad --point-ms"));
+
+    const QDir dir(taviro::test::fresh_folder("sim-pace"));
+    const QString link = dir.filePath("link");
+    QProcess sim;
+    sim.start(TAVIRO_SIM_EXE, {"--link", link, "--point-ms", "20", "--no-range-end", "--seed", "5"});
+    ASSERT_TRUE(sim.waitForStarted(taviro::test::kPatientMs));
+    ASSERT_TRUE(sim.waitForReadyRead(taviro::test::kPatientMs)) << "the simulator printed no pseudo-terminal";
+    const int fd = open_link(link);
+    ASSERT_GE(fd, 0);
+    QByteArray rest;
+    send(fd, {0x0B, 0x01, 0x90, 0x01, 0x94});  // 400..404 nm
+    auto got = read_until(fd, rest, [](const auto& g) { return has(g, 136, 5); });
+    send(fd, {0x78});
+    const auto ready = read_until(fd, rest, [](const auto& g) { return has(g, 120); });
+    got.insert(got.end(), ready.begin(), ready.end());
+    std::vector<int> codes;
+    for (const test::Message& m : got)
+        if (m.code != 119)
+            codes.push_back(m.code);
+    EXPECT_EQ(codes, (std::vector<int>{11, 187, 136, 136, 136, 136, 136, 120}));
+    ::close(fd);
+    sim.terminate();
+    EXPECT_TRUE(sim.waitForFinished(taviro::test::kPatientMs));
+}
+
 }  // namespace
 }  // namespace taviro::sim
