@@ -851,6 +851,10 @@ TEST(Instrument, APausedReplyHoldsTheLineBehindIt)
         ASSERT_GT(n, c.at + 30);
         EXPECT_EQ(got.bytes.left(n).toHex(' '), want.bytes.left(n).toHex(' '));
         for (int k = 0; k < n; ++k) {
+            // One wire: nothing waiting behind the pause bursts out with the rest.
+            if (k >= 6) {
+                ASSERT_GE(got.at_ms[k] - got.at_ms[k - 6], 6 * Instrument::byte_ms - 0.25) << "byte " << k;
+            }
             if (k < c.at || c.at < 0) {
                 ASSERT_DOUBLE_EQ(got.at_ms[k], want.at_ms[k]) << "byte " << k;
                 continue;

@@ -67,9 +67,9 @@ int main(int argc, char** argv)
         "FIFO of control lines: sample NAME, lamp X, drift COUNTS, zero-search fail|ok, gain-table bad|ok, "
         "standard K, silent, resume, hold MS [CODE] (bytes held from the first for MS ms, as a USB adapter holds "
         "them; with CODE from the next reply with that code on), "
-        "lose CODE, garble CODE [BYTE [N]], lose-byte CODE OFFSET [N], "
-        "pause CODE OFFSET MS [N] (the reply stops after OFFSET bytes for MS ms; what follows waits behind it) "
-        "(CODE, BYTE, OFFSET, N decimal; each fault hits the next reply with that code once, or the Nth next); "
+        "lose CODE, garble CODE [BYTE [N]], lose-byte CODE OFFSET [N], pause CODE OFFSET MS [N] "
+        "(CODE, BYTE, OFFSET, N decimal; each fault hits the next reply with that code once, or the Nth next; "
+        "a paused reply stops after OFFSET bytes for MS ms and what follows waits behind it), "
         "point-ms MS, speed-paced on|off, move-ms-per-nm X, zero-search-ms MS, range-end on|off (as the options).",
         "FIFO");
     const QCommandLineOption point_opt("point-ms", "Interval between scan, bandwidth and dark points in ms (0: at the "
