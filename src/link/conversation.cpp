@@ -6,7 +6,9 @@
 #include "link/step_bounds.h"
 
 #include <array>
+#include <cstdlib>
 #include <initializer_list>
+#include <limits>
 
 namespace taviro {
 namespace {
@@ -47,6 +49,9 @@ struct Script {
     Codes settling;
     Codes points;
     Codes ending;
+    // The step is done only with its end (a full baseline's end stores it, the zero search's is
+    // its result); a range scan is done with its last point, its end may come or not.
+    bool end_awaited = true;
     // What may come right after the first reply: a lost first reply shows by it.
     Codes followers() const { return (moving | settling).any() ? moving | settling : points | ending; }
 };
@@ -69,10 +74,10 @@ Script make_script(int16_t command)
     case CMD_SPARE_9: return {REPLY_SPARE_9, {}, {}, codes({REPLY_READING}), {}};
     case CMD_SCAN_RANGE_BASELINE:
         return {REPLY_RANGE_BASELINE_START, position, codes({REPLY_MEASURE_START}), codes({REPLY_BASELINE_POINT}),
-                codes({REPLY_SCAN_COMPLETE})};
+                codes({REPLY_SCAN_COMPLETE}), false};
     case CMD_SCAN_RANGE_SAMPLE:
         return {REPLY_RANGE_SAMPLE_START, position, codes({REPLY_MEASURE_START}), codes({REPLY_SAMPLE_POINT}),
-                codes({REPLY_SCAN_COMPLETE})};
+                codes({REPLY_SCAN_COMPLETE}), false};
     case CMD_MEASURE_BANDWIDTH: return {REPLY_BANDWIDTH_START, {}, {}, codes({REPLY_BANDWIDTH_POINT}), {}};
     case CMD_READ_GAIN: return {REPLY_GAIN_TABLE, {}, {}, {}, {}};
     default: return {};
@@ -91,14 +96,19 @@ const Script& script_of(int16_t command)
     return command > 0 && command < int16_t(table.size()) ? table[size_t(command)] : table[0];
 }
 
+// The far end of the drive's range, as far as the program's tables reach.
+constexpr int kDriveLastNm = BASELINE_SCAN_POINTS + 320 - 1;
+
 // Messages and damaged ones after a command that may still be the last conversation's, on the
 // line when the command went out; past them only the command's own replies are looked for.
 constexpr int kFirstCuts = ReplyDispatcher::kReadingsOnTheLine + 1;
 
 }  // namespace
 
-void Conversation::command_written(int16_t command, int points)
+void Conversation::command_written(int16_t command, int points, int target_nm)
 {
+    target_nm_ = target_nm;
+    nearest_nm_ = std::numeric_limits<int>::max();
     // Only what the instrument sends by itself may still come from the last conversation:
     // readings, scan points, a scan's end; no reply to a command, which came before this one.
     tail_ = phase_ == Phase::Any ? streamed_codes() : expected_set() & streamed_codes();
@@ -218,10 +228,24 @@ void Conversation::point_taken()
         phase_ = Phase::Ended;
 }
 
-Conversation::Step Conversation::taken(uint8_t code)
+bool Conversation::nearer(int position)
+{
+    // Past the drive's range (the last nm of the tables) a position is none the drive reports:
+    // a value read out of step, or noise.
+    if (target_nm_ < 0 || position < 0 || position > kDriveLastNm)
+        return false;
+    const int distance = std::abs(position - target_nm_);
+    if (distance >= nearest_nm_)
+        return false;
+    nearest_nm_ = distance;
+    return true;
+}
+
+Conversation::Step Conversation::taken(uint8_t code, int position)
 {
     Step step;
     if (code == REPLY_READY && answers_owed_ > 0) {
+        step.moved_on = true;
         --answers_owed_;
         if (stale_answers_ > 0)
             --stale_answers_;
@@ -243,6 +267,7 @@ Conversation::Step Conversation::taken(uint8_t code)
         if (code == s.first) {
             replied_ = true;
             after_first();
+            step.moved_on = true;
             return step;
         }
         if (tail_.test(code)) {
@@ -260,22 +285,33 @@ Conversation::Step Conversation::taken(uint8_t code)
     const bool point = s.points.test(code);
     switch (phase_) {
     case Phase::Moving:
-        if (s.settling.test(code))
+        if (s.settling.test(code)) {
             settle(0);
+            step.moved_on = true;
+        } else if (s.moving.test(code)) {
+            step.moved_on = nearer(position);
+        }
         break;
     case Phase::Unsure:
-        if (s.moving.test(code))
+        if (s.moving.test(code)) {
             phase_ = Phase::Moving;
-        else if (s.settling.test(code))
+            step.moved_on = nearer(position);
+        } else if (s.settling.test(code)) {
             settle(0);
-        else if (point)  // the damaged message was the reply that settles it
+            step.moved_on = true;
+        } else if (point) {  // the damaged message was the reply that settles it
             settle(1);
+            step.moved_on = true;
+        }
         break;
     case Phase::Settled:
-        if (s.ending.test(code))
+        if (s.ending.test(code)) {
             phase_ = Phase::Ended;
-        else if (point)
+            step.moved_on = true;
+        } else if (point) {
+            step.moved_on = points_ > 0 ? due_ > 0 : readings_ < STEP_READINGS;
             point_taken();
+        }
         break;
     default: break;
     }
@@ -321,7 +357,18 @@ bool Conversation::step_done() const
     if (answers_owed_ > 0)
         return false;
     // Phase::Any: no command since the line opened, so no step of one is under way.
-    return phase_ == Phase::Ended || phase_ == Phase::Any || (readings_flow() && readings_ >= STEP_READINGS);
+    if (phase_ == Phase::Ended || phase_ == Phase::Any)
+        return true;
+    if (phase_ != Phase::Settled)
+        return false;
+    if (readings_flow())
+        return readings_ >= STEP_READINGS;
+    return points_ > 0 && due_ == 0 && !script_of(command_).end_awaited;
+}
+
+bool Conversation::awaits_search_result() const
+{
+    return command_ == CMD_SEARCH_ZERO_POSITION && phase_ == Phase::Settled;
 }
 
 void Conversation::abandon()

@@ -5,7 +5,8 @@
 // checksum, and a reading's high byte can itself be a reply code: the framing trusts only a code
 // the conversation expects where it stands.
 //
-// A conversation is a small value: the framing looks ahead by copying it (after(), garbled()).
+// A conversation is a small value: the framing looks ahead by copying it (after(),
+// after_damaged()).
 
 #include <bitset>
 #include <cstdint>
@@ -21,8 +22,9 @@ public:
     void restart() { *this = Conversation(); }
     // A command went out (any but the readiness query): its replies are expected from here, and
     // before its first reply also what was still on the line of the one before. `points`: the
-    // points or values it asks for (0: readings without end, or none).
-    void command_written(int16_t command, int points);
+    // points or values it asks for (0: readings without end, or none); `target_nm`: where it
+    // sends the drive first (-1: nowhere).
+    void command_written(int16_t command, int points, int target_nm = -1);
     // A readiness query went out: its answer is expected, and stops what the instrument was doing.
     void query_written();
 
@@ -34,9 +36,13 @@ public:
         // A damaged message stood where the conversation's end was due (a scan's end after all its
         // points, the zero search's result): that end is taken as given.
         bool damaged_scan_end = false;
+        // The message moved the step on: its command's first reply, a position nearer the target,
+        // the reply that settles the drive, a point or value still due, a reading the step
+        // counts, the end, a readiness answer owed. Nothing damaged moves it on.
+        bool moved_on = false;
     };
-    // A message was taken.
-    Step taken(uint8_t code);
+    // A message was taken; `position` is its wavelength when it is a drive position (119).
+    Step taken(uint8_t code, int position = -1);
     // Damaged bytes were cut that stand for `messages` messages, as the framing counts them.
     Step damaged(int messages);
 
@@ -67,6 +73,12 @@ public:
     bool step_done() const;
     // The step was given up: nothing the instrument sends is expected until the next command.
     void abandon();
+    // The drive has not yet settled where the command sent it.
+    bool drive_moving() const { return phase_ == Phase::First || phase_ == Phase::Moving || phase_ == Phase::Unsure; }
+    // Where the command in force sends the drive first; -1: nowhere.
+    int target_nm() const { return target_nm_; }
+    // The zero-position search runs: its start came, its result is still due.
+    bool awaits_search_result() const;
     // A damaged message was cut since the command went out, and no whole stream of readings
     // has been taken since.
     bool was_damaged() const { return damaged_; }
@@ -83,6 +95,8 @@ private:
     void after_first();
     void settle(int points_taken);
     void point_taken();
+    // A position of the drive: whether it is nearer the target than any before it.
+    bool nearer(int position);
     // One damaged message where the conversation stands; `step` hears of an end it stood for.
     void damaged_message(Step* step);
 
@@ -96,6 +110,8 @@ private:
     int points_ = 0;        // points the command asks for; 0: readings without end
     int due_ = 0;           // of them still to come, once settled
     int readings_ = 0;      // readings taken since the drive settled
+    int target_nm_ = -1;    // where the command sends the drive first
+    int nearest_nm_ = 0;    // the nearest to it the drive has reported since the command
     bool damaged_ = false;
 };
 

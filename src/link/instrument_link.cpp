@@ -4,7 +4,9 @@
 
 #include "core/codes.h"
 #include "core/forms.h"
+#include "core/format.h"
 #include "core/function_module.h"
+#include "core/link_helpers.h"
 #include "core/main_form.h"
 #include "core/shared_state.h"
 #include "link/message_queue.h"
@@ -88,7 +90,8 @@ void InstrumentLink::start_afresh()
     startup_watch_ = false;
     streaming_ = false;
     answer_due_ = false;
-    step_bound_beats_ = 0;
+    step_open_ = false;
+    unmoved_ = false;
     after_damage_ = false;
     first_reply_threshold_ = 0;
     readings_only_ = false;
@@ -103,7 +106,8 @@ void InstrumentLink::start_afresh()
 void InstrumentLink::close_port()
 {
     serial_->close();
-    step_bound_beats_ = 0;
+    step_open_ = false;
+    unmoved_ = false;
     watch_armed_ = false;
     startup_watch_ = false;
     streaming_ = false;
@@ -150,8 +154,13 @@ void InstrumentLink::recv_message(const QByteArray& byte_data, qint64 held_ms)
     if (byte_data.isEmpty())
         return;
     const auto code = static_cast<uint8_t>(byte_data[0]);
-    heard(code == REPLY_READING, held_ms);
-    if (conversation_.taken(code).missed_first)
+    const int position = code == REPLY_WAVELENGTH ? bytes_to_long(1, 2, byte_data) : -1;
+    const Conversation::Step step = conversation_.taken(code, position);
+    heard(code == REPLY_READING, held_ms, step.moved_on);
+    // Before the message is handled: what it shows in panel 1 (a delay counting down) stays.
+    if (step_open_ && conversation_.step_done())
+        step_ended(false);
+    if (step.missed_first)
         dispatcher_.recv_after_lost_start(static_cast<uint8_t>(conversation_.command()), byte_data);
     else
         dispatcher_.recv_message(byte_data);
@@ -165,6 +174,8 @@ void InstrumentLink::recv_garbled(const QByteArray& bytes, bool more, int messag
 {
     qCDebug(lcLink).noquote() << "garbled" << bytes.toHex(' ');
     after_damage_ = true;
+    if (step_open_)
+        unmoved_ = true;
     const Conversation::Step step = conversation_.damaged(messages);
     if (!more) {
         readings_only_ = false;
@@ -181,8 +192,8 @@ void InstrumentLink::recv_garbled(const QByteArray& bytes, bool more, int messag
 // its own: the instrument answered.
 void InstrumentLink::after_cut()
 {
-    if (step_bound_beats_ > 0 && conversation_.step_done())
-        step_bound_beats_ = 0;
+    if (step_open_ && conversation_.step_done())
+        step_ended(false);
     if (conversation_.ended() && conversation_.was_damaged() && serial_->port_open() && awaiting_instrument()
         && !tick_has_work(state_)) {
         give_up(Ending::Damaged);
@@ -192,17 +203,21 @@ void InstrumentLink::after_cut()
     wake_timer_if_due();
 }
 
-void InstrumentLink::heard(bool reading, qint64 held_ms)
+void InstrumentLink::heard(bool reading, qint64 held_ms, bool moved_on)
 {
     // A message that waited long for the byte behind it (the instrument's readings gathered
     // idly, then none came) does not say the instrument is there now; nor does one that the
     // framing found right behind damage, as noise on the line can make one: the next message in
-    // step does.
+    // step does. While a step is under way only what moves it on counts: a stream that never
+    // does (false positions, readings where none are due) holds nothing.
     const bool in_step = !after_damage_;
     after_damage_ = false;
-    if (in_step && held_ms <= SerialControl::kQuietMs + LINK_TICK_MS) {
+    if (in_step && held_ms <= SerialControl::kQuietMs + LINK_TICK_MS && (moved_on || !step_open_)) {
         ++messages_taken_;
         last_message_.start();
+        unmoved_ = false;
+    } else if (step_open_) {
+        unmoved_ = true;
     }
     readings_only_ = reading;
     answer_due_ = false;
@@ -266,7 +281,7 @@ void InstrumentLink::tick_beats(int beats)
         const auto command = int16_t(static_cast<uint8_t>(next[0]));
         dispatcher_.reading_index = 0;
         dispatcher_.command_written(command);
-        went_out(command, points_asked(next));
+        went_out(command, points_asked(next), drive_target_nm(next));
     } else if (result == TickResult::Queried) {
         went_out(CMD_READY_QUERY, 0);
     }
@@ -328,10 +343,7 @@ void InstrumentLink::timer_tick()
     if (!slow_look_)
         timer_->start(ms_to_beat(1));
     else if (awaiting)
-        // A step's bound is looked at when it falls due, not up to a look later.
-        timer_->start(ms_to_beat(step_bound_beats_ > 0
-                                     ? std::clamp(step_bound_beats_ - step_beats_, 1, kWatchBeats)
-                                     : kWatchBeats));
+        timer_->start(ms_to_beat(kWatchBeats));
     else
         timer_->stop();
 }
@@ -420,18 +432,37 @@ void InstrumentLink::startup_stopped()
 
 // Any command stops what the instrument was doing; after a go-to or a zero it reads by itself
 // until the next one. A readiness query stops its reading too.
-void InstrumentLink::went_out(int16_t command, int points)
+void InstrumentLink::went_out(int16_t command, int points, int target_nm)
 {
     if (command == CMD_READY_QUERY)
         conversation_.query_written();
     else
-        conversation_.command_written(command, points);
+        conversation_.command_written(command, points, target_nm);
     streaming_ = command == CMD_GOTO_READ || command == CMD_GOTO_ZERO || command == CMD_ZERO;
     answer_due_ = true;
     first_reply_threshold_ = threshold_after_reply(static_cast<unsigned char>(command));
-    // The step's clock starts with its write.
-    step_beats_ = 0;
-    step_bound_beats_ = (step_bound_ms(command, points) + LINK_TICK_MS - 1) / LINK_TICK_MS;
+    step_open_ = true;
+    unmoved_ = false;
+}
+
+void InstrumentLink::step_ended(bool given_up)
+{
+    step_open_ = false;
+    unmoved_ = false;
+    // Positions the step did not accept (a reading one byte off read as one) are not left there,
+    // and a Read that makes no move would never correct them. A range scan's window shows its
+    // points' wavelengths; the start is told only when the drive never got there.
+    const int16_t command = conversation_.command();
+    const bool go_to = command == CMD_GOTO_READ || command == CMD_GOTO_ZERO;
+    const bool range = command == CMD_SCAN_RANGE_BASELINE || command == CMD_SCAN_RANGE_SAMPLE;
+    if (state_.main_form && conversation_.target_nm() >= 0
+        && (go_to || (range && given_up && conversation_.drive_moving())))
+        state_.main_form->set_panel_text(1, format_number(conversation_.target_nm(), "###0nm"));
+}
+
+int InstrumentLink::silence_bound_ms() const
+{
+    return step_open_ && conversation_.awaits_search_result() ? ZERO_SEARCH_MS : NO_ANSWER_MS;
 }
 
 // While the instrument reads by itself, while a command or readiness query awaits its answer or
@@ -449,7 +480,7 @@ bool InstrumentLink::awaiting_instrument() const
         return true;
     return state_.measuring || state_.pending_zero.pending
            || (startup_watch_ && state_.current_function == FUNC_STARTUP) || streaming_ || answer_due_
-           || step_bound_beats_ > 0 || next_command(state_) != 0;
+           || step_open_ || next_command(state_) != 0;
 }
 
 void InstrumentLink::watch_silence(int beats)
@@ -461,6 +492,7 @@ void InstrumentLink::watch_silence(int beats)
     const long long bytes = serial_->bytes_received();
     const bool bytes_came = bytes != last_bytes_;
     last_bytes_ = bytes;
+    beats_without_bytes_ = bytes_came ? 0 : std::min(beats_without_bytes_ + beats, 1 << 20);
     // A zero whose reply never comes while the instrument sends other things, messages or not,
     // ends after no shorter a time than the silence the watch allows, with its own box.
     const bool zero_pending = state_.pending_zero.pending;
@@ -469,50 +501,40 @@ void InstrumentLink::watch_silence(int beats)
     // A zero just told unconfirmed is this wait's one box: the silence counts afresh, and its
     // step is over.
     const bool zero_told = zero_pending && !state_.pending_zero.pending;
-    if (zero_told)
-        step_bound_beats_ = 0;
-    // The operator's time is not the step's: like the silence, it counts afresh from the box's
-    // close, so on a silent line the silence is always told first.
-    if (operator_busy)
-        step_beats_ = 0;
-    else if (step_bound_beats_ > 0 && serial_->port_open()) {
-        step_beats_ += beats;
-        if (step_beats_ >= step_bound_beats_) {
-            step_overrun();
-            return;
-        }
-    }
+    if (zero_told && step_open_)
+        step_ended(true);
+    // The operator's time is not the instrument's: the silence counts afresh from the box's close.
     if (heard_ || zero_told || operator_busy || !awaiting_instrument()) {
         last_received_ = received;
         silent_ticks_ = 0;
         return;
     }
     ++silent_ticks_;
-    if (silent_ticks_ * LINK_TICK_MS >= NO_ANSWER_MS)
+    if (silent_ticks_ * LINK_TICK_MS >= silence_bound_ms())
         no_answer();
 }
 
-// The step went past its bound while the instrument kept sending: what came did not move it on (a
-// stream of false positions or of noise). It ends as damaged replies end it, and the link starts
-// afresh: nothing that comes is taken until the next command.
-void InstrumentLink::step_overrun()
-{
-    qCWarning(lcLink).noquote() << "the step of command" << conversation_.command() << "went past its bound of"
-                                << step_bound_beats_ * LINK_TICK_MS << "ms";
-    conversation_.abandon();
-    serial_->discard_input();
-    give_up(Ending::Damaged);
-}
-
-// Nothing the wait awaited came: told as damaged replies when the conversation had one. A reply
-// still missing bytes (the line fell quiet in its middle) may have lost a byte on the line or
-// been cut off with the line itself: the box says both, and what to do.
+// Nothing moved the wait on for its bound. Bytes that still come but never moved the step on (a
+// stream of false positions, noise) end it as damaged replies end it, and the link starts afresh:
+// nothing that comes is taken until the next command. A reply still missing bytes (the
+// line fell quiet in its middle) may have lost a byte on the line or been cut off with the line
+// itself: the box says both, and what to do. Otherwise told as damaged replies when the
+// conversation had one, else as silence.
 void InstrumentLink::no_answer()
 {
-    if (ends_in_a_part_message(serial_->waiting()))
+    // Bytes within a second: more than an adapter's longest hold of them.
+    const bool line_active = beats_without_bytes_ < 1000 / LINK_TICK_MS;
+    if (unmoved_ && line_active) {
+        qCWarning(lcLink).noquote() << "the step of command" << conversation_.command() << "did not move on for"
+                                    << silent_ticks_ * LINK_TICK_MS << "ms while the instrument sent";
+        conversation_.abandon();
+        serial_->discard_input();
+        give_up(Ending::Damaged);
+    } else if (ends_in_a_part_message(serial_->waiting())) {
         give_up(Ending::CutShort);
-    else
+    } else {
         give_up(conversation_.was_damaged() ? Ending::Damaged : Ending::Silent);
+    }
 }
 
 // Gives the operator the program back, telling how the wait ended. Panel 4 goes "Off-line" unless
@@ -521,7 +543,8 @@ void InstrumentLink::no_answer()
 // again.
 void InstrumentLink::give_up(Ending ending)
 {
-    step_bound_beats_ = 0;
+    if (step_open_)
+        step_ended(true);
     // One silence, one box: what it cut short sends nothing more. A command still waiting for the
     // instrument's readiness is dropped, and the readiness queries end with it (the link stays
     // not ready); the operator's next step asks anew.

@@ -95,12 +95,18 @@ private:
     void startup_stopped() override;
 
     void send(int16_t id_message, int16_t zero_owner);
-    // A message came from the instrument; it waited `held_ms` in the serial control.
-    void heard(bool reading, qint64 held_ms);
+    // A message came from the instrument; it waited `held_ms` in the serial control, and
+    // `moved_on` the step under way.
+    void heard(bool reading, qint64 held_ms, bool moved_on);
     // Something came after a command: it sets the threshold its first reply would have set.
     void first_came();
-    // A command or readiness query went out to the instrument; `points`: what it asks for.
-    void went_out(int16_t command, int points);
+    // A command or readiness query went out to the instrument; `points`: what it asks for,
+    // `target_nm`: where it sends the drive first (-1: nowhere).
+    void went_out(int16_t command, int points, int target_nm = -1);
+    // The step under way is over, done or given up: panel 1 shows where the drive was sent.
+    void step_ended(bool given_up);
+    // How long the step may go without moving on: the silence bound, or the zero search's.
+    int silence_bound_ms() const;
     // A message or damaged stretch was handled.
     void after_cut();
     // A tick that stands for `beats` beats of the link (the timer looks only now and then while
@@ -116,7 +122,6 @@ private:
     bool awaiting_instrument() const;
     void watch_silence(int beats);
     void no_answer();
-    void step_overrun();
     // How a wait on the instrument ended: nothing came, what came was damaged, or the last reply
     // stopped short.
     enum class Ending { Silent, Damaged, CutShort };
@@ -152,16 +157,19 @@ private:
     bool answer_due_ = false;
     // The threshold the first reply to the command that went out sets; 0 once anything came.
     int first_reply_threshold_ = 0;
-    // Messages taken from the instrument: its silence is counted in them, so bytes that make no
-    // message (a garbled or shifted stream) are no answer.
+    // Messages taken from the instrument that move the step under way on (any in step with no step
+    // under way): its silence is counted in them, so bytes that make no message (a garbled or
+    // shifted stream), and messages that never move the step on, are no answer.
     long long messages_taken_ = 0;
     long long last_received_ = 0;
     long long last_bytes_ = 0;  // bytes_received() at the last look
+    int beats_without_bytes_ = 0;  // link beats since a look last found bytes come
     int silent_ticks_ = 0;
-    // The step under way: link beats since its command (or query) was written, and its bound
-    // in beats (step_bound_ms); 0 once it is done or given up.
-    int step_beats_ = 0;
-    int step_bound_beats_ = 0;
+    // The step the last command or readiness query started is under way: until it is done, only
+    // what moves it on counts as hearing the instrument.
+    bool step_open_ = false;
+    // Since the last message that moved the step on, bytes came that did not.
+    bool unmoved_ = false;
     bool after_damage_ = false;  // the last cut handed over was damage
     OperatorWatch operator_watch_;
 };

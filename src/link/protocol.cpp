@@ -135,4 +135,17 @@ int points_asked(const QByteArray& bytes)
     }
 }
 
+int drive_target_nm(const QByteArray& bytes)
+{
+    if (bytes.size() < 3)
+        return -1;
+    switch (static_cast<uint8_t>(bytes[0])) {
+    case CMD_GOTO_READ:
+    case CMD_GOTO_ZERO:
+    case CMD_SCAN_RANGE_BASELINE:
+    case CMD_SCAN_RANGE_SAMPLE: return static_cast<uint8_t>(bytes[1]) * 256 + static_cast<uint8_t>(bytes[2]);
+    default: return -1;
+    }
+}
+
 }  // namespace taviro

@@ -78,6 +78,10 @@ inline constexpr int DARK_VALUES = 4;
 // its stop), and the counts above; 0 for a command answered with readings or with one reply.
 int points_asked(const QByteArray& bytes);
 
+// Where the command `bytes` sends the drive first, in nm: a go-to's wavelength, a range scan's
+// start; -1 for a command that moves nothing.
+int drive_target_nm(const QByteArray& bytes);
+
 // Big-endian 16-bit bytes of a wavelength in nm, both taken from the wavelength rounded to a
 // whole number (halves to even); clamped to 0..65535.
 QByteArray wavelength_bytes(double nm);

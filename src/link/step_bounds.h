@@ -1,28 +1,22 @@
 #pragma once
-// How long a step the link waits on may take, from the write of its command (or readiness query)
-// to the reply that ends it. A step past its bound ends as one whose replies came damaged:
-// messages that arrive but never move it on (positions past any honest move, readings where none
-// are due) do not hold it.
-
-#include <cstdint>
+// How long the link lets the instrument go without moving the step under way on. A step ends only
+// when it stops moving on: the clock counts from the last message that moved it on (a point at
+// its next place, a dark value, the gain table, a position nearer the target, the move's end, a
+// reading the step counts), never from the command's write, so an instrument at its own pace is
+// never cut short. Messages that never move it on do not renew it.
 
 namespace taviro {
 
-// No byte from the instrument for this long while it is awaited: the wait ends, off-line.
+// Nothing moved the step on for this long (with nothing under way: no byte of the instrument's
+// reading): the wait ends, told as silence or, where bytes kept coming, as damaged replies.
 inline constexpr int NO_ANSWER_MS = 10000;
 
-// The margin every step's bound has over its honest time: the longest any reply may be late, and
-// a second more, so that a line that falls silent during a step is told as silence first.
-inline constexpr int STEP_MARGIN_MS = NO_ANSWER_MS + 1000;
+// The zero-position search, between its start reply and its result, is the drive's search over
+// its whole range at its own speed, during which the instrument sends nothing. The protocol gives
+// it no time; a slow drive may take tens of seconds over that range, so it is allowed a minute.
+inline constexpr int ZERO_SEARCH_MS = 60000;
 
 // Readings a step awaits once the drive has settled: the ten a mean takes (a Read's, a zero's).
 inline constexpr int STEP_READINGS = 10;
-
-// The longest the instrument honestly takes over the step `command` starts (CMD_READY_QUERY for
-// the readiness query), `points` the points or values it asks for (protocol points_asked()).
-double step_honest_ms(int16_t command, int points);
-
-// step_honest_ms() and the margin, in whole milliseconds.
-int step_bound_ms(int16_t command, int points);
 
 }  // namespace taviro

@@ -801,10 +801,10 @@ TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
         for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS - 1; ++i)
             link->tick();
         EXPECT_TRUE(prompts.shown().empty());
-        // A message resets the silence's count, not the bound of the step it does not move on
-        // (the last readiness query's). Bytes that make no message are no answer: they keep
-        // coming, and the step ends at that bound with the box that says the replies came
-        // damaged; the instrument is there, so not "Off-line".
+        // A message that does not move the step on (the last readiness query's) resets no
+        // silence. Bytes that make no message are no answer: they keep coming, and the step ends
+        // ten seconds after the query went out with the box that says the replies came damaged;
+        // the instrument is there, so not "Off-line".
         deliver(reply24(REPLY_WAVELENGTH, 500 << 8));
         prompts.expect(kRepliesDamaged);
         int ticks = NO_ANSWER_MS / LINK_TICK_MS - 1;
@@ -812,7 +812,7 @@ TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
             link->tick();
             deliver(msg({0x00, 0xEE, 0xFF, 0x50, 0x60, 0xEE}));
         }
-        EXPECT_LE(ticks, MAX_READY_QUERIES + step_bound_ms(CMD_READY_QUERY, 0) / LINK_TICK_MS + 1);
+        EXPECT_LE(ticks, kStillMs / LINK_TICK_MS + 1);
         ASSERT_EQ(prompts.shown().size(), 1u);
         EXPECT_EQ(prompts.shown()[0].title, "System Message");
         EXPECT_EQ(main_form.calls.first(), end_state);

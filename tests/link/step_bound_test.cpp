@@ -1,11 +1,10 @@
-// Every step ends within its longest honest time: messages that never move it on do not hold it,
-// however many come, and noise that happens to form a message restarts no silence.
+// A step ends only when it stops moving on: messages that never move it on do not hold it, however
+// many come, and noise that happens to form a message restarts no silence.
 #include "link_fixture.h"
 #include "link_texts.h"
 
 #include "core/link_helpers.h"
 #include "link/message_queue.h"
-#include "link/step_bounds.h"
 #include "main/function_modules.h"
 #include "ticks.h"
 
@@ -54,9 +53,10 @@ protected:
 // A Read at 489 nm at a lamp level where a reading's high byte is the drive position's code: the
 // first reading after the measure start lost its code byte and arrived in one read with the
 // measure start, so every reading behind it, one byte off, reads as a position of the drive
-// (617 nm), twenty times a second. The step ends at its bound with the damaged-reply box and
-// the toolbar back; afterwards nothing that comes is taken as a position.
-TEST_F(StepBound, AStreamOfFalsePositionsEndsTheReadAtItsBound)
+// (617 nm), twenty times a second. None after the first comes nearer the target: the step ends ten
+// seconds after that one with the damaged-reply box and the toolbar back, panel 1 shows where the
+// drive was sent, and afterwards nothing that comes is taken as a position.
+TEST_F(StepBound, AStreamOfFalsePositionsEndsTheReadTenSecondsAfterItLastMovedOn)
 {
     state.current_function = FUNC_IDLE;
     set_target_wavelength(state, 489);
@@ -66,15 +66,14 @@ TEST_F(StepBound, AStreamOfFalsePositionsEndsTheReadAtItsBound)
     ASSERT_EQ(written.back(), "06 01 e9");
     const QByteArray reading = QByteArray::fromHex("447702690000");
     arrive(msg({REPLY_GOTO_READ}) + reply24(REPLY_MEASURE_START, 0) + reading.mid(1));
-    const int bound = beats(step_bound_ms(CMD_GOTO_READ, 0));
     prompts.expect(kRepliesDamaged);
-    const int took = beats_until_box(2 * bound, [&](int) { arrive(reading); });
-    EXPECT_GE(took, beats(NO_ANSWER_MS)) << "a slow honest step would be cut short";
-    EXPECT_LE(took, bound + 1);
+    const int took = beats_until_box(3 * beats(kStillMs), [&](int) { arrive(reading); });
+    EXPECT_GE(took, beats(kStillMs) - 1) << "ended before the step stood still for ten seconds";
+    EXPECT_LE(took, beats(kStillMs) + 2);
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(main_form.panels[6], "Stopped");
+    EXPECT_EQ(main_form.panels[1], "489nm") << "panel 1 kept a position the step did not accept";
     EXPECT_TRUE(main_form.menus_enabled);
-    main_form.panels[1] = "489nm";
     for (int i = 0; i < 40; ++i) {
         arrive(reading);
         link->tick();
@@ -84,9 +83,9 @@ TEST_F(StepBound, AStreamOfFalsePositionsEndsTheReadAtItsBound)
 }
 
 // The same stream on the link's own timer: while messages keep coming the timer looks at the
-// line only now and then, yet the bound is looked at when it falls due, in the program's own
-// time, and not before the longest silence an honest step may hold.
-TEST_F(StepBound, OnTheLinksTimerTheBoundIsToldWhenItFallsDue)
+// line only now and then, yet the step's standstill is told when it falls due, in the program's
+// own time, and not before ten seconds.
+TEST_F(StepBound, OnTheLinksTimerTheStandstillIsToldWhenItFallsDue)
 {
     state.current_function = FUNC_IDLE;
     set_target_wavelength(state, 489);
@@ -101,9 +100,8 @@ TEST_F(StepBound, OnTheLinksTimerTheBoundIsToldWhenItFallsDue)
     QTimer instrument;
     QObject::connect(&instrument, &QTimer::timeout, [&] { line->to_program(reading); });
     instrument.start(int(READING_PERIOD_S * 1000));
-    const int bound = step_bound_ms(CMD_GOTO_READ, 0);
-    // The beat the write fell on, the bound's last beat, and one for the look.
-    const int grant = bound + 3 * LINK_TICK_MS;
+    // The beat the write fell on, the standstill's last beat, and one for the look.
+    const int grant = kStillMs + 3 * LINK_TICK_MS;
     prompts.expect(kRepliesDamaged);
     const auto told = [this] { return !prompts.shown().empty(); };
     if (since.measured()) {
@@ -114,13 +112,14 @@ TEST_F(StepBound, OnTheLinksTimerTheBoundIsToldWhenItFallsDue)
         MachineTime::note_unmeasured();
         ASSERT_TRUE(wait_within_beats(told, LINK_TICK_MS, grant / LINK_TICK_MS));
     }
-    EXPECT_GE(since.elapsed_ms(), NO_ANSWER_MS) << "a slow honest step would be cut short";
+    EXPECT_GE(since.elapsed_ms(), kStillMs - LINK_TICK_MS) << "ended before the step stood still for ten seconds";
     EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
 // Noise on the line while the drive moves for a Read, bursts of it every few seconds, each time
-// with positions of the drive formed in it back to back: the silence is never long enough to be
-// told, and the step still ends at its bound.
+// with positions of the drive formed in it back to back, far past the drive's range: the silence
+// is never long enough to be told, none of it moves the step on, and the step ends ten seconds
+// after its last move.
 TEST_F(StepBound, NoiseHoldsNoStep)
 {
     std::mt19937 random(7);
@@ -138,15 +137,15 @@ TEST_F(StepBound, NoiseHoldsNoStep)
     link->send_message(CMD_GOTO_READ);
     link->tick();
     deliver(msg({REPLY_GOTO_READ}));
-    const int bound = beats(step_bound_ms(CMD_GOTO_READ, 0));
     prompts.expect(kRepliesDamaged);
-    const int took = beats_until_box(3 * bound, [&](int beat) {
-        if (beat % beats(NO_ANSWER_MS / 2) == 0)
+    const int took = beats_until_box(3 * beats(kStillMs), [&](int beat) {
+        if (beat % beats(kStillMs / 2) == 0)
             arrive(noise(9) + reply24(REPLY_WAVELENGTH, 0x7000) + reply24(REPLY_WAVELENGTH, 0x7000)
                    + reply24(REPLY_WAVELENGTH, 0x7000) + noise(9));
     });
-    EXPECT_LE(took, bound + 1);
+    EXPECT_LE(took, beats(kStillMs) + 2);
     EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(main_form.panels[1], "500nm");
 }
 
 // The link asks for readiness and then has nothing to send (a dialog cancelled, a name
@@ -169,7 +168,7 @@ TEST_F(StepBound, AReadinessAnswerWithNothingBehindItEndsItsStep)
         ASSERT_EQ(written.back(), "78");
         deliver(reply24(REPLY_READY, 0));
         const auto told = prompts.shown().size();
-        for (int beat = 0; beat < 3 * beats(step_bound_ms(CMD_READY_QUERY, 0)); ++beat)
+        for (int beat = 0; beat < 3 * beats(kStillMs); ++beat)
             link->tick();
         EXPECT_EQ(prompts.shown().size(), told) << prompts.texts().join(" | ").toStdString();
     }
@@ -190,7 +189,7 @@ TEST_F(StepBound, NoiseFormingAReadingIsNoAnswer)
     }
     link->serial().line_quiet();
     prompts.expect(kNoAnswer);
-    const int took = beats_until_box(3 * beats(NO_ANSWER_MS), [&](int beat) {
+    const int took = beats_until_box(3 * beats(kStillMs), [&](int beat) {
         if (beat % 40 != 0)
             return;
         QByteArray noise(9, 0);
@@ -199,7 +198,7 @@ TEST_F(StepBound, NoiseFormingAReadingIsNoAnswer)
         arrive(noise + reply24(REPLY_READING, 0x123456));
         link->serial().line_quiet();
     });
-    EXPECT_LE(took, beats(NO_ANSWER_MS) + 2);
+    EXPECT_LE(took, beats(kStillMs) + 2);
 }
 
 }  // namespace
@@ -249,9 +248,9 @@ TEST_P(ReplyCutShort, IsToldAtTheSilenceInWordsThatFitBothCauses)
     last.remove(2, 1);
     deliver(c.replies + last);
     prompts.expect(kReplyCutShort);
-    const int took = beats_until_box(2 * beats(NO_ANSWER_MS), [](int) {});
-    EXPECT_LE(took, beats(NO_ANSWER_MS) + 1);
-    EXPECT_GE(took, beats(NO_ANSWER_MS) - 1);
+    const int took = beats_until_box(2 * beats(kStillMs), [](int) {});
+    EXPECT_LE(took, beats(kStillMs) + 1);
+    EXPECT_GE(took, beats(kStillMs) - 1);
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(main_form.panels[4], "Off-line");
     EXPECT_EQ(main_form.panels[6], "Stopped");

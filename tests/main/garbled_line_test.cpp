@@ -137,10 +137,11 @@ TEST_F(GarbledLineTest, EveryPhotometryRowIsATrueReadingAndTheProgramHearsToTheE
 // line handing the bytes over as a USB adapter with a 120 ms latency does from the measure start
 // on, so the measure start and the first readings come in one read whatever the machine's load:
 // the first reading lost its code byte, and every reading behind it, one byte off, reads as a
-// position of the drive (672 nm) twenty times a second. The Read ends within its step's bound
-// with the damaged-reply box, its toolbar and menus back, and panel 1 no longer follows the false
-// positions; the next Read, the line whole again, reads the blank.
-TEST_F(GarbledLineTest, AStreamOfFalsePositionsEndsTheReadAtItsBound)
+// position of the drive (672 nm) twenty times a second. None of them moves the Read on: it ends
+// ten seconds after its last move with the damaged-reply box, its toolbar and menus back, and
+// panel 1 shows where the drive was sent and no longer follows the false positions; the next
+// Read, the line whole again, reads the blank.
+TEST_F(GarbledLineTest, AStreamOfFalsePositionsEndsTheReadTenSecondsAfterItLastMovedOn)
 {
     PhotometryState& p = state.photometry_state;
     p.wavelength_count = 1;
@@ -167,8 +168,8 @@ TEST_F(GarbledLineTest, AStreamOfFalsePositionsEndsTheReadAtItsBound)
     const MachineTime since(sim.processId());
     ASSERT_NO_FATAL_FAILURE(click_tool(3));
     const auto told = [&] { return !prompts.shown().empty(); };
-    // The readiness query's exchange, then the Read's own step.
-    const int grant = step_bound_ms(CMD_GOTO_READ, 0) + 20 * LINK_TICK_MS;
+    // The readiness query's exchange, then the Read's own step, still from its first reply on.
+    const int grant = kStillMs + 20 * LINK_TICK_MS;
     if (since.measured()) {
         ASSERT_TRUE(wait_within_own(told, grant, since))
             << "no box after " << since.own_ms() << " ms of the program's own time (" << since.report()
@@ -183,7 +184,7 @@ TEST_F(GarbledLineTest, AStreamOfFalsePositionsEndsTheReadAtItsBound)
     EXPECT_FALSE(window->run_active());
     EXPECT_TRUE(main->toolbar_button_enabled(3));
     EXPECT_TRUE(main->menu_action(QStringLiteral("mnuFile"))->isEnabled());
-    main->set_panel_text(1, QStringLiteral("489nm"));
+    EXPECT_EQ(main->panel_text(1), QStringLiteral("489nm")) << "panel 1 kept a position the step did not accept";
     spin_until([] { return false; }, 500);
     EXPECT_EQ(main->panel_text(1), QStringLiteral("489nm")) << "panel 1 still follows the false positions";
 

@@ -1,5 +1,7 @@
 #pragma once
-// What the program says of a lost line, as the tests expect it word for word.
+// What the program says of a lost line, as the tests expect it word for word, and the times it
+// tells the operator it allows, as the operator reads them (not taken from the program's code,
+// so a bound changed there fails the tests).
 
 #include <QString>
 
@@ -15,5 +17,10 @@ inline const QString kReplyCutShort = QStringLiteral(
 inline const QString kLineLost = QStringLiteral("Please check the connection");
 // The instrument answered, but what was awaited came damaged.
 inline const QString kRepliesDamaged = QStringLiteral("The instrument's replies were damaged. Please repeat the step.");
+
+// A step that the instrument has not moved on for ten seconds ends.
+inline constexpr int kStillMs = 10000;
+// The zero-position search is allowed a minute between its start and its result.
+inline constexpr int kZeroSearchMs = 60000;
 
 }  // namespace taviro::test
