@@ -460,6 +460,20 @@ void InstrumentLink::step_ended(bool given_up)
         state_.main_form->set_panel_text(1, format_number(conversation_.target_nm(), "###0nm"));
 }
 
+// A zero told unconfirmed is its step's one box. Where the drive never settled, what still comes
+// is none of its readings: nothing of it is taken or watched until the next command.
+void InstrumentLink::zero_given_up()
+{
+    if (step_open_)
+        step_ended(true);
+    if (!conversation_.drive_moving())
+        return;
+    conversation_.abandon();
+    serial_->discard_input();
+    streaming_ = false;
+    watch_armed_ = false;
+}
+
 int InstrumentLink::silence_bound_ms() const
 {
     return step_open_ && conversation_.awaits_search_result() ? ZERO_SEARCH_MS : NO_ANSWER_MS;
@@ -501,15 +515,18 @@ void InstrumentLink::watch_silence(int beats)
     // A zero just told unconfirmed is this wait's one box: the silence counts afresh, and its
     // step is over.
     const bool zero_told = zero_pending && !state_.pending_zero.pending;
-    if (zero_told && step_open_)
-        step_ended(true);
+    if (zero_told)
+        zero_given_up();
     // The operator's time is not the instrument's: the silence counts afresh from the box's close.
     if (heard_ || zero_told || operator_busy || !awaiting_instrument()) {
         last_received_ = received;
         silent_ticks_ = 0;
         return;
     }
-    ++silent_ticks_;
+    // The tick that writes a command starts the zero's count (beats 0): so that a zero whose
+    // reply never comes is told by its own box, not as the step's standstill on the same beat.
+    if (beats > 0)
+        ++silent_ticks_;
     if (silent_ticks_ * LINK_TICK_MS >= silence_bound_ms())
         no_answer();
 }

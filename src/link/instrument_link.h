@@ -107,6 +107,7 @@ private:
     void step_ended(bool given_up);
     // How long the step may go without moving on: the silence bound, or the zero search's.
     int silence_bound_ms() const;
+    void zero_given_up();
     // A message or damaged stretch was handled.
     void after_cut();
     // A tick that stands for `beats` beats of the link (the timer looks only now and then while

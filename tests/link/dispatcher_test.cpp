@@ -206,7 +206,6 @@ TEST_F(Dispatcher, ZeroEndsWithoutReference)
 // allows, which the drive's reports of its moves renew (within the step's own bound).
 TEST_F(Dispatcher, AZeroWhoseReplyNeverComesEndsWithOneBox)
 {
-    const QString not_confirmed = "Zero failed: the instrument did not confirm the Zero";
     const int most = NO_ANSWER_MS / LINK_TICK_MS;
     struct Loss {
         const char* name;
@@ -234,7 +233,7 @@ TEST_F(Dispatcher, AZeroWhoseReplyNeverComesEndsWithOneBox)
         loss.line();
         EXPECT_TRUE(state.pending_zero.pending) << "ended before its readings";
         const int told = main_form.zero_ended_count;
-        prompts.expect(not_confirmed);
+        prompts.expect(kNotConfirmed);
         // Readings under the box start a group of their own and store nothing.
         QString status_under_box;
         prompts.while_shown = [&](const RecordedPrompt&) {
@@ -252,7 +251,7 @@ TEST_F(Dispatcher, AZeroWhoseReplyNeverComesEndsWithOneBox)
         readings(30, 700000);
         EXPECT_EQ(state.reference_signal[180], 1000000);
         EXPECT_EQ(state.band_dark[2], 10000);
-        EXPECT_EQ(prompts.texts().filter(not_confirmed).size(), 1);
+        EXPECT_EQ(prompts.texts().filter(kNotConfirmed).size(), 1);
         EXPECT_EQ(prompts.texts().size(), 1);
         expect_prompts_settled(prompts);
     }
@@ -269,7 +268,7 @@ TEST_F(Dispatcher, AZeroWhoseReplyNeverComesEndsWithOneBox)
     }
     EXPECT_TRUE(state.pending_zero.pending);
     EXPECT_TRUE(prompts.texts().isEmpty());
-    prompts.expect(not_confirmed);
+    prompts.expect(kNotConfirmed);
     deliver(msg({0xEE, 0, 0, 0, 0, 0}));
     link->tick();
     EXPECT_FALSE(state.pending_zero.pending);

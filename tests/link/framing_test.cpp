@@ -8,6 +8,7 @@
 // command goes out, and after a fault the link is back in step within a few messages and hears
 // the next readiness answer.
 #include "link_fixture.h"
+#include "link_texts.h"
 
 #include "core/link_helpers.h"
 #include "instrument-sim/instrument.h"
@@ -193,7 +194,7 @@ protected:
             sent_when_taken << int(sent.size());
             commands_when_taken << commands;
         });
-        prompts.allow("Zero failed: the instrument did not confirm the Zero");
+        prompts.allow(kNotConfirmed);
         instrument.set_sample(sim::SampleKind::blank);
     }
 

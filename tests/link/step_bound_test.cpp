@@ -148,6 +148,30 @@ TEST_F(StepBound, NoiseHoldsNoStep)
     EXPECT_EQ(main_form.panels[1], "500nm");
 }
 
+// A zero whose reply never comes while the line brings only bytes that make no message: the zero
+// ends at ten seconds with its own box, and that box is the step's only one: nothing more is told
+// in the two standstills after it, though the bytes go on.
+TEST_F(StepBound, AZeroNotConfirmedIsItsStepsOnlyBox)
+{
+    state.current_function = FUNC_IDLE;
+    main_form.toolbar_disable_function();
+    link->send_lambda_zero();
+    link->tick();
+    ASSERT_EQ(written.back(), "07 01 f4");
+    arrive(msg({REPLY_GOTO_ZERO}));
+    const QByteArray noise = QByteArray::fromHex("eeeff0f1feff00");
+    prompts.expect(kNotConfirmed);
+    const int took = beats_until_box(3 * beats(kStillMs), [&](int) { arrive(noise); });
+    EXPECT_LE(took, beats(kStillMs) + 2);
+    EXPECT_GE(took, beats(kStillMs) - 2);
+    for (int beat = 0; beat < 2 * beats(kStillMs) + 10; ++beat) {
+        arrive(noise);
+        link->tick();
+    }
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+    EXPECT_FALSE(state.pending_zero.pending);
+}
+
 // The link asks for readiness and then has nothing to send (a dialog cancelled, a name
 // refused), right after the port opened and after a Read: the instrument answers and stops, and
 // no step is left waiting for anything, so nothing is told.

@@ -27,7 +27,6 @@ namespace {
 
 const QString kZeroNoLight = QStringLiteral("Zero failed: there was no light at this wavelength.");
 const QString kReadRefused = QStringLiteral("The reference at this wavelength was taken without light");
-const QString kNotConfirmed = QStringLiteral("Zero failed: the instrument did not confirm the Zero");
 
 struct ZeroCase {
     const char* name;

@@ -250,7 +250,6 @@ TEST_F(LambdaZero, GotoWaitsForThePendingZero)
 // not the band's), and "Goto lambda" and "Zero" come back. A Zero then takes the blank.
 TEST_F(LambdaZero, AZeroWhoseReplyIsLostEndsWithOneBoxAndTheButtonsBack)
 {
-    const QString not_confirmed = QStringLiteral("Zero failed: the instrument did not confirm the Zero");
     use_lambda_window([&](frmLambda& w) {
         control("sample bands");
         ASSERT_TRUE(go_to(w, 500));
@@ -260,7 +259,7 @@ TEST_F(LambdaZero, AZeroWhoseReplyIsLostEndsWithOneBoxAndTheButtonsBack)
             prompts.clear();
             control(fault);
             QString panel6_under_box;
-            prompts.expect(not_confirmed);
+            prompts.expect(kNotConfirmed);
             prompts.while_shown = [&](const RecordedPrompt&) {
                 panel6_under_box = main->panel_text(6);
                 EXPECT_FALSE(w.cmdLambda[0]->isEnabled()) << "offered before the box was read";
@@ -421,7 +420,7 @@ protected:
                     break;
                 case LambdaEnd::ZeroReplyLost:
                     control("lose 51");
-                    prompts.expect(QStringLiteral("Zero failed: the instrument did not confirm the Zero"));
+                    prompts.expect(kNotConfirmed);
                     ASSERT_TRUE(zero_ended_after_click(w, 20 * sim::Instrument::default_pace_ms));
                     break;
                 case LambdaEnd::ZeroWithoutLight:

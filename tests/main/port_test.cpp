@@ -1260,7 +1260,7 @@ TEST_P(LineZeroTest, TheZeroEndsWithOneBoxAndTheToolbarOfItsEnd)
         spin_until([] { return false; }, 200);  // the simulator has read it
     }
     const QString box = c.hang_up ? QStringLiteral("was closed: the device hung up")
-                                  : QStringLiteral("Zero failed: the instrument did not confirm the Zero");
+                                  : kNotConfirmed;
     prompts.expect(box);
     QString panel2_under_box = QStringLiteral("(no box)");
     prompts.while_shown = [&](const RecordedPrompt&) { panel2_under_box = main->panel_text(2); };

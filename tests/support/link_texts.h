@@ -18,6 +18,9 @@ inline const QString kLineLost = QStringLiteral("Please check the connection");
 // The instrument answered, but what was awaited came damaged.
 inline const QString kRepliesDamaged = QStringLiteral("The instrument's replies were damaged. Please repeat the step.");
 
+// A zero whose reply never came.
+inline const QString kNotConfirmed = QStringLiteral("Zero failed: the instrument did not confirm the Zero");
+
 // A step that the instrument has not moved on for ten seconds ends.
 inline constexpr int kStillMs = 10000;
 // The zero-position search is allowed a minute between its start and its result.
