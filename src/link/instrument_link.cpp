@@ -92,6 +92,7 @@ void InstrumentLink::start_afresh()
     answer_due_ = false;
     step_open_ = false;
     unmoved_ = false;
+    scan_end_due_ = false;
     after_damage_ = false;
     first_reply_threshold_ = 0;
     readings_only_ = false;
@@ -183,7 +184,7 @@ void InstrumentLink::recv_garbled(const QByteArray& bytes, bool more, int messag
         dispatcher_.garbled();
     }
     if (step.damaged_scan_end)
-        dispatcher_.scan_end_damaged();
+        dispatcher_.scan_ended();
     after_cut();
 }
 
@@ -194,6 +195,10 @@ void InstrumentLink::after_cut()
 {
     if (step_open_ && conversation_.step_done())
         step_ended(false);
+    // A range scan is over with its last point, taken or damaged: its window's verdict comes now,
+    // as with the end reply an instrument may send after it (which then changes nothing).
+    if (std::exchange(scan_end_due_, false))
+        dispatcher_.scan_ended();
     if (conversation_.ended() && conversation_.was_damaged() && serial_->port_open() && awaiting_instrument()
         && !tick_has_work(state_)) {
         give_up(Ending::Damaged);
@@ -455,6 +460,7 @@ void InstrumentLink::step_ended(bool given_up)
     const int16_t command = conversation_.command();
     const bool go_to = command == CMD_GOTO_READ || command == CMD_GOTO_ZERO;
     const bool range = command == CMD_SCAN_RANGE_BASELINE || command == CMD_SCAN_RANGE_SAMPLE;
+    scan_end_due_ = range && !given_up;
     if (state_.main_form && conversation_.target_nm() >= 0
         && (go_to || (range && given_up && conversation_.drive_moving())))
         state_.main_form->set_panel_text(1, format_number(conversation_.target_nm(), "###0nm"));

@@ -171,6 +171,8 @@ private:
     bool step_open_ = false;
     // Since the last message that moved the step on, bytes came that did not.
     bool unmoved_ = false;
+    // A range scan's last point came: its end is told once that point is handled.
+    bool scan_end_due_ = false;
     bool after_damage_ = false;  // the last cut handed over was damage
     OperatorWatch operator_watch_;
 };

@@ -49,8 +49,9 @@ public:
     // replies after it follow: the step `start` begins is taken as given before the message is
     // handled, and what it waits in (the wait window) is shown after it.
     void recv_after_lost_start(uint8_t start, const QByteArray& byte_data);
-    // A damaged message stood where a scan's end was due, after all its points: that end.
-    void scan_end_damaged() { on_scan_complete(); }
+    // A scan's end that came as no end reply: a damaged message where it was due, or a range
+    // scan's last point (its end reply is never awaited).
+    void scan_ended() { on_scan_complete(); }
 
     // The zero rule. A zero is pending from its command (CMD_GOTO_ZERO, which carries its
     // wavelength: a function's toolbar Zero, `zero_owner` its function code, or the Lambda

@@ -148,7 +148,7 @@ TEST_F(Dispatcher, ZeroEndsWithoutReference)
         {"a Stop or function change", [this] { link->end_zero(); }},
         {"silence", [this] {
              // The tick that sees the last message starts the count.
-             for (int i = 0; i <= NO_ANSWER_MS / LINK_TICK_MS; ++i)
+             for (int i = 0; i <= kStillMs / LINK_TICK_MS; ++i)
                  link->tick();
          }, kNoAnswer},
     };
@@ -206,7 +206,7 @@ TEST_F(Dispatcher, ZeroEndsWithoutReference)
 // allows, which the drive's reports of its moves renew (within the step's own bound).
 TEST_F(Dispatcher, AZeroWhoseReplyNeverComesEndsWithOneBox)
 {
-    const int most = NO_ANSWER_MS / LINK_TICK_MS;
+    const int most = kStillMs / LINK_TICK_MS;
     struct Loss {
         const char* name;
         std::function<void()> line;  // what the instrument sends in place of its zero reply
@@ -350,7 +350,7 @@ TEST_F(Dispatcher, GainTableSetsBandsAndStopsOnBadIndex)
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].title, "Warning");
     EXPECT_EQ(main_form.startup_ends, std::vector<StartupEnd>{StartupEnd::Stopped});
-    for (int i = 0; i < 3 * NO_ANSWER_MS / LINK_TICK_MS; ++i)
+    for (int i = 0; i < 3 * kStillMs / LINK_TICK_MS; ++i)
         link->tick();
     EXPECT_EQ(prompts.shown().size(), 1u);
     EXPECT_FALSE(main_form.menus_enabled);
@@ -497,7 +497,7 @@ TEST_F(Dispatcher, BandwidthPointsArriveInsideTheWaitWindow)
         ++waits;
         shown_while_waiting = link->wait_window_shown();
         EXPECT_EQ(wait.blocked, main_form.widget());
-        EXPECT_EQ(wait.idle_timeout_ms, NO_ANSWER_MS);
+        EXPECT_EQ(wait.idle_timeout_ms, kStillMs);
         for (int p = 0; p < 79 && !wait.done(); ++p)
             deliver(reply24(REPLY_BANDWIDTH_POINT, 100 + p));
         return wait.done();
@@ -797,7 +797,7 @@ TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
         state.link_ready = false;  // restart_link before the command
         state.ready_query_count = 0;
         link->send_message(CMD_GOTO_READ);
-        for (int i = 0; i < NO_ANSWER_MS / LINK_TICK_MS - 1; ++i)
+        for (int i = 0; i < kStillMs / LINK_TICK_MS - 1; ++i)
             link->tick();
         EXPECT_TRUE(prompts.shown().empty());
         // A message that does not move the step on (the last readiness query's) resets no
@@ -806,8 +806,8 @@ TEST_F(Watchdog, SilentMeasurementGivesTheFunctionBack)
         // the instrument is there, so not "Off-line".
         deliver(reply24(REPLY_WAVELENGTH, 500 << 8));
         prompts.expect(kRepliesDamaged);
-        int ticks = NO_ANSWER_MS / LINK_TICK_MS - 1;
-        for (; prompts.shown().empty() && ticks < 3 * NO_ANSWER_MS / LINK_TICK_MS; ++ticks) {
+        int ticks = kStillMs / LINK_TICK_MS - 1;
+        for (; prompts.shown().empty() && ticks < 3 * kStillMs / LINK_TICK_MS; ++ticks) {
             link->tick();
             deliver(msg({0x00, 0xEE, 0xFF, 0x50, 0x60, 0xEE}));
         }
@@ -865,7 +865,7 @@ TEST_F(Watchdog, OperatorWindowsStopTheSilenceClock)
         {"disabled dialog", false, modal_window([](QDialog& dialog) { dialog.setEnabled(false); })},
     };
     open();
-    const int ten_seconds = NO_ANSWER_MS / LINK_TICK_MS;
+    const int ten_seconds = kStillMs / LINK_TICK_MS;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         state.current_function = FUNC_PHOTOMETRY;
@@ -917,7 +917,7 @@ TEST_F(Watchdog, FirstReplyAfterOffLineIsOnLineAgain)
 // exchange that ended by itself the quiet line is no silence.
 TEST_F(Watchdog, IdleSilenceIsToldOnceWhileTheInstrumentIsDueToSend)
 {
-    const int ten_seconds = NO_ANSWER_MS / LINK_TICK_MS;
+    const int ten_seconds = kStillMs / LINK_TICK_MS;
     struct Case {
         const char* name;
         bool not_ready;            // restart_link before the command: readiness queries first

@@ -412,7 +412,7 @@ TEST_F(RealTimeSilence, TimeOutComesTenSecondsAfterTheLastReading)
     const TimerTicks ticks(link_timer, LINK_TICK_MS);
     prompts.expect(kNoAnswer);
     if (silent.measured()) {
-        ASSERT_TRUE(wait_within_own([this] { return !prompts.shown().empty(); }, NO_ANSWER_MS + 10 * LINK_TICK_MS,
+        ASSERT_TRUE(wait_within_own([this] { return !prompts.shown().empty(); }, kStillMs + 10 * LINK_TICK_MS,
                                     silent))
             << "no time-out after " << silent.own_ms() << " ms of the program's own time";
     } else {
@@ -420,12 +420,12 @@ TEST_F(RealTimeSilence, TimeOutComesTenSecondsAfterTheLastReading)
         // beats the timer lost.
         MachineTime::note_unmeasured();
         ASSERT_TRUE(wait_within([this] { return !prompts.shown().empty(); }, [&ticks] { return ticks.ticks(); },
-                                NO_ANSWER_MS / LINK_TICK_MS + 10))
+                                kStillMs / LINK_TICK_MS + 10))
             << "no time-out after " << ticks.ticks() << " ticks";
     }
     const qint64 own = silent.measured() ? silent.own_ms() : silent.elapsed_ms() - ticks.lost_beats() * LINK_TICK_MS;
-    EXPECT_GE(silent.elapsed_ms(), NO_ANSWER_MS - 100);
-    EXPECT_LE(own, NO_ANSWER_MS + 5 * LINK_TICK_MS)
+    EXPECT_GE(silent.elapsed_ms(), kStillMs - 100);
+    EXPECT_LE(own, kStillMs + 5 * LINK_TICK_MS)
         << silent.elapsed_ms() << " ms in all, " << silent.taken_ms() << " of them the machine's; "
         << ticks.lost_beats() << " beats the link's timer lost";
     EXPECT_EQ(main_form.panels[4], "Off-line");

@@ -409,7 +409,7 @@ TEST_P(DarkValueOnANoisyLine, TheZeroSaysItsRepliesWereDamaged)
     ASSERT_TRUE(spin_until([&] { return prompts.unmet().isEmpty(); }, kPatientMs))
         << "panel 6: " << main->panel_text(6).toStdString();
     if (since.measured()) {
-        EXPECT_LT(since.own_ms(), NO_ANSWER_MS / 2) << "told only at the silence's bound";
+        EXPECT_LT(since.own_ms(), kStillMs / 2) << "told only at the silence's bound";
     }
     EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
     EXPECT_EQ(main->panel_text(4), QStringLiteral("On-line"));

@@ -220,6 +220,52 @@ TEST_P(HonestScan, KeepsEveryPointAndTellsNothing)
 INSTANTIATE_TEST_SUITE_P(Speeds, HonestScan, ::testing::ValuesIn(kScans),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// One verdict per scan: a scan given up on is not kept, what the box says and what the window keeps
+// agree, and what comes of it late brings no second box.
+struct VerdictCase {
+    const char* name;
+    void (*fault)(sim::Instrument&);
+    bool end;            // the instrument sends its end reply after the last point
+    const char* box;     // the one box
+    double told_within;  // ms after the Read, simulated
+};
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
+
+const VerdictCase kVerdicts[] = {
+    // A point garbled: the scan's last point tells it, with or without an end reply after it.
+    {"DamagedPointNoEnd", [](sim::Instrument& i) { i.garble_next(REPLY_SAMPLE_POINT, 0xEE, 20); }, false,
+     "The scan was incomplete and was not kept. Please scan again.", 5000},
+    {"DamagedPointAndEnd", [](sim::Instrument& i) { i.garble_next(REPLY_SAMPLE_POINT, 0xEE, 20); }, true,
+     "The scan was incomplete and was not kept. Please scan again.", 5000},
+    // A point stopped in its middle for twelve seconds: told at ten, and the rest of the scan that
+    // comes after it, its end too, changes nothing.
+    {"PointStoppedInItsMiddle", [](sim::Instrument& i) { i.pause_next(REPLY_SAMPLE_POINT, 3, 12000, 20); }, true,
+     "The instrument's last reply stopped short", 12000},
+};
+
+class ScanVerdict : public HonestPace, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(ScanVerdict, AScanGivenUpOnIsNotKeptAndToldOnce)
+{
+    const VerdictCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open_spectrum(480, 520, 0));
+    instrument().set_speed_paced(true);
+    instrument().set_range_end(c.end);
+    c.fault(instrument());
+    prompts.expect(QString::fromLatin1(c.box));
+    const double start = now();
+    click_tool("Read");
+    ASSERT_TRUE(run([&] { return !no_box(); }, kHourMs));
+    EXPECT_LE(now() - start, c.told_within);
+    pass(3 * kStillMs);
+    EXPECT_EQ(prompts.shown().size(), 1u) << boxes().toStdString();
+    EXPECT_EQ(state.spectrum_state.curve_count, 0) << "a scan given up on was kept";
+    EXPECT_TRUE(toolbar_idle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ScanVerdict, ::testing::ValuesIn(kVerdicts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The bandwidth verification at a point a second: all 79 points, the line's width, no box.
 TEST_F(HonestPace, ABandwidthRunAtAPointASecondIsMeasuredWhole)
 {
@@ -318,6 +364,56 @@ TEST_F(HonestPace, AMeasureStartReadAsAPositionLeavesPanelOneAtTheTarget)
     EXPECT_EQ(main->panel_text(1), format_number(state.photometry_state.wavelength[0], "###0nm"));
     pass(2 * kStillMs);
     EXPECT_TRUE(no_box()) << boxes().toStdString();
+}
+
+// A zero's dark value changed on the line into a position of the drive: the readings behind it
+// come with no zero reply before them, so the Zero ends at once, told so, and stores nothing.
+TEST_F(HonestPace, AZerosDarkValueReadAsAPositionEndsTheZeroAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(open_function(kFunctionCases[4]));
+    ASSERT_EQ(state.current_function, FUNC_KINETIC);
+    control("sample blank");
+    control("garble 51 119");
+    prompts.expect(kNotConfirmed);
+    const double start = now();
+    click_tool("Zero");
+    ASSERT_TRUE(run([&] { return !no_box(); }, kHourMs));
+    EXPECT_LE(now() - start, 2000) << "not told at once";
+    ASSERT_TRUE(run([&] { return toolbar_idle(); }, 1000));
+    pass(2 * kStillMs);
+    EXPECT_EQ(prompts.shown().size(), 1u) << boxes().toStdString();
+}
+
+// The operator's own time is not the instrument's: while the batch name's input box waits for the
+// operator (File > Save data, whose readiness query stops the instrument's reading), a quarter of a
+// minute without a byte tells nothing, and the toolbar answers nothing under the box.
+TEST_F(HonestPace, ABatchNameTakesTheOperatorsTimeNotTheInstruments)
+{
+    ASSERT_NO_FATAL_FAILURE(open_function(kFunctionCases[0]));
+    control("sample blank");
+    click_tool("Read");
+    ASSERT_TRUE(run([&] { return state.photometry_state.reading_count > 0 && toolbar_idle(); }, kHourMs));
+    qsizetype sent_under_the_box = -1;
+    prompts.while_shown = [&](const RecordedPrompt& box) {
+        if (!box.input)
+            return;
+        control("silent");
+        const qsizetype before = commands().size();
+        pass(5000);
+        click_tool("Read");
+        pass(10000);
+        // The readiness queries the save asked for before the box are its own.
+        sent_under_the_box = commands().mid(before).size() - commands().mid(before).count(QStringLiteral("78"));
+        control("resume");
+    };
+    prompts.expect_input(QStringLiteral("Key in a batch name"), QStringLiteral("slow"));
+    main->mnuFileSaveD_Click();
+    prompts.while_shown = nullptr;
+    EXPECT_EQ(main->panel_text(6), "Save data completed!");
+    EXPECT_EQ(sent_under_the_box, 0) << "the toolbar's Read went out under the box";
+    pass(5000);
+    EXPECT_EQ(prompts.shown().size(), 1u) << boxes().toStdString();
+    EXPECT_TRUE(main->panel_text(2).endsWith("A")) << "no live reading after the save";
 }
 
 // A step that stops moving on, in every function: a Read at a lamp level where a reading's high

@@ -292,7 +292,7 @@ TEST_F(LambdaZero, SilenceDuringTheZeroIsToldAndTheButtonsComeBack)
         ASSERT_TRUE(go_to(w, 500));
         control("silent");
         prompts.expect(kNoAnswer);
-        ASSERT_TRUE(zero_ended_after_click(w, NO_ANSWER_MS + 40 * LINK_TICK_MS)) << "no end to the zero";
+        ASSERT_TRUE(zero_ended_after_click(w, kStillMs + 40 * LINK_TICK_MS)) << "no end to the zero";
         EXPECT_TRUE(prompts.unmet().isEmpty());
         EXPECT_EQ(prompts.texts().size(), 1);
         EXPECT_EQ(main->panel_text(4), "Off-line");
@@ -361,11 +361,11 @@ TEST_F(LambdaZero, ClosingTheWindowDoesNotRestartTheSilence)
     use_lambda_window([&](frmLambda& w) {
         ASSERT_TRUE(go_to(w, 500));
         control("silent");
-        run([] { return false; }, NO_ANSWER_MS / 2);
+        run([] { return false; }, kStillMs / 2);
     });
     EXPECT_TRUE(prompts.shown().empty());
     prompts.expect(kNoAnswer);
-    EXPECT_TRUE(run([&] { return !prompts.shown().empty(); }, NO_ANSWER_MS / 2 + 4 * LINK_TICK_MS))
+    EXPECT_TRUE(run([&] { return !prompts.shown().empty(); }, kStillMs / 2 + 4 * LINK_TICK_MS))
         << "the silence was counted again from the window's closing";
 }
 
@@ -416,7 +416,7 @@ protected:
                 case LambdaEnd::ZeroSilent:
                     control("silent");
                     prompts.expect(kNoAnswer);
-                    ASSERT_TRUE(zero_ended_after_click(w, NO_ANSWER_MS + 40 * LINK_TICK_MS));
+                    ASSERT_TRUE(zero_ended_after_click(w, kStillMs + 40 * LINK_TICK_MS));
                     break;
                 case LambdaEnd::ZeroReplyLost:
                     control("lose 51");
@@ -433,7 +433,7 @@ protected:
                     // Given half a second before the bound: the silence is still told at the bound,
                     // counted from the last reading, not from the Goto's readiness queries.
                     control("silent");
-                    run([] { return false; }, NO_ANSWER_MS - 500);
+                    run([] { return false; }, kStillMs - 500);
                     ASSERT_TRUE(prompts.shown().empty());
                     w.cmbInst->setEditText(QStringLiteral("600"));
                     prompts.expect(kNoAnswer);

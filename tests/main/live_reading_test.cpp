@@ -32,7 +32,7 @@ const QString kNamePrompt = QStringLiteral("Key in a batch name");
 
 // From the last byte heard: the silence allowed, the look at it that may come up to ten beats
 // late, and room for the handling.
-constexpr int kSilenceBeats = NO_ANSWER_MS / LINK_TICK_MS + 10 + 10;
+constexpr int kSilenceBeats = kStillMs / LINK_TICK_MS + 10 + 10;
 // A changed sample reaches panel 2 within a go-to's readiness exchange, its first ten readings and
 // the half second the device may hold them for the read-outs: well under sixty beats.
 constexpr int kReadingBeats = 60;

@@ -42,7 +42,7 @@ protected:
         main->menu_action("mnuFileSaveP")->trigger();
         const size_t before = prompts.shown().size();
         prompts.expect(kNoAnswer);
-        ASSERT_TRUE(run([&] { return prompts.shown().size() > before; }, NO_ANSWER_MS + 40 * LINK_TICK_MS))
+        ASSERT_TRUE(run([&] { return prompts.shown().size() > before; }, kStillMs + 40 * LINK_TICK_MS))
             << "the silence was not told";
     }
 
@@ -59,7 +59,7 @@ protected:
         main->menu_action("mnuSetComPort")->trigger();
         modal_answer = nullptr;
         ASSERT_TRUE(main->port_open());
-        ASSERT_TRUE(run([&] { return state.current_function != FUNC_STARTUP; }, 2 * NO_ANSWER_MS))
+        ASSERT_TRUE(run([&] { return state.current_function != FUNC_STARTUP; }, 2 * kStillMs))
             << "the start-up did not end: " << main->panel_text(6).toStdString();
     }
 
@@ -205,7 +205,7 @@ TEST_F(PortAgain, PortOpenAgainDuringTheStartUpGivesTheSameWindowBack)
     dialog.cmdPortOpen_Click();
     ASSERT_TRUE(run([&] { return commands().last() == "03"; }, 2000)) << "the start-up did not search the zero";
     dialog.cmdPortOpen_Click();
-    ASSERT_TRUE(run([&] { return state.current_function != FUNC_STARTUP; }, 2 * NO_ANSWER_MS))
+    ASSERT_TRUE(run([&] { return state.current_function != FUNC_STARTUP; }, 2 * kStillMs))
         << "the start-up did not end: " << main->panel_text(6).toStdString();
     EXPECT_EQ(main->panel_text(4), "On-line");
     EXPECT_EQ(state.current_function, FUNC_PHOTOMETRY);

@@ -805,7 +805,7 @@ TEST_P(SilencedRunTest, LineBackAfterTheBoxFeedsTheReadoutsAndWakesNothingElse)
     ASSERT_NE(link_timer, nullptr);
     const TimerTicks silence_ticks(link_timer, LINK_TICK_MS);
     const auto said = [&] { return !prompts.shown().empty(); };
-    constexpr int silence_beats = NO_ANSWER_MS / LINK_TICK_MS + MAX_READY_QUERIES + 10;
+    constexpr int silence_beats = kStillMs / LINK_TICK_MS + MAX_READY_QUERIES + 10;
     if (silence.measured()) {
         ASSERT_TRUE(wait_within_own(said, silence_beats * LINK_TICK_MS, silence))
             << "nothing was said after " << silence.own_ms() << " ms of the program's own time ("

@@ -38,7 +38,7 @@ namespace {
 
 // From the last byte heard: the silence allowed, the look at it that may come up to ten beats
 // late, and room for the handling.
-constexpr int kSilenceBeats = NO_ANSWER_MS / LINK_TICK_MS + 10 + 10;
+constexpr int kSilenceBeats = kStillMs / LINK_TICK_MS + 10 + 10;
 
 class SilenceTest : public SimulatorOnPtyFixture<> {
 public:

@@ -252,7 +252,7 @@ TEST_F(SystemSetup, SilenceDuringARequestIsToldOnceAndTheDialogServesAgain)
             EXPECT_FALSE(dlg->cmdOk->isEnabled());
             // Within the bound from the last byte (the request's exchange takes well under a
             // second before the line goes quiet), and no later.
-            EXPECT_TRUE(run([&] { return !prompts.shown().empty(); }, NO_ANSWER_MS + 1500));
+            EXPECT_TRUE(run([&] { return !prompts.shown().empty(); }, kStillMs + 1500));
             hook = nullptr;
             EXPECT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
             EXPECT_EQ(main->panel_text(2), "");
@@ -265,7 +265,7 @@ TEST_F(SystemSetup, SilenceDuringARequestIsToldOnceAndTheDialogServesAgain)
                 EXPECT_TRUE(b->isEnabled());
             // Nothing more goes out after the box: no readiness query, no command of the request.
             const qsizetype written = commands().size();
-            run([] { return false; }, 3 * NO_ANSWER_MS);
+            run([] { return false; }, 3 * kStillMs);
             EXPECT_EQ(commands().mid(written), QStringList()) << "the program went on writing after the box";
             EXPECT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
             EXPECT_GT(commands().size(), heard) << "the request sent nothing";
@@ -315,7 +315,7 @@ TEST_F(SystemSetup, ADamagedReplyEndsTheRequestAtOnceAndSaysSo)
                 prompts.expect(c.box);
             dlg->cmdOption_Click(c.request);
             // Well within the silence's bound: the request's exchange, then the line's quiet.
-            EXPECT_TRUE(run([&] { return dlg->cmdOk->isEnabled() && prompts.unmet().isEmpty(); }, NO_ANSWER_MS / 2))
+            EXPECT_TRUE(run([&] { return dlg->cmdOk->isEnabled() && prompts.unmet().isEmpty(); }, kStillMs / 2))
                 << "panel 6: " << main->panel_text(6).toStdString();
             EXPECT_EQ(prompts.shown().size(), c.box.isEmpty() ? 0u : 1u) << qPrintable(prompts.texts().join(" | "));
             EXPECT_EQ(main->panel_text(4), "On-line");
@@ -351,7 +351,7 @@ TEST_F(SystemSetup, AGainTableTheBaselineCannotUseIsToldOnceAndTheDialogServesAg
         EXPECT_EQ(main->panel_text(6), "Read gain failed");
         for (QPushButton* b : dlg->cmdOption)
             EXPECT_TRUE(b->isEnabled());
-        run([] { return false; }, 3 * NO_ANSWER_MS);
+        run([] { return false; }, 3 * kStillMs);
         EXPECT_EQ(prompts.shown().size(), 1u) << qPrintable(prompts.texts().join(" | "));
         EXPECT_EQ(main->panel_text(4), "On-line");
         EXPECT_FALSE(main->link().wait_window_shown());
@@ -384,7 +384,7 @@ TEST_F(SystemSetup, ABoxForTheOperatorStopsTheSilenceCount)
         prompts.while_shown = nullptr;
         EXPECT_FALSE(dlg->cmdOk->isEnabled());
         // Counted again from the box's end: ten more seconds are needed.
-        run([] { return false; }, NO_ANSWER_MS - 500);
+        run([] { return false; }, kStillMs - 500);
         EXPECT_FALSE(dlg->cmdOk->isEnabled());
         EXPECT_EQ(prompts.shown().size(), 1u);
         prompts.expect(kNoAnswer);

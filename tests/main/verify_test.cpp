@@ -203,7 +203,7 @@ TEST_F(Verify, ARunCutShortLeavesNoProfile)
     };
     const Case cases[] = {
         {"first point lost", [](sim::Instrument& i) { i.lose_next(REPLY_BANDWIDTH_POINT); }, kNoAnswer,
-         NO_ANSWER_MS + 1000},
+         kStillMs + 1000},
         {"a point's code garbled", [](sim::Instrument& i) { i.garble_next(REPLY_BANDWIDTH_POINT, 0xEE, 40); },
          kRepliesDamaged, 1000},
         {"a point's value byte lost", [](sim::Instrument& i) { i.lose_byte_next(REPLY_BANDWIDTH_POINT, 2, 40); },
@@ -213,7 +213,7 @@ TEST_F(Verify, ARunCutShortLeavesNoProfile)
         {"the last point's code garbled", [](sim::Instrument& i) { i.garble_next(REPLY_BANDWIDTH_POINT, 0xEE, 79); },
          kRepliesDamaged, 1000},
         {"the last point a byte short", [](sim::Instrument& i) { i.lose_byte_next(REPLY_BANDWIDTH_POINT, 2, 79); },
-         kReplyCutShort, NO_ANSWER_MS + 1000},
+         kReplyCutShort, kStillMs + 1000},
     };
     frmVerify* window = open_window();
     ASSERT_NE(window, nullptr);
