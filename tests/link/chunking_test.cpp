@@ -8,6 +8,7 @@
 #include "instrument-sim/instrument.h"
 #include "link/message_queue.h"
 
+#include <QHash>
 #include <QList>
 #include <random>
 
@@ -55,7 +56,7 @@ protected:
             in_step = true;
             const int start = cut_ends.isEmpty() ? 0 : cut_ends.back();
             cut_ends << start + int(m.size());
-            taken_at << start;
+            taken_at.insert(start, int(m.size()));
         });
         QObject::connect(&link->serial(), &SerialControl::garbled_received, [this](const QByteArray& m, bool more, int messages) {
             if (more && !log.isEmpty() && log.back().startsWith("damaged")) {
@@ -139,9 +140,9 @@ protected:
 
     // What the link makes of `exchanges` handed over as `delivery` says; a pause goes inside a
     // message the link took as sent when the stream was handed over whole (`whole_taken`: where
-    // they start, offsets in the whole stream).
+    // they start, offsets in the whole stream, and their lengths).
     QStringList replay(const QList<Exchange>& exchanges, Delivery delivery, unsigned seed,
-                       const QSet<int>& whole_taken = {})
+                       const QHash<int, int>& whole_taken = {})
     {
         random.seed(seed);
         log.clear();
@@ -180,7 +181,7 @@ protected:
                     const int begin = s.starts[m];
                     const int end = m + 1 < s.starts.size() ? s.starts[m + 1] : int(s.bytes.size());
                     hand_over(s.bytes.left(begin));
-                    const bool pause = whole_taken.contains(offset + begin) && !s.added[m] && in_step
+                    const bool pause = whole_taken.value(offset + begin) == end - begin && !s.added[m] && in_step
                                        && link->serial().in_buffer_count() == 0 && end - begin > 1;
                     const int cut = pause ? pick(begin + 1, end - 1) : begin;
                     hand_over(s.bytes.mid(begin, cut - begin));
@@ -209,7 +210,7 @@ protected:
     bool in_step = true;          // the last cut was a message, or the line was quiet since
     QStringList pauses;
     QList<int> cut_ends;  // where each cut ends, in bytes of the whole stream
-    QSet<int> taken_at;   // where each message taken starts
+    QHash<int, int> taken_at;  // where each message taken starts, and its length
 };
 
 }  // namespace
@@ -261,7 +262,7 @@ TEST_P(ChunkingOfEveryStep, EveryDeliveryTakesTheSame)
         const unsigned seed = unsigned(random());
         const QList<Exchange> exchanges{record(command(CMD_GOTO_READ), pick(0, 1)), record(command(c.command), pick(1, 2))};
         const QStringList whole = replay(exchanges, Delivery::Whole, seed);
-        const QSet<int> whole_taken = taken_at;
+        const QHash<int, int> whole_taken = taken_at;
         for (const Delivery d : {Delivery::ByteByByte, Delivery::Pieces, Delivery::PauseInAMessage}) {
             const QStringList other = replay(exchanges, d, seed, whole_taken);
             if (other != whole && ++differing <= 3) {
