@@ -324,21 +324,22 @@ TEST_F(Chunking, ANoiseByteRightBehindAReadingCostsItWhereNoQuietLiesBetween)
     const QByteArray noise = QByteArray::fromHex("12");
     const Exchange quiet_between = read_exchange({start, reading, noise + reading});
     const Exchange joined = read_exchange({start, reading + noise + reading});
-    EXPECT_EQ(replay({quiet_between}, Delivery::Whole, 1).join(" | "),
+    EXPECT_EQ(replay({quiet_between}, Delivery::Whole, 1).join(" | ").toStdString(),
               "taken 06 | taken bb 00 00 00 00 00 | taken 44 50 80 00 00 00 | damaged 12 | "
               "taken 44 50 80 00 00 00 | damaged messages 1");
     const QStringList whole = replay({joined}, Delivery::Whole, 1);
-    EXPECT_EQ(whole.join(" | "), "taken 06 | taken bb 00 00 00 00 00 | damaged 44 50 80 00 00 00 12 | "
+    EXPECT_EQ(whole.join(" | ").toStdString(), "taken 06 | taken bb 00 00 00 00 00 | damaged 44 50 80 00 00 00 12 | "
                                  "taken 44 50 80 00 00 00 | damaged messages 1");
     EXPECT_EQ(replay({joined}, Delivery::ByteByByte, 1), whole);
 }
 
-// A range baseline scan where the signal's high byte is the drive position's code (0x77), with a
-// noise byte 0x77 in front of the measure start. Handed over whole, the byte is told as damage
-// and every point is taken. With the line pausing longer than its quiet bound inside the first
-// point, what came before the pause reads as a position (0x77 and the measure start's first five
-// bytes: 47,872 nm) with a damaged reply behind it, and the first point goes with the damage: the
-// scan is one point short and is not kept. The README tells what to do.
+// A range baseline scan with a noise byte in front of its measure start that is the drive
+// position's code (0x77; the signal's high byte is that code too here, which plays no part).
+// Handed over whole, the byte is told as damage and every point is taken. With the line pausing
+// longer than its quiet bound inside the first point, what came before the pause reads as a
+// position (0x77 and the measure start's first five bytes: 47,872 nm) with a damaged reply behind
+// it, and the first point goes with the damage: the scan is one point short and is not kept. The
+// README tells what to do.
 TEST_F(Chunking, ANoiseByteBeforeAScanStartThenAPauseInTheFirstPointCostsThePoint)
 {
     state.scan_start_wavelength = 489;
@@ -350,11 +351,11 @@ TEST_F(Chunking, ANoiseByteBeforeAScanStartThenAPauseInTheFirstPointCostsThePoin
     const Exchange whole{command, {Stretch{stream, {0}, {false}}}};
     const Exchange paused{command, {Stretch{stream.left(in_first_point), {0}, {false}},
                                     Stretch{stream.mid(in_first_point), {0}, {false}}}};
-    EXPECT_EQ(replay({whole}, Delivery::Whole, 1).join(" | "),
+    EXPECT_EQ(replay({whole}, Delivery::Whole, 1).join(" | ").toStdString(),
               "taken 0a | taken 77 01 e9 00 00 00 | damaged 77 | taken bb 00 00 00 00 00 | "
               "taken 66 77 09 f9 00 00 | taken 66 77 45 2d 00 00 | taken 66 77 80 00 00 00 | "
               "taken 79 00 00 00 00 00 | damaged messages 1");
-    EXPECT_EQ(replay({paused}, Delivery::Whole, 1).join(" | "),
+    EXPECT_EQ(replay({paused}, Delivery::Whole, 1).join(" | ").toStdString(),
               "taken 0a | taken 77 01 e9 00 00 00 | taken 77 bb 00 00 00 00 | damaged 00 66 77 09 f9 00 00 | "
               "taken 66 77 45 2d 00 00 | taken 66 77 80 00 00 00 | taken 79 00 00 00 00 00 | "
               "damaged messages 1");
