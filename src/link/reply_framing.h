@@ -8,7 +8,9 @@
 // 2. taken(): it is taken when the byte behind it agrees, that is
 //    - agrees(): a code the conversation expects after it; where that byte ends the conversation
 //      (a scan's end, a readiness answer), or the command's first reply is due and the message
-//      is not it (an unsure start), only with the message behind it taken too (follower_check());
+//      is not it (an unsure start), only with the message behind it taken too, or cut short on a
+//      quiet line, as a sender may stall in a message (follower_check()); an unsure start waits
+//      for that message's rest instead;
 //    - explained_by_damage(): or a byte it could not have expected before the message either,
 //      the first of a damaged message behind which a message is taken (rule 3); not behind a
 //      message with the lost-byte sign (lost_byte_sign(): its last byte is a code that may follow
@@ -28,7 +30,8 @@
 //    is more likely the damage's own last bytes, and is dropped with it).
 //
 // A verdict waits while the bytes it needs have not come, so it is the same however the line cuts
-// the bytes into reads.
+// the bytes into reads. Where the line falls quiet is no cut but part of what rules 2 and 4 read:
+// a quiet line next to damaged bytes can change a verdict (the README lists what that costs).
 
 #include "link/conversation.h"
 #include "platform/serial_control.h"

@@ -8,6 +8,7 @@
 #include "instrument-sim/instrument.h"
 #include "link/message_queue.h"
 
+#include <QHash>
 #include <QList>
 #include <random>
 
@@ -55,7 +56,7 @@ protected:
             in_step = true;
             const int start = cut_ends.isEmpty() ? 0 : cut_ends.back();
             cut_ends << start + int(m.size());
-            taken_at << start;
+            taken_at.insert(start, int(m.size()));
         });
         QObject::connect(&link->serial(), &SerialControl::garbled_received, [this](const QByteArray& m, bool more, int messages) {
             if (more && !log.isEmpty() && log.back().startsWith("damaged")) {
@@ -126,6 +127,16 @@ protected:
         return out;
     }
 
+    // A Read's exchange of `stretches`, each ended by the line's quiet.
+    Exchange read_exchange(const QList<QByteArray>& stretches)
+    {
+        set_target_wavelength(state, 489);
+        Exchange e{encode_message(state, CMD_GOTO_READ), {}};
+        for (const QByteArray& bytes : stretches)
+            e.stretches << Stretch{bytes, {0}, {false}};
+        return e;
+    }
+
     void hand_over(const QByteArray& bytes)
     {
         line->to_program(bytes);
@@ -139,9 +150,9 @@ protected:
 
     // What the link makes of `exchanges` handed over as `delivery` says; a pause goes inside a
     // message the link took as sent when the stream was handed over whole (`whole_taken`: where
-    // they start, offsets in the whole stream).
+    // they start, offsets in the whole stream, and their lengths).
     QStringList replay(const QList<Exchange>& exchanges, Delivery delivery, unsigned seed,
-                       const QSet<int>& whole_taken = {})
+                       const QHash<int, int>& whole_taken = {})
     {
         random.seed(seed);
         log.clear();
@@ -180,7 +191,7 @@ protected:
                     const int begin = s.starts[m];
                     const int end = m + 1 < s.starts.size() ? s.starts[m + 1] : int(s.bytes.size());
                     hand_over(s.bytes.left(begin));
-                    const bool pause = whole_taken.contains(offset + begin) && !s.added[m] && in_step
+                    const bool pause = whole_taken.value(offset + begin) == end - begin && !s.added[m] && in_step
                                        && link->serial().in_buffer_count() == 0 && end - begin > 1;
                     const int cut = pause ? pick(begin + 1, end - 1) : begin;
                     hand_over(s.bytes.mid(begin, cut - begin));
@@ -209,7 +220,7 @@ protected:
     bool in_step = true;          // the last cut was a message, or the line was quiet since
     QStringList pauses;
     QList<int> cut_ends;  // where each cut ends, in bytes of the whole stream
-    QSet<int> taken_at;   // where each message taken starts
+    QHash<int, int> taken_at;  // where each message taken starts, and its length
 };
 
 }  // namespace
@@ -261,7 +272,7 @@ TEST_P(ChunkingOfEveryStep, EveryDeliveryTakesTheSame)
         const unsigned seed = unsigned(random());
         const QList<Exchange> exchanges{record(command(CMD_GOTO_READ), pick(0, 1)), record(command(c.command), pick(1, 2))};
         const QStringList whole = replay(exchanges, Delivery::Whole, seed);
-        const QSet<int> whole_taken = taken_at;
+        const QHash<int, int> whole_taken = taken_at;
         for (const Delivery d : {Delivery::ByteByByte, Delivery::Pieces, Delivery::PauseInAMessage}) {
             const QStringList other = replay(exchanges, d, seed, whole_taken);
             if (other != whole && ++differing <= 3) {
@@ -299,4 +310,53 @@ TEST_F(Chunking, AScanWhoseMeasureStartLostItsCodeIsTakenAlikeHoweverCut)
     const QStringList whole = replay({scan}, Delivery::Whole, 1);
     EXPECT_EQ(replay({scan}, Delivery::ByteByByte, 1), whole);
     EXPECT_EQ(replay({scan}, Delivery::Pieces, 1), whole);
+}
+
+// A noise byte right behind a whole reading, the next reading behind it. With the line quiet
+// between the reading and the byte, the reading is taken and the byte told as damage; where
+// nothing lies between them (a USB adapter that hands over what came every 40 ms can join them),
+// the reading goes with the byte, as a reading with a byte added inside it would: without a
+// checksum the two read alike. The README tells what this costs.
+TEST_F(Chunking, ANoiseByteRightBehindAReadingCostsItWhereNoQuietLiesBetween)
+{
+    const QByteArray start = QByteArray::fromHex("06bb0000000000");
+    const QByteArray reading = QByteArray::fromHex("445080000000");
+    const QByteArray noise = QByteArray::fromHex("12");
+    const Exchange quiet_between = read_exchange({start, reading, noise + reading});
+    const Exchange joined = read_exchange({start, reading + noise + reading});
+    EXPECT_EQ(replay({quiet_between}, Delivery::Whole, 1).join(" | ").toStdString(),
+              "taken 06 | taken bb 00 00 00 00 00 | taken 44 50 80 00 00 00 | damaged 12 | "
+              "taken 44 50 80 00 00 00 | damaged messages 1");
+    const QStringList whole = replay({joined}, Delivery::Whole, 1);
+    EXPECT_EQ(whole.join(" | ").toStdString(), "taken 06 | taken bb 00 00 00 00 00 | damaged 44 50 80 00 00 00 12 | "
+                                 "taken 44 50 80 00 00 00 | damaged messages 1");
+    EXPECT_EQ(replay({joined}, Delivery::ByteByByte, 1), whole);
+}
+
+// A range baseline scan with a noise byte in front of its measure start that is the drive
+// position's code (0x77; the signal's high byte is that code too here, which plays no part).
+// Handed over whole, the byte is told as damage and every point is taken. With the line pausing
+// longer than its quiet bound inside the first point, what came before the pause reads as a
+// position (0x77 and the measure start's first five bytes: 47,872 nm) with a damaged reply behind
+// it, and the first point goes with the damage: the scan is one point short and is not kept. The
+// README tells what to do.
+TEST_F(Chunking, ANoiseByteBeforeAScanStartThenAPauseInTheFirstPointCostsThePoint)
+{
+    state.scan_start_wavelength = 489;
+    state.scan_stop_wavelength = 491;
+    const QByteArray command = encode_message(state, CMD_SCAN_RANGE_BASELINE);
+    const QByteArray stream = QByteArray::fromHex("0a7701e9000000" "77" "bb0000000000" "667709f90000"
+                                                  "6677452d0000" "667780000000" "790000000000");
+    const int in_first_point = 7 + 1 + 6 + 4;
+    const Exchange whole{command, {Stretch{stream, {0}, {false}}}};
+    const Exchange paused{command, {Stretch{stream.left(in_first_point), {0}, {false}},
+                                    Stretch{stream.mid(in_first_point), {0}, {false}}}};
+    EXPECT_EQ(replay({whole}, Delivery::Whole, 1).join(" | ").toStdString(),
+              "taken 0a | taken 77 01 e9 00 00 00 | damaged 77 | taken bb 00 00 00 00 00 | "
+              "taken 66 77 09 f9 00 00 | taken 66 77 45 2d 00 00 | taken 66 77 80 00 00 00 | "
+              "taken 79 00 00 00 00 00 | damaged messages 1");
+    EXPECT_EQ(replay({paused}, Delivery::Whole, 1).join(" | ").toStdString(),
+              "taken 0a | taken 77 01 e9 00 00 00 | taken 77 bb 00 00 00 00 | damaged 00 66 77 09 f9 00 00 | "
+              "taken 66 77 45 2d 00 00 | taken 66 77 80 00 00 00 | taken 79 00 00 00 00 00 | "
+              "damaged messages 1");
 }

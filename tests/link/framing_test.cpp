@@ -882,6 +882,25 @@ TEST_F(ReadingsOnTheLine, AStartFoundAfterDamageIsTakenOnAQuietLine)
     EXPECT_EQ(link->unexpected_reply_count(), 1);
 }
 
+// Faults on three of five readings: a byte added inside the first, the second's code lost, the
+// fourth's code changed. Behind the first reading's first six bytes come a damaged reading, the
+// third reading, another damaged reading and the fifth. The third, found behind damage, vouches
+// for nothing before it on the strength of the damage behind it: only readings the instrument
+// sent are taken.
+TEST_F(ReadingsOnTheLine, AReadingFoundBehindDamageVouchesForNothingThroughMoreDamage)
+{
+    QByteArray first = reading(0x5008ee);
+    first.insert(2, '\xc8');
+    QByteArray fourth = reading(0x504886);
+    fourth[0] = '\xee';
+    arrive(first + reading(0x5005e0).mid(1) + reading(0x50e7f2) + fourth + reading(0x507f89));
+    link->serial().line_quiet();
+    ASSERT_EQ(readings(), 2) << "the first taken: "
+                             << qPrintable(QString::number(qlonglong(link->dispatcher().now_readings[0]), 16));
+    EXPECT_EQ(link->dispatcher().now_readings[0], 0x50e7f2);
+    EXPECT_EQ(link->dispatcher().now_readings[1], 0x507f89);
+}
+
 // A zero's one-byte first reply arriving as the code of the six-byte dark reply that follows it,
 // where the dark's last byte happens to be a reading's code: the changed byte is not joined to
 // the dark reply's bytes as a dark value of its own; the zero keeps its true dark.
