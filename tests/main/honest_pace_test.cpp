@@ -178,6 +178,7 @@ struct ScanCase {
     int speed;        // the dialog's "Scan speed": 0 High, 1 Normal, 2 Low
     double point_ms;  // 0: the pace the speed gives (one, two or four readings a point)
     bool end = true;  // the instrument ends the scan with its end reply
+    bool baseline = false;  // the toolbar's Zero: a baseline scan
 };
 void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 
@@ -186,12 +187,13 @@ const ScanCase kScans[] = {
     {"LowFourReadingsAPoint", 400, 800, 2, 0},
     {"OneSecondAPoint", 400, 440, 1, 1000},
     {"NoEndAfterTheLastPoint", 400, 800, 0, 0, false},
+    {"BaselineNoEndAfterTheLastPoint", 400, 800, 1, 0, false, true},
 };
 
 class HonestScan : public HonestPace, public ::testing::WithParamInterface<ScanCase> {};
 
-// Every point comes and is kept, the curve with them, and nothing is told, then or later: a scan
-// is done with its last point, whether or not an end reply follows it.
+// Every point comes and is kept, the curve (or the baseline) with them, and nothing is told, then
+// or later: a scan is done with its last point, whether or not an end reply follows it.
 TEST_P(HonestScan, KeepsEveryPointAndTellsNothing)
 {
     const ScanCase& c = GetParam();
@@ -200,21 +202,27 @@ TEST_P(HonestScan, KeepsEveryPointAndTellsNothing)
     instrument().set_point_ms(c.point_ms);
     instrument().set_range_end(c.end);
     const int points = (c.to + 10) - (c.from - 10) + 1;  // the scan reaches 10 nm past each end
+    const int curves = c.baseline ? 0 : 1;
+    if (c.baseline)
+        state.spectra[0].fill(0);
     const double start = now();
-    click_tool("Read");
-    ASSERT_TRUE(run([&] { return state.spectrum_state.curve_count == 1 && toolbar_idle(); }, kHourMs))
+    click_tool(c.baseline ? "Zero" : "Read");
+    ASSERT_TRUE(run([&] { return state.spectrum_state.received_points > 0 && toolbar_idle(); }, kHourMs))
         << "boxes: " << boxes().toStdString();
     const double per_point = c.point_ms > 0 ? c.point_ms : kPeriodMs * (c.speed == 2 ? 4 : c.speed == 1 ? 2 : 1);
     EXPECT_GE(now() - start, points * per_point) << "the instrument was quicker than asked";
     EXPECT_EQ(state.spectrum_state.received_points, points);
+    EXPECT_EQ(state.spectrum_state.curve_count, curves);
     EXPECT_TRUE(no_box()) << boxes().toStdString();
-    if (c.to >= 600) {
+    if (c.baseline) {
+        EXPECT_DOUBLE_EQ(state.spectra[0][600 - kGridFirstNm], instrument().optics().blank_signal(600));
+    } else if (c.to >= 600) {
         EXPECT_NEAR(state.spectra[1][600 - kGridFirstNm], instrument().true_absorbance(600), 0.01);
     }
     pass(3 * kStillMs);
     EXPECT_TRUE(no_box()) << boxes().toStdString();
     EXPECT_EQ(main->panel_text(4), "On-line");
-    EXPECT_EQ(state.spectrum_state.curve_count, 1);
+    EXPECT_EQ(state.spectrum_state.curve_count, curves);
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, HonestScan, ::testing::ValuesIn(kScans),
