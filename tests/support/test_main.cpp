@@ -2,9 +2,9 @@
 #include "test_env.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,7 +28,7 @@ private:
 
 // Qt keeps the mouse buttons a test pressed and the modal or pop-up window it left open for the
 // tests after it: a press without its release makes the next test's clicks and drags arrive with
-// that button held. The test that leaves them fails, not the one that runs after it.
+// that button held. The test that leaves them fails, so the fault is named where it lies.
 class InputLeftAsFound : public ::testing::EmptyTestEventListener {
 public:
     void OnTestEnd(const ::testing::TestInfo&) override
