@@ -259,7 +259,7 @@ TEST_F(BatchRoundTripTest, KineticSampleCutShortComesBackAsMeasured)
         // A right click where the trace was measured tracks its value without a fitted one; past
         // the cut none is tracked.
         for (const int column : {n / 2, n + 10})
-            QTest::mousePress(kinetic_window()->picKinetic, Qt::RightButton, {}, QPoint(60 + column, 150));
+            QTest::mouseClick(kinetic_window()->picKinetic, Qt::RightButton, {}, QPoint(60 + column, 150));
         const QStringList tracked = grid_rows(*kinetic_window()->fgdTrack, 2);
         EXPECT_TRUE(tracked[1].startsWith(" 1  V|")) << qPrintable(tracked[1]);
         EXPECT_TRUE(tracked[1].endsWith("|" + format_number(k.org_data[size_t(n / 2)], "#0.000") + "A|"))

@@ -62,6 +62,8 @@ protected:
     }
     void press(Qt::MouseButton b, QPoint p) { QTest::mousePress(w->picSpectrum, b, {}, p); }
     void release(Qt::MouseButton b, QPoint p) { QTest::mouseRelease(w->picSpectrum, b, {}, p); }
+    // A right click tracks the point on its press; its release does nothing.
+    void right_click(QPoint p) { QTest::mouseClick(w->picSpectrum, Qt::RightButton, {}, p); }
     void drag(QPoint from, QPoint to)
     {
         press(Qt::LeftButton, from);
@@ -138,7 +140,7 @@ TEST_F(SpectrumWindow, RightClickTracksPointAtClampedColumn)
 {
     flat_curve(1, 1.5, 2);
     w->zoom_data();
-    press(Qt::RightButton, {20, 100});
+    right_click({20, 100});
     EXPECT_EQ(s.track_row_count, 1);
     EXPECT_EQ(w->fgdTrack->text(1, 0), " 1  V");
     EXPECT_EQ(w->fgdTrack->text(1, 1), "400.00nm");
@@ -151,7 +153,7 @@ TEST_F(SpectrumWindow, RightClickTracksPointAtClampedColumn)
 
     // While a measurement runs the chart ignores the mouse.
     state.measuring = true;
-    press(Qt::RightButton, {200, 100});
+    right_click({200, 100});
     EXPECT_EQ(s.track_row_count, 1);
 }
 
@@ -194,17 +196,17 @@ TEST_F(SpectrumWindow, HundredFirstPointAsksToRestart)
     flat_curve(1, 1, 2);
     w->zoom_data();
     for (int i = 0; i < 100; ++i)
-        press(Qt::RightButton, {100, 100});
+        right_click({100, 100});
     ASSERT_EQ(s.track_row_count, 100);
     EXPECT_EQ(w->fgdTrack->text(100, 0), " 100  V");
 
     prompts.expect("Data number >100, restart from 1 ?", PromptAnswer::Cancel);
-    press(Qt::RightButton, {100, 100});
+    right_click({100, 100});
     EXPECT_EQ(s.track_row_count, 100);
 
     s.peak_row_count = 4;
     prompts.expect("Data number >100, restart from 1 ?", PromptAnswer::Ok);
-    press(Qt::RightButton, {100, 100});
+    right_click({100, 100});
     EXPECT_EQ(s.track_row_count, 1);
     EXPECT_EQ(s.peak_row_count, 0);
     EXPECT_TRUE(w->fgdTrack->text(2, 0).isEmpty());
@@ -223,7 +225,7 @@ TEST_F(SpectrumWindow, RowClickTogglesSelectionAndTabsSwitchLists)
     flat_curve(1, 1, 2);
     w->zoom_data();
     for (int x : {100, 150, 200})
-        press(Qt::RightButton, {x, 100});
+        right_click({x, 100});
     const QModelIndex cell = w->fgdTrack->table().index(3, 1);
     ASSERT_TRUE(cell.isValid());
     const QPoint at = w->fgdTrack->visualRect(cell).center();

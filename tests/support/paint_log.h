@@ -42,14 +42,20 @@ private:
 
 // Waits until the widget has had no paint for a while of the program's own time (machine_time.h),
 // so the paints of its opening, late on a loaded machine, are not taken for the paints of the
-// change under test: a while in which the machine kept the program from a CPU is no while.
+// change under test: a while in which the machine kept the program from a CPU is no while. Nor is
+// one in which the program never ran: a stall that no figure shows (a page read back from disk, a
+// virtual CPU its host took away) counts as the program's own, and can fill the while before the
+// event loop's first pass. So what fell due meanwhile (the pacer's frame, a posted paint) is
+// delivered before the while is judged, and a paint the pacer still holds is no quiet.
 inline bool wait_for_quiet_paints(QWidget* widget, int quiet_ms = 150, int tries = 30)
 {
     PaintRects log(widget);
     for (int i = 0; i < tries; ++i) {
         log.rects.clear();
         pass_own_time(quiet_ms);
-        if (log.rects.empty())
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        if (log.rects.empty() && !paint_held(widget))
             return true;
     }
     return false;

@@ -296,16 +296,16 @@ TEST_F(SpanWindow, TrackRestartAfterZoomKeepsTheView)
     t.zoom_y2 = 300;
     w->zoom_data();
     for (int i = 0; i < 100; ++i)
-        QTest::mousePress(w->picTimescan, Qt::RightButton, {}, QPoint(60 + i, 150));
+        QTest::mouseClick(w->picTimescan, Qt::RightButton, {}, QPoint(60 + i, 150));
     EXPECT_EQ(t.track_row_count, 100);
     EXPECT_EQ(w->fgdTrack->text(100, 0), " 100  V");
 
     prompts.expect("Data number >100, restart from 1 ?", PromptAnswer::Cancel);
-    QTest::mousePress(w->picTimescan, Qt::RightButton, {}, QPoint(200, 150));
+    QTest::mouseClick(w->picTimescan, Qt::RightButton, {}, QPoint(200, 150));
     EXPECT_EQ(t.track_row_count, 100);
 
     prompts.expect("Data number >100, restart from 1 ?", PromptAnswer::Ok);
-    QTest::mousePress(w->picTimescan, Qt::RightButton, {}, QPoint(200, 150));
+    QTest::mouseClick(w->picTimescan, Qt::RightButton, {}, QPoint(200, 150));
     EXPECT_EQ(t.track_row_count, 1);
     EXPECT_EQ(t.display_start, 10);
     EXPECT_EQ(t.display_stop, 20);
@@ -320,7 +320,7 @@ TEST_F(SpanWindow, TypedTimeAtOneHundredRowsAsksFirst)
     curve(1, [](int p) { return p / 100.0; });
     w->zoom_data();
     for (int i = 0; i < 100; ++i)
-        QTest::mousePress(w->picTimescan, Qt::RightButton, {}, QPoint(60 + i, 150));
+        QTest::mouseClick(w->picTimescan, Qt::RightButton, {}, QPoint(60 + i, 150));
     prompts.expect("Data number >100, restart from 1 ?", PromptAnswer::Cancel);
     w->lblValue_Click(0);  // no input box after Cancel
     EXPECT_EQ(t.track_row_count, 100);
@@ -463,7 +463,7 @@ TEST_F(SpanWindow, WorkbookHoldsTablesThenShownCurves)
         curve(2, [](int) { return 7.0; }, 0);
         curve(3, [](int p) { return p == 280 ? 100.0 : 0.5; }, 2);
         w->zoom_data();
-        QTest::mousePress(w->picTimescan, Qt::RightButton, {}, QPoint(100, 100));
+        QTest::mouseClick(w->picTimescan, Qt::RightButton, {}, QPoint(100, 100));
         w->fgdTrack_Click(1);  // an "X" row is exported too
 
         const QString name = QStringLiteral("span%1").arg(mode);

@@ -110,7 +110,7 @@ protected:
             EXPECT_TRUE(w->lblValue[0]->text().startsWith("Time= ")) << qPrintable(w->lblValue[0]->text());
             EXPECT_TRUE(w->lblValue[0]->text().endsWith("Data= " + value)) << qPrintable(w->lblValue[0]->text());
             const int16_t tracked = t.track_row_count;
-            QTest::mousePress(w->picTimescan, Qt::RightButton, {}, QPoint(60 + c.column, 150));
+            QTest::mouseClick(w->picTimescan, Qt::RightButton, {}, QPoint(60 + c.column, 150));
             EXPECT_EQ(t.track_row_count, tracked + (c.measured ? 1 : 0));
         }
         prompts.expect_input("Input the time", QString::number((n + 1) * t.span_time / 280));
