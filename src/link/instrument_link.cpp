@@ -161,10 +161,14 @@ void InstrumentLink::recv_message(const QByteArray& byte_data, qint64 held_ms)
     // Before the message is handled: what it shows in panel 1 (a delay counting down) stays.
     if (step_open_ && conversation_.step_done())
         step_ended(false);
+    const bool zero_pending = state_.pending_zero.pending;
     if (step.missed_first)
         dispatcher_.recv_after_lost_start(static_cast<uint8_t>(conversation_.command()), byte_data);
     else
         dispatcher_.recv_message(byte_data);
+    // A zero told unconfirmed by the readings that came without its reply: its step is over.
+    if (zero_pending && !state_.pending_zero.pending && step_open_)
+        step_ended(true);
     after_cut();
 }
 

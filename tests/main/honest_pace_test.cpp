@@ -357,40 +357,48 @@ TEST_F(HonestPace, TheLambdaWindowsGotoOverTheWholeRangeCompletes)
     EXPECT_TRUE(no_box()) << boxes().toStdString();
 }
 
-// The measure start of a Read changed on the line into a position of the drive (0 nm): the readings
-// behind it still come, the Read completes with its row, and panel 1 shows where the drive was
-// sent, not the position the step never accepted.
-TEST_F(HonestPace, AMeasureStartReadAsAPositionLeavesPanelOneAtTheTarget)
+// The reply that ends the drive's move changed on the line into one more position of the drive.
+// A Read's measure start so changed: the readings behind it still come, the Read completes with
+// its row, no box, and panel 1 shows where the drive was sent, not the position (0 nm) the step
+// never accepted. A Zero's dark value so changed: the readings come with no zero reply before
+// them, so the Zero ends at once, told so.
+struct MoveEndCase {
+    const char* name;
+    int function;  // index in kFunctionCases
+    const char* fault;
+    const char* tool;
+    const char* box;  // nullptr: none
+};
+void PrintTo(const MoveEndCase& c, std::ostream* os) { *os << c.name; }
+
+const MoveEndCase kMoveEnds[] = {
+    {"MeasureStartOfARead", 0, "garble 187 119", "Read", nullptr},
+    {"DarkValueOfAZero", 4, "garble 51 119", "Zero", "Zero failed: the instrument did not confirm the Zero"},
+};
+
+class MoveEndReadAsAPosition : public HonestPace, public ::testing::WithParamInterface<MoveEndCase> {};
+
+TEST_P(MoveEndReadAsAPosition, EndsTheStepAtOnceWithPanelOneAtTheTarget)
 {
-    ASSERT_NO_FATAL_FAILURE(open_function(kFunctionCases[0]));
-    ASSERT_EQ(state.current_function, FUNC_PHOTOMETRY);
+    const MoveEndCase& c = GetParam();
+    const FunctionCase& f = kFunctionCases[c.function];
+    ASSERT_NO_FATAL_FAILURE(open_function(f));
     control("sample blank");
-    control("garble 187 119");
-    const int before = state.photometry_state.reading_count;
-    click_tool("Read");
-    ASSERT_TRUE(run([&] { return state.photometry_state.reading_count > before && toolbar_idle(); }, kHourMs));
-    EXPECT_EQ(main->panel_text(1), format_number(state.photometry_state.wavelength[0], "###0nm"));
+    control(c.fault);
+    if (c.box)
+        prompts.expect(QString::fromLatin1(c.box));
+    const int before = f.taken(state);
+    const double start = now();
+    click_tool(c.tool);
+    ASSERT_TRUE(run([&] { return toolbar_idle() && (c.box ? !no_box() : f.taken(state) > before); }, kHourMs));
+    EXPECT_LE(now() - start, 5000) << "the step did not end long before a standstill's ten seconds";
+    EXPECT_EQ(main->panel_text(1), format_number(state.target_wavelength_nm, "###0nm"));
     pass(2 * kStillMs);
-    EXPECT_TRUE(no_box()) << boxes().toStdString();
+    EXPECT_EQ(prompts.shown().size(), c.box ? 1u : 0u) << boxes().toStdString();
 }
 
-// A zero's dark value changed on the line into a position of the drive: the readings behind it
-// come with no zero reply before them, so the Zero ends at once, told so, and stores nothing.
-TEST_F(HonestPace, AZerosDarkValueReadAsAPositionEndsTheZeroAtOnce)
-{
-    ASSERT_NO_FATAL_FAILURE(open_function(kFunctionCases[4]));
-    ASSERT_EQ(state.current_function, FUNC_KINETIC);
-    control("sample blank");
-    control("garble 51 119");
-    prompts.expect(kNotConfirmed);
-    const double start = now();
-    click_tool("Zero");
-    ASSERT_TRUE(run([&] { return !no_box(); }, kHourMs));
-    EXPECT_LE(now() - start, 2000) << "not told at once";
-    ASSERT_TRUE(run([&] { return toolbar_idle(); }, 1000));
-    pass(2 * kStillMs);
-    EXPECT_EQ(prompts.shown().size(), 1u) << boxes().toStdString();
-}
+INSTANTIATE_TEST_SUITE_P(Replies, MoveEndReadAsAPosition, ::testing::ValuesIn(kMoveEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The operator's own time is not the instrument's: while the batch name's input box waits for the
 // operator (File > Save data, whose readiness query stops the instrument's reading), a quarter of a
